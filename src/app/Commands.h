@@ -1,0 +1,24 @@
+#pragma once
+// The subcommands of wevo-cli. Each command lives in its own cmd_*.cpp and registers itself;
+// main() only parses and dispatches.
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <vector>
+
+namespace wevo::cli {
+
+// Exit status of wevo-cli: 0 = no enrollment errors, 1 = errors found, 2 = the file cannot be used.
+enum ExitStatus { Ok = 0, ErrorsFound = 1, Unusable = 2 };
+
+// Adds one subcommand to the app. The callback it installs stores its exit status in `status`.
+using CommandSetup = std::function<void(CLI::App& app, int& status)>;
+
+std::vector<CommandSetup>& Registry();
+
+struct RegisterCommand {
+    explicit RegisterCommand(CommandSetup setup) { Registry().push_back(std::move(setup)); }
+};
+
+}  // namespace wevo::cli
