@@ -1,0 +1,15 @@
+# wevo_add_layer(NAME DEPS lib...): one static library per layer folder, made of every .cpp in it.
+# Project layers named in DEPS that hold no code yet are left out.
+function(wevo_add_layer name)
+  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(deps)
+  foreach(dep IN LISTS L_DEPS)
+    if(NOT dep MATCHES "^wevo_" OR TARGET ${dep})
+      list(APPEND deps ${dep})
+    endif()
+  endforeach()
+  add_library(wevo_${name} STATIC ${sources})
+  target_include_directories(wevo_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(wevo_${name} PUBLIC ${deps})
+endfunction()
