@@ -3,14 +3,18 @@
 namespace wevo {
 
 void LoescheMeldungen(sql::Connection& db, long long schuelerId) {
-    db.execute("delete from ABP_SchuelerFehlermeldungen where Schueler_ID=:ID", {{"ID", schuelerId}});
+    db.execute("delete from ABP_SchuelerFehlermeldungen where Schueler_ID=:ID",
+               {{"ID", schuelerId}});
 }
 
 void SpeichereMeldung(sql::Connection& db, long long schuelerId, const TWevoMessageRec& m) {
     db.execute(
         "insert into ABP_SchuelerFehlermeldungen (Schueler_ID, Fehlercode, Fehlertext, "
         "Fehlergruppe, Sortierung) values (:ID, :C, :T, :G, :S)",
-        {{"ID", schuelerId}, {"C", m.Fehlercode}, {"T", m.Fehlertext}, {"G", m.Fehlergruppe},
+        {{"ID", schuelerId},
+         {"C", m.Fehlercode},
+         {"T", m.Fehlertext},
+         {"G", m.Fehlergruppe},
          {"S", m.Sortierung}});
 }
 

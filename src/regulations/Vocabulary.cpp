@@ -23,7 +23,9 @@ bool isIn(std::string_view key, std::initializer_list<std::string_view> keys) {
 
 }  // namespace
 
-const std::array<Halbjahr, AnzahlHalbjahre>& Halbjahre() { return kHalbjahre; }
+const std::array<Halbjahr, AnzahlHalbjahre>& Halbjahre() {
+    return kHalbjahre;
+}
 
 const Halbjahr& HalbjahrNr(int index) {
     if (index < 1 || index > AnzahlHalbjahre) {
@@ -59,7 +61,9 @@ std::string NormalisiereKursart(std::string_view stored) {
 bool KursartIstSchriftlich(std::string_view normalized) {
     return normalized == kursart::LK || normalized == kursart::GKS;
 }
-bool KursartIstBelegt(std::string_view normalized) { return !normalized.empty(); }
+bool KursartIstBelegt(std::string_view normalized) {
+    return !normalized.empty();
+}
 bool KursartIstMuendlich(std::string_view normalized) {
     return KursartIstBelegt(normalized) && !KursartIstSchriftlich(normalized);
 }

@@ -28,8 +28,12 @@ const std::array<Halbjahr, AnzahlHalbjahre>& Halbjahre();
 const Halbjahr& HalbjahrNr(int index);
 std::optional<int> HalbjahrIndexVonKey(std::string_view key);    // "Q1" → 3
 std::optional<int> HalbjahrIndexVonName(std::string_view name);  // "Q1.1" → 3
-inline bool IstQPhase(int index) { return index >= 3 && index <= 6; }
-inline bool IstEPhase(int index) { return index == 1 || index == 2; }
+inline bool IstQPhase(int index) {
+    return index >= 3 && index <= 6;
+}
+inline bool IstEPhase(int index) {
+    return index == 1 || index == 2;
+}
 
 // Phase marks of the catalogue and of ABP_Schueler.PruefPhase.
 constexpr std::string_view PhaseMarkeEPhase = "E";

@@ -80,7 +80,9 @@ bool Query::next() {
     }
 }
 
-int Query::columnCount() const { return slot_->statement->getColumnCount(); }
+int Query::columnCount() const {
+    return slot_->statement->getColumnCount();
+}
 
 std::string Query::columnName(int index) const {
     return slot_->statement->getColumnName(index);
@@ -169,7 +171,9 @@ Value Query::value(int index) const {
     }
 }
 
-Value Query::value(std::string_view column) const { return value(indexOf(column)); }
+Value Query::value(std::string_view column) const {
+    return value(indexOf(column));
+}
 
 // ----------------------------------------------------------------------------- Connection
 
@@ -181,7 +185,9 @@ Connection::Connection(const std::string& path, OpenMode mode) : path_(path) {
     }
 }
 
-Connection Connection::inMemory() { return Connection(":memory:", OpenMode::Create); }
+Connection Connection::inMemory() {
+    return Connection(":memory:", OpenMode::Create);
+}
 
 Connection::Connection(Connection&&) noexcept = default;
 Connection& Connection::operator=(Connection&& other) noexcept {
@@ -199,7 +205,9 @@ Connection::~Connection() {
     cache_.clear();  // statements must be finalized before the database closes
 }
 
-SQLite::Database& Connection::handle() { return *db_; }
+SQLite::Database& Connection::handle() {
+    return *db_;
+}
 
 void Connection::clearStatementCache() {
     for (auto it = cache_.begin(); it != cache_.end();) {
@@ -290,9 +298,10 @@ Value Connection::scalar(const std::string& sql, const ParamList& params) {
 }
 
 bool Connection::tableExists(std::string_view table) {
-    auto v = scalar("select count(*) from sqlite_master where type in ('table','view') and "
-                    "lower(name)=lower(:T)",
-                    {{"T", table}});
+    auto v = scalar(
+        "select count(*) from sqlite_master where type in ('table','view') and "
+        "lower(name)=lower(:T)",
+        {{"T", table}});
     return std::get<std::int64_t>(v) > 0;
 }
 
@@ -311,7 +320,9 @@ bool Connection::columnExists(std::string_view table, std::string_view column) {
     return false;
 }
 
-bool Connection::inTransaction() const { return sqlite3_get_autocommit(db_->getHandle()) == 0; }
+bool Connection::inTransaction() const {
+    return sqlite3_get_autocommit(db_->getHandle()) == 0;
+}
 
 void Connection::copyTo(Connection& target) {
     try {

@@ -24,12 +24,12 @@ namespace wevo::sql {
 
 // A database or statement error: what SQLite said, and the statement it said it about.
 class Error : public std::runtime_error {
-public:
+  public:
     Error(const std::string& message, std::string statement = {});
     const std::string& statement() const { return statement_; }
     const std::string& cause() const { return cause_; }
 
-private:
+  private:
     std::string cause_;
     std::string statement_;
 };
@@ -71,7 +71,7 @@ class Connection;
 // The rows of one SELECT. Steps through the cached prepared statement and hands it back,
 // reset, when it goes out of scope.
 class Query {
-public:
+  public:
     Query(Query&&) noexcept;
     Query& operator=(Query&&) = delete;
     Query(const Query&) = delete;
@@ -93,7 +93,7 @@ public:
     Value value(std::string_view column) const;
     Value value(int index) const;
 
-private:
+  private:
     friend class Connection;
     struct Slot;
     Query(Connection& connection, Slot* slot, std::string sql);
@@ -108,7 +108,7 @@ private:
 enum class OpenMode { ReadWrite, ReadOnly, Create };
 
 class Connection {
-public:
+  public:
     // Opens a database file; throws Error when it cannot be opened.
     explicit Connection(const std::string& path, OpenMode mode = OpenMode::ReadWrite);
     // A private database in memory (tests, working copies).
@@ -146,7 +146,7 @@ public:
     // Releases every cached statement (needed before VACUUM and closing).
     void clearStatementCache();
 
-private:
+  private:
     friend class Query;
     friend class Transaction;
     Connection() = default;
@@ -162,14 +162,14 @@ private:
 // One unit of work. Commits only when asked; anything else rolls back. Nested transactions
 // become savepoints, so an action that calls another action still commits once, as a whole.
 class Transaction {
-public:
+  public:
     explicit Transaction(Connection& connection);
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     ~Transaction();
     void commit();
 
-private:
+  private:
     Connection& connection_;
     std::string name_;
     bool open_ = true;
