@@ -1,0 +1,67 @@
+#include "planfile/AnsiText.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace wevo {
+
+namespace {
+
+// The characters Windows-1252 puts at 0x80..0x9F instead of control codes; 0 where it has none.
+constexpr std::array<char32_t, 32> kZeichen80bis9F{
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char AnsiZeichen(char32_t zeichen) {
+    if (zeichen < 0x80 || (zeichen >= 0xA0 && zeichen <= 0xFF)) return static_cast<char>(zeichen);
+    for (std::size_t i = 0; i < kZeichen80bis9F.size(); ++i) {
+        if (kZeichen80bis9F[i] != 0 && kZeichen80bis9F[i] == zeichen) {
+            return static_cast<char>(0x80 + i);
+        }
+    }
+    return '?';
+}
+
+// Reads one UTF-8 character at `pos` and moves past it; nothing for a malformed sequence
+// (then `pos` moves past its first byte only).
+std::optional<char32_t> LiesUtf8(std::string_view text, std::size_t& pos) {
+    const auto erstes = static_cast<unsigned char>(text[pos++]);
+    if (erstes < 0x80) return erstes;
+    int folgeBytes = 0;
+    char32_t zeichen = 0;
+    if ((erstes & 0xE0) == 0xC0) {
+        folgeBytes = 1, zeichen = erstes & 0x1F;
+    } else if ((erstes & 0xF0) == 0xE0) {
+        folgeBytes = 2, zeichen = erstes & 0x0F;
+    } else if ((erstes & 0xF8) == 0xF0) {
+        folgeBytes = 3, zeichen = erstes & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (pos + folgeBytes > text.size()) return std::nullopt;
+    for (int i = 0; i < folgeBytes; ++i) {
+        const auto folge = static_cast<unsigned char>(text[pos + i]);
+        if ((folge & 0xC0) != 0x80) return std::nullopt;
+        zeichen = (zeichen << 6) | (folge & 0x3F);
+    }
+    constexpr std::array<char32_t, 4> kKleinstesZeichen{0, 0x80, 0x800, 0x10000};
+    if (zeichen < kKleinstesZeichen[folgeBytes] || zeichen > 0x10FFFF) return std::nullopt;
+    pos += folgeBytes;
+    return zeichen;
+}
+
+}  // namespace
+
+std::string AlsAnsiText(std::string_view utf8) {
+    std::string ansi;
+    ansi.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const auto zeichen = LiesUtf8(utf8, pos);
+        ansi += zeichen ? AnsiZeichen(*zeichen) : '?';
+    }
+    return ansi;
+}
+
+}  // namespace wevo
