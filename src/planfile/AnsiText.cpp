@@ -30,16 +30,16 @@ std::optional<char32_t> LiesUtf8(std::string_view text, std::size_t& pos) {
     const auto erstes = static_cast<unsigned char>(text[pos++]);
     if (erstes < 0x80) return erstes;
     int folgeBytes = 0;
-    char32_t zeichen = 0;
     if ((erstes & 0xE0) == 0xC0) {
-        folgeBytes = 1, zeichen = erstes & 0x1F;
+        folgeBytes = 1;
     } else if ((erstes & 0xF0) == 0xE0) {
-        folgeBytes = 2, zeichen = erstes & 0x0F;
+        folgeBytes = 2;
     } else if ((erstes & 0xF8) == 0xF0) {
-        folgeBytes = 3, zeichen = erstes & 0x07;
+        folgeBytes = 3;
     } else {
         return std::nullopt;
     }
+    char32_t zeichen = erstes & (0x3F >> folgeBytes);
     if (pos + folgeBytes > text.size()) return std::nullopt;
     for (int i = 0; i < folgeBytes; ++i) {
         const auto folge = static_cast<unsigned char>(text[pos + i]);
@@ -47,7 +47,10 @@ std::optional<char32_t> LiesUtf8(std::string_view text, std::size_t& pos) {
         zeichen = (zeichen << 6) | (folge & 0x3F);
     }
     constexpr std::array<char32_t, 4> kKleinstesZeichen{0, 0x80, 0x800, 0x10000};
-    if (zeichen < kKleinstesZeichen[folgeBytes] || zeichen > 0x10FFFF) return std::nullopt;
+    const bool ersatzhaelfte = zeichen >= 0xD800 && zeichen <= 0xDFFF;
+    if (zeichen < kKleinstesZeichen[folgeBytes] || zeichen > 0x10FFFF || ersatzhaelfte) {
+        return std::nullopt;
+    }
     pos += folgeBytes;
     return zeichen;
 }

@@ -268,7 +268,7 @@ EntpackErgebnis EntpackeFallsGepackt(const std::string& pfad, std::string_view k
             break;
     }
     int fehler = 0;
-    Archiv archiv(zip_open(pfad.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &fehler));
+    Archiv archiv(zip_open(pfad.c_str(), ZIP_RDONLY, &fehler));
     if (!archiv) {
         return fehler == ZIP_ER_OPEN || fehler == ZIP_ER_READ ? NichtLesbar() : Beschaedigt();
     }

@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include "planfile/AnsiText.h"
+
+using wevo::AlsAnsiText;
+
+TEST(AlsAnsiText, MapsUtf8OntoTheWesternWindowsCodePage) {
+    const std::vector<std::pair<std::string, std::string>> faelle{
+        {"gHaV$Ry", "gHaV$Ry"},
+        {"Größe ÄÖÜß",
+         "Gr\xF6\xDF"
+         "e \xC4\xD6\xDC\xDF"},
+        {"€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ",
+         "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E\x91\x92\x93\x94\x95\x96\x97\x98"
+         "\x99\x9A\x9B\x9C\x9E\x9F"},
+        {"\u00A0\u00FF", "\xA0\xFF"},
+        {"ā Ω 😀", "? ? ?"},              // not in the code page
+        {"\u0081", "?"},                 // a control code the code page does not carry
+        {"a\xC3", "a?"},                 // cut-off sequence
+        {"\xC0\xAF", "??"},              // overlong form of "/"
+        {"\xED\xA0\x80", "???"},         // lone surrogate half
+        {"\xF4\x90\x80\x80x", "????x"},  // beyond the last code point
+    };
+    for (const auto& [utf8, ansi] : faelle) {
+        EXPECT_EQ(AlsAnsiText(utf8), ansi) << utf8;
+    }
+}
