@@ -1,0 +1,7 @@
+#include "checker/TAbiturBelegPruefer.h"
+
+namespace wevo {
+
+void TAbiturBelegPruefer::PruefeEPhase() {}
+
+}  // namespace wevo

@@ -1,0 +1,44 @@
+#pragma once
+// Counts the Q-phase courses of a plan that can be credited towards the Abitur. Fed with every
+// non-empty plan row while the checker loads a plan; one entry per statistics key, so rows that
+// share a key (all religions, two rows of one subject) are capped together.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "regulations/Vocabulary.h"
+
+namespace wevo {
+
+// The six normalized course types of a row, EF.1 … Q2.2.
+using Kursarten = std::array<std::string, AnzahlHalbjahre>;
+
+class TKursZaehler {
+  public:
+    struct Eintrag {
+        std::string Name;                  // statistics key, at most two characters
+        int Anzahl = 0;                    // Q-phase half-years counted for the key
+        int Stufe = 0;                     // 2: Abitur subject 1 or 2; 1: 3 or 4; 0: none
+        std::string Halbjahre = "------";  // "+" at Q-phase positions of the last row
+    };
+
+    // Removes all entries and sets the E-phase subject count to 0.
+    void Leeren();
+    void SetzeBLLProjekt(bool projekt) { bllProjekt_ = projekt; }
+    // Registers one plan row with its effective statistics key and normalized course types.
+    void Hinzufuegen(std::string_view statKrz, int abiturfach, const Kursarten& kursarten);
+    // The number of credited Q-phase courses.
+    int Anrechenbar() const;
+
+    int EPhasenFaecher() const { return ePhasenFaecher_; }
+    const std::vector<Eintrag>& Eintraege() const { return eintraege_; }
+
+  private:
+    std::vector<Eintrag> eintraege_;
+    int ePhasenFaecher_ = 0;
+    bool bllProjekt_ = false;
+};
+
+}  // namespace wevo
