@@ -24,7 +24,8 @@ class BeschreibungsFehler : public std::runtime_error {
     std::string grund_;
 };
 
-// Reads and parses a description file; a missing file or broken JSON is a BeschreibungsFehler.
+// Reads and parses a description file; a missing file or broken JSON is a BeschreibungsFehler
+// (its text does not repeat the file name).
 nlohmann::json LiesBeschreibungsdatei(const std::string& pfad);
 
 // Creates every table in the empty database `db` and fills it from the description, in one

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "database/Schema.h"
+#include "sql/Connection.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Lauf {
+    std::string fehler;  // what the command wrote to stderr
+    int status = -1;
+};
+
+Lauf Neu(const std::string& argumente) {
+    Lauf lauf;
+    const std::string befehl =
+        std::string("'") + WEVO_CLI + "' new " + argumente + " 2>&1 >/dev/null";
+    FILE* pipe = popen(befehl.c_str(), "r");
+    if (!pipe) return lauf;
+    std::array<char, 4096> puffer;
+    std::size_t n;
+    while ((n = fread(puffer.data(), 1, puffer.size(), pipe)) > 0)
+        lauf.fehler.append(puffer.data(), n);
+    const int rc = pclose(pipe);
+    lauf.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return lauf;
+}
+
+std::string Q(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
+
+// name|type|notnull of every column, per table, in declaration order.
+std::map<std::string, std::vector<std::string>> Spalten(wevo::sql::Connection& db) {
+    std::map<std::string, std::vector<std::string>> out;
+    auto t = db.query("select name from sqlite_master where type='table'");
+    std::vector<std::string> tabellen;
+    while (t.next()) tabellen.push_back(t.textOr("name"));
+    for (const auto& tabelle : tabellen) {
+        auto q = db.query("select name, type, \"notnull\" as nn from pragma_table_info(:T)",
+                          {{"T", tabelle}});
+        while (q.next())
+            out[tabelle].push_back(q.textOr("name") + "|" + q.textOr("type") + "|" +
+                                   q.textOr("nn"));
+    }
+    return out;
+}
+
+class NewCommand : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("wevo-new-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(NewCommand, EveryDemoDescriptionBuildsAStudentFileWithTheWholeSchema) {
+    auto leer = wevo::sql::Connection::inMemory();
+    wevo::ErzeugeSchema(leer);
+    const auto schema = Spalten(leer);
+    int anzahl = 0;
+    for (const auto& eintrag : fs::directory_iterator(fs::path(WEVO_DATA_DIR) / "demo")) {
+        if (eintrag.path().extension() != ".json") continue;
+        ++anzahl;
+        SCOPED_TRACE(eintrag.path().string());
+        const auto ziel = dir_ / (eintrag.path().stem().string() + ".wvo");
+        const auto lauf = Neu(Q(eintrag.path()) + " " + Q(ziel));
+        ASSERT_EQ(lauf.status, 0) << lauf.fehler;
+        EXPECT_EQ(lauf.fehler, "");
+
+        wevo::sql::Connection db(ziel.string(), wevo::sql::OpenMode::ReadOnly);
+        EXPECT_EQ(Spalten(db), schema);
+        auto v = db.scalar("select Schulnr from ABP_Schuldaten");
+        ASSERT_TRUE(std::holds_alternative<std::string>(v));
+        const auto schulnr = std::get<std::string>(v);
+        EXPECT_TRUE(schulnr.size() == 5 && schulnr.rfind("WeVO", 0) == 0 &&
+                    std::isdigit(schulnr[4]))
+            << schulnr;
+        EXPECT_EQ(db.scalar("select count(*) from ABP_SchuelerFaecher"),
+                  db.scalar("select (select count(*) from ABP_Schueler) * "
+                            "(select count(*) from ABP_Faecher)"));
+        EXPECT_EQ(db.scalar("select count(*) from ABP_Schueler where PruefOrdnung is null"),
+                  wevo::sql::Value(std::int64_t{0}));
+    }
+    EXPECT_GE(anzahl, 4);
+}
+
+TEST_F(NewCommand, BrokenDescriptionOrExistingTargetLeavesNoFileAndExitsTwo) {
+    const auto beschreibung = dir_ / "kaputt.json";
+    std::ofstream(beschreibung) << R"({"subjects": [{"FachKrz": "D", "Bezeichnung": "Deutsch",
+        "StatistikKrz": "D"}], "students": [{"Name": "A", "Vorname": "B", "plan": {"XY": "S"}}]})";
+    const auto ziel = dir_ / "out.wvo";
+    auto lauf = Neu(Q(beschreibung) + " " + Q(ziel));
+    EXPECT_EQ(lauf.status, 2);
+    EXPECT_NE(lauf.fehler.find("students[0].plan.XY: no subject with this key"), std::string::npos)
+        << lauf.fehler;
+    EXPECT_EQ(std::count(lauf.fehler.begin(), lauf.fehler.end(), '\n'), 1);
+    EXPECT_FALSE(fs::exists(ziel));
+    EXPECT_FALSE(fs::exists(ziel.string() + ".tmp"));
+
+    lauf = Neu(Q(dir_ / "fehlt.json") + " " + Q(ziel));
+    EXPECT_EQ(lauf.status, 2);
+    EXPECT_NE(lauf.fehler.find("fehlt.json"), std::string::npos) << lauf.fehler;
+
+    const auto gut = fs::path(WEVO_DATA_DIR) / "demo" / "gymnasium.json";
+    std::ofstream(ziel) << "alt";
+    lauf = Neu(Q(gut) + " " + Q(ziel));
+    EXPECT_EQ(lauf.status, 2);
+    EXPECT_NE(lauf.fehler.find("--force"), std::string::npos) << lauf.fehler;
+    EXPECT_EQ(fs::file_size(ziel), 3u);
+    EXPECT_EQ(Neu(Q(gut) + " " + Q(ziel) + " --force").status, 0);
+    EXPECT_GT(fs::file_size(ziel), 3u);
+}
