@@ -1,0 +1,38 @@
+#pragma once
+// The rule rows of ABP_NichtMoeglAbiFachKombi as the combination checker and the school
+// profile read them: forbidden combinations (Typ "-") and profile couplings (Typ "+"), each
+// row a pair of subjects, optionally restricted to course types and to the Q-phase.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sql/Connection.h"
+
+namespace wevo {
+
+// One rule row. Texts are trimmed; NULL reads as empty.
+struct KombiZeile {
+    std::string Fach1_Krz, Fach2_Krz;
+    std::string Kursart1, Kursart2;  // "LK", "GK"; empty = any course type
+    std::string Phase;               // "E1Q4": all six half-years; anything else: Q1.1 … Q2.2
+    bool IstFS1 = false, IstFS2 = false;  // the subject is a foreign language
+};
+
+// Rule type of forbidden combinations and of profile couplings.
+constexpr std::string_view KombiTypVerboten = "-";
+constexpr std::string_view KombiTypProfil = "+";
+// The phase value of a rule covering all six half-years with any course type.
+constexpr std::string_view PhaseAlleHalbjahre = "E1Q4";
+
+// The rows of one rule type ordered by Fach1_Krz, with IstFS1 / IstFS2 looked up as
+// IstSprache of the subjects named by Fach1_ID / Fach2_ID (parameter :Typ).
+extern const std::string KombiAbfrageText;
+
+// Reads the remaining rows of a query over the rule table. The columns IstFS1 and IstFS2 are
+// optional: without them no subject counts as a language.
+std::vector<KombiZeile> LeseKombiZeilen(sql::Query& zeilen);
+// Runs KombiAbfrageText for one rule type and reads its rows.
+std::vector<KombiZeile> LeseKombiZeilen(sql::Connection& db, std::string_view typ);
+
+}  // namespace wevo

@@ -1,0 +1,256 @@
+#include "supplementary/NMFachKombi.h"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+
+#include "regulations/Vocabulary.h"
+#include "supplementary/Textfelder.h"
+
+namespace wevo {
+
+using ergaenzung::Abgeschnitten;
+using ergaenzung::Belegungsfeld;
+using ergaenzung::IstBelegtAb;
+
+namespace {
+
+constexpr std::size_t FachZeichen = 20;
+constexpr std::size_t KursartZeichen = 3;
+constexpr std::string_view AlleHalbjahre = "E1E2Q1Q2Q3Q4";
+constexpr std::string_view QHalbjahre = "Q1Q2Q3Q4";
+constexpr std::string_view FreieMaske = "------";
+constexpr std::string_view VolleSperre = "++++++";
+
+TNMSeite SeiteAusZeile(std::string_view fach, std::string_view kursart, bool istFS,
+                       bool alleHalbjahre) {
+    TNMSeite seite;
+    seite.Fach = Abgeschnitten(fach, FachZeichen);
+    seite.Kursart = alleHalbjahre ? std::string() : Abgeschnitten(kursart, KursartZeichen);
+    seite.Belegung = alleHalbjahre ? "------" : "//----";
+    seite.FSBeginn = -1;
+    seite.IstFS = istFS;
+    seite.AF12Moegl = true;
+    return seite;
+}
+
+bool IstLeeresMuster(std::string_view muster) {
+    return std::all_of(muster.begin(), muster.end(), [](char c) { return c == ' '; });
+}
+
+char MusterZeichen(std::string_view muster, int i) {
+    return i < static_cast<int>(muster.size()) ? muster[i] : ' ';
+}
+
+void SetzeFSBeginn(TNMSeite& seite, std::string_view text) {
+    const std::string t = Trim(text);
+    std::int32_t zahl = 0;
+    const auto [ende, fehler] = std::from_chars(t.data(), t.data() + t.size(), zahl);
+    if (!t.empty() && fehler == std::errc() && ende == t.data() + t.size()) seite.FSBeginn = zahl;
+}
+
+void AktualisiereSeite(TNMSeite& seite, std::string_view muster, bool af12Moegl,
+                       std::string_view fsBeginnJg) {
+    for (char& c : seite.Belegung)
+        if (c != '/') c = '-';
+    if (!IstLeeresMuster(muster)) {
+        for (int i = 0; i < AnzahlHalbjahre; ++i) {
+            const char m = MusterZeichen(muster, i);
+            if (m == ' ' || seite.Belegung[i] == '/') continue;
+            seite.Belegung[i] = m == 'Z' ? '-' : m == 'L' ? 'L' : 'G';
+        }
+    }
+    seite.AF12Moegl = af12Moegl;
+    SetzeFSBeginn(seite, fsBeginnJg);
+}
+
+int ErstesHalbjahr(const TNMPaar& paar) {
+    return paar.Phasen.find("E1") != std::string::npos ? 1 : 3;
+}
+
+bool HatAb(std::string_view belegung, char zeichen, int von) {
+    for (int i = von; i <= AnzahlHalbjahre; ++i)
+        if (belegung[i - 1] == zeichen) return true;
+    return false;
+}
+
+// Both languages, the subject never begun and its partner begun: the subject cannot be taken.
+bool IstNieBegonneneSprache(const TNMPaar& paar) {
+    return paar.Seite1.IstFS && paar.Seite2.IstFS && paar.Seite1.FSBeginn < 0 &&
+           paar.Seite2.FSBeginn > 0;
+}
+
+// A GK/GK rule blocks the half-years in which the partner is a GK: the E-phase when the rule
+// covers it, the Q-phase only when the subject cannot be an advanced Abitur subject.
+bool GrundkursPaarTrifft(const TNMPaar& paar, int s, std::string& maske) {
+    bool trifft = false;
+    auto pruefe = [&](int i) {
+        if (paar.Seite2.Belegung[i - 1] != 'G') return;
+        maske[i - 1] = '+';
+        trifft = true;
+    };
+    if (s == 1) pruefe(1), pruefe(2);
+    if (!paar.Seite1.AF12Moegl)
+        for (int i = 3; i <= AnzahlHalbjahre; ++i) pruefe(i);
+    return trifft;
+}
+
+bool RegelTrifft(const TNMPaar& paar, int s, std::string& maske) {
+    const auto& k1 = paar.Seite1.Kursart;
+    const auto& k2 = paar.Seite2.Kursart;
+    const auto& p = paar.Seite2.Belegung;
+    if (k1.empty() && k2.empty()) return IstBelegtAb(p, s);
+    if (k1 == "GK" && k2 == "GK") return GrundkursPaarTrifft(paar, s, maske);
+    if (k1 == "GK" && k2 == "LK") return !paar.Seite1.AF12Moegl;
+    if (k1.empty() && k2 == "GK") return HatAb(p, 'G', s);
+    if (k1.empty() && k2 == "LK") return HatAb(p, 'L', s);
+    return false;
+}
+
+// Religions, philosophy and deepening subjects are blocked only where the partner is taken.
+bool SperrtNurBelegteHalbjahre(std::string_view statistikKrz) {
+    static constexpr std::string_view schluessel[] = {"ER", "KR", "HR", "IR",
+                                                      "AR", "YR", "PL", "VX"};
+    return std::find(std::begin(schluessel), std::end(schluessel), statistikKrz) !=
+           std::end(schluessel);
+}
+
+void Sperre(std::string& maske, std::string_view p, bool nurBelegte) {
+    for (int i = 0; i < AnzahlHalbjahre; ++i) {
+        const bool gesperrt = nurBelegte ? (p[i] != '-' && p[i] != '/') : p[i] != '/';
+        if (gesperrt) maske[i] = '+';
+    }
+}
+
+bool IstUnbelegt(std::string_view belegung) {
+    return belegung == "------" || belegung == "//----";
+}
+
+char Belegt(std::string_view belegung, int halbjahr) {
+    return halbjahr >= 1 && halbjahr <= AnzahlHalbjahre ? belegung[halbjahr - 1] : '\0';
+}
+
+char Initiale(std::string_view kursart) {
+    return kursart.empty() ? ' ' : kursart.front();
+}
+
+// The course types one pair with course types leaves for side 1.
+std::string Antwort(const TNMPaar& paar, int r, int h) {
+    const char k1 = Initiale(paar.Seite1.Kursart);
+    const char k2 = Initiale(paar.Seite2.Kursart);
+    const auto& p = paar.Seite2.Belegung;
+    if (p.find(k2) == std::string::npos) return {};
+    if (k1 == ' ') return "MSL";
+    const bool partnerLG = k2 == 'L' || k2 == 'G';
+    if (!partnerLG || (k1 != 'L' && k1 != 'G')) return {};
+    if (r != 0) {
+        if (Belegt(p, r) != k2) return {};
+        return k1 == 'L' ? "MS" : "L";
+    }
+    if (k1 == 'L') return "MS";
+    return Belegt(p, h) == '/' ? "MS" : "L";
+}
+
+void FuegeBuchstabenHinzu(std::string& ergebnis, std::string_view buchstaben) {
+    for (char c : buchstaben)
+        if (ergebnis.find(c) == std::string::npos) ergebnis += c;
+}
+
+}  // namespace
+
+void TNMFachKombi::LadeKombinationen(std::span<const KombiZeile> zeilen) {
+    TNMArray paare;
+    paare.reserve(zeilen.size() * 2);
+    for (const auto& z : zeilen) {
+        const bool alle = z.Phase == PhaseAlleHalbjahre;
+        const auto s1 = SeiteAusZeile(z.Fach1_Krz, z.Kursart1, z.IstFS1, alle);
+        const auto s2 = SeiteAusZeile(z.Fach2_Krz, z.Kursart2, z.IstFS2, alle);
+        const std::string phasen(alle ? AlleHalbjahre : QHalbjahre);
+        paare.push_back({s1, s2, phasen});
+        paare.push_back({s2, s1, phasen});
+    }
+    paare_ = std::move(paare);
+}
+
+void TNMFachKombi::LadeKombinationen(sql::Query& zeilen) {
+    LadeKombinationen(LeseKombiZeilen(zeilen));
+}
+
+void TNMFachKombi::LadeKombinationen(sql::Connection& db) {
+    LadeKombinationen(LeseKombiZeilen(db, KombiTypVerboten));
+}
+
+void TNMFachKombi::PaarHinzufuegen(std::string_view fach1, std::string_view belegung1,
+                                   std::string_view belegung2, std::string_view fach2) {
+    const std::string f1 = Abgeschnitten(Trim(fach1), FachZeichen);
+    const std::string f2 = Abgeschnitten(Trim(fach2), FachZeichen);
+    const bool vorhanden = std::any_of(paare_.begin(), paare_.end(), [&](const TNMPaar& p) {
+        return p.Seite1.Fach == f1 && p.Seite2.Fach == f2 && p.Seite1.Kursart.empty() &&
+               p.Seite2.Kursart.empty();
+    });
+    if (vorhanden) return;
+    auto paar = [](const std::string& a, std::string_view ba, const std::string& b,
+                   std::string_view bb) {
+        TNMPaar p;
+        p.Seite1 = {a, "", Belegungsfeld(ba), 0, false, false};
+        p.Seite2 = {b, "", Belegungsfeld(bb), -1, true, true};
+        p.Phasen = std::string(AlleHalbjahre);
+        return p;
+    };
+    paare_.push_back(paar(f1, belegung1, f2, belegung2));
+    paare_.push_back(paar(f2, belegung2, f1, belegung1));
+}
+
+void TNMFachKombi::SetzeBelegung(std::string_view fachKrz, std::string_view muster, bool af12Moegl,
+                                 std::string_view fsBeginnJg) {
+    const std::string f = Trim(fachKrz);
+    for (auto& paar : paare_) {
+        if (paar.Seite1.Fach == f)
+            AktualisiereSeite(paar.Seite1, muster, af12Moegl, fsBeginnJg);
+        else if (paar.Seite2.Fach == f)
+            AktualisiereSeite(paar.Seite2, muster, af12Moegl, fsBeginnJg);
+    }
+}
+
+std::string TNMFachKombi::Sperrmaske(std::string_view fachKrz,
+                                     std::string_view statistikKrz) const {
+    const std::string f = Trim(fachKrz);
+    const bool nurBelegte = SperrtNurBelegteHalbjahre(Trim(statistikKrz));
+    std::string maske(FreieMaske);
+    for (const auto& paar : paare_) {
+        if (paar.Seite1.Fach != f) continue;
+        if (IstNieBegonneneSprache(paar)) return std::string(VolleSperre);
+        if (RegelTrifft(paar, ErstesHalbjahr(paar), maske))
+            Sperre(maske, paar.Seite2.Belegung, nurBelegte);
+    }
+    return maske;
+}
+
+std::string TNMFachKombi::ErlaubteKursarten(std::string_view fachKrz, std::string_view statistikKrz,
+                                            int religionsHalbjahr) const {
+    const std::string f = Trim(fachKrz);
+    const std::string sk = Trim(statistikKrz);
+    const int r =
+        religionsHalbjahr >= 1 && religionsHalbjahr <= AnzahlHalbjahre ? religionsHalbjahr : 0;
+    std::string ergebnis;
+    for (const auto& paar : paare_) {
+        if (paar.Seite1.Fach != f) continue;
+        if (IstUnbelegt(paar.Seite1.Belegung) && IstUnbelegt(paar.Seite2.Belegung)) continue;
+        if (paar.Seite1.Kursart.empty() && paar.Seite2.Kursart.empty()) {
+            const bool zusatzkurs = (sk == "GE" || sk == "SW") &&
+                                    (halbjahr_ == 5 || halbjahr_ == 6) &&
+                                    paar.Seite1.Belegung[0] == '-';
+            return zusatzkurs ? "Z " : ergebnis;
+        }
+        FuegeBuchstabenHinzu(ergebnis, Antwort(paar, r, halbjahr_));
+    }
+    return ergebnis;
+}
+
+void TNMFachKombi::SetzeAktuellesHalbjahr(int halbjahr) {
+    if (halbjahr < 1 || halbjahr > AnzahlHalbjahre)
+        throw std::out_of_range("Halbjahr außerhalb von 1 bis 6: " + std::to_string(halbjahr));
+    halbjahr_ = halbjahr;
+}
+
+}  // namespace wevo
