@@ -1,0 +1,170 @@
+// The cell states of the planning grid: the combination rules and the school profile learn the
+// student's plan, and every subject row gets its locked, conflict, profile and points states;
+// the same pass decides how far the plan reaches (AktuellePruefPhase).
+
+#include <array>
+
+#include "database/AbiturGrid.h"
+#include "database/PlanModul.h"
+#include "regulations/Vocabulary.h"
+#include "supplementary/NMFachKombi.h"
+#include "supplementary/Schulprofil.h"
+
+namespace wevo {
+
+namespace {
+
+// A plan row as the language pairs see it: joined with its subject by the subject key.
+struct Sprachpartner {
+    std::string FachKrz;
+    std::string StatistikKrz;
+    bool IstSprache = false;
+    std::string Muster;  // course types with "-" for an empty cell
+};
+
+std::vector<Sprachpartner> liesSprachpartner(sql::Connection& db, std::int64_t schuelerId) {
+    std::vector<Sprachpartner> partner;
+    auto q = db.query(
+        "select SF.FachKrz, SF.FS_BeginnJg, SF.Kursart_E1, SF.Kursart_E2, SF.Kursart_Q1, "
+        "SF.Kursart_Q2, SF.Kursart_Q3, SF.Kursart_Q4, F.StatistikKrz, F.IstSprache, "
+        "F.Unterichtssprache from ABP_SchuelerFaecher SF join ABP_Faecher F "
+        "on F.FachKrz = SF.FachKrz where SF.Schueler_ID = :ID "
+        "order by SF.Aufgabenfeld, SF.Sortierung",
+        {{"ID", schuelerId}});
+    while (q.next()) {
+        SchuelerFachZeile kurs;
+        kurs.Kursart_E1 = q.text("Kursart_E1");
+        kurs.Kursart_E2 = q.text("Kursart_E2");
+        kurs.Kursart_Q1 = q.text("Kursart_Q1");
+        kurs.Kursart_Q2 = q.text("Kursart_Q2");
+        kurs.Kursart_Q3 = q.text("Kursart_Q3");
+        kurs.Kursart_Q4 = q.text("Kursart_Q4");
+        partner.push_back({q.textOr("FachKrz"), q.textOr("StatistikKrz"),
+                           q.textOr("IstSprache") == "J", kurs.Kursartmuster('-')});
+    }
+    return partner;
+}
+
+constexpr std::array<std::string_view, 6> halbjahrKeys = {"E1", "E2", "Q1", "Q2", "Q3", "Q4"};
+
+// May the subject be an Abitur subject with what it holds in Q2.2?
+bool abiturfachMoeglich(const SchuelerFachZeile& row) {
+    const bool lk = IstJa(row.AF12_Moegl);
+    const bool ab = IstJa(row.AF14_Moegl);
+    const auto q4 = Getrimmt(row.Kursart_Q4);
+    if (lk && ab) return !q4.empty();
+    if (lk) return q4 == "LK";
+    if (ab) return q4 == "S" || q4 == "M";
+    return false;
+}
+
+}  // namespace
+
+void PlanModul::LoadCombinationRules() {
+    Partner.Kombinationen.LadeKombinationen(conABP);
+    meldeSprachpaare();
+    Partner.Profil.LadeProfil(conABP);
+    ComputeGridState();
+}
+
+// Two languages of the student that are the same language (same first letter of the key)
+// exclude each other.
+void PlanModul::meldeSprachpaare() {
+    if (qrySF_Pruefen.empty()) return;
+    const auto partner = liesSprachpartner(conABP, qrySF_Pruefen.front().Schueler_ID.value_or(0));
+    for (const auto& r : qrySF_Pruefen) {
+        const auto sk = r.StatistikKrz.value_or("");
+        if (sk.empty() || !IstJa(r.IstFS)) continue;
+        const auto fachKrz = r.FachKrz.value_or("");
+        for (const auto& t : partner) {
+            if (t.FachKrz == fachKrz || !t.IstSprache || t.StatistikKrz.empty() ||
+                t.StatistikKrz[0] != sk[0])
+                continue;
+            Partner.Kombinationen.PaarHinzufuegen(fachKrz, r.Kursartmuster('-'), t.Muster,
+                                                  t.FachKrz);
+        }
+    }
+}
+
+void PlanModul::meldeBelegung(const SchuelerFachZeile& row) {
+    const auto fachKrz = row.FachKrz.value_or("");
+    const auto muster = row.Kursartmuster();
+    Partner.Kombinationen.SetzeBelegung(fachKrz, muster, IstJa(row.AF12_Moegl),
+                                        row.FS_BeginnJg.value_or(""));
+    Partner.Profil.SetzeBelegung(fachKrz, muster);
+}
+
+void PlanModul::ComputeGridState() {
+    Partner.Zellen.Leeren();
+    AktuellePruefPhase = "E1";
+    auto& kombi = Partner.Kombinationen;
+    auto& profil = Partner.Profil;
+    if (kombi.HatKombinationen() || profil.HatProfil()) {
+        for (const auto& row : qrySF_Pruefen) {
+            const auto fachKrz = row.FachKrz.value_or("");
+            const auto muster = row.Kursartmuster();
+            if (kombi.HatKombinationen())
+                kombi.SetzeBelegung(fachKrz, muster, IstJa(row.AF12_Moegl),
+                                    row.FS_BeginnJg.value_or(""));
+            if (profil.HatProfil()) profil.SetzeBelegung(fachKrz, muster);
+        }
+    }
+    const bool wb = schulformKrz() == schulform::WB;
+    for (const auto& row : qrySF_Pruefen) {
+        ComputeSubjectState(row);
+        const bool qPhase = !IstLeer(row.Kursart_Q1) || !IstLeer(row.Kursart_Q2) ||
+                            !IstLeer(row.Kursart_Q3) || !IstLeer(row.Kursart_Q4);
+        const bool ef2 = !IstLeer(row.Kursart_E2);
+        if (qPhase || (ef2 && !wb))
+            AktuellePruefPhase = "G";
+        else if (ef2 && AktuellePruefPhase != "G")
+            AktuellePruefPhase = "E2";
+    }
+}
+
+void PlanModul::ComputeSubjectState(const SchuelerFachZeile& row) {
+    const bool startUnbekannt = !HasKnownLanguageStart(row);
+    const auto fachKrz = row.FachKrz.value_or("");
+    const auto sk = row.StatistikKrz.value_or("");
+    auto sperre = Partner.Kombinationen.Sperrmaske(fachKrz, sk);
+    // History and social sciences can always be continued as additional courses in Q2.
+    if (sk == "GE" || sk == "SW") {
+        for (std::size_t i : {4u, 5u}) {
+            if (i < sperre.size() && sperre[i] == '+') sperre[i] = '-';
+        }
+    }
+    const auto profilMaske = Partner.Profil.Sperrmaske(fachKrz);
+    const auto plus = [](const std::string& maske, int i) {
+        return static_cast<std::size_t>(i) < maske.size() && maske[i] == '+';
+    };
+
+    const bool sprache = IstJa(row.IstFS);
+    const bool sprachspaltenGesperrt = !sprache || Sprachfolgemodus == 1;
+    Partner.Zellen.ZeileHinzufuegen(fachKrz, sprache,
+                                    static_cast<int>(row.Aufgabenfeld.value_or(0)),
+                                    sprachspaltenGesperrt, sprachspaltenGesperrt);
+
+    for (int i = 0; i < AnzahlHalbjahre; ++i) {
+        const bool nichtErlaubt =
+            startUnbekannt || AenderungenErlaubt.find(char('1' + i)) == std::string::npos;
+        const bool gesperrt = nichtErlaubt || row.*AngebotFelder[i] == "N" || plus(sperre, i);
+        const bool ePhase = i < 2;
+        bool konflikt = row.*KonfliktFelder[i] != "N";
+        if (!ePhase) konflikt = konflikt || row.Konflikt_AF != "N";
+        const int status = ePhase ? 2 : ChangeStatus(row.*AendernFelder[i]);
+        const bool hatPunkte = ePhase ? !IstLeer(row.*PunkteFelder[i]) : status != 2;
+        const bool punkteGesperrt = ePhase ? true : status == 0;
+        Partner.Zellen.SetzeZelle(fachKrz, halbjahrKeys[i], punkteGesperrt, hatPunkte,
+                                  plus(profilMaske, i), konflikt, gesperrt);
+    }
+    Partner.Zellen.SetzeZelle(fachKrz, "AF", false, false, false, row.Konflikt_AF == "K",
+                              startUnbekannt || !abiturfachMoeglich(row));
+}
+
+bool PlanModul::zelleGesperrt(const std::string& fachKrz, int halbjahr) const {
+    const int index = Partner.Zellen.SucheZeile(fachKrz);
+    if (index < 0) return false;
+    return Partner.Zellen.Zeilen()[index].Zellen[halbjahr - 1].Gesperrt;
+}
+
+}  // namespace wevo

@@ -1,0 +1,379 @@
+// Editing a plan row: the edit cycle of qrySchuelerFaecher, the rules that run before and after
+// a row is saved, and the change rules that carry a Q-phase course type into later half-years.
+
+#include <stdexcept>
+
+#include "database/PlanModul.h"
+#include "regulations/Vocabulary.h"
+
+namespace wevo {
+
+namespace {
+
+// Names the edit being propagated for as long as a rule runs, and empties it afterwards,
+// also when the rule ends with an error.
+class Quelle {
+  public:
+    Quelle(std::string& quelle, std::string_view name) : quelle_(quelle) { quelle_ = name; }
+    ~Quelle() { quelle_.clear(); }
+    Quelle(const Quelle&) = delete;
+    Quelle& operator=(const Quelle&) = delete;
+
+  private:
+    std::string& quelle_;
+};
+
+bool istEinerVon(std::string_view s, std::initializer_list<std::string_view> werte) {
+    for (auto w : werte) {
+        if (s == w) return true;
+    }
+    return false;
+}
+
+constexpr PlanTextFeld kursartFeld(int halbjahr) {
+    return KursartFelder[halbjahr - 1];
+}
+constexpr int Q(int n) {
+    return n + 2;
+}  // Q-phase half-year n (1 … 4) as half-year 3 … 6
+
+bool angeboten(const SchuelerFachZeile& row, int halbjahr) {
+    return IstJa(row.*AngebotFelder[halbjahr - 1]);
+}
+
+// Every "LK" among the given Q-phase half-years becomes empty.
+void entferneLK(SchuelerFachZeile& row, std::initializer_list<int> qHalbjahre) {
+    for (int n : qHalbjahre) {
+        auto& k = row.*kursartFeld(Q(n));
+        if (k == "LK") k.reset();
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------ edit cycle
+
+void PlanModul::OeffnePlan(std::int64_t schuelerId) {
+    qrySchuelerFaecher.Oeffne(LiesPlan(conABP, schuelerId));
+}
+
+void PlanModul::OeffnePruefPlan(std::int64_t schuelerId) {
+    qrySF_Pruefen = LiesPlan(conABP, schuelerId);
+}
+
+void PlanModul::PlanBearbeiten() {
+    if (qrySchuelerFaecher.Bearbeitet()) return;
+    qrySchuelerFaecher.Puffer = qrySchuelerFaecher.Aktuell();
+    qrySchuelerFaecher.Zustand = Zeilenzustand::Bearbeiten;
+    planAlteId_ = qrySchuelerFaecher.Puffer.Id();
+    qrySchuelerFaecherAfterEdit();
+}
+
+void PlanModul::PlanEinfuegen(const SchuelerFachZeile& neu) {
+    if (qrySchuelerFaecher.Bearbeitet()) PlanSpeichern();
+    qrySchuelerFaecherBeforeInsert();
+    qrySchuelerFaecher.Puffer = neu;
+    qrySchuelerFaecher.Zustand = Zeilenzustand::Einfuegen;
+}
+
+void PlanModul::PlanVerwerfen() {
+    if (!qrySchuelerFaecher.Bearbeitet()) return;
+    if (qrySchuelerFaecher.Zustand == Zeilenzustand::Bearbeiten) SetPlanFieldsEditable(false);
+    qrySchuelerFaecher.Zustand = Zeilenzustand::Lesen;
+    frischEingefuegt_ = false;
+}
+
+void PlanModul::SetzeKursart(int halbjahr, Text wert) {
+    const auto feld = static_cast<PlanFeld>(halbjahr - 1);
+    if (!qrySchuelerFaecher.Bearbeitet()) throw std::logic_error("plan row is not being edited");
+    if (NurLesen(feld))
+        throw EingabeFehler("Die Kursart in " + std::string(HalbjahrNr(halbjahr).displayName) +
+                            " kann nicht geändert werden.");
+    qrySchuelerFaecher.Puffer.*kursartFeld(halbjahr) = std::move(wert);
+    switch (halbjahr) {
+        case 3:
+            qrySchuelerFaecherKursart_Q1Change();
+            break;
+        case 4:
+            qrySchuelerFaecherKursart_Q2Change();
+            break;
+        case 5:
+            qrySchuelerFaecherKursart_Q3Change();
+            break;
+        case 6:
+            qrySchuelerFaecherKursart_Q4Change();
+            break;
+        default:
+            break;
+    }
+}
+
+void PlanModul::SetzeFeld(PlanTextFeld feld, Text wert) {
+    for (int hj = 1; hj <= AnzahlHalbjahre; ++hj) {
+        if (feld == kursartFeld(hj)) return SetzeKursart(hj, std::move(wert));
+    }
+    if (!qrySchuelerFaecher.Bearbeitet()) throw std::logic_error("plan row is not being edited");
+    if (feld == &SchuelerFachZeile::FachKrz)
+        throw std::logic_error("FachKrz is read only in the plan");
+    if (feld == &SchuelerFachZeile::FS_BeginnJg && NurLesen(PlanFeld::FS_BeginnJg))
+        throw EingabeFehler("Der Beginn der Sprache kann nicht geändert werden.");
+    qrySchuelerFaecher.Puffer.*feld = std::move(wert);
+}
+
+void PlanModul::SetzeAbiturFach(Zahl wert) {
+    if (!qrySchuelerFaecher.Bearbeitet()) throw std::logic_error("plan row is not being edited");
+    if (NurLesen(PlanFeld::AbiturFach))
+        throw EingabeFehler("Das Abiturfach kann nicht geändert werden.");
+    qrySchuelerFaecher.Puffer.AbiturFach = wert;
+}
+
+void PlanModul::SetPlanFieldsEditable(bool editable) {
+    if (editable) {
+        gemerktesNurLesen_ = nurLesen_;
+        nurLesen_.fill(false);
+    } else {
+        nurLesen_ = gemerktesNurLesen_;
+    }
+}
+
+void PlanModul::PlanSpeichern() {
+    auto& menge = qrySchuelerFaecher;
+    if (!menge.Bearbeitet()) return;
+    qrySchuelerFaecherBeforePost();
+    const auto schuelerVorher = qrySchueler;
+    try {
+        sql::Transaction t(conABP);
+        if (menge.Zustand == Zeilenzustand::Einfuegen)
+            FuegePlanZeileEin(conABP, menge.Puffer);
+        else
+            SchreibePlanZeile(conABP, menge.Puffer, planAlteId_);
+        qrySchuelerFaecherAfterPost();
+        t.commit();
+    } catch (...) {
+        // Nothing was written: the row stays in edit, and what the rules computed in memory
+        // from the unsaved row is put back to what the database holds.
+        qrySchueler = schuelerVorher;
+        if (!Gruppenaenderung && !qrySF_Pruefen.empty()) {
+            OeffnePruefPlan(menge.Puffer.Schueler_ID.value_or(0));
+            ComputeGridState();
+        }
+        throw;
+    }
+    const auto id = menge.Puffer.Id();
+    if (menge.Zustand == Zeilenzustand::Einfuegen) {
+        OeffnePlan(menge.Puffer.Schueler_ID.value_or(0));
+        menge.GeheZuId(id);
+    } else {
+        menge.Zeilen.at(menge.Position) = menge.Puffer;
+        menge.Zustand = Zeilenzustand::Lesen;
+    }
+}
+
+// ----------------------------------------------------------------------- row-set events
+
+void PlanModul::qrySchuelerFaecherBeforeInsert() {
+    frischEingefuegt_ = true;
+}
+
+void PlanModul::qrySchuelerFaecherAfterEdit() {
+    SetPlanFieldsEditable(true);
+}
+
+void PlanModul::qrySchuelerFaecherBeforePost() {
+    Quelle quelle(Aenderungsquelle, "POST");
+    auto& row = qrySchuelerFaecher.Puffer;
+
+    if (Getrimmt(row.FS_BeginnJg) == "-") row.FS_BeginnJg.reset();
+    if (Getrimmt(row.Sprachenfolge) == "-") {
+        row.Sprachenfolge.reset();
+        row.FS_BeginnJg.reset();
+    }
+    // A language in the sequence whose key carries its start grade gets that grade.
+    const auto sk = row.StatistikKrz.value_or("");
+    if (!IstLeer(row.Sprachenfolge) && IstLeer(row.FS_BeginnJg) && sk.size() >= 2 && sk[1] >= '5' &&
+        sk[1] <= '9')
+        row.FS_BeginnJg = std::string(1, sk[1]);
+
+    for (auto feld : KursartFelder) {
+        if (row.*feld && IstLeer(row.*feld)) (row.*feld).reset();
+    }
+
+    // A language whose start is unknown cannot be planned: its changeable courses go.
+    if (!HasKnownLanguageStart(row)) {
+        for (int i = 0; i < AnzahlHalbjahre; ++i) {
+            if (row.*KursartFelder[i] && row.*AendernFelder[i] != "N")
+                (row.*KursartFelder[i]).reset();
+        }
+        if (!row.Kursart_Q1 && !row.Kursart_Q2 && !row.Kursart_Q3 && !row.Kursart_Q4)
+            row.AbiturFach.reset();
+    }
+
+    // An empty cell has no conflict and no mark (also a cell emptied just above).
+    for (int n = 1; n <= 4; ++n) {
+        if (!(row.*kursartFeld(Q(n)))) {
+            (row.*MarkiertFelder[n - 1]).reset();
+            row.*KonfliktFelder[Q(n) - 1] = "N";
+        }
+    }
+    if (!row.Kursart_E1) row.Konflikt_E1 = "N";
+    if (!row.Kursart_E2) row.Konflikt_E2 = "N";
+    if (!row.AbiturFach) row.Konflikt_AF = "N";
+}
+
+void PlanModul::qrySchuelerFaecherAfterPost() {
+    if (PlanSteuerungAus) return;
+    if (frischEingefuegt_) {
+        frischEingefuegt_ = false;
+        return;
+    }
+    const auto& row = qrySchuelerFaecher.Puffer;
+    meldeBelegung(row);
+    SetPlanFieldsEditable(false);
+
+    const auto schuelerId = row.Schueler_ID.value_or(0);
+    if (qrySchueler.Leer() || qrySchueler.Aktuell().ID != schuelerId)
+        qrySchueler.GeheZuId(schuelerId);
+    if (!Gruppenaenderung) {
+        OeffnePruefPlan(schuelerId);
+        ComputeGridState();
+        setzeBeratungsdaten();
+    }
+    // Any change of the plan makes the admission and the Abitur results void.
+    if (!qrySchueler.Leer()) {
+        SchuelerBearbeiten();
+        qrySchueler.Puffer.Zulassung = "N";
+        SchuelerSpeichern();
+    }
+    conABP.execute(
+        "update ABP_SchuelerFaecher set AbiPruefErgebnis=null, MdlPflichtPruefung=:MP, "
+        "MdlPruefErgebnis=null, Markiert_Q1=null, Markiert_Q2=null, Markiert_Q3=null, "
+        "Markiert_Q4=null where Schueler_ID=:ID",
+        {{"MP", "?"}, {"ID", schuelerId}});
+}
+
+void PlanModul::setzeBeratungsdaten() {
+    if (qrySchueler.Leer()) return;
+    const auto heute = Heute();
+    const auto abweichend = [&](const Text& datum) {
+        return datum.value_or("").substr(0, 10) != heute;
+    };
+    const auto& s = qrySchueler.Aktuell();
+    const bool beratung = AutoSetBeratungsDatum && abweichend(s.DatumBeratung);
+    const bool ruecklauf = AutoSetRuecklaufDatum && abweichend(s.DatumRuecklauf);
+    if (!beratung && !ruecklauf) return;
+    SchuelerBearbeiten();
+    if (beratung) qrySchueler.Puffer.DatumBeratung = heute;
+    if (ruecklauf) qrySchueler.Puffer.DatumRuecklauf = heute;
+    SchuelerSpeichern();
+}
+
+bool PlanModul::qrySchuelerFaecherFilterRecord(const SchuelerFachZeile& row) const {
+    if (!NurBelegteFaecher) return true;
+    for (auto feld : KursartFelder) {
+        if (!IstLeer(row.*feld)) return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------- field change rules
+
+void PlanModul::wendeKursartAenderungAn(int halbjahr) {
+    auto& row = qrySchuelerFaecher.Puffer;
+    const int n = halbjahr - 2;  // Q-phase half-year 1 … 4
+    const bool leer = IstLeer(row.*kursartFeld(halbjahr));
+    const bool projekt = row.StatistikKrz == "PX";
+
+    if (n < 4 || leer) row.AbiturFach.reset();
+    if (leer && (!projekt || n == 4)) {
+        switch (n) {
+            case 2:
+                return entferneLK(row, {1, 3, 4});
+            case 3:
+                return entferneLK(row, {1, 2, 4});
+            case 4:
+                return entferneLK(row, {1, 2, 3});
+        }
+    }
+    // A project course runs over two half-years: the following one takes the same type.
+    if (!leer && projekt && n < 4 && angeboten(row, Q(n + 1)))
+        row.*kursartFeld(Q(n + 1)) = row.*kursartFeld(halbjahr);
+}
+
+void PlanModul::qrySchuelerFaecherKursart_Q1Change() {
+    auto& row = qrySchuelerFaecher.Puffer;
+    if (Gruppenaenderung || NurLesen(PlanFeld::Kursart_Q1) || !Aenderungsquelle.empty() ||
+        Getrimmt(row.Kursart_Q1) == "AT")
+        return;
+    Quelle quelle(Aenderungsquelle, "Q1");
+    const Text v = row.Kursart_Q1;
+    const auto sk = row.StatistikKrz.value_or("");
+    const auto fg = row.Fachgruppe.value_or("");
+
+    row.AbiturFach.reset();
+    if (IstLeer(v)) {
+        if (sk != "PX") row.Kursart_Q2 = row.Kursart_Q3 = row.Kursart_Q4 = std::nullopt;
+        return;
+    }
+    if (sk == "VX") return;
+    if (sk == "PX") {
+        row.Kursart_Q2 = v;
+        return;
+    }
+
+    // How far the course type is carried: religion and the arts taken orally, and the
+    // additional course in history or social sciences, end after Q1.2.
+    int letztes = 3;
+    if (istEinerVon(fg, {"RE", "MS", "ME"}) && v == "M")
+        letztes = 2;
+    else if (istEinerVon(sk, {"GE", "SW"}) && v == "ZK")
+        letztes = 2;
+    for (int q = 2; q <= letztes; ++q) {
+        if (zelleGesperrt(row.FachKrz.value_or(""), Q(q))) continue;
+        row.*kursartFeld(Q(q)) = angeboten(row, Q(q)) ? v : std::nullopt;
+    }
+    if (letztes == 3) {
+        if (!angeboten(row, Q(4)))
+            row.Kursart_Q4.reset();
+        else if (v == "LK")
+            row.Kursart_Q4 = "LK";
+        else if (v == "S" || v == "M")
+            row.Kursart_Q4 = "M";
+    }
+    if (istEinerVon(sk, {"GE", "SW"}) && row.Kursart_Q1 == "ZK")
+        row.Kursart_Q3 = row.Kursart_Q4 = std::nullopt;
+    if (v == "LK" && !IstLeer(row.Kursart_E1) && !IstLeer(row.Kursart_E2))
+        row.AbiturFach = lkAbiturfach(row);
+}
+
+void PlanModul::qrySchuelerFaecherKursart_Q2Change() {
+    if (Gruppenaenderung || NurLesen(PlanFeld::Kursart_Q2) || !Aenderungsquelle.empty() ||
+        Getrimmt(qrySchuelerFaecher.Puffer.Kursart_Q2) == "AT")
+        return;
+    Quelle quelle(Aenderungsquelle, "Q2");
+    wendeKursartAenderungAn(4);
+}
+
+void PlanModul::qrySchuelerFaecherKursart_Q3Change() {
+    if (Gruppenaenderung || NurLesen(PlanFeld::Kursart_Q3) || !Aenderungsquelle.empty() ||
+        Getrimmt(qrySchuelerFaecher.Puffer.Kursart_Q3) == "AT")
+        return;
+    Quelle quelle(Aenderungsquelle, "Q3");
+    wendeKursartAenderungAn(5);
+}
+
+void PlanModul::qrySchuelerFaecherKursart_Q4Change() {
+    if (Gruppenaenderung || NurLesen(PlanFeld::Kursart_Q4) || !Aenderungsquelle.empty() ||
+        Getrimmt(qrySchuelerFaecher.Puffer.Kursart_Q4) == "AT")
+        return;
+    Quelle quelle(Aenderungsquelle, "Q4");
+    wendeKursartAenderungAn(6);
+}
+
+// An advanced course begun in Q1.1 after a full E-phase is Abitur subject 1 when it may be
+// the first one and no other subject is, otherwise 2.
+int PlanModul::lkAbiturfach(const SchuelerFachZeile& row) const {
+    const bool erstesVergeben = AbiturfachKette.find('1') != std::string::npos;
+    return QualifiesForFirstAbiturSubject(row) && !erstesVergeben ? 1 : 2;
+}
+
+}  // namespace wevo

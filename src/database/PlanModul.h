@@ -1,0 +1,197 @@
+#pragma once
+// The student's record and course plan as the data module holds them: the row sets
+// qrySchueler, qrySchuelerFaecher, qrySF_Pruefen and qrySchuldaten, the rules that keep a plan
+// consistent while it is edited, the preparation of a student, the cell states of the planning
+// grid and the write-up of course types into later half-years.
+//
+// One edit of a plan row: PlanBearbeiten (after-edit rule), Setze… (field-change rules of
+// Kursart_Q1 … Kursart_Q4), PlanSpeichern (before-post rule, the row and the student-row updates
+// it causes in one transaction, then the after-post rule refreshes qrySF_Pruefen and the cell
+// states).
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/PlanRows.h"
+#include "sql/Connection.h"
+
+namespace wevo {
+
+class TSprachenfolgenPruefer;
+class TNMFachKombi;
+class TSchulprofil;
+class TAbiturGrid;
+
+// The program-wide objects the plan rules talk to; they outlive the data module.
+struct PlanPartner {
+    TSprachenfolgenPruefer& Sprachenfolge;
+    TNMFachKombi& Kombinationen;
+    TSchulprofil& Profil;
+    TAbiturGrid& Zellen;
+};
+
+// A value the user entered that the data module refuses; the row stays in edit.
+class EingabeFehler : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A key and its shown text (the in-memory lookup tables).
+struct Auswahl {
+    std::string Krz;
+    std::string Klartext;
+};
+
+// The fields of a plan row whose read-only state the grid sets from the cell states.
+enum class PlanFeld {
+    Kursart_E1,
+    Kursart_E2,
+    Kursart_Q1,
+    Kursart_Q2,
+    Kursart_Q3,
+    Kursart_Q4,
+    AbiturFach,
+    FS_BeginnJg
+};
+constexpr int AnzahlPlanFelder = 8;
+
+class PlanModul {
+  public:
+    PlanModul(sql::Connection& conABP, PlanPartner partner);
+
+    sql::Connection& conABP;
+
+    // ------------------------------------------------------------------------------ state
+    std::string Aenderungsquelle;  // the edit being propagated: "POST", "Q1" … "Q4", "HS", …
+    bool Gruppenaenderung = false;
+    bool AutoSetBeratungsDatum = false;
+    bool AutoSetRuecklaufDatum = false;
+    int Sprachfolgemodus = 0;        // 0 language columns free, 1 fixed by the school
+    std::string AenderungenErlaubt;  // digits of the half-years the student may change
+    std::string AktuellePruefPhase;  // "E1", "E2" or "G" after each cell-state computation
+    // The Abitur-subject numbers found by the last check run, sorted ("12", "1234", …).
+    std::string AbiturfachKette;
+    // Today's date as "YYYY-MM-DD"; tests set their own day.
+    std::function<std::string()> Heute;
+    // "Nur belegte Fächer zeigen": qrySchuelerFaecherFilterRecord decides which rows show.
+    bool NurBelegteFaecher = false;
+    // Set while a group process runs over the plan rows: the after-post rule does nothing.
+    bool PlanSteuerungAus = false;
+
+    // Lookup tables: language-order choices and start-grade choices ("ab Jg.").
+    std::vector<Auswahl> mdSprachenfolge;
+    std::vector<Auswahl> mdSprJg;
+    std::vector<std::string> SekIJahrgaenge;
+    std::vector<std::string> SpaetbeginnJahrgaenge;
+
+    // --------------------------------------------------------------------------- row sets
+    SchuldatenZeile qrySchuldaten;
+    Zeilenmenge<SchuelerZeile> qrySchueler;
+    Zeilenmenge<SchuelerFachZeile> qrySchuelerFaecher;
+    // The plan for the checks and the cell states, refreshed after every save and write-up.
+    std::vector<SchuelerFachZeile> qrySF_Pruefen;
+
+    // Reads the school row; in a student file ("WeVO" + digit in Schulnr) also the
+    // language-sequence mode and the changeable half-years. False for any other file.
+    bool LiesDateiEinstellungen();
+    void OeffneSchuldaten();
+
+    // ------------------------------------------------------------------------ students
+    void OeffneSchueler();
+    void SchuelerBearbeiten();
+    void SchuelerEinfuegen();
+    void SchuelerSpeichern();
+    void SchuelerVerwerfen();
+    void SchliesseSchueler();
+    SchuelerZeile& SchuelerPuffer() { return qrySchueler.Bearbeitung(); }
+    // The open student (the current row of qrySchueler); throws when there is none.
+    const SchuelerZeile& Schueler() const { return qrySchueler.Aktuell(); }
+
+    // ------------------------------------------------------------------------ plan rows
+    void OeffnePlan(std::int64_t schuelerId);
+    void OeffnePruefPlan(std::int64_t schuelerId);
+    void PlanBearbeiten();
+    void PlanEinfuegen(const SchuelerFachZeile& neu);
+    // Sets a field of the edited row; the course types of Q1 … Q4 run their change rule.
+    void SetzeKursart(int halbjahr, Text wert);  // halbjahr 1 … 6 = E1 … Q4
+    void SetzeFeld(PlanTextFeld feld, Text wert);
+    void SetzeAbiturFach(Zahl wert);
+    void PlanSpeichern();
+    void PlanVerwerfen();
+    const SchuelerFachZeile& Plan() const { return qrySchuelerFaecher.Aktuell(); }
+    bool NurLesen(PlanFeld f) const { return nurLesen_[static_cast<int>(f)]; }
+    void SetzeNurLesen(PlanFeld f, bool r) { nurLesen_[static_cast<int>(f)] = r; }
+    void SetPlanFieldsEditable(bool editable);
+
+    // --------------------------------------------------------------- row-set events
+    void qrySchuelerBeforePost();
+    void qrySchuelerBeforeClose();
+    void qrySchuelerFaecherBeforeInsert();
+    void qrySchuelerFaecherAfterEdit();
+    void qrySchuelerFaecherBeforePost();
+    void qrySchuelerFaecherAfterPost();
+    bool qrySchuelerFaecherFilterRecord(const SchuelerFachZeile& row) const;
+    void qrySchuelerFaecherKursart_Q1Change();
+    void qrySchuelerFaecherKursart_Q2Change();
+    void qrySchuelerFaecherKursart_Q3Change();
+    void qrySchuelerFaecherKursart_Q4Change();
+
+    // ---------------------------------------------------------------- preparing a student
+    void PrepareStudent(std::int64_t studentId, bool subjectsOnly);
+    int AddMissingSubjects(std::int64_t studentId);
+    void LoadLanguageSequence(std::int64_t studentId);
+    void SetSchoolFormGrades(std::string_view schoolForm);
+
+    // ------------------------------------------------------------- classification rules
+    std::string GetRegulationShortKey(std::string_view regulation) const;
+    static bool IsReligionKey(std::string_view statistikKrz);
+    bool IsSekIGrade(std::string_view jahrgang) const;
+    bool IsLateGrade(std::string_view jahrgang) const;
+    bool IsLateBeginningLanguage(const SchuelerFachZeile& row) const;
+    bool HasKnownLanguageStart(const SchuelerFachZeile& row) const;
+    bool QualifiesForFirstAbiturSubject(const SchuelerFachZeile& row) const;
+    static int ChangeStatus(const Text& aendern);
+    // The start grade as the "ab Jg." column shows it (mdSprJg), empty when not listed.
+    std::string FS_BeginnJgLookup(const SchuelerFachZeile& row) const;
+
+    // ------------------------------------------------------------------ cell states
+    void LoadCombinationRules();
+    void ComputeGridState();
+    void ComputeSubjectState(const SchuelerFachZeile& row);
+
+    // --------------------------------------------------------------------- write-up
+    void WriteUpCourseTypes(std::int64_t studentId, std::string_view fromKey, bool skipRecompute,
+                            std::string_view toKey);
+    bool HatQ12Belegung(std::int64_t studentId, std::string_view statistikKrz);
+    void SetPending(std::string_view column, sql::Value value);
+    void FlushPending(std::int64_t rowId);
+
+    PlanPartner Partner;
+
+  private:
+    std::string schulformKrz() const;
+    void korrigierePruefOrdnung();
+    void setzeBeratungsdaten();
+    void wendeKursartAenderungAn(int halbjahr);
+    int lkAbiturfach(const SchuelerFachZeile& row) const;
+    std::string bilingualeSpracheVon(std::int64_t schuelerId) const;
+    bool zelleGesperrt(const std::string& fachKrz, int halbjahr) const;
+    void meldeBelegung(const SchuelerFachZeile& row);
+    void meldeSprachpaare();
+    void WriteUpSubject(const SchuelerFachZeile& row, std::string_view fromKey, bool geQ12,
+                        bool swQ12, std::string_view toKey);
+
+    std::array<bool, AnzahlPlanFelder> nurLesen_{};
+    std::array<bool, AnzahlPlanFelder> gemerktesNurLesen_{};
+    bool frischEingefuegt_ = false;
+    std::int64_t planAlteId_ = 0;
+    std::int64_t schuelerAlteId_ = 0;
+    std::vector<std::string> pendingColumns_;
+    std::vector<sql::Value> pendingValues_;
+};
+
+}  // namespace wevo

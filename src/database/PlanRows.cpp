@@ -1,0 +1,375 @@
+#include "database/PlanRows.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "regulations/Vocabulary.h"
+
+namespace wevo {
+
+namespace {
+
+// One column of a typed row: its name and the member that holds it.
+template <class Row>
+struct Spalte {
+    const char* name;
+    Text Row::*text = nullptr;
+    Zahl Row::*zahl = nullptr;
+    constexpr Spalte(const char* n, Text Row::*t) : name(n), text(t) {}
+    constexpr Spalte(const char* n, Zahl Row::*z) : name(n), zahl(z) {}
+};
+
+using P = SchuelerFachZeile;
+const Spalte<P> planSpalten[] = {
+    {"ID", &P::ID},
+    {"Schueler_ID", &P::Schueler_ID},
+    {"Fach_ID", &P::Fach_ID},
+    {"FachKrz", &P::FachKrz},
+    {"FS_BeginnJg", &P::FS_BeginnJg},
+    {"Sprachenfolge", &P::Sprachenfolge},
+    {"Kursart_E1", &P::Kursart_E1},
+    {"Kursart_E2", &P::Kursart_E2},
+    {"Kursart_Q1", &P::Kursart_Q1},
+    {"Kursart_Q2", &P::Kursart_Q2},
+    {"Kursart_Q3", &P::Kursart_Q3},
+    {"Kursart_Q4", &P::Kursart_Q4},
+    {"Punkte_E1", &P::Punkte_E1},
+    {"Punkte_E2", &P::Punkte_E2},
+    {"Punkte_Q1", &P::Punkte_Q1},
+    {"Punkte_Q2", &P::Punkte_Q2},
+    {"Punkte_Q3", &P::Punkte_Q3},
+    {"Punkte_Q4", &P::Punkte_Q4},
+    {"Konflikt_E1", &P::Konflikt_E1},
+    {"Konflikt_E2", &P::Konflikt_E2},
+    {"Konflikt_Q1", &P::Konflikt_Q1},
+    {"Konflikt_Q2", &P::Konflikt_Q2},
+    {"Konflikt_Q3", &P::Konflikt_Q3},
+    {"Konflikt_Q4", &P::Konflikt_Q4},
+    {"AbiturFach", &P::AbiturFach},
+    {"Konflikt_AF", &P::Konflikt_AF},
+    {"Bemerkungen", &P::Bemerkungen},
+    {"Sortierung", &P::Sortierung},
+    {"Fachgruppe", &P::Fachgruppe},
+    {"Aufgabenfeld", &P::Aufgabenfeld},
+    {"Aendern_E1", &P::Aendern_E1},
+    {"Aendern_E2", &P::Aendern_E2},
+    {"Aendern_Q1", &P::Aendern_Q1},
+    {"Aendern_Q2", &P::Aendern_Q2},
+    {"Aendern_Q3", &P::Aendern_Q3},
+    {"Aendern_Q4", &P::Aendern_Q4},
+    {"Markiert_Q1", &P::Markiert_Q1},
+    {"Markiert_Q2", &P::Markiert_Q2},
+    {"Markiert_Q3", &P::Markiert_Q3},
+    {"Markiert_Q4", &P::Markiert_Q4},
+    {"AbiPruefErgebnis", &P::AbiPruefErgebnis},
+    {"MdlPflichtPruefung", &P::MdlPflichtPruefung},
+    {"MdlPruefErgebnis", &P::MdlPruefErgebnis},
+};
+
+// Subject columns joined to a plan row, under the names the row sets give them.
+const Spalte<P> fachSpalten[] = {
+    {"FachBez", &P::FachBez},
+    {"StatistikKrz", &P::StatistikKrz},
+    {"USprache", &P::USprache},
+    {"IstFS", &P::IstFS},
+    {"LeitfachKrz", &P::LeitfachKrz},
+    {"Leitfach2Krz", &P::Leitfach2Krz},
+    {"E1", &P::E1},
+    {"E2", &P::E2},
+    {"Q1", &P::Q1},
+    {"Q2", &P::Q2},
+    {"Q3", &P::Q3},
+    {"Q4", &P::Q4},
+    {"AlsNeueFSInSII", &P::AlsNeueFSInSII},
+    {"AF14_Moegl", &P::AF14_Moegl},
+    {"AF12_Moegl", &P::AF12_Moegl},
+    {"E1_S_M", &P::E1_S_M},
+    {"E2_S_M", &P::E2_S_M},
+    {"NurMuendlich", &P::NurMuendlich},
+    {"E1_WStd", &P::E1_WStd},
+    {"E2_WStd", &P::E2_WStd},
+    {"Q_WStd", &P::Q_WStd},
+};
+
+using S = SchuelerZeile;
+const Spalte<S> schuelerSpalten[] = {
+    {"ID", &S::ID},
+    {"Name", &S::Name},
+    {"Vorname", &S::Vorname},
+    {"Klasse", &S::Klasse},
+    {"Geburtsdatum", &S::Geburtsdatum},
+    {"GU_ID", &S::GU_ID},
+    {"Geschlecht", &S::Geschlecht},
+    {"DatumBeratung", &S::DatumBeratung},
+    {"DatumRuecklauf", &S::DatumRuecklauf},
+    {"Matrik_ID", &S::Matrik_ID},
+    {"SPP", &S::SPP},
+    {"Bilingual", &S::Bilingual},
+    {"Latein", &S::Latein},
+    {"Sportattest", &S::Sportattest},
+    {"Kommentar", &S::Kommentar},
+    {"PruefOrdnung", &S::PruefOrdnung},
+    {"EMail", &S::EMail},
+    {"Beratungslehrer", &S::Beratungslehrer},
+    {"Zeitstempel", &S::Zeitstempel},
+    {"Gliederung", &S::Gliederung},
+    {"Konfession", &S::Konfession},
+    {"Einsprachler_S1", &S::Einsprachler_S1},
+    {"BLL_Art", &S::BLL_Art},
+    {"BLL_Punkte", &S::BLL_Punkte},
+    {"Zulassung", &S::Zulassung},
+    {"FS2_SekI_manuell", &S::FS2_SekI_manuell},
+    {"PruefPhase", &S::PruefPhase},
+    {"AnzK_E1", &S::AnzK_E1},
+    {"AnzK_E2", &S::AnzK_E2},
+    {"AnzK_Q1", &S::AnzK_Q1},
+    {"AnzK_Q2", &S::AnzK_Q2},
+    {"AnzK_Q3", &S::AnzK_Q3},
+    {"AnzK_Q4", &S::AnzK_Q4},
+    {"AnzS_E1", &S::AnzS_E1},
+    {"AnzS_E2", &S::AnzS_E2},
+    {"AnzS_Q1", &S::AnzS_Q1},
+    {"AnzS_Q2", &S::AnzS_Q2},
+    {"AnzS_Q3", &S::AnzS_Q3},
+    {"AnzS_Q4", &S::AnzS_Q4},
+    {"AnzK_Summe", &S::AnzK_Summe},
+    {"AnzS_Summe", &S::AnzS_Summe},
+};
+
+using D = SchuldatenZeile;
+const Spalte<D> schuldatenSpalten[] = {
+    {"Schulnr", &D::Schulnr},
+    {"SchulformKrz", &D::SchulformKrz},
+    {"SchulformBez", &D::SchulformBez},
+    {"Bezeichnung1", &D::Bezeichnung1},
+    {"Bezeichnung2", &D::Bezeichnung2},
+    {"Bezeichnung3", &D::Bezeichnung3},
+    {"PruefOrdnung", &D::PruefOrdnung},
+    {"Kennwort", &D::Kennwort},
+    {"PruefPhase", &D::PruefPhase},
+    {"BilingualSprachen", &D::BilingualSprachen},
+    {"Beratungslehrer", &D::Beratungslehrer},
+    {"BeratungslehrerEMail", &D::BeratungslehrerEMail},
+    {"ZK_Beginn_GE", &D::ZK_Beginn_GE},
+    {"ZK_Beginn_SW", &D::ZK_Beginn_SW},
+    {"AusdruckAlleFaecher", &D::AusdruckAlleFaecher},
+    {"Beratungshalbjahr", &D::Beratungshalbjahr},
+    {"BeratungsText", &D::BeratungsText},
+    {"MailText", &D::MailText},
+    {"FS_NurMitSF", &D::FS_NurMitSF},
+    {"Komprimieren", &D::Komprimieren},
+    {"AenderungenErlauben", &D::AenderungenErlauben},
+    {"AutoPruefModus", &D::AutoPruefModus},
+    {"SMTP_User", &D::SMTP_User},
+    {"SMTP_Password", &D::SMTP_Password},
+    {"SMTP_Server", &D::SMTP_Server},
+    {"SMTP_Port", &D::SMTP_Port},
+    {"SMTP_SSL", &D::SMTP_SSL},
+    {"SMTP_StartTLS", &D::SMTP_StartTLS},
+};
+
+bool gleichOhneGross(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+Text alsText(const sql::Value& v) {
+    if (const auto* s = std::get_if<std::string>(&v)) return *s;
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+    if (const auto* d = std::get_if<double>(&v)) return std::to_string(*d);
+    return std::nullopt;
+}
+
+Zahl alsZahl(const sql::Value& v) {
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
+    if (const auto* d = std::get_if<double>(&v)) return static_cast<std::int64_t>(*d);
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        // text that holds a whole number counts as that number
+        std::int64_t n = 0;
+        const auto* end = s->data() + s->size();
+        const auto [p, ec] = std::from_chars(s->data(), end, n);
+        if (ec == std::errc() && p == end && !s->empty()) return n;
+    }
+    return std::nullopt;
+}
+
+// Where the query holds each listed column; a column missing from an older file is left out
+// and stays NULL.
+template <class Row>
+struct Spaltenlage {
+    const Spalte<Row>* spalte;
+    int index;
+};
+
+template <class Row>
+std::vector<Spaltenlage<Row>> lageDer(const sql::Query& q, std::span<const Spalte<Row>> spalten) {
+    std::vector<Spaltenlage<Row>> lage;
+    const int n = q.columnCount();
+    for (const auto& s : spalten) {
+        for (int i = 0; i < n; ++i) {
+            if (gleichOhneGross(q.columnName(i), s.name)) {
+                lage.push_back({&s, i});
+                break;
+            }
+        }
+    }
+    return lage;
+}
+
+template <class Row>
+void lies(const sql::Query& q, const std::vector<Spaltenlage<Row>>& lage, Row& row) {
+    for (const auto& [s, i] : lage) {
+        if (s->text)
+            row.*(s->text) = alsText(q.value(i));
+        else
+            row.*(s->zahl) = alsZahl(q.value(i));
+    }
+}
+
+template <class Row>
+sql::Value wert(const Row& row, const Spalte<Row>& s) {
+    return s.text ? sql::toValue(row.*s.text) : sql::toValue(row.*s.zahl);
+}
+
+template <class Row>
+void aktualisiere(sql::Connection& db, const char* table, std::span<const Spalte<Row>> spalten,
+                  const Row& row, std::int64_t alteId) {
+    std::string sqlText = std::string("update ") + table + " set ";
+    sql::ParamList params;
+    for (std::size_t i = 0; i < spalten.size(); ++i) {
+        if (i) sqlText += ", ";
+        sqlText += std::string(spalten[i].name) + "=:" + spalten[i].name;
+        params.emplace_back(spalten[i].name, wert(row, spalten[i]));
+    }
+    sqlText += " where ID=:AlteID";
+    params.emplace_back("AlteID", alteId);
+    db.execute(sqlText, params);
+}
+
+template <class Row>
+void fuegeEin(sql::Connection& db, const char* table, std::span<const Spalte<Row>> spalten,
+              const Row& row) {
+    std::string namen, platzhalter;
+    sql::ParamList params;
+    for (std::size_t i = 0; i < spalten.size(); ++i) {
+        if (i) {
+            namen += ", ";
+            platzhalter += ", ";
+        }
+        namen += spalten[i].name;
+        platzhalter += std::string(":") + spalten[i].name;
+        params.emplace_back(spalten[i].name, wert(row, spalten[i]));
+    }
+    db.execute(
+        std::string("insert into ") + table + " (" + namen + ") values (" + platzhalter + ")",
+        params);
+}
+
+}  // namespace
+
+std::string Getrimmt(const Text& value) {
+    return value ? Trim(*value) : std::string();
+}
+
+std::string SchuelerZeile::NameVorname() const {
+    return Name.value_or("") + ", " + Vorname.value_or("");
+}
+
+std::string SchuelerZeile::GeschlechtText() const {
+    if (Geschlecht == 3) return "m";
+    if (Geschlecht == 4) return "w";
+    return {};
+}
+
+std::string SchuelerZeile::ZulassungText() const {
+    if (Zulassung == "J") return "zugelassen";
+    if (Zulassung == "N") return "nicht zugelassen";
+    return {};
+}
+
+std::string SchuelerZeile::AnzeigeText() const {
+    return NameVorname() + ", " + Klasse.value_or("");
+}
+
+std::string SchuelerFachZeile::Kursartmuster(char leer) const {
+    std::string muster;
+    for (auto feld : KursartFelder) {
+        const auto& k = this->*feld;
+        muster += (k && !k->empty()) ? (*k)[0] : leer;
+    }
+    return muster;
+}
+
+std::vector<SchuelerFachZeile> LiesPlan(sql::Connection& db, std::int64_t schuelerId) {
+    static const std::string sqlText =
+        "select SF.*, F.Bezeichnung as FachBez, F.StatistikKrz, F.Unterichtssprache as USprache, "
+        "F.IstSprache as IstFS, F.Leitfach as LeitfachKrz, F.Leitfach2 as Leitfach2Krz, "
+        "F.E1, F.E2, F.Q1, F.Q2, F.Q3, F.Q4, F.AlsNeueFSInSII, F.Abi_Moegl as AF14_Moegl, "
+        "F.LK_Moegl as AF12_Moegl, F.E1_S_M, F.E2_S_M, F.NurMuendlich, F.E1_WStd, F.E2_WStd, "
+        "F.Q_WStd "
+        "from ABP_SchuelerFaecher SF join ABP_Faecher F on F.ID = SF.Fach_ID "
+        "where SF.Schueler_ID = :ID order by SF.Aufgabenfeld, SF.Sortierung";
+    std::vector<SchuelerFachZeile> rows;
+    auto q = db.query(sqlText, {{"ID", schuelerId}});
+    std::vector<Spaltenlage<P>> plan, fach;
+    while (q.next()) {
+        if (rows.empty()) {
+            plan = lageDer<P>(q, planSpalten);
+            fach = lageDer<P>(q, fachSpalten);
+        }
+        SchuelerFachZeile row;
+        lies(q, plan, row);
+        lies(q, fach, row);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<SchuelerZeile> LiesSchueler(sql::Connection& db) {
+    std::vector<SchuelerZeile> rows;
+    auto q = db.query("select * from ABP_Schueler order by Name, Vorname");
+    std::vector<Spaltenlage<S>> lage;
+    while (q.next()) {
+        if (rows.empty()) lage = lageDer<S>(q, schuelerSpalten);
+        SchuelerZeile row;
+        lies(q, lage, row);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+SchuldatenZeile LiesSchuldaten(sql::Connection& db) {
+    SchuldatenZeile row;
+    auto q = db.query("select * from ABP_Schuldaten");
+    if (q.next()) lies(q, lageDer<D>(q, schuldatenSpalten), row);
+    return row;
+}
+
+std::int64_t NaechsteId(sql::Connection& db, const std::string& table) {
+    const auto max = db.scalar("select Max(ID) as MaxID from " + table);
+    const auto* n = std::get_if<std::int64_t>(&max);
+    return n ? *n + 1 : 1;
+}
+
+void SchreibePlanZeile(sql::Connection& db, const SchuelerFachZeile& row, std::int64_t alteId) {
+    aktualisiere<P>(db, "ABP_SchuelerFaecher", planSpalten, row, alteId);
+}
+
+void FuegePlanZeileEin(sql::Connection& db, const SchuelerFachZeile& row) {
+    fuegeEin<P>(db, "ABP_SchuelerFaecher", planSpalten, row);
+}
+
+void SchreibeSchuelerZeile(sql::Connection& db, const SchuelerZeile& row, std::int64_t alteId) {
+    aktualisiere<S>(db, "ABP_Schueler", schuelerSpalten, row, alteId);
+}
+
+void FuegeSchuelerZeileEin(sql::Connection& db, const SchuelerZeile& row) {
+    fuegeEin<S>(db, "ABP_Schueler", schuelerSpalten, row);
+}
+
+}  // namespace wevo

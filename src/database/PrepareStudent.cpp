@@ -1,0 +1,200 @@
+// Preparing a student for the planning grid: missing plan rows, a valid regulation, the
+// language sequence carried into the plan; and the classification rules of plan rows.
+
+#include <algorithm>
+#include <map>
+
+#include "database/PlanModul.h"
+#include "regulations/Vocabulary.h"
+#include "supplementary/SprachenfolgenPruefer.h"
+
+namespace wevo {
+
+namespace {
+
+bool enthaelt(const std::vector<std::string>& liste, std::string_view wert) {
+    return std::find(liste.begin(), liste.end(), wert) != liste.end();
+}
+
+bool istZifferZwischen(char c, char von, char bis) {
+    return c >= von && c <= bis;
+}
+
+// The regulations a school form accepts for its students; an empty list accepts any.
+std::vector<std::string_view> zulaessigePruefOrdnungen(std::string_view schulformKrz) {
+    if (schulformKrz.empty() || schulformKrz == schulform::GY)
+        return {pruefordnung::GOSt_G8, pruefordnung::GOSt_G9};
+    if (schulformKrz == schulform::GE) return {pruefordnung::GOSt_G8, pruefordnung::GOSt_GE};
+    return {};
+}
+
+struct Fachgruppe {
+    Text FachgruppeKrz;
+    Zahl Aufgabenfeld;
+};
+
+std::map<std::string, Fachgruppe> liesFachgruppen(sql::Connection& db) {
+    std::map<std::string, Fachgruppe> gruppen;
+    auto q = db.query("select Fach, FachgruppeKrz, Aufgabenfeld from ABP_Fachgruppen");
+    while (q.next())
+        gruppen.emplace(q.textOr("Fach"),
+                        Fachgruppe{q.text("FachgruppeKrz"), q.integer("Aufgabenfeld")});
+    return gruppen;
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------------- preparing a student
+
+void PlanModul::PrepareStudent(std::int64_t studentId, bool subjectsOnly) {
+    sql::Transaction t(conABP);
+    const int added = AddMissingSubjects(studentId);
+    if (added > 0 && !subjectsOnly) {
+        OeffneSchueler();
+        qrySchueler.GeheZuId(studentId);
+    }
+    if (subjectsOnly) {
+        t.commit();
+        return;
+    }
+    if (qrySchueler.Leer() || qrySchueler.Aktuell().ID != studentId)
+        qrySchueler.GeheZuId(studentId);
+    korrigierePruefOrdnung();
+    t.commit();
+
+    OeffnePruefPlan(studentId);
+    LoadCombinationRules();
+    OeffnePlan(studentId);
+}
+
+void PlanModul::korrigierePruefOrdnung() {
+    if (qrySchueler.Leer()) return;
+    const auto erlaubt = zulaessigePruefOrdnungen(schulformKrz());
+    const auto po = Getrimmt(Schueler().PruefOrdnung);
+    if (erlaubt.empty() || std::find(erlaubt.begin(), erlaubt.end(), po) != erlaubt.end()) return;
+    SchuelerBearbeiten();
+    qrySchueler.Puffer.PruefOrdnung = qrySchuldaten.PruefOrdnung;
+    SchuelerSpeichern();
+}
+
+int PlanModul::AddMissingSubjects(std::int64_t studentId) {
+    if (studentId == 0) return 0;
+    auto& pruefer = Partner.Sprachenfolge;
+    if (!pruefer.HatVerbindung()) pruefer.SetzeVerbindung(conABP);
+    pruefer.StarteSchueler(studentId);
+
+    const auto gruppen = liesFachgruppen(conABP);
+    int added = 0;
+    auto q = conABP.query(
+        "select * from ABP_Faecher F where not exists (select 1 from ABP_SchuelerFaecher SF "
+        "where SF.Schueler_ID=:ID and SF.Fach_ID=F.ID) order by F.ID",
+        {{"ID", studentId}});
+    while (q.next()) {
+        SchuelerFachZeile row;
+        row.Schueler_ID = studentId;
+        row.FachKrz = q.text("FachKrz");
+        row.Fach_ID = q.integer("ID");
+        const auto sk = q.textOr("StatistikKrz");
+        if (const auto g = gruppen.find(sk); g != gruppen.end()) {
+            row.Fachgruppe = g->second.FachgruppeKrz;
+            row.Aufgabenfeld = g->second.Aufgabenfeld;
+            row.Sortierung = q.integer("Sortierung");
+        }
+        if (sk == "D" || sk == "M") row.Kursart_E1 = "S";
+        for (auto feld : KonfliktFelder) row.*feld = "N";
+        row.Konflikt_AF = "N";
+        for (int i = 2; i < AnzahlHalbjahre; ++i) row.*AendernFelder[i] = "2";
+        try {
+            sql::Transaction zeile(conABP);
+            row.ID = NaechsteId(conABP, "ABP_SchuelerFaecher");
+            FuegePlanZeileEin(conABP, row);
+            zeile.commit();
+        } catch (const sql::Error&) {
+            continue;  // a row that cannot be saved is left out; the next subject follows
+        }
+        ++added;
+        if (q.textOr("IstSprache") == "J") pruefer.SpracheHinzufuegen(row.FachKrz.value_or(""), sk);
+    }
+    LoadLanguageSequence(studentId);
+    return added;
+}
+
+void PlanModul::LoadLanguageSequence(std::int64_t studentId) {
+    auto& pruefer = Partner.Sprachenfolge;
+    pruefer.StarteSchueler(studentId);
+    pruefer.LeseFolgen();
+    pruefer.Pruefen();
+}
+
+// ------------------------------------------------------------------ classification rules
+
+std::string PlanModul::GetRegulationShortKey(std::string_view regulation) const {
+    const auto sf = schulformKrz();
+    if (sf == schulform::GY) {
+        if (regulation == pruefordnung::GOSt_G8) return "G8";
+        if (regulation == pruefordnung::GOSt_G9) return "G9";
+        return "?";
+    }
+    if (sf == schulform::GE) {
+        if (regulation == pruefordnung::GOSt_G8) return "G8";
+        if (regulation == pruefordnung::GOSt_GE) return "G9";
+        return "?";
+    }
+    if (sf == schulform::WB) {
+        if (regulation == pruefordnung::WBK_KL) return "KL";
+        if (regulation == pruefordnung::WBK_AG) return "AG";
+        return "?";
+    }
+    return {};
+}
+
+bool PlanModul::IsReligionKey(std::string_view sk) {
+    for (std::string_view r : {"ER", "KR", "HR", "IR", "AR", "YR"}) {
+        if (sk == r) return true;
+    }
+    return false;
+}
+
+bool PlanModul::IsSekIGrade(std::string_view jg) const {
+    return enthaelt(SekIJahrgaenge, jg);
+}
+
+bool PlanModul::IsLateGrade(std::string_view jg) const {
+    return enthaelt(SpaetbeginnJahrgaenge, jg);
+}
+
+bool PlanModul::IsLateBeginningLanguage(const SchuelerFachZeile& row) const {
+    if (!IstJa(row.IstFS)) return false;
+    if (schulformKrz() == schulform::WB) return Getrimmt(row.Sprachenfolge) != "1";
+    auto beginn = Getrimmt(row.FS_BeginnJg);
+    const auto sk = Getrimmt(row.StatistikKrz);
+    if (beginn.empty() && sk.size() == 2 && istZifferZwischen(sk[1], '5', '9'))
+        beginn = std::string(1, sk[1]);
+    if (beginn.size() == 1) beginn = "0" + beginn;
+    return beginn.empty() || beginn > "09";
+}
+
+bool PlanModul::HasKnownLanguageStart(const SchuelerFachZeile& row) const {
+    if (!IstJa(row.IstFS)) return true;
+    const auto beginn = Getrimmt(row.FS_BeginnJg);
+    if (IsSekIGrade(beginn) || IsLateGrade(beginn)) return true;
+    if (IstJa(row.AlsNeueFSInSII)) return true;
+    if (schulformKrz() == schulform::WB) return !IstLeer(row.Sprachenfolge);
+    const auto sk = Getrimmt(row.StatistikKrz);
+    return sk.size() == 2 && (sk[1] == '0' || sk[1] == '1' || istZifferZwischen(sk[1], '5', '9'));
+}
+
+bool PlanModul::QualifiesForFirstAbiturSubject(const SchuelerFachZeile& row) const {
+    const auto fg = Getrimmt(row.Fachgruppe);
+    if (fg == "D" || fg == "M" || fg == "NW") return true;
+    return IstJa(row.IstFS) && !IsLateBeginningLanguage(row);
+}
+
+int PlanModul::ChangeStatus(const Text& aendern) {
+    const auto s = Getrimmt(aendern);
+    if (s.empty()) return 2;
+    if (s[0] == '0' || s[0] == 'N') return 0;
+    return s == "1" ? 1 : 2;
+}
+
+}  // namespace wevo
