@@ -731,8 +731,25 @@ class Aufbau {
 nlohmann::json LiesBeschreibungsdatei(const std::string& pfad) {
     std::ifstream ein(pfad);
     if (!ein) throw BeschreibungsFehler("", "cannot be read");
+    // nlohmann keeps the last of two equal keys silently; a plan naming a subject twice would
+    // lose one entry, so equal keys in one object are refused.
+    std::vector<std::set<std::string>> offeneObjekte;
+    std::optional<std::string> doppelt;
+    const json::parser_callback_t pruefeSchluessel = [&](int, json::parse_event_t ereignis,
+                                                         json& wert) {
+        if (ereignis == json::parse_event_t::object_start) offeneObjekte.emplace_back();
+        if (ereignis == json::parse_event_t::object_end) offeneObjekte.pop_back();
+        if (ereignis == json::parse_event_t::key && !doppelt &&
+            !offeneObjekte.back().insert(wert.get<std::string>()).second)
+            doppelt = wert.get<std::string>();
+        return true;
+    };
     try {
-        return json::parse(ein);
+        auto beschreibung = json::parse(ein, pruefeSchluessel);
+        if (doppelt)
+            throw BeschreibungsFehler("",
+                                      "the key \"" + *doppelt + "\" appears twice in one object");
+        return beschreibung;
     } catch (const json::parse_error& e) {
         throw BeschreibungsFehler("", std::string("not valid JSON (") + e.what() + ")");
     }

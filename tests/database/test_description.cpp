@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "database/Description.h"
@@ -218,4 +219,38 @@ TEST(Beschreibung, FileAppearsOnlyWhenCompleteAndReplacesOnlyWhenAsked) {
     }
     EXPECT_FALSE(fs::exists(ziel + ".tmp"));
     fs::remove_all(dir);
+}
+
+TEST(Beschreibung, DescriptionFileWithBrokenJsonOrAKeyTwiceIsRefused) {
+    namespace fs = std::filesystem;
+    const auto datei = fs::temp_directory_path() / ("wevo-text-" + std::to_string(::getpid()));
+    struct Fall {
+        const char* text;
+        const char* grund;  // empty: accepted
+    };
+    const Fall faelle[] = {
+        {R"({"students": [{"plan": {"D": "S S S S S S", "D": "- - - - - -"}}]})",
+         "the key \"D\" appears twice in one object"},
+        {R"({"school": {"Schulnr": "WeVO1"},})", "not valid JSON"},
+        {R"({"school": {"Schulnr": "WeVO1"}, "students": [{"Name": "A"}, {"Name": "B"}]})", ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.text);
+        {
+            std::ofstream aus(datei);
+            aus << f.text;
+        }
+        if (*f.grund == '\0') {
+            EXPECT_EQ(LiesBeschreibungsdatei(datei.string())["students"].size(), 2u);
+            continue;
+        }
+        try {
+            LiesBeschreibungsdatei(datei.string());
+            ADD_FAILURE() << "accepted";
+        } catch (const BeschreibungsFehler& e) {
+            EXPECT_NE(std::string(e.what()).find(f.grund), std::string::npos) << e.what();
+        }
+    }
+    fs::remove(datei);
+    EXPECT_THROW(LiesBeschreibungsdatei(datei.string()), BeschreibungsFehler);
 }
