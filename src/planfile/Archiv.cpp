@@ -5,9 +5,9 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -95,9 +95,10 @@ bool IstBlosserDateiname(std::string_view name) {
 // A reading error of the entry. The traditional encryption checks a password against one byte
 // only, so a wrong password can also surface later as corrupt data or a wrong checksum.
 EntpackErgebnis Lesefehler(int zipFehler, bool verschluesselt) {
-    const bool kennwortFalsch =
-        zipFehler == ZIP_ER_WRONGPASSWD || zipFehler == ZIP_ER_NOPASSWD ||
-        (verschluesselt && (zipFehler == ZIP_ER_CRC || zipFehler == ZIP_ER_COMPRESSED_DATA));
+    const bool entschluesseltFalsch =
+        zipFehler == ZIP_ER_CRC || zipFehler == ZIP_ER_ZLIB || zipFehler == ZIP_ER_COMPRESSED_DATA;
+    const bool kennwortFalsch = zipFehler == ZIP_ER_WRONGPASSWD || zipFehler == ZIP_ER_NOPASSWD ||
+                                (verschluesselt && entschluesseltFalsch);
     return kennwortFalsch ? FalschesKennwort() : Beschaedigt();
 }
 

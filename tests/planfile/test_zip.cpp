@@ -244,8 +244,7 @@ TEST_F(Planungsdatei, HostileOrDamagedArchivesAreRefusedAndLeaveTheFileUntouched
         {"wrong password", einEintrag("Beratung.wvo", db, "anderes Kennwort"),
          EntpackStatus::FalschesKennwort,
          "Das ZIP-Archiv lässt sich mit dem eingestellten Kennwort nicht entpacken."},
-        {"not encrypted but wrong password", einEintrag("Beratung.wvo", db, nullptr),
-         EntpackStatus::Entpackt, ""},
+        {"unencrypted entry", einEintrag("Beratung.wvo", db, nullptr), EntpackStatus::Entpackt, ""},
         {"truncated",
          [&](const fs::path& p) {
              gepackt(p);
