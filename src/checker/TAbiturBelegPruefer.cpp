@@ -1,4 +1,5 @@
 #include "checker/TAbiturBelegPruefer.h"
+#include "checker/Schluessel.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,33 +11,9 @@ namespace wevo {
 
 namespace {
 
+using namespace schluessel;
+
 const std::string kLeer;
-
-bool IstEinerVon(std::string_view key, std::initializer_list<std::string_view> keys) {
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
-bool EnthaeltText(const std::vector<std::string>& liste, std::string_view wert) {
-    return std::find(liste.begin(), liste.end(), wert) != liste.end();
-}
-
-std::string GrossGeschrieben(std::string_view s) {
-    std::string r(s);
-    std::transform(r.begin(), r.end(), r.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return r;
-}
-
-bool BeginntMitOhneGrossKlein(std::string_view text, std::string_view anfang) {
-    if (anfang.empty() || text.size() < anfang.size()) return false;
-    for (std::size_t i = 0; i < anfang.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[i])) !=
-            std::toupper(static_cast<unsigned char>(anfang[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool IstBelegteKursart(std::string_view k, std::string_view ohne) {
     return !k.empty() && (ohne.empty() || k != ohne);
@@ -359,16 +336,16 @@ const PlanZeile* TAbiturBelegPruefer::Fach(std::string_view internKrz) const {
 // ------------------------------------------------------------------------------ the offer
 
 bool TAbiturBelegPruefer::IstDurchgehendeSprache(const PlanZeile& f) const {
-    return EnthaeltText(sprachenDurchgehend_, f.FachInternKrz);
+    return Enthaelt(sprachenDurchgehend_, f.FachInternKrz);
 }
 bool TAbiturBelegPruefer::IstEPhasenSprache(const PlanZeile& f) const {
-    return EnthaeltText(sprachenEPhase_, f.FachInternKrz);
+    return Enthaelt(sprachenEPhase_, f.FachInternKrz);
 }
 bool TAbiturBelegPruefer::IstSpracheBisQ1(const PlanZeile& f) const {
-    return EnthaeltText(sprachenBisQ1_, f.FachInternKrz);
+    return Enthaelt(sprachenBisQ1_, f.FachInternKrz);
 }
 bool TAbiturBelegPruefer::IstDurchgehendesFach(const PlanZeile& f) const {
-    return EnthaeltText(faecherDurchgehend_, f.FachInternKrz);
+    return Enthaelt(faecherDurchgehend_, f.FachInternKrz);
 }
 bool TAbiturBelegPruefer::IstProjektkursAngeboten(const PlanZeile& f, int hj) const {
     if (!IstHalbjahr(hj)) return false;
