@@ -1,0 +1,222 @@
+// wevo-cli check: the enrollment check of one or all students of a planning file, as the
+// window runs it after every change, printed as text or JSON.
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/Commands.h"
+#include "planfile/Archiv.h"
+#include "regulations/Messenger.h"
+#include "workstation/Arbeitsplatz.h"
+
+namespace fs = std::filesystem;
+
+namespace wevo::cli {
+namespace {
+
+struct CheckOptionen {
+    std::string datei;
+    std::vector<std::int64_t> schueler;
+    std::string phase = "auto";
+    bool json = false;
+    bool schreiben = false;
+};
+
+struct SchuelerErgebnis {
+    SchuelerZeile schueler;
+    std::string phase;
+    PruefErgebnis pruefung;
+};
+
+// The check works on a copy: without --write it is thrown away, so the file stays as it was;
+// with --write it is renamed over the file at the end, so a failure leaves the old file.
+class Arbeitskopie {
+  public:
+    Arbeitskopie(const std::string& datei, bool schreiben) : original_(datei) {
+        if (!fs::is_regular_file(datei)) {
+            throw OeffnenFehler("Die Datei \"" + datei + "\" gibt es nicht.");
+        }
+        if (schreiben) {
+            pfad_ = datei + ".wevo-check";
+        } else {
+            pfad_ =
+                (fs::temp_directory_path() / ("wevo-check-" + std::to_string(::getpid()) + ".wvo"))
+                    .string();
+        }
+        raeumeAuf();
+        fs::copy_file(datei, pfad_);
+    }
+    ~Arbeitskopie() { raeumeAuf(); }
+    const std::string& pfad() const { return pfad_; }
+    void uebernehmen() { fs::rename(pfad_, original_); }
+
+  private:
+    void raeumeAuf() {
+        std::error_code ec;
+        for (const char* endung : {"", "-journal", "-wal", "-shm"}) fs::remove(pfad_ + endung, ec);
+    }
+    std::string original_;
+    std::string pfad_;
+};
+
+std::string phaseFuer(const std::string& gewaehlt, const Arbeitsplatz& ap, PlanModul& dm) {
+    if (gewaehlt == "auto") return dm.AktuellePruefPhase.empty() ? "E1" : dm.AktuellePruefPhase;
+    if (gewaehlt == "E2" && ap.Schulform() != "WB") {
+        throw std::invalid_argument("--phase E2 gibt es nur an einem Weiterbildungskolleg (WB).");
+    }
+    return gewaehlt;
+}
+
+std::vector<std::int64_t> gewaehlteSchueler(const CheckOptionen& o, PlanModul& dm) {
+    std::set<std::int64_t> vorhanden;
+    for (const auto& s : dm.qrySchueler.Zeilen) vorhanden.insert(s.ID.value_or(0));
+    for (auto id : o.schueler) {
+        if (!vorhanden.count(id)) {
+            throw std::invalid_argument("Die Datei enthält keinen Schüler mit der ID " +
+                                        std::to_string(id) + ".");
+        }
+    }
+    std::vector<std::int64_t> ids;  // in the order of the student list: Name, Vorname
+    for (const auto& s : dm.qrySchueler.Zeilen) {
+        const auto id = s.ID.value_or(0);
+        if (o.schueler.empty() ||
+            std::find(o.schueler.begin(), o.schueler.end(), id) != o.schueler.end()) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+bool hatFehler(const TWevoMessages& meldungen) {
+    return std::any_of(meldungen.begin(), meldungen.end(), [](const auto& m) {
+        return m.Fehlergruppe == meldungsgruppe::Belegung ||
+               m.Fehlergruppe == meldungsgruppe::Klausur;
+    });
+}
+
+nlohmann::json alsJson(const std::string& datei, const std::string& schulform,
+                       const std::vector<SchuelerErgebnis>& ergebnisse) {
+    auto schueler = nlohmann::json::array();
+    for (const auto& e : ergebnisse) {
+        auto meldungen = nlohmann::json::array();
+        for (const auto& m : e.pruefung.meldungen) {
+            meldungen.push_back({{"code", m.Fehlercode},
+                                 {"group", m.Fehlergruppe},
+                                 {"sortKey", m.Sortierung},
+                                 {"text", m.Fehlertext}});
+        }
+        const auto& z = e.pruefung.zahlen;
+        schueler.push_back({{"id", e.schueler.ID.value_or(0)},
+                            {"name", Getrimmt(e.schueler.Name)},
+                            {"firstName", Getrimmt(e.schueler.Vorname)},
+                            {"class", Getrimmt(e.schueler.Klasse)},
+                            {"regulation", Getrimmt(e.schueler.PruefOrdnung)},
+                            {"phase", e.phase},
+                            {"messages", meldungen},
+                            {"courses", z.kurse},
+                            {"hours", z.stunden},
+                            {"creditedCourses", z.anrechenbareKurse},
+                            {"annualHours", z.jahresstundensumme}});
+    }
+    return {{"file", datei}, {"schoolForm", schulform}, {"students", schueler}};
+}
+
+void druckeText(const std::vector<SchuelerErgebnis>& ergebnisse) {
+    for (const auto& e : ergebnisse) {
+        const auto& s = e.schueler;
+        std::cout << Getrimmt(s.Vorname) << ' ' << Getrimmt(s.Name)
+                  << ", Klasse: " << Getrimmt(s.Klasse)
+                  << ", Prüfungsordnung: " << Getrimmt(s.PruefOrdnung) << " (ID "
+                  << s.ID.value_or(0) << ")\n"
+                  << e.pruefung.titel << '\n';
+        for (auto gruppe :
+             {meldungsgruppe::Belegung, meldungsgruppe::Klausur, meldungsgruppe::Info}) {
+            TWevoMessages liste;
+            for (const auto& m : e.pruefung.meldungen) {
+                if (m.Fehlergruppe == gruppe) liste.push_back(m);
+            }
+            std::stable_sort(liste.begin(), liste.end(), [](const auto& a, const auto& b) {
+                return a.Sortierung < b.Sortierung;
+            });
+            std::cout << "  " << MeldungsgruppeTitel(gruppe) << ":" << (liste.empty() ? " –" : "")
+                      << '\n';
+            for (const auto& m : liste) std::cout << "    - " << m.Fehlertext << '\n';
+        }
+        const auto& f = e.pruefung.footer;
+        std::cout << "  Kurse:       ";
+        for (const auto& k : f.kurse) std::cout << ' ' << k.text;
+        std::cout << "\n  Wochenstd.:  ";
+        for (const auto& h : f.stunden) std::cout << ' ' << h.text;
+        std::cout << "\n  Anrechenbare Kurse: " << f.anrechenbareKurse.text
+                  << ", Summe der Jahresstunden: " << f.jahresstunden.text << ", "
+                  << f.durchschnittE.text << ", " << f.durchschnittQ.text << "\n\n";
+    }
+}
+
+int fuehreAus(const CheckOptionen& o) {
+    Arbeitskopie kopie(o.datei, o.schreiben);
+    std::vector<SchuelerErgebnis> ergebnisse;
+    std::string schulform;
+    {
+        Arbeitsplatz ap{std::string(StandardArchivKennwort)};
+        ap.OeffneBeratungsdatei(kopie.pfad());
+        for (const auto& hinweis : ap.Hinweise()) std::cerr << "wevo-cli: " << hinweis << '\n';
+        schulform = ap.Schulform();
+        auto& dm = ap.DM();
+        for (auto id : gewaehlteSchueler(o, dm)) {
+            ap.WaehleSchueler(id);
+            const auto phase = phaseFuer(o.phase, ap, dm);
+            ap.SetzePruefPhase(phase);
+            auto pruefung = ap.PruefeLaufbahn();
+            ergebnisse.push_back({dm.Schueler(), phase, std::move(pruefung)});
+        }
+    }
+    if (o.schreiben) kopie.uebernehmen();
+    if (o.json) {
+        std::cout << alsJson(o.datei, schulform, ergebnisse).dump(2) << '\n';
+    } else {
+        druckeText(ergebnisse);
+    }
+    const bool fehler = std::any_of(ergebnisse.begin(), ergebnisse.end(),
+                                    [](const auto& e) { return hatFehler(e.pruefung.meldungen); });
+    return fehler ? ErrorsFound : Ok;
+}
+
+const RegisterCommand check([](CLI::App& app, int& status) {
+    auto* cmd = app.add_subcommand(
+        "check",
+        "Check the course plans of a planning file against the enrollment rules, as the window "
+        "does after every change. Exit status: 0 no enrollment errors (group B or S), 1 errors "
+        "found, 2 the file cannot be used. Without --write the file stays unchanged.");
+    auto o = std::make_shared<CheckOptionen>();
+    cmd->add_option("FILE", o->datei, "the planning file (.wvo)")->required();
+    cmd->add_option("--student", o->schueler,
+                    "ID of a student to check (may be repeated); default: every student");
+    cmd->add_option("--phase", o->phase,
+                    "part of the plan the check covers: auto (as the plan reaches), E1, E2 (WB "
+                    "only) or G (the whole course)")
+        ->check(CLI::IsMember({"auto", "E1", "E2", "G"}))
+        ->capture_default_str();
+    cmd->add_flag("--json", o->json, "print the results as JSON");
+    cmd->add_flag("--write", o->schreiben,
+                  "store what opening, preparing and checking write (upgrade, added rows, "
+                  "messages, counts, phase), as the window stores it");
+    cmd->callback([o, &status] {
+        try {
+            status = fuehreAus(*o);
+        } catch (const std::exception& e) {
+            std::cerr << "wevo-cli: " << e.what() << '\n';
+            status = Unusable;
+        }
+    });
+});
+
+}  // namespace
+}  // namespace wevo::cli

@@ -1,0 +1,77 @@
+#pragma once
+// The workstation without its window: the program-wide objects, the open planning file, the
+// shown student and the phase the check covers. The window and wevo-cli both drive it.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "database/AbiturGrid.h"
+#include "database/PlanModul.h"
+#include "regulations/Messenger.h"
+#include "sql/Connection.h"
+#include "supplementary/NMFachKombi.h"
+#include "supplementary/Schulprofil.h"
+#include "supplementary/SprachenfolgenPruefer.h"
+#include "workstation/Laufbahnpruefung.h"
+
+namespace wevo {
+
+// Why a planning file could not be opened, in the words the user reads.
+class OeffnenFehler : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class Arbeitsplatz {
+  public:
+    explicit Arbeitsplatz(std::string archivKennwort);
+    ~Arbeitsplatz();
+
+    // Opens a planning file as the window does: unwraps it, checks and upgrades the database,
+    // accepts only student files and adapts to the school form. Throws OeffnenFehler.
+    void OeffneBeratungsdatei(const std::string& pfad);
+    bool DateiGeoeffnet() const { return dm_ != nullptr; }
+    const std::string& Dateiname() const { return dateiname_; }
+    // Notes of the opening the user should read (e.g. that an older file was upgraded).
+    const std::vector<std::string>& Hinweise() const { return hinweise_; }
+
+    // Makes a student the shown one: prepares the plan rows and the cell states.
+    void WaehleSchueler(std::int64_t schuelerId);
+    std::int64_t AktuelleSchuelerID() const { return aktuelleSchuelerId_; }
+
+    // "E1", "E2" or "G": the part of the plan the check covers.
+    void SetzePruefPhase(std::string_view phase) { aktuellePhase_ = std::string(phase); }
+    const std::string& AktuellePhase() const { return aktuellePhase_; }
+
+    // Runs the check of the shown student for the current phase and stores its results.
+    PruefErgebnis PruefeLaufbahn();
+
+    PlanModul& DM();
+    sql::Connection& Verbindung();
+    const TWevoMessenger& Katalog() const { return katalog_; }
+    std::string Schulform() const;
+
+  private:
+    void SchliesseDatenbank();
+    void SetzeSchulform();
+
+    std::string archivKennwort_;
+    TWevoMessenger katalog_;
+    TSprachenfolgenPruefer sprachenfolge_;
+    TNMFachKombi kombinationen_;
+    TSchulprofil profil_;
+    TAbiturGrid zellen_;
+
+    std::string dateiname_;
+    std::vector<std::string> hinweise_;
+    std::optional<sql::Connection> conABP_;
+    std::unique_ptr<PlanModul> dm_;
+    std::unique_ptr<Laufbahnpruefung> pruefung_;
+    std::int64_t aktuelleSchuelerId_ = 0;
+    std::string aktuellePhase_ = "E1";
+};
+
+}  // namespace wevo

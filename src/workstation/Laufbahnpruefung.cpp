@@ -1,0 +1,174 @@
+#include "workstation/Laufbahnpruefung.h"
+
+#include <algorithm>
+
+#include "regulations/Vocabulary.h"
+
+namespace wevo {
+
+namespace {
+
+void fuegeHinzu(std::vector<std::string>& liste, std::string eintrag) {
+    if (std::find(liste.begin(), liste.end(), eintrag) == liste.end()) {
+        liste.push_back(std::move(eintrag));
+    }
+}
+
+bool istZiffer5bis9(char c) {
+    return c >= '5' && c <= '9';
+}
+
+bool istSprachzeile(const SchuelerFachZeile& z) {
+    return Getrimmt(z.IstFS) == "J";
+}
+
+FachAngaben fachAngaben(const SchuelerFachZeile& z) {
+    FachAngaben f;
+    f.FachID = z.Fach_ID.value_or(0);
+    f.StatistikKrz = Getrimmt(z.StatistikKrz);
+    f.FachKrz = Getrimmt(z.FachKrz);
+    f.Fachname = Getrimmt(z.FachBez);
+    f.Fachgruppe = Getrimmt(z.Fachgruppe);
+    f.Unterrichtssprache = Getrimmt(z.USprache);
+    f.IstSprache = Getrimmt(z.IstFS);
+    f.Sprachenfolge = Getrimmt(z.Sprachenfolge);
+    f.Leitfach1 = Getrimmt(z.LeitfachKrz);
+    f.Leitfach2 = Getrimmt(z.Leitfach2Krz);
+    f.BeginnJg = Getrimmt(z.FS_BeginnJg);
+    for (int i = 0; i < AnzahlHalbjahre; ++i) f.Kursarten[i] = Getrimmt(z.*KursartFelder[i]);
+    f.E1_WStd = static_cast<int>(z.E1_WStd.value_or(0));
+    f.E2_WStd = static_cast<int>(z.E2_WStd.value_or(0));
+    f.Q_WStd = static_cast<int>(z.Q_WStd.value_or(0));
+    f.Abiturfach = static_cast<int>(z.AbiturFach.value_or(0));
+    return f;
+}
+
+}  // namespace
+
+void SprachenListen(const SchuelerFachZeile& zeile, std::string_view schulform, Sprachlisten& l) {
+    const std::string sk = Getrimmt(zeile.StatistikKrz);
+    if (sk.empty()) return;
+    const std::string beginn = Getrimmt(zeile.FS_BeginnJg);
+    const std::string buchstabe(1, sk.front());
+    const bool gyGe = schulform == schulform::GY || schulform == schulform::GE;
+    auto frueh = [&] { fuegeHinzu(l.FrueheSprachen, buchstabe); };
+    auto spaet = [&] {
+        fuegeHinzu(l.SpaeteSprachen, buchstabe);
+        fuegeHinzu(l.SpaeteSprachFaecher, Getrimmt(zeile.FachKrz));
+    };
+    // Early and late by a begin-year digit: GY/GE know only 5, 6 (early) and 8 (late).
+    auto ordneEin = [&](char jahr) {
+        if (gyGe) {
+            if (jahr == '5' || jahr == '6') frueh();
+            if (jahr == '8') spaet();
+        } else {
+            if (jahr >= '5' && jahr <= '7') frueh();
+            if (jahr == '8' || jahr == '9') spaet();
+        }
+    };
+    if (sk.size() == 2) {
+        const bool inEF1 = !IstLeer(zeile.Kursart_E1);
+        if (!istZiffer5bis9(sk[1]) || !(inEF1 || !IstLeer(zeile.Sprachenfolge))) return;
+        fuegeHinzu(l.SekISprachen, buchstabe);
+        ordneEin(gyGe && !beginn.empty() ? beginn.front() : sk[1]);
+        return;
+    }
+    if (beginn.empty()) return;
+    if (istZiffer5bis9(beginn.front())) fuegeHinzu(l.SekISprachen, buchstabe);
+    ordneEin(beginn.front());
+}
+
+int LetztesHalbjahr(std::string_view schulform, std::string_view aktuellePhase) {
+    if (aktuellePhase == "E1") return 1;
+    if (schulform == schulform::WB && aktuellePhase == "E2") return 2;
+    return 6;
+}
+
+std::string PhasenCode(int letztesHalbjahr) {
+    return std::string(letztesHalbjahr <= 2 ? PhaseMarkeEPhase : PhaseMarkeGesamt);
+}
+
+std::string PruefungsErgebnisTitel(std::string_view schulform, int letztesHalbjahr) {
+    if (letztesHalbjahr > 2) return "Ergebnisse der Prüfung für die Gesamtlaufbahn";
+    if (schulform != schulform::WB) return "Ergebnisse der Prüfung für EF.1";
+    return "Ergebnisse der Prüfung für die Einführungsphase, " + std::to_string(letztesHalbjahr) +
+           ". Sem.";
+}
+
+Laufbahnpruefung::Laufbahnpruefung(PlanModul& dm, const TWevoMessenger& katalog)
+    : dm_(dm),
+      schulform_(Getrimmt(dm.qrySchuldaten.SchulformKrz)),
+      pruefer_(&dm.conABP, schulform_, katalog) {}
+
+bool Laufbahnpruefung::hatFeststellungspruefung() const {
+    if (IstJa(dm_.Schueler().SPP)) return true;
+    if (schulform_ != schulform::WB) return false;
+    return std::any_of(dm_.qrySF_Pruefen.begin(), dm_.qrySF_Pruefen.end(), [](const auto& z) {
+        const auto folge = Getrimmt(z.Sprachenfolge);
+        return folge == "N" || folge == "P";
+    });
+}
+
+std::string Laufbahnpruefung::lateinBeginn() const {
+    for (const auto& z : dm_.qrySF_Pruefen) {
+        const auto sk = Getrimmt(z.StatistikKrz);
+        const auto beginn = Getrimmt(z.FS_BeginnJg);
+        if (istSprachzeile(z) && !sk.empty() && sk.front() == 'L' && dm_.IsSekIGrade(beginn)) {
+            return beginn.size() == 1 ? "0" + beginn : beginn;
+        }
+    }
+    return {};
+}
+
+Schuelerangaben Laufbahnpruefung::schuelerangaben(const Sprachlisten& listen) const {
+    const auto& s = dm_.Schueler();
+    Schuelerangaben a;
+    a.SchuelerID = s.ID.value_or(0);
+    a.ZweiteFSBestaetigt = IstJa(s.FS2_SekI_manuell);
+    a.LateinBeginn = lateinBeginn();
+    a.Feststellungspruefung = hatFeststellungspruefung();
+    const auto bilingual = Getrimmt(s.Bilingual);
+    a.Bilingual = bilingual.empty() ? "-" : bilingual;
+    a.SpaeteSprachFaecher = listen.SpaeteSprachFaecher;
+    a.SpaeteSprachen = listen.SpaeteSprachen;
+    a.FrueheSprachen = listen.FrueheSprachen;
+    a.SekISprachen = listen.SekISprachen;
+    return a;
+}
+
+PruefErgebnis Laufbahnpruefung::FuehrePruefungAus(int letztesHalbjahr) {
+    PruefErgebnis e;
+    e.letztesHalbjahr = letztesHalbjahr;
+    e.phasenCode = PhasenCode(letztesHalbjahr);
+    e.titel = PruefungsErgebnisTitel(schulform_, letztesHalbjahr);
+
+    const auto& schueler = dm_.Schueler();
+    const auto bll = Getrimmt(schueler.BLL_Art);
+    pruefer_.Zuruecksetzen(bll.empty() ? "K" : bll.substr(0, 1));
+    const auto pruefOrdnung = Getrimmt(schueler.PruefOrdnung);
+    pruefer_.SetzePruefOrdnung(pruefOrdnung);
+    pruefer_.SetzePruefPhase(letztesHalbjahr);
+
+    Sprachlisten listen;
+    for (const auto& zeile : dm_.qrySF_Pruefen) {
+        if (istSprachzeile(zeile)) SprachenListen(zeile, schulform_, listen);
+        pruefer_.FachHinzufuegen(fachAngaben(zeile));
+    }
+    pruefer_.SetzeSchuelerangaben(schuelerangaben(listen));
+
+    sql::Transaction tx(dm_.conABP);
+    pruefer_.Pruefen();
+    e.zahlen.jahresstundensumme = pruefer_.Jahresstundensumme();
+    e.zahlen.anrechenbareKurse = pruefer_.AnrechenbareKurse();
+    for (int i = 1; i <= AnzahlHalbjahre; ++i) {
+        e.zahlen.kurse[i - 1] = pruefer_.Kurse(i);
+        e.zahlen.stunden[i - 1] = pruefer_.Stunden(i);
+    }
+    e.footer = BerechneFooter(e.zahlen, schulform_, pruefOrdnung);
+    SchreibeKurszahlen(dm_.conABP, schueler.ID.value_or(0), e.footer, e.phasenCode);
+    tx.commit();
+    e.meldungen = pruefer_.Meldungen();
+    return e;
+}
+
+}  // namespace wevo
