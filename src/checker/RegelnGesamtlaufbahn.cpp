@@ -1,8 +1,930 @@
+// The whole-course rules of GY, GE and BK plans: first the subject rules (German, the arts,
+// languages, social sciences, religion, mathematics, sciences, sport, subjects added late, the
+// bilingual track), then the count, project-course and Abitur rules. They run in one pass in a
+// fixed order; each adds at most one message unless it names the subjects one by one.
+// Half-years are numbered 1 (EF.1) to 6 (Q2.2).
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "checker/Schluessel.h"
 #include "checker/TAbiturBelegPruefer.h"
 
 namespace wevo {
 
-// The whole-course rules of GY, GE and BK follow here.
-void TAbiturBelegPruefer::PruefeGesamtlaufbahn() {}
+namespace {
+
+using namespace schluessel;
+
+constexpr int E1 = 1;
+constexpr int E2 = 2;
+constexpr int Q1 = 3;
+constexpr int Q4 = 6;
+
+bool IstLatein(const PlanZeile& f) {
+    const auto& k = f.FachStatKrz;
+    return k == "L" || (k.size() == 2 && k[0] == 'L' && k[1] >= '5' && k[1] <= '9');
+}
+
+bool IstGeschichteOderSozialwiss(const PlanZeile& f) {
+    return f.FachStatKrz == "GE" || f.FachStatKrz == "SW";
+}
+
+// Subjects that may join the plan after EF.1.
+bool DarfSpaeterBeginnen(const PlanZeile& f) {
+    return IstEinerVon(f.FachStatKrz, {"LI", "IV", "IN", "VO", "RE", "KR", "ER", "HR", "IR", "AR",
+                                       "YR", "VX", "PX", "PL"});
+}
+
+}  // namespace
+
+class GesamtlaufbahnRegeln {
+  public:
+    explicit GesamtlaufbahnRegeln(TAbiturBelegPruefer& p)
+        : p_(p), L_(p.listen_), sprachen_(Verbinde({L_.ListeFSFortgefuehrt, L_.ListeFSNeu})) {}
+
+    void Pruefe() {
+        // subjects
+        p_.PruefeMehrfachbelegung(sprachen_, true, true);
+        p_.PruefeMehrfachbelegung(
+            Verbinde({L_.ListeGeschichte, L_.ListeBilingual, L_.ListeSozialwiss, L_.ListeWeitereGW,
+                      L_.ListePhilosophie, L_.ListeAF3}),
+            false, false);
+        Deutsch();
+        KunstMusik();
+        MusikErgaenzungHoechstensZweiHalbjahre();
+        NurEineMusikErgaenzung();
+        ZusatzkursNachBelegung();
+        DurchgehendeFremdsprache();
+        SchriftlicheFremdsprache();
+        NeueSpracheSchriftlich();
+        NeueSpracheNichtAlsLK();
+        FortgefuehrteSpracheInEPhaseSchriftlich();
+        Latinum();
+        ZweiteFremdsprache();
+        Gesellschaftswissenschaften();
+        GeschichteUndSozialwiss();
+        Religion();
+        Mathematik();
+        Naturwissenschaften();
+        Sport();
+        SprachenOderNaturwissenschaften();
+        NachEF1Hinzugewaehlt();
+        BilingualerBildungsgang();
+        SpracheDerBilingualenSachfaecher();
+        // counts, project courses, Abitur
+        KursanzahlEPhase();
+        Stundenbandbreite();
+        ZweiLeistungskurse();
+        ZaehleGrundkurse();
+        GrundkurseProHalbjahr();
+        Vertiefungskurse();
+        Projektkurse();
+        BesondereLernleistung();
+        AnrechenbareKurse();
+        p_.BerechneJahresstundensumme();
+        ErstesLeistungskursfach();
+        Abiturfaecher();
+        HoechstensZweiLeistungskurse();
+        NurAbiturfaecherInQ22Schriftlich();
+        InhaltsgleicheFaecher();
+        Pflichtstunden();
+        Wochenstunden();
+    }
+
+  private:
+    // ------------------------------------------------------------------ shorthands
+
+    bool Belegt(const PlanZeile& f, int a, int b, std::string_view ohne = {}) const {
+        return p_.IstBelegt(f, a, b, ohne);
+    }
+    bool Schriftlich(const PlanZeile& f, int a, int b) const { return p_.IstSchriftlich(f, a, b); }
+    bool EinerBelegt(const FachListe& l, int a, int b, std::string_view ohne = {}) const {
+        return p_.EinerBelegt(l, a, b, ohne);
+    }
+    bool EinerSchriftlich(const FachListe& l, int a, int b) const {
+        return p_.EinerSchriftlich(l, a, b);
+    }
+    void Melde(std::string_view code, std::string_view ersatztext) {
+        p_.MeldungEintragen(code, ersatztext);
+    }
+
+    template <typename Test>
+    static bool Einer(const FachListe& l, Test test) {
+        return std::any_of(l.begin(), l.end(), [&](const PlanZeile* f) { return test(*f); });
+    }
+
+    // Taken in two consecutive Q-phase half-years (Q1.1/Q1.2, Q1.2/Q2.1 or Q2.1/Q2.2).
+    bool InFolgehalbjahrenBelegt(const PlanZeile& f) const {
+        for (int hj = Q1; hj < Q4; ++hj) {
+            if (Belegt(f, hj, hj + 1)) return true;
+        }
+        return false;
+    }
+
+    // Additional courses in both half-years of a consecutive Q-phase pair.
+    bool HatZusatzkursPaar(const FachListe& l) const {
+        for (int hj = Q1; hj < Q4; ++hj) {
+            if (p_.EinerZK(l, hj, hj + 1)) return true;
+        }
+        return false;
+    }
+    bool HatZusatzkursPaar(const PlanZeile& f) const {
+        for (int hj = Q1; hj < Q4; ++hj) {
+            if (p_.IstZK(f, hj, hj + 1)) return true;
+        }
+        return false;
+    }
+
+    // ------------------------------------------------------------------ subject rules
+
+    void Deutsch() {
+        if (!EinerBelegt(L_.ListeDeutsch, 1, 6))
+            Melde("D_10", "Deutsch muss von E1 bis Q4 belegt werden");
+        if (!EinerSchriftlich(L_.ListeDeutsch, 1, 5))
+            Melde("D_11", "Deutsch muss von E1 bis mindestens Q3 schriftlich belegt werden");
+    }
+
+    // Art or music to Q1.2; in the Q-phase literature or a practical music course may take the
+    // place of art or music when it runs for two consecutive half-years.
+    void KunstMusik() {
+        if (EinerBelegt(L_.ListeKunstMusik, 1, 4)) return;
+        const bool ersatz = EinerBelegt(L_.ListeKunstMusik, 1, 2) &&
+                            Einer(L_.ListeMusikErgaenzung,
+                                  [&](const PlanZeile& f) { return InFolgehalbjahrenBelegt(f); });
+        if (!ersatz) {
+            Melde("KU_MU_10",
+                  "Mindestens eines der Fächer Kunst oder Musik muss von E1 bis mindestens Q2 "
+                  "durchgehend belegt werden. In der Qualifikationsphase kann auch alternativ "
+                  "Literatur, ein vokalpraktisches oder ein instrumentalpraktisches Fach belegt "
+                  "werden");
+        }
+    }
+
+    // One message per subject; an additional course is counted from its first "ZK" on.
+    void MusikErgaenzungHoechstensZweiHalbjahre() {
+        for (const PlanZeile* m : Verbinde({L_.ListeMusikErgaenzung, L_.ListeZusatzkurse})) {
+            const int z = p_.ErsterZK(*m);
+            const int n = p_.AnzahlBelegt(*m, z > 0 ? z : Q1, Q4);
+            if (n > 2 || (n == 2 && !InFolgehalbjahrenBelegt(*m))) {
+                Melde("LI_IV_10",
+                      "Die Fächer Literatur, Instrumentalpraktischer bzw. vokalpraktischer "
+                      "Grundkurs dürfen maximal in zwei aufeinanderfolgenden Halbjahren belegt "
+                      "werden.");
+            }
+        }
+    }
+
+    void NurEineMusikErgaenzung() {
+        const auto imQ = [&](const PlanZeile* f) {
+            for (int hj = Q1; hj <= Q4; ++hj) {
+                if (Belegt(*f, hj, hj)) return true;
+            }
+            return false;
+        };
+        const auto& l = L_.ListeMusikErgaenzung;
+        if (std::count_if(l.begin(), l.end(), imQ) > 1)
+            Melde("LI_IV_11", "Es darf nur eines der Fächer LI, IP oder IV belegt werden");
+    }
+
+    void ZusatzkursNachBelegung() {
+        const bool verstoss =
+            Einer(Verbinde({L_.ListeGeschichte, L_.ListeSozialwiss}), [&](const PlanZeile& m) {
+                const int z = p_.ErsterZK(m);
+                return z > 0 && Belegt(m, z - 1, z - 1);
+            });
+        if (verstoss) {
+            Melde("ZK_10",
+                  "Ein Zusatzkurs in Geschichte oder Sozialwissenschaften kann nur angewählt "
+                  "werden, wenn das Fach im vorangegangenen Halbjahr nicht belegt wurde.");
+        }
+    }
+
+    void DurchgehendeFremdsprache() {
+        if (EinerBelegt(L_.ListeFSFortgefuehrt, 1, 6)) return;
+        const bool neueDurchgehend = EinerBelegt(L_.ListeFSNeu, 1, 6);
+        if (p_.schueler_.Feststellungspruefung) {
+            if (neueDurchgehend) {
+                Melde("FS_19",
+                      "Eine erfolgreiche Feststellungsprüfung in der Muttersprache am Ende der "
+                      "Sekundarstufe I und am Ende von EF.2 ist notwendig, um die "
+                      "Fremdsprachenbedingungen zu erfüllen.");
+            } else {
+                Melde("FS_18", "Mindestens eine Fremdsprache muss von EF.1 bis Q2.2 belegt werden");
+            }
+            return;
+        }
+        if (!(EinerBelegt(L_.ListeFSFortgefuehrt, E1, E2) && neueDurchgehend)) {
+            Melde("FS_10",
+                  "Mindestens eine Fremdsprache muss von E1 bis Q4 durchgehend belegt "
+                  "werden.");
+        }
+    }
+
+    void SchriftlicheFremdsprache() {
+        if (EinerSchriftlich(L_.ListeFSFortgefuehrt, 1, 5)) return;
+        const bool neueSchriftlich = EinerSchriftlich(L_.ListeFSNeu, 1, 5);
+        const char* fs11 = "Eine neueinsetzende Fremdsprache kann nur als Grundkurs belegt werden";
+        if (p_.schueler_.Feststellungspruefung) {
+            if (!neueSchriftlich) Melde("FS_11", fs11);
+        } else if (!neueSchriftlich) {
+            Melde("FS_11", fs11);
+        } else if (!EinerSchriftlich(L_.ListeFSFortgefuehrt, E1, E2)) {
+            Melde("FS_16",
+                  "Mindestens eine fortgeführte Fremdsprache muss in EF.1 und EF.2 "
+                  "schriftlich belegt werden.");
+        }
+    }
+
+    void NeueSpracheSchriftlich() {
+        const bool muendlich = Einer(L_.ListeFSNeu, [&](const PlanZeile& f) {
+            for (int hj = 1; hj <= 5; ++hj) {
+                if (p_.IstMuendlich(f, hj, hj)) return true;
+            }
+            return false;
+        });
+        if (muendlich) {
+            Melde("FS_15",
+                  "Neu einsetzende Fremdsprachen müssen in EF.1 bis Q2.1 schriftlich "
+                  "belegt werden.");
+        }
+    }
+
+    void NeueSpracheNichtAlsLK() {
+        if (Einer(L_.ListeFSNeu, [&](const PlanZeile& f) { return Enthaelt(L_.ListeLK, &f); })) {
+            Melde("FS_17",
+                  "Neu einsetzende Fremdsprachen dürfen nicht als Leistungskurs belegt werden.");
+        }
+    }
+
+    void FortgefuehrteSpracheInEPhaseSchriftlich() {
+        const bool muendlich = Einer(L_.ListeFSFortgefuehrt, [&](const PlanZeile& f) {
+            return p_.IstMuendlich(f, E1, E1) || p_.IstMuendlich(f, E2, E2);
+        });
+        if (muendlich) {
+            Melde("FS_12",
+                  "In EF.1 und EF.2 müssen alle gewählten Fremdsprachenfächer "
+                  "schriftlich belegt werden.");
+        }
+    }
+
+    // How long Latin must run for the Latinum depends on the year it began.
+    void Latinum() {
+        const std::string& beginn = p_.schueler_.LateinBeginn;
+        if (beginn.empty()) return;
+        const auto lateinBelegt = [&](int bis) {
+            return Einer(L_.ListeFSFortgefuehrt,
+                         [&](const PlanZeile& f) { return IstLatein(f) && Belegt(f, E1, bis); });
+        };
+        if (IstEinerVon(beginn, {"05", "06", "07"})) {
+            if (!lateinBelegt(E2)) {
+                Melde("L_10", "Um das Latinum zu erlangen muss Latein in E1 und E2 belegt werden");
+            }
+        } else if (IstEinerVon(beginn, {"08", "09"})) {
+            if (!lateinBelegt(Q4)) {
+                Melde("L_11",
+                      "Um das Latinum zu erlangen muss Latein mindestens bis Q2, je nach "
+                      "Stundenvolumen sogar bis Q4 belegt werden");
+            }
+        } else {
+            Melde("L_12",
+                  "Um das Latinum zu erlangen muss Latein mindestens bis E2, je nach "
+                  "Beginn und Stundenvolumen sogar bis Q4 belegt werden");
+        }
+    }
+
+    void ZweiteFremdsprache() {
+        const auto& s = p_.schueler_;
+        if (s.ZweiteFSBestaetigt || s.FrueheSprachen.size() >= 2) return;
+        const bool neueDurchgehend = EinerBelegt(L_.ListeFSNeu, 1, 6);
+        if (!s.SpaeteSprachen.empty()) {
+            if (!p_.SpracheBelegt(s.SpaeteSprachen, E1, E2) && !neueDurchgehend) {
+                Melde("FS_13",
+                      "Bei unzureichender 2. Fremdsprache, muss die in der Sekundarstufe 1 "
+                      "begonnene 2. Fremdsprache oder eine neu einsetzende Fremdsprache "
+                      "schriftlich in EF belegt werden.");
+            }
+        } else if (!neueDurchgehend) {
+            Melde("FS_14",
+                  "Bei fehlender 2. Fremdsprache, muss eine neu einsetzende Fremdsprache "
+                  "durchgehend schriftlich belegt werden.");
+        }
+    }
+
+    void Gesellschaftswissenschaften() {
+        const auto& gw = L_.ListeAF2;
+        if (!EinerBelegt(gw, 1, 6, "ZK")) {
+            Melde("GW_10",
+                  "Mindestens eine Gesellschaftswissenschaft muss von Q1 bis Q4 "
+                  "durchgehend belegt werden");
+        }
+        if (!(EinerSchriftlich(gw, E1, E1) && EinerSchriftlich(gw, E2, E2))) {
+            Melde("GW_11",
+                  "In E1 und E2 muss mindestens eine Gesellschaftswissenschaft "
+                  "schriftlich belegt sein");
+        }
+        const FachListe mitReligion = Verbinde({gw, L_.ListeReligion});
+        if (!(EinerBelegt(mitReligion, 1, 6) && EinerSchriftlich(mitReligion, Q1, 5))) {
+            Melde("GW_12",
+                  "Mindestens eine Gesellschaftswissenschaft oder Religionslehre muss "
+                  "von Q1 bis wenigstens Q3 schriftlich belegt werden");
+        }
+    }
+
+    // History and social sciences each run to Q1.2, or as additional courses in two consecutive
+    // Q-phase half-years.
+    void GeschichteUndSozialwiss() {
+        const auto erfuellt = [&](const FachListe& l) {
+            return EinerBelegt(l, E1, 4, "ZK") || HatZusatzkursPaar(l);
+        };
+        if (!erfuellt(L_.ListeGeschichte)) {
+            Melde("GE_10",
+                  "Geschichte muss von E1 bis wenigstens Q2 oder als Zusatzkurs (in der "
+                  "Regel von Q3 bis Q4) belegt werden");
+        }
+        if (!erfuellt(L_.ListeSozialwiss)) {
+            Melde("SW_10",
+                  "Sozialwissenschaften muss von E1 bis wenigstens Q2 oder als "
+                  "Zusatzkurs (in der Regel von Q3 bis Q4) belegt werden.");
+        }
+    }
+
+    // Religion to Q1.2; philosophy may stand in for it beside a further social science.
+    void Religion() {
+        const bool philosophieDurchgehend = EinerBelegt(L_.ListePhilosophie, 1, 6);
+        const FachListe weitereGW =
+            Verbinde({L_.ListeGeschichte, L_.ListeSozialwiss, L_.ListeWeitereGW});
+        bool ohneZKDurchgehend = false;  // a social science other than philosophy, Q1.1 to Q2.2
+        for (const PlanZeile* m : L_.ListeAF2) {
+            if (!Enthaelt(L_.ListePhilosophie, m) && Belegt(*m, Q1, Q4, "ZK")) {
+                ohneZKDurchgehend = true;
+                break;
+            }
+        }
+        const int g = SummeBelegt(L_.ListeGeschichte, Q1, Q4);
+        const int s = SummeBelegt(L_.ListeSozialwiss, Q1, Q4);
+        for (int h = E1; h <= 4; ++h) {
+            if (EinerBelegt(L_.ListeReligion, h, h)) continue;
+            const bool ohnePhilosophie = !EinerBelegt(L_.ListePhilosophie, h, h);
+            bool verstoss;
+            if (h <= E2) {
+                verstoss =
+                    ohnePhilosophie || (philosophieDurchgehend && !EinerBelegt(weitereGW, h, h));
+            } else {
+                verstoss = ohnePhilosophie ||
+                           (!ohneZKDurchgehend && !EinerBelegt(L_.ListeWeitereGW, h, h) &&
+                            (h == 4 || (g < 3 && s < 3)));
+            }
+            if (verstoss) {
+                Melde("RE_10",
+                      "Religionslehre muss wenigstens von EF.1-Q1.2 durchgehend belegt werden.");
+                return;
+            }
+        }
+    }
+
+    int SummeBelegt(const FachListe& l, int a, int b) const {
+        int n = 0;
+        for (const PlanZeile* f : l) n += p_.AnzahlBelegt(*f, a, b);
+        return n;
+    }
+
+    void Mathematik() {
+        if (!EinerBelegt(L_.ListeMathematik, 1, 6))
+            Melde("M_10", "Mathematik muss von E1 bis Q4 belegt werden");
+        if (!EinerSchriftlich(L_.ListeMathematik, 1, 5))
+            Melde("M_11", "Mathematik muss von E1 bis mindestens Q3 schriftlich belegt werden");
+    }
+
+    void Naturwissenschaften() {
+        if (!EinerBelegt(L_.ListeNW, 1, 6)) {
+            Melde("NW_10",
+                  "Mindestens eine klassische Naturwissenschaft (Physik, Biologie, "
+                  "Chemie) muss durchgehend von Q1 bis Q4 belegt werden");
+        }
+        if (!(EinerSchriftlich(L_.ListeNW, E1, E1) && EinerSchriftlich(L_.ListeNW, E2, E2))) {
+            Melde("NW_11",
+                  "In E1 und E2 muss mindestens eine klassische Naturwissenschaft "
+                  "(Physik, Biologie, Chemie) schriftlich belegt sein");
+        }
+    }
+
+    void Sport() {
+        if (!p_.JedesHalbjahrBelegt(L_.ListeSport, 1, 6))
+            Melde("SP_10", "Sport muss von E1 bis Q4 belegt werden");
+    }
+
+    // Two languages or two sciences over the whole course. With one language, bilingual subjects
+    // of another language count as that language once their written half-years, taken in list
+    // order, cover EF.1 to Q2.1 and they run to Q2.2.
+    void SprachenOderNaturwissenschaften() {
+        std::set<std::string> sprachen;
+        for (const PlanZeile* x : sprachen_) {
+            if (Belegt(*x, 1, 6) && Schriftlich(*x, 1, 5))
+                sprachen.insert(p_.Unterrichtssprache(*x));
+        }
+        if (sprachen.size() == 1) {
+            for (const std::string& y : BilingualeSprachen()) {
+                if (BilingualeHalbjahreVollstaendig(y)) sprachen.insert(y);
+            }
+        }
+        FachListe nw;
+        FachListe nwSchriftlich;
+        for (const PlanZeile* f : Verbinde({L_.ListeNW, L_.ListeWN})) {
+            if (!Belegt(*f, 1, 6)) continue;
+            nw.push_back(f);
+            if (Schriftlich(*f, Q1, 5)) nwSchriftlich.push_back(f);
+        }
+        nw = p_.OhneDoppelteStatistik(nw);
+        nwSchriftlich = p_.OhneDoppelteStatistik(nwSchriftlich);
+        const bool zweiNaturwissenschaften = nw.size() > 1 && !nwSchriftlich.empty();
+        if (sprachen.size() < 2) {
+            if (zweiNaturwissenschaften) {
+                Melde("NW_FS_13",
+                      "Hinweis: Da weniger als zwei Fremdsprachen durchgehend belegt "
+                      "wurden, liegt ausschließlich ein naturw. Schwerpunkt vor.");
+            } else {
+                Melde("NW_FS_10",
+                      "Von E1 bis Q4 müssen entweder zwei Naturwissenschaften oder zwei "
+                      "Fremdsprachen durchgehend gewählt werden. Zu letzterem zählen auch in "
+                      "einer zweiten Fremdsprache unterrichtete Sachfächer.");
+            }
+        } else if (!zweiNaturwissenschaften) {
+            Melde("NW_FS_12",
+                  "Hinweis: Da weniger als zwei naturwissenschaftliche Fächer "
+                  "durchgehend belegt wurden, liegt ausschließlich ein "
+                  "Sprachenschwerpunkt vor.");
+        }
+    }
+
+    // Languages of instruction other than German of the bilingual subjects taken throughout,
+    // in list order.
+    std::vector<std::string> BilingualeSprachen() const {
+        std::vector<std::string> sprachen;
+        for (const PlanZeile* b : L_.ListeBilingual) {
+            const std::string y = p_.Unterrichtssprache(*b);
+            if (y != "D" && Belegt(*b, 1, 6) && !Enthaelt(sprachen, y)) sprachen.push_back(y);
+        }
+        return sprachen;
+    }
+
+    bool BilingualeHalbjahreVollstaendig(const std::string& y) const {
+        std::string text;
+        const auto haenge = [&](const char* key) {
+            if (text.find(key) != std::string::npos) return;
+            if (!text.empty()) text += ';';
+            text += key;
+        };
+        for (const PlanZeile* b : L_.ListeBilingual) {
+            if (p_.Unterrichtssprache(*b) != y) continue;
+            if (Schriftlich(*b, 1, 1)) haenge("E1");
+            if (Schriftlich(*b, 2, 2)) haenge("E2");
+            if (Schriftlich(*b, 3, 3)) haenge("Q1");
+            if (Schriftlich(*b, 4, 4)) haenge("Q2");
+            if (Schriftlich(*b, 5, 5)) haenge("Q3");
+            if (Belegt(*b, Q1, Q4)) haenge("Q4");
+            if (text == "E1;E2;Q1;Q2;Q3;Q4") return true;
+        }
+        return false;
+    }
+
+    // Apart from the subjects that may begin later, every subject must already run in EF.1;
+    // philosophy may begin later only when it replaces a religion course that ends then.
+    void NachEF1Hinzugewaehlt() {
+        if (FachSpaeterBegonnen() || PhilosophieSpaeterBegonnen()) {
+            Melde("E1BEL_10",
+                  "Bis auf Literatur, vokal- und instrumentalpraktische Kurse, Zusatzkurse, "
+                  "Vertiefungskurse und Projektkurse können keine Fächer hinzugewählt werden, "
+                  "die nicht schon in E1 belegt wurden");
+        }
+    }
+
+    bool NurAlsZusatzkurs(const PlanZeile& f) const {
+        return IstGeschichteOderSozialwiss(f) && !Belegt(f, E1, E1) && !Belegt(f, E2, E2) &&
+               HatZusatzkursPaar(f);
+    }
+
+    bool FachSpaeterBegonnen() const {
+        for (const PlanZeile& f : p_.Plan()) {
+            if (NurAlsZusatzkurs(f) || DarfSpaeterBeginnen(f) || f.FachStatKrz == "SP") continue;
+            for (int j = E2; j <= Q4; ++j) {
+                if (Belegt(f, j, j) && !Belegt(f, j - 1, j - 1)) return true;
+            }
+        }
+        return false;
+    }
+
+    bool PhilosophieSpaeterBegonnen() const {
+        if (L_.ListePhilosophie.empty()) return false;
+        const PlanZeile& f = *L_.ListePhilosophie.front();
+        for (int j = E2; j <= Q4; ++j) {
+            if (!p_.IstDurchgehend(f, j, j) || p_.IstDurchgehend(f, j - 1, j - 1)) continue;
+            if (EinerBelegt(L_.ListeReligion, j, j) || !EinerBelegt(L_.ListeReligion, j - 1, j - 1))
+                return true;
+        }
+        return false;
+    }
+
+    void BilingualerBildungsgang() {
+        const std::string& bili = p_.schueler_.Bilingual;
+        if (bili == "-") return;
+        const bool sprache = Einer(L_.ListeFSFortgefuehrt, [&](const PlanZeile& f) {
+            return f.FachStatKrz.rfind(bili, 0) == 0 && Schriftlich(f, E1, E2) &&
+                   p_.IstLK(f, Q1, Q4);
+        });
+        if (!sprache) {
+            Melde("BIL_10",
+                  "Im bilingualen Bildungsgang muss die bilinguale Fremdsprache in E1 "
+                  "und E2 schriftlich und in Q1 bis Q4 als Leistungskurs belegt werden");
+        }
+        FachListe sachfaecher;
+        for (const PlanZeile* b : L_.ListeBilingual) {
+            if (p_.Unterrichtssprache(*b) == bili) sachfaecher.push_back(b);
+        }
+        const char* zwei =
+            "Im bilingualen Bildungsgang werden in EF.1 und EF.2 in der Regel zwei "
+            "bilinguale Sachfächer belegt.";
+        if (sachfaecher.empty())
+            Melde("BIL_15", zwei);
+        else if (sachfaecher.size() == 1)
+            Melde("BIL_11", zwei);
+        if (!(EinerBelegt(sachfaecher, 1, 6) && EinerSchriftlich(sachfaecher, Q1, 5))) {
+            Melde("BIL_12",
+                  "Im bilingualen Bildungsgang muss ein bilinguales Sachfach "
+                  "durchgehend von Q1 bis Q3 schriftlich belegt werden");
+        }
+        if (!Einer(sachfaecher, [&](const PlanZeile& f) { return p_.HatAbiturfach(f, {3, 4}); }))
+            Melde("BIL_13", "Ein bilinguales Sachfach muss unter den Abiturfächern sein");
+    }
+
+    void SpracheDerBilingualenSachfaecher() {
+        const auto& s = p_.schueler_;
+        for (const std::string& y : BilingualeSprachen()) {
+            if (!Enthaelt(s.FrueheSprachen, y) && !Enthaelt(s.SpaeteSprachen, y)) {
+                Melde("BIL_14",
+                      "Es können nur bilinguale Sachfächer belegt werden, deren Sprache "
+                      "in der Sekundarstufe erlernt wurde");
+                return;
+            }
+        }
+    }
+
+    // ------------------------------------------------------------------ counts
+
+    void KursanzahlEPhase() {
+        if (p_.Kurse(E1) < 10 || p_.Kurse(E2) < 10) {
+            Melde("ANZ_10",
+                  "In der Einführungsphase müssen in jedem Halbjahr mindestens 10 "
+                  "Fächer belegt werden. Das Stundenvolumen aller Fächer muss "
+                  "mindestens 32 Stunden umfassen");
+        }
+    }
+
+    void Stundenbandbreite() {
+        for (int i = 1; i <= Q4; ++i) {
+            const double stunden = std::trunc(p_.Stunden(i));
+            if (stunden < 32 || stunden > 36) {
+                Melde("ANZ_11",
+                      "Die Stundenbandbreite sollte pro Halbjahr 32 bis 36 Stunden "
+                      "betragen, um eine gleichmäßige Stundenbelastung zu "
+                      "gewährleisten.");
+                return;
+            }
+        }
+    }
+
+    void ZweiLeistungskurse() {
+        const auto& l = L_.ListeLK;
+        const auto durchgehend = std::count_if(
+            l.begin(), l.end(), [&](const PlanZeile* f) { return p_.IstLK(*f, Q1, Q4); });
+        if (durchgehend != 2) {
+            Melde("LK_10",
+                  "In der Qualifikationsphase müssen zwei Fächer durchgehend in "
+                  "Leistungskursen belegt werden");
+        }
+    }
+
+    // Fills the basic-course counts of the Q-phase. Deepening courses do not count; a project
+    // course counts only when it runs for two consecutive half-years.
+    void ZaehleGrundkurse() {
+        for (const PlanZeile* m : L_.ListeGK) {
+            if (m->FachStatKrz == "VX") continue;
+            if (m->FachStatKrz == "PX" && !InFolgehalbjahrenBelegt(*m)) continue;
+            for (int j = Q1; j <= Q4; ++j) {
+                if (p_.IstGKS(*m, j, j)) ++p_.gksKurse_[j];
+                if (p_.IstGK(*m, j, j)) ++p_.gkKurse_[j];
+            }
+        }
+    }
+
+    void GrundkurseProHalbjahr() {
+        for (int j = Q1; j <= Q4; ++j) {
+            if (p_.GKKurse(j) < 7) {
+                Melde("GKS_10",
+                      "In der Qualifikationsphase sind pro Halbjahr mindestens 7 "
+                      "Fächer durchgehend in Grundkursen zu wählen.");
+                return;
+            }
+        }
+    }
+
+    void Vertiefungskurse() {
+        if (SummeBelegt(L_.ListeVertiefung, E1, E2) > 4) {
+            Melde("VF_10",
+                  "In der Einführungsphase können maximal vier Vertiefungskurse belegt werden");
+        }
+        if (SummeBelegt(L_.ListeVertiefung, Q1, Q4) > 2) {
+            Melde("VF_11",
+                  "In der Qualifikationsphase können maximal zwei Vertiefungskurse belegt werden");
+        }
+    }
+
+    // ------------------------------------------------------------------ project courses
+
+    void Projektkurse() {
+        const auto& projekte = L_.ListeProjektkurse;
+        if (projekte.empty()) return;
+        if (SummeBelegt(projekte, E1, E2) > 0)
+            Melde("PF_10", "In der Einführungsphase können keine Projektkurse belegt werden");
+        bool abgewaehlt = false;
+        for (const PlanZeile* p : projekte) {
+            if (PruefeProjektkurs(*p, abgewaehlt)) ++gueltigeProjektkurse_;
+        }
+        if (gueltigeProjektkurse_ > 1 || (gueltigeProjektkurse_ == 1 && abgewaehlt)) MeldePF14();
+        if (gueltigeProjektkurse_ > 0) PruefeLeitfach(*projekte.front());
+    }
+
+    void MeldePF14() {
+        Melde("PF_14",
+              "In der Qualifikationsphase kann maximal ein Projektkurse in zwei "
+              "aufeinanderfolgenden Halbjahren belegt werden");
+    }
+
+    // Reports what is wrong with the half-years of one project course; true when it is valid.
+    bool PruefeProjektkurs(const PlanZeile& p, bool& abgewaehlt) {
+        const int n = p_.AnzahlBelegt(p, Q1, Q4);
+        if (n == 1) {
+            const int j = EinzigesHalbjahr(p);
+            if (j < Q4 && p_.IstProjektkursAngeboten(p, j + 1)) {
+                Melde("PF_17",
+                      "Ein Projektkurs soll nur in Ausnahmefällen abgewählt werden. Bei "
+                      "einem abgewählten Projketkurs werden lediglich die Wochenstunden "
+                      "auf die Laufbahn angerechnet");
+                if (j == 5) abgewaehlt = true;
+            } else {
+                MeldePF14();
+            }
+        } else if (n == 2) {
+            if (InFolgehalbjahrenBelegt(p)) return true;
+            if (Belegt(p, Q4, Q4)) MeldePF14();
+        } else if (n == 3) {
+            if (Belegt(p, 3, 3) && Belegt(p, 5, 6)) return true;
+            MeldePF14();
+        } else if (n == 4) {
+            MeldePF14();
+        }
+        return false;
+    }
+
+    static int EinzigesHalbjahr(const PlanZeile& p) {
+        for (int j = Q1; j <= Q4; ++j) {
+            if (!p.Kursart(j).empty()) return j;
+        }
+        return 0;
+    }
+
+    // The lead subject must run in the Q-phase for two half-years that do not end after the
+    // project course's pair.
+    void PruefeLeitfach(const PlanZeile& f) {
+        const std::string l = Leitfachhalbjahre(f);
+        const auto hat = [&](const char* paar) { return l.find(paar) != std::string::npos; };
+        bool ok = true;
+        if (Belegt(f, 3, 4))
+            ok = hat("34");
+        else if (Belegt(f, 4, 5))
+            ok = hat("34") || hat("45");
+        else if (Belegt(f, 5, 6))
+            ok = hat("34") || hat("45") || hat("56");
+        if (!ok) {
+            Melde("PF_13",
+                  "Ein Projektkurs kann nur belegt werden, wenn in der "
+                  "Qualifikationsphase auch sein Leitfach zwei Halbjahre lang belegt "
+                  "wurde.");
+        }
+    }
+
+    // The Q-phase half-years (digits 3 … 6) in which the lead subjects of p are taken, in the
+    // order the plan rows and half-years are met.
+    std::string Leitfachhalbjahre(const PlanZeile& p) const {
+        if (p_.AnzahlBelegt(p, Q1, Q4) == 0) return {};
+        std::vector<std::string> leitfaecher;
+        for (const std::string* k : {&p.Leitfach1Krz, &p.Leitfach2Krz}) {
+            if (!k->empty()) leitfaecher.push_back(*k);
+        }
+        const bool sprachleitfach =
+            std::any_of(p_.Plan().begin(), p_.Plan().end(), [&](const PlanZeile& r) {
+                return r.Fremdsprache && Enthaelt(leitfaecher, r.FachStatKrz);
+            });
+        const auto istLeitfach = [&](const PlanZeile& r) {
+            for (const std::string& k : leitfaecher) {
+                const std::string_view vergleich = r.Fremdsprache && sprachleitfach
+                                                       ? std::string_view(k).substr(0, 1)
+                                                       : std::string_view(k);
+                if (r.Basisfach == vergleich) return true;
+            }
+            return false;
+        };
+        std::string halbjahre;
+        for (const PlanZeile& r : p_.Plan()) {
+            if (&r == &p || !istLeitfach(r)) continue;
+            for (int hj = Q1; hj <= Q4; ++hj) {
+                const char ziffer = static_cast<char>('0' + hj);
+                if (Belegt(r, hj, hj) && halbjahre.find(ziffer) == std::string::npos)
+                    halbjahre += ziffer;
+            }
+        }
+        return halbjahre;
+    }
+
+    void BesondereLernleistung() {
+        if (p_.BLLArt() != "P") return;
+        if (gueltigeProjektkurse_ == 1) {
+            Melde("PF_16",
+                  "Wird der Projektkurs als besondere Lernleistung in das Abitur "
+                  "eingebracht, so zählt er nicht mehr zu den einbringungsfähigen "
+                  "Kursen in Block I.");
+        } else {
+            Melde("PF_15",
+                  "Es existiert kein Projektkurs, der als besondere Lernleistung "
+                  "eingebracht werden kann.");
+        }
+    }
+
+    void AnrechenbareKurse() {
+        if (p_.AnrechenbareKurse() < 38) {
+            Melde("ANZ_12",
+                  "In der Qualifikationsphase müssen mindestens 38 anrechenbare Kurse belegt "
+                  "werden.");
+        }
+    }
+
+    // ------------------------------------------------------------------ Abitur subjects
+
+    void ErstesLeistungskursfach() {
+        FachListe erste;
+        for (const PlanZeile* f : L_.ListeLK) {
+            if (f->Abiturfach == 1) erste.push_back(f);
+        }
+        if (erste.size() != 1) {
+            Melde("LK1_10", "Erstes Abiturfach nicht identifizierbar.");
+            return;
+        }
+        const PlanZeile* f = erste.front();
+        const bool zulaessig = Enthaelt(L_.ListeFSFortgefuehrt, f) ||
+                               Enthaelt(L_.ListeMathematik, f) || Enthaelt(L_.ListeNW, f) ||
+                               Enthaelt(L_.ListeDeutsch, f);
+        if (!zulaessig) {
+            Melde("LK1_11",
+                  "Das erste Leistungskursfach muss eine fortgeführte Fremdsprache, "
+                  "Mathematik, eine Naturwissenschaft oder Deutsch sein.");
+        }
+    }
+
+    void Abiturfaecher() {
+        std::set<int> nummern;
+        for (const PlanZeile* a : L_.ListeAbiturfaecher) {
+            const int k = a->Abiturfach;
+            if (a->FachStatKrz == "SP" && (k == 1 || k == 3))
+                Melde("ABI_15", "Sport kann nur als 2. oder als 4. Abiturfach gewählt werden.");
+            if (k == 4 && Schriftlich(*a, Q4, Q4))
+                Melde("ABI_13", "In Q2.2 muss das 4.Abiturfach mündlich belegt sein.");
+            if (k == 3 && !Schriftlich(*a, Q4, Q4))
+                Melde("ABI_12", "In Q2.2 muss das 3.Abiturfach schriftlich belegt sein.");
+            nummern.insert(k);
+        }
+        AufgabenfelderAbgedeckt(nummern);
+        DeutschMathematikFremdsprache();
+        NichtReligionUndSport();
+    }
+
+    void AufgabenfelderAbgedeckt(const std::set<int>& nummern) {
+        const auto& abi = L_.ListeAbiturfaecher;
+        const auto teilt = [&](const FachListe& l) {
+            return Einer(abi, [&](const PlanZeile& f) { return Enthaelt(l, &f); });
+        };
+        const bool vier =
+            nummern.count(1) && nummern.count(2) && nummern.count(3) && nummern.count(4);
+        if (!(vier && teilt(L_.ListeAF1) && teilt(Verbinde({L_.ListeAF2, L_.ListeReligion})) &&
+              teilt(L_.ListeAF3))) {
+            Melde("LK1_13",
+                  "Die Abiturfächer müssen alle drei Aufgabenfelder abdecken. "
+                  "Insgesamt sind vier Abiturfächer zu belegen.");
+        }
+    }
+
+    void DeutschMathematikFremdsprache() {
+        FachListe c;
+        for (const PlanZeile* f : Verbinde(
+                 {L_.ListeDeutsch, L_.ListeMathematik, L_.ListeFSFortgefuehrt, L_.ListeFSNeu})) {
+            if (f->Abiturfach > 0) c.push_back(f);
+        }
+        const bool deutschOderMathe = Einer(
+            c, [](const PlanZeile& f) { return f.FachStatKrz == "D" || f.FachStatKrz == "M"; });
+        if (c.size() < 2 || !deutschOderMathe) {
+            Melde("ABI_10",
+                  "Unter den vier Abiturfächern müssen zwei der Fächer Deutsch, "
+                  "Mathematik oder Fremdsprache sein.");
+        }
+    }
+
+    void NichtReligionUndSport() {
+        const auto& abi = L_.ListeAbiturfaecher;
+        const auto gruppe = [&](const char* g) {
+            return Einer(abi, [&](const PlanZeile& f) { return f.Fachgruppe == g; });
+        };
+        if (gruppe("RE") && gruppe("SP")) {
+            Melde("ABI_11",
+                  "Religionslehre und Sport dürfen nicht gleichzeitig Abiturfächer sein.");
+        }
+    }
+
+    void HoechstensZweiLeistungskurse() {
+        const auto& l = L_.ListeLK;
+        for (int j = Q1; j <= Q4; ++j) {
+            const auto n = std::count_if(l.begin(), l.end(),
+                                         [&](const PlanZeile* f) { return p_.IstLK(*f, j, j); });
+            if (n > 2) {
+                Melde("LK_11",
+                      "Es dürfen nicht mehr als zwei Fächer als Leistungskurse belegt werden.");
+                return;
+            }
+        }
+    }
+
+    void NurAbiturfaecherInQ22Schriftlich() {
+        for (const PlanZeile& r : p_.Plan()) {
+            if (p_.IstSchriftlichEinzeln(r, Q4, Q4) && !Enthaelt(L_.ListeAbiturfaecher, &r)) {
+                Melde("ABI_16",
+                      "Fächer, die keine Abiturfächer sind, müssen in Q2.2 mündlich "
+                      "belegt werden.");
+                return;
+            }
+        }
+    }
+
+    // Two rows of the same base subject taken in one half-year; deepening courses aside.
+    void InhaltsgleicheFaecher() {
+        for (int hj = 1; hj <= Q4; ++hj) {
+            std::vector<std::string> gesehen;
+            for (const PlanZeile& z : p_.Plan()) {
+                if (!p_.IstDurchgehend(z, hj, hj)) continue;
+                std::string basis = GrossGeschrieben(z.Basisfach);
+                if (basis == "VX") continue;
+                if (Enthaelt(gesehen, basis)) {
+                    Melde("IGF_10",
+                          "Inhaltsgleiche Fächer dürfen in jedem Halbjahr nur einmal "
+                          "werden");
+                    return;
+                }
+                gesehen.push_back(std::move(basis));
+            }
+        }
+    }
+
+    void Pflichtstunden() {
+        const double t = std::trunc(p_.Jahresstundensumme());
+        if (t < 100)
+            Melde("STD_10", "Der Pflichtunterricht darf 102 Stunden nicht unterschreiten");
+        else if (t < 102)
+            Melde("STD_11",
+                  "Der Pflichtunterricht darf nur in begründeten Ausnahmefällen 102 "
+                  "Stunden unterschreiten.");
+    }
+
+    void Wochenstunden() {
+        if ((p_.Stunden(1) + p_.Stunden(2)) * 0.5 < 34) {
+            Melde("WST_20",
+                  "Die durchschnittliche Wochenstundenzahl muss in der "
+                  "Einführungsphase mindestens 34 Stunden betragen.");
+        }
+        if ((p_.Stunden(3) + p_.Stunden(4) + p_.Stunden(5) + p_.Stunden(6)) * 0.25 < 34) {
+            Melde("WST_21",
+                  "Die durchschnittliche Wochenstundenzahl muss in der "
+                  "Qualifiaktionsphase mindestens 34 Stunden betragen.");
+        }
+    }
+
+    TAbiturBelegPruefer& p_;
+    const FachListen& L_;
+    const FachListe sprachen_;  // continued languages, then new ones
+    int gueltigeProjektkurse_ = 0;
+};
+
+void TAbiturBelegPruefer::PruefeGesamtlaufbahn() {
+    GesamtlaufbahnRegeln(*this).Pruefe();
+}
 
 }  // namespace wevo
