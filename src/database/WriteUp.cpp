@@ -200,7 +200,8 @@ void PlanModul::WriteUpSubject(const SchuelerFachZeile& row, std::string_view fr
     }
 
     if (dst == 6) {
-        if (!IstJa(row.Q4) || v.empty()) {
+        // A locked Q2.2 cannot take the course either, like every other locked cell.
+        if (!IstJa(row.Q4) || v.empty() || zelleGesperrt(fachKrz, 6)) {
             SetPending("Kursart_Q4", nullptr);
         } else if (bilingualeSprache || v == "LK") {
             SetPending("Kursart_Q4", "LK");

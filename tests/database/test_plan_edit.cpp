@@ -1,0 +1,353 @@
+// Editing a plan row: the change rules of the Q-phase course types, the save rules, the
+// student-row rules, and that a failing save leaves the file as it was.
+
+#include "PlanFixture.h"
+#include "regulations/Vocabulary.h"
+
+using namespace wevo;
+using namespace wevo::testing;
+
+namespace {
+
+class PlanEdit : public PlanFixture {
+  protected:
+    void SetUp() override { oeffne(); }
+};
+
+struct AenderungsFall {
+    const char* name;
+    const char* fach;
+    const char* vorher;    // course types E1 … Q4 before the edit
+    int abiturFachVorher;  // 0 = none
+    const char* kette;     // Abitur-subject numbers of the last check run
+    int halbjahr;          // the cell that is set (3 … 6)
+    const char* wert;      // "" empties it
+    const char* nachher;
+    int abiturFachNachher;
+};
+
+class KursartAenderung : public PlanEdit, public ::testing::WithParamInterface<AenderungsFall> {};
+
+TEST_P(KursartAenderung, CarriesTheCourseTypeIntoDependentCells) {
+    const auto& f = GetParam();
+    setzeKursarten(f.fach, f.vorher);
+    spalte(f.fach, "AbiturFach",
+           f.abiturFachVorher ? sql::Value(std::int64_t(f.abiturFachVorher)) : sql::Value(nullptr));
+    neuLaden();
+    dm.AbiturfachKette = f.kette;
+    bearbeite(f.fach);
+    dm.SetzeKursart(f.halbjahr, *f.wert ? Text(f.wert) : Text());
+
+    EXPECT_EQ(Kursarten(dm.Plan()), f.nachher);
+    EXPECT_EQ(dm.Plan().AbiturFach.value_or(0), f.abiturFachNachher);
+    EXPECT_TRUE(dm.Aenderungsquelle.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regeln, KursartAenderung,
+    ::testing::Values(
+        AenderungsFall{"DeutschLK_wirdErstesAbifach", "D", "S,S,,,,", 0, "", 3, "LK",
+                       "S,S,LK,LK,LK,LK", 1},
+        AenderungsFall{"DeutschLK_ErstesSchonVergeben", "D", "S,S,,,,", 0, "13", 3, "LK",
+                       "S,S,LK,LK,LK,LK", 2},
+        AenderungsFall{"LK_ohneVolleEPhase_keinAbifach", "D", "S,,,,,", 0, "", 3, "LK",
+                       "S,,LK,LK,LK,LK", 0},
+        AenderungsFall{"KunstLK_nurZweitesAbifach", "KU", "S,S,,,,", 0, "", 3, "LK",
+                       "S,S,LK,LK,LK,LK", 2},
+        AenderungsFall{"GeschichteS_Q22Muendlich", "GE", "S,S,,,,", 0, "", 3, "S", "S,S,S,S,S,M",
+                       0},
+        AenderungsFall{"SozialwissenschaftenZK_nurQ12", "SW", ",,,,M,M", 0, "", 3, "ZK",
+                       ",,ZK,ZK,,", 0},
+        AenderungsFall{"ReligionMuendlich_nurQ12", "KR", "M,M,,,S,S", 0, "", 3, "M", "M,M,M,M,S,S",
+                       0},
+        AenderungsFall{"NichtAngebotenInQ22", "IF", "S,S,,,,S", 0, "", 3, "S", "S,S,S,S,S,", 0},
+        AenderungsFall{"Q11Geleert_alleFolgenden", "BI", "S,S,S,S,S,M", 3, "", 3, "", "S,S,,,,", 0},
+        AenderungsFall{"Q11Geleert_Projektkurs", "PX", ",,M,M,,", 0, "", 3, "", ",,,M,,", 0},
+        AenderungsFall{"Projektkurs_nurFolgehalbjahr", "PX", ",,,,M,", 0, "", 3, "M", ",,M,M,M,",
+                       0},
+        AenderungsFall{"Vertiefung_ohneFolgen", "VX", "M,M,,,,", 0, "", 3, "M", "M,M,M,,,", 0},
+        AenderungsFall{"Befreiung_ohneRegel", "SP", "M,M,,M,M,M", 4, "", 3, "AT", "M,M,AT,M,M,M",
+                       4},
+        AenderungsFall{"Q12Geleert_LKueberall", "D", "S,S,LK,LK,LK,LK", 1, "", 4, "", "S,S,,,,", 0},
+        AenderungsFall{"Q21Geleert_LKueberall", "M", "S,S,LK,LK,LK,LK", 2, "", 5, "", "S,S,,,,", 0},
+        AenderungsFall{"Q22Geleert_LKueberall", "D", "S,S,LK,LK,LK,LK", 1, "", 6, "", "S,S,,,,", 0},
+        AenderungsFall{"Q22Gesetzt_behaeltAbifach", "D", "S,S,S,S,S,S", 3, "", 6, "M",
+                       "S,S,S,S,S,M", 3},
+        AenderungsFall{"Q12Gesetzt_loeschtAbifach", "D", "S,S,S,S,S,S", 3, "", 4, "M",
+                       "S,S,S,M,S,S", 0},
+        AenderungsFall{"Q12Geleert_GKbleibt", "BI", "S,S,S,S,S,M", 0, "", 4, "", "S,S,S,,S,M", 0},
+        AenderungsFall{"ProjektkursQ12_folgtInQ21", "PX", ",,,,,", 0, "", 4, "M", ",,,M,M,", 0},
+        AenderungsFall{"ProjektkursQ21_folgtInQ22", "PX", ",,,,,", 0, "", 5, "M", ",,,,M,M", 0},
+        AenderungsFall{"ProjektkursQ12Geleert_ohneFolgen", "PX", ",,,LK,LK,", 0, "", 4, "",
+                       ",,,,LK,", 0},
+        AenderungsFall{"ProjektkursQ22Geleert_LKweg", "PX", ",,,,LK,LK", 0, "", 6, "", ",,,,,", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlanEdit, ChangeRuleLeavesLockedCellsAndDoesNothingDuringAGroupChange) {
+    dm.AenderungenErlaubt = "12356";  // Q1.2 may not be changed
+    setzeKursarten("D", "S,S,,M,,");
+    neuLaden();
+    ASSERT_TRUE(zellenVon("D").Zelle(4).Gesperrt);
+    bearbeite("D");
+    dm.SetzeKursart(3, "LK");
+    EXPECT_EQ(Kursarten(dm.Plan()), "S,S,LK,M,LK,LK");
+    dm.PlanVerwerfen();
+
+    dm.Gruppenaenderung = true;
+    bearbeite("D");
+    dm.SetzeKursart(3, "LK");
+    EXPECT_EQ(Kursarten(dm.Plan()), "S,S,LK,M,,");
+}
+
+TEST_F(PlanEdit, ReadOnlyFieldsAreWritableOnlyDuringAnEditAndComeBackAfterSaving) {
+    dm.SetzeNurLesen(PlanFeld::Kursart_Q1, true);
+    bearbeite("BI");
+    EXPECT_FALSE(dm.NurLesen(PlanFeld::Kursart_Q1));
+    dm.SetzeKursart(3, "S");
+    EXPECT_EQ(Kursarten(dm.Plan()), ",,S,S,S,M");
+    dm.PlanSpeichern();
+    EXPECT_TRUE(dm.NurLesen(PlanFeld::Kursart_Q1));
+    EXPECT_THROW(dm.SetzeKursart(3, "M"), std::logic_error);  // not in edit
+}
+
+struct SpeicherFall {
+    const char* name;
+    const char* fach;
+    const char* feld;
+    const char* wert;
+    const char* erwarteteSpalte;
+    const char* erwartet;  // nullptr = NULL
+};
+
+class VorDemSpeichern : public PlanEdit, public ::testing::WithParamInterface<SpeicherFall> {};
+
+TEST_P(VorDemSpeichern, CleansTheRow) {
+    const auto& f = GetParam();
+    spalte(f.fach, "FS_BeginnJg", "7");
+    spalte(f.fach, "Konflikt_E1", "X");
+    spalte(f.fach, "Konflikt_Q3", "X");
+    spalte(f.fach, "Markiert_Q3", "J");
+    spalte(f.fach, "Konflikt_AF", "K");
+    neuLaden();
+    bearbeite(f.fach);
+    PlanTextFeld feld = nullptr;
+    for (auto [name, p] : std::initializer_list<std::pair<std::string_view, PlanTextFeld>>{
+             {"FS_BeginnJg", &SchuelerFachZeile::FS_BeginnJg},
+             {"Sprachenfolge", &SchuelerFachZeile::Sprachenfolge},
+             {"Kursart_Q2", &SchuelerFachZeile::Kursart_Q2}}) {
+        if (name == f.feld) feld = p;
+    }
+    ASSERT_NE(feld, nullptr);
+    dm.SetzeFeld(feld, Text(f.wert));
+    dm.PlanSpeichern();
+
+    auto row = db.query("select " + std::string(f.erwarteteSpalte) +
+                            " as W from ABP_SchuelerFaecher where FachKrz=:K",
+                        {{"K", f.fach}});
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.text("W"), f.erwartet ? Text(f.erwartet) : Text());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regeln, VorDemSpeichern,
+    ::testing::Values(
+        SpeicherFall{"BeginnStrich_wirdNull", "F", "FS_BeginnJg", " - ", "FS_BeginnJg", nullptr},
+        SpeicherFall{"FolgeStrich_loeschtBeginn", "F", "Sprachenfolge", "-", "FS_BeginnJg",
+                     nullptr},
+        SpeicherFall{"FolgeStrich_wirdNull", "F", "Sprachenfolge", "-", "Sprachenfolge", nullptr},
+        SpeicherFall{"LeereKursart_wirdNull", "BI", "Kursart_Q2", "  ", "Kursart_Q2", nullptr},
+        SpeicherFall{"LeeresE1_keinKonflikt", "BI", "Kursart_Q2", "", "Konflikt_E1", "N"},
+        SpeicherFall{"LeeresQ21_keinKonflikt", "BI", "Kursart_Q2", "", "Konflikt_Q3", "N"},
+        SpeicherFall{"OhneAbifach_keinKonflikt", "BI", "Kursart_Q2", "", "Konflikt_AF", "N"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlanEdit, LanguageInTheSequenceTakesItsStartGradeFromTheKey) {
+    spalte("F", "FS_BeginnJg", nullptr);
+    neuLaden();
+    bearbeite("F");
+    dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, "2");
+    dm.PlanSpeichern();
+    EXPECT_EQ(gespeichert("F").FS_BeginnJg, "6");
+}
+
+TEST_F(PlanEdit, LanguageWithoutKnownStartLosesItsChangeableCoursesWhenSaved) {
+    // Spanish "S": no start grade, no grade in the key, not allowed as a new language
+    setzeKursarten("S", "S,S,S,S,,");
+    spalte("S", "Aendern_E1", "N");
+    spalte("S", "Konflikt_Q1", "X");
+    spalte("S", "AbiturFach", 4);
+    neuLaden();
+    bearbeite("S");
+    dm.PlanSpeichern();
+    const auto r = gespeichert("S");
+    EXPECT_EQ(Kursarten(r), "S,,,,,");
+    EXPECT_EQ(r.Konflikt_Q1, "N");
+    EXPECT_FALSE(r.AbiturFach);
+    EXPECT_EQ(r.Konflikt_AF, "N");
+}
+
+TEST_F(PlanEdit, SavingVoidsAdmissionAndResultsAndRefreshesThePlanInMemory) {
+    db.execute(
+        "update ABP_SchuelerFaecher set AbiPruefErgebnis=12, MdlPruefErgebnis=9, "
+        "MdlPflichtPruefung='J', Markiert_Q1='J', Markiert_Q4='J' where Schueler_ID=1");
+    dm.OeffnePlan(1);
+    ASSERT_EQ(dm.AktuellePruefPhase, "E1");
+    bearbeite("BI");
+    dm.SetzeKursart(3, "S");
+    dm.PlanSpeichern();
+
+    EXPECT_EQ(dm.Schueler().Zulassung, "N");
+    auto q = db.query(
+        "select count(*) as N from ABP_SchuelerFaecher where Schueler_ID=1 and "
+        "(AbiPruefErgebnis is not null or MdlPruefErgebnis is not null or "
+        "MdlPflichtPruefung<>'?' or Markiert_Q1 is not null or Markiert_Q4 is not null)");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer("N"), 0);
+    EXPECT_EQ(db.scalar("select Zulassung from ABP_Schueler where ID=1"), sql::Value("N"));
+
+    // the check run reads the saved plan from memory
+    const auto it = std::find_if(dm.qrySF_Pruefen.begin(), dm.qrySF_Pruefen.end(),
+                                 [](const SchuelerFachZeile& r) { return r.FachKrz == "BI"; });
+    ASSERT_NE(it, dm.qrySF_Pruefen.end());
+    EXPECT_EQ(Kursarten(*it), ",,S,S,S,M");
+    EXPECT_EQ(it->E1_WStd, 3);
+    EXPECT_EQ(dm.AktuellePruefPhase, "G");
+    EXPECT_EQ(Kursarten(dm.Plan()), ",,S,S,S,M");
+}
+
+struct DatumFall {
+    bool autoBeratung, autoRuecklauf;
+    const char* beratungVorher;
+    const char* beratungNachher;
+    const char* ruecklaufNachher;
+};
+
+class Beratungsdaten : public PlanEdit, public ::testing::WithParamInterface<DatumFall> {};
+
+TEST_P(Beratungsdaten, FollowTheirFlagsOnEverySavedChange) {
+    const auto& f = GetParam();
+    db.execute("update ABP_Schueler set DatumBeratung=:B, DatumRuecklauf='2026-01-05'",
+               {{"B", f.beratungVorher}});
+    neuLaden();
+    dm.AutoSetBeratungsDatum = f.autoBeratung;
+    dm.AutoSetRuecklaufDatum = f.autoRuecklauf;
+    bearbeite("BI");
+    dm.SetzeKursart(1, "S");
+    dm.PlanSpeichern();
+    auto q = db.query("select DatumBeratung, DatumRuecklauf from ABP_Schueler where ID=1");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.textOr("DatumBeratung"), f.beratungNachher);
+    EXPECT_EQ(q.textOr("DatumRuecklauf"), f.ruecklaufNachher);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, Beratungsdaten,
+    ::testing::Values(DatumFall{false, false, "2026-01-05", "2026-01-05", "2026-01-05"},
+                      DatumFall{true, false, "2026-01-05", "2026-12-21", "2026-01-05"},
+                      DatumFall{true, false, "2026-12-21 09:30:00", "2026-12-21 09:30:00",
+                                "2026-01-05"},
+                      DatumFall{false, true, "2026-01-05", "2026-01-05", "2026-12-21"}));
+
+TEST_F(PlanEdit, AFailingSaveChangesNoRowAndKeepsTheEdit) {
+    db.execute(
+        "create trigger kein_schueler before update on ABP_Schueler "
+        "begin select raise(abort, 'gesperrt'); end");
+    const auto vorher = LiesPlan(db, 1);
+    bearbeite("D");
+    dm.SetzeKursart(3, "LK");
+    EXPECT_THROW(dm.PlanSpeichern(), sql::Error);
+
+    const auto nachher = LiesPlan(db, 1);
+    ASSERT_EQ(nachher.size(), vorher.size());
+    for (std::size_t i = 0; i < vorher.size(); ++i)
+        EXPECT_EQ(Kursarten(nachher[i]), Kursarten(vorher[i])) << *vorher[i].FachKrz;
+    EXPECT_EQ(dm.Schueler().Zulassung, "J");
+    EXPECT_TRUE(dm.qrySchuelerFaecher.Bearbeitet());
+    EXPECT_EQ(dm.AktuellePruefPhase, "E1");  // the cell states describe the saved plan
+    EXPECT_TRUE(dm.Aenderungsquelle.empty());
+}
+
+TEST_F(PlanEdit, RecordFilterShowsOnlyTakenSubjectsWhenAsked) {
+    const auto& zeilen = dm.qrySchuelerFaecher.Zeilen;
+    const auto gezeigt = [&] {
+        return std::count_if(zeilen.begin(), zeilen.end(), [&](const SchuelerFachZeile& r) {
+            return dm.qrySchuelerFaecherFilterRecord(r);
+        });
+    };
+    EXPECT_EQ(gezeigt(), static_cast<long>(zeilen.size()));
+    dm.NurBelegteFaecher = true;
+    EXPECT_EQ(gezeigt(), 2);  // German and mathematics start with EF.1
+}
+
+// -------------------------------------------------------------------------- student rows
+
+struct PunkteFall {
+    std::optional<int> punkte;
+    bool angenommen;
+};
+
+class BLLPunkte : public PlanEdit, public ::testing::WithParamInterface<PunkteFall> {};
+
+TEST_P(BLLPunkte, OnlyZeroToFifteenOrNoneAreSaved) {
+    const auto& f = GetParam();
+    dm.SchuelerBearbeiten();
+    dm.SchuelerPuffer().BLL_Punkte = f.punkte;
+    if (f.angenommen) {
+        dm.SchuelerSpeichern();
+        EXPECT_EQ(db.scalar("select BLL_Punkte from ABP_Schueler where ID=1"),
+                  f.punkte ? sql::Value(std::int64_t(*f.punkte)) : sql::Value(nullptr));
+        return;
+    }
+    try {
+        dm.SchuelerSpeichern();
+        FAIL() << "saved";
+    } catch (const EingabeFehler& e) {
+        EXPECT_EQ(std::string(e.what()), "Falsche Punktzahl: " + std::to_string(*f.punkte));
+    }
+    EXPECT_TRUE(dm.qrySchueler.Bearbeitet());
+    EXPECT_EQ(db.scalar("select BLL_Punkte from ABP_Schueler where ID=1"), sql::Value(nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bereich, BLLPunkte,
+                         ::testing::Values(PunkteFall{16, false}, PunkteFall{-1, false},
+                                           PunkteFall{0, true}, PunkteFall{15, true},
+                                           PunkteFall{std::nullopt, true}));
+
+TEST_F(PlanEdit, NewStudentKeyFirstRemovesWhatAnEarlierStudentOfThatKeyLeft) {
+    for (const char* table :
+         {"ABP_SchuelerFaecher", "ABP_SchuelerFehlermeldungen", "ABP_SchuelerSprachenfolge"})
+        db.execute(std::string("insert into ") + table + " (Schueler_ID) values (2)");
+    dm.SchuelerEinfuegen();
+    dm.SchuelerPuffer().Name = "Neu";
+    dm.SchuelerPuffer().Vorname = "Nora";
+    dm.SchuelerSpeichern();
+    EXPECT_EQ(dm.Schueler().ID, 2);
+    EXPECT_EQ(dm.Schueler().NameVorname(), "Neu, Nora");
+    for (const char* table :
+         {"ABP_SchuelerFaecher", "ABP_SchuelerFehlermeldungen", "ABP_SchuelerSprachenfolge"}) {
+        EXPECT_EQ(db.scalar(std::string("select count(*) from ") + table + " where Schueler_ID=2"),
+                  sql::Value(std::int64_t(0)))
+            << table;
+    }
+}
+
+TEST(SchuelerZeile, ShownTexts) {
+    SchuelerZeile s;
+    s.Name = "Muster";
+    s.Vorname = "Max";
+    s.Klasse = "EF";
+    EXPECT_EQ(s.AnzeigeText(), "Muster, Max, EF");
+    const std::pair<Zahl, const char*> geschlecht[] = {{3, "m"}, {4, "w"}, {5, ""}, {{}, ""}};
+    for (auto [g, text] : geschlecht) {
+        s.Geschlecht = g;
+        EXPECT_EQ(s.GeschlechtText(), text);
+    }
+    const std::pair<Text, const char*> zulassung[] = {
+        {"J", "zugelassen"}, {"N", "nicht zugelassen"}, {"?", ""}};
+    for (auto [z, text] : zulassung) {
+        s.Zulassung = z;
+        EXPECT_EQ(s.ZulassungText(), text);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// Writing course types up into later half-years.
+
+#include "PlanFixture.h"
+
+using namespace wevo;
+using namespace wevo::testing;
+
+namespace {
+
+class WriteUp : public PlanFixture {
+  protected:
+    void SetUp() override { oeffne(); }
+};
+
+struct HochschreibFall {
+    const char* name;
+    const char* fach;
+    const char* vorher;
+    int abiturFachVorher;  // 0 = none
+    const char* bilingual;
+    const char* zkBeginn;  // ZK_Beginn_GE and ZK_Beginn_SW of the school
+    const char* von;
+    const char* bis;
+    const char* nachher;
+    int abiturFachNachher;
+};
+
+class Hochschreiben : public WriteUp, public ::testing::WithParamInterface<HochschreibFall> {};
+
+TEST_P(Hochschreiben, FollowsTheContinuationRules) {
+    const auto& f = GetParam();
+    db.execute("update ABP_Schuldaten set ZK_Beginn_GE=:Z, ZK_Beginn_SW=:Z", {{"Z", f.zkBeginn}});
+    db.execute("update ABP_Schueler set Bilingual=:B",
+               {{"B", *f.bilingual ? Text(f.bilingual) : Text()}});
+    setzeKursarten(f.fach, f.vorher);
+    spalte(f.fach, "AbiturFach",
+           f.abiturFachVorher ? sql::Value(std::int64_t(f.abiturFachVorher)) : sql::Value(nullptr));
+    dm.OeffneSchuldaten();
+    neuLaden();
+    dm.WriteUpCourseTypes(1, f.von, false, f.bis);
+
+    const auto r = gespeichert(f.fach);
+    EXPECT_EQ(Kursarten(r), f.nachher);
+    EXPECT_EQ(r.AbiturFach.value_or(0), f.abiturFachNachher);
+    EXPECT_FALSE(dm.Gruppenaenderung);
+    EXPECT_TRUE(dm.Aenderungsquelle.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regeln, Hochschreiben,
+    ::testing::Values(HochschreibFall{"MatheBisQ22", "M", "S,,,,,", 0, "", "Q3", "E1", "Q4",
+                                      "S,S,S,S,S,M", 0},
+                      HochschreibFall{"MatheDrittesAbifach", "M", "S,,,,,", 3, "", "Q3", "E1", "Q4",
+                                      "S,S,S,S,S,S", 3},
+                      HochschreibFall{"BisQ12_leertQ2", "BI", "S,,,,S,M", 0, "", "Q3", "E1", "Q2",
+                                      "S,S,S,S,,", 0},
+                      HochschreibFall{"ReligionMuendlich_nurBisQ12", "KR", "M,,,,,", 0, "", "Q3",
+                                      "E1", "Q4", "M,M,M,M,,", 0},
+                      HochschreibFall{"NichtAngebotenInQ22", "IF", "S,,,,,", 0, "", "Q3", "E1",
+                                      "Q4", "S,S,S,S,S,", 0},
+                      HochschreibFall{"Bilingual_EnglischAlsLK", "E", "S,S,,,,", 0, "E", "Q3", "E2",
+                                      "Q4", "S,S,LK,LK,LK,LK", 1},
+                      HochschreibFall{"Bilingual_ohneVolleEPhase", "E", "S,,,,,", 0, "E", "Q3",
+                                      "E1", "Q4", "S,S,LK,LK,LK,LK", 0},
+                      HochschreibFall{"NichtBilingual_EnglischGK", "E", "S,S,,,,", 0, "F", "Q3",
+                                      "E2", "Q4", "S,S,S,S,S,M", 0},
+                      HochschreibFall{"LK_wirdAbifach", "BI", "S,S,LK,,,", 0, "", "Q3", "Q1", "Q4",
+                                      "S,S,LK,LK,LK,LK", 1},
+                      HochschreibFall{"Projektkurs_bisQ22", "PX", ",M,,,,", 0, "", "Q3", "E2", "Q4",
+                                      ",M,,,M,M", 0},
+                      HochschreibFall{"Projektkurs_bisQ21", "PX", ",M,,,,", 0, "", "Q3", "E2", "Q3",
+                                      ",M,,M,M,", 0},
+                      HochschreibFall{"Geschichte_Zusatzkurs", "GE", "S,,,,,", 0, "", "Q3", "E2",
+                                      "Q4", "S,,,,ZK,ZK", 0},
+                      HochschreibFall{"Geschichte_ohneZusatzkurs", "GE", "S,,,,,", 0, "", "N", "E2",
+                                      "Q4", "S,,,,,", 0},
+                      HochschreibFall{"Geschichte_inQ1Belegt", "GE", "S,,S,S,,", 0, "", "Q3", "E2",
+                                      "Q4", "S,,,,,", 0},
+                      HochschreibFall{"Sozialwissenschaften_ZKnurQ12", "SW", ",,ZK,,,", 0, "", "Q3",
+                                      "Q1", "Q4", ",,ZK,ZK,,", 0},
+                      HochschreibFall{"Vertiefung_nurEPhase", "VX", "M,,,,,", 0, "", "Q3", "E1",
+                                      "Q4", "M,M,,,,", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WriteUp, LockedCellsBecomeEmpty) {
+    db.execute(
+        "insert into ABP_NichtMoeglAbiFachKombi (Fach1_Krz, Fach2_Krz, Fach1_ID, Fach2_ID, "
+        "Phase, Typ) values ('KU', 'BI', 8, 7, 'E1Q4', '-')");
+    setzeKursarten("BI", "S,S,S,S,S,M");
+    setzeKursarten("KU", "S,,,,,");
+    neuLaden();
+    dm.WriteUpCourseTypes(1, "E1", false, "Q4");
+    // each of the two blocks the other: nothing but the source half-year stays
+    EXPECT_EQ(Kursarten(gespeichert("KU")), "S,,,,,");
+    EXPECT_EQ(Kursarten(gespeichert("BI")), "S,,,,,");
+}
+
+TEST_F(WriteUp, RefreshesThePlanInMemoryUnlessAskedNotTo) {
+    dm.WriteUpCourseTypes(1, "E1", true, "Q4");
+    EXPECT_EQ(dm.AktuellePruefPhase, "E1");  // as computed before the rows were written
+    dm.WriteUpCourseTypes(1, "E1", false, "Q4");
+    EXPECT_EQ(dm.AktuellePruefPhase, "G");
+    const auto d = std::find_if(dm.qrySF_Pruefen.begin(), dm.qrySF_Pruefen.end(),
+                                [](const SchuelerFachZeile& r) { return r.FachKrz == "D"; });
+    ASSERT_NE(d, dm.qrySF_Pruefen.end());
+    EXPECT_EQ(Kursarten(*d), "S,S,S,S,S,M");
+}
+
+TEST_F(WriteUp, AFailingRowLeavesThePlanAsItWas) {
+    setzeKursarten("SP", "M,,,,,");
+    neuLaden();
+    db.execute(
+        "create trigger kein_sport before update on ABP_SchuelerFaecher when NEW.FachKrz='SP' "
+        "begin select raise(abort, 'gesperrt'); end");
+    const auto vorher = LiesPlan(db, 1);
+    EXPECT_THROW(dm.WriteUpCourseTypes(1, "E1", false, "Q4"), sql::Error);
+    const auto nachher = LiesPlan(db, 1);
+    ASSERT_EQ(nachher.size(), vorher.size());
+    for (std::size_t i = 0; i < vorher.size(); ++i)
+        EXPECT_EQ(Kursarten(nachher[i]), Kursarten(vorher[i])) << *vorher[i].FachKrz;
+    EXPECT_FALSE(dm.Gruppenaenderung);
+    EXPECT_TRUE(dm.Aenderungsquelle.empty());
+    EXPECT_EQ(dm.AktuellePruefPhase, "E1");
+}
+
+TEST_F(WriteUp, PendingColumnsReplaceTheirValueAndFlushOnce) {
+    const auto id = gespeichert("BI").Id();
+    dm.SetPending("Kursart_Q1", "S");
+    dm.SetPending("Kursart_Q2", "S");
+    dm.SetPending("Kursart_Q1", "M");
+    dm.FlushPending(id);
+    EXPECT_EQ(Kursarten(gespeichert("BI")), ",,M,S,,");
+    spalte("BI", "Kursart_Q1", nullptr);
+    dm.FlushPending(id);  // the buffer is empty after a flush
+    EXPECT_EQ(Kursarten(gespeichert("BI")), ",,,S,,");
+}
+
+TEST_F(WriteUp, Q12OccupationCountsOnlyTwoRealCourses) {
+    const std::pair<const char*, bool> faelle[] = {
+        {",,S,M,,", true}, {",,S,,,", false}, {",,ZK,ZK,,", false}, {",,LK,ZK,,", false}};
+    for (auto [muster, erwartet] : faelle) {
+        setzeKursarten("SW", muster);
+        EXPECT_EQ(dm.HatQ12Belegung(1, "SW"), erwartet) << muster;
+        EXPECT_FALSE(dm.HatQ12Belegung(1, "GE"));
+    }
+}
+
+}  // namespace
