@@ -1,0 +1,184 @@
+// wevo-cli check as a program: exit status, JSON, the file left alone or written as the window
+// writes it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "database/Description.h"
+#include "sql/Connection.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Lauf {
+    std::string aus;
+    std::string fehler;
+    int status = -1;
+};
+
+Lauf Pruefe(const std::string& argumente) {
+    static int n = 0;
+    const auto fehlerDatei = fs::temp_directory_path() / ("wevo-test-check-" + std::to_string(++n));
+    const std::string befehl =
+        std::string("'") + WEVO_CLI + "' check " + argumente + " 2>'" + fehlerDatei.string() + "'";
+    Lauf lauf;
+    FILE* pipe = popen(befehl.c_str(), "r");
+    std::array<char, 4096> puffer;
+    std::size_t gelesen;
+    while ((gelesen = fread(puffer.data(), 1, puffer.size(), pipe)) > 0)
+        lauf.aus.append(puffer.data(), gelesen);
+    const int rc = pclose(pipe);
+    lauf.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    std::ifstream f(fehlerDatei);
+    lauf.fehler.assign(std::istreambuf_iterator<char>(f), {});
+    fs::remove(fehlerDatei);
+    return lauf;
+}
+
+std::string Inhalt(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+class CheckBefehl : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("wevo-check-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path Demo(const std::string& name) {
+        const auto ziel = dir_ / (name + ".wvo");
+        wevo::BaueBeratungsdatei(
+            wevo::LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/" + name + ".json"),
+            ziel.string());
+        return ziel;
+    }
+    static std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
+
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(CheckBefehl, JsonOfACollectiveFileInNameOrderAndFileUnchanged) {
+    const auto datei = Demo("gymnasium-sammeldatei");
+    const auto vorher = Inhalt(datei);
+    const auto lauf = Pruefe(Q(datei) + " --json");
+    ASSERT_TRUE(lauf.status == 0 || lauf.status == 1) << lauf.fehler;
+    const auto json = nlohmann::json::parse(lauf.aus);
+    EXPECT_EQ(json["schoolForm"], "GY");
+    const auto& schueler = json["students"];
+    ASSERT_GE(schueler.size(), 2u);
+    for (std::size_t i = 1; i < schueler.size(); ++i) {
+        const auto a = schueler[i - 1]["name"].get<std::string>() + "," +
+                       schueler[i - 1]["firstName"].get<std::string>();
+        const auto b = schueler[i]["name"].get<std::string>() + "," +
+                       schueler[i]["firstName"].get<std::string>();
+        EXPECT_LE(a, b);
+    }
+    bool fehler = false;
+    for (const auto& s : schueler) {
+        EXPECT_EQ(s["courses"].size(), 6u);
+        EXPECT_EQ(s["hours"].size(), 6u);
+        EXPECT_TRUE(s["phase"] == "E1" || s["phase"] == "G") << s["phase"];
+        for (const auto& m : s["messages"]) {
+            fehler = fehler || m["group"] == "B" || m["group"] == "S";
+        }
+    }
+    EXPECT_EQ(lauf.status, fehler ? 1 : 0);
+    EXPECT_EQ(Inhalt(datei), vorher);
+}
+
+TEST_F(CheckBefehl, WriteStoresMessagesCountsAndPhaseAsTheWindowDoes) {
+    const auto datei = Demo("gymnasium");
+    const auto lauf = Pruefe(Q(datei) + " --json --write --phase G");
+    ASSERT_TRUE(lauf.status == 0 || lauf.status == 1) << lauf.fehler;
+    const auto s = nlohmann::json::parse(lauf.aus)["students"][0];
+    wevo::sql::Connection db(datei.string());
+    const auto id = s["id"].get<long long>();
+    auto q = db.query("select * from ABP_Schueler where ID=:ID", {{"ID", id}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.textOr("PruefPhase"), "G");
+    EXPECT_EQ(q.integer("AnzK_E1"), s["courses"][0].get<int>());
+    EXPECT_EQ(q.integer("AnzK_Q4"), s["courses"][5].get<int>());
+    EXPECT_EQ(q.textOr("AnzK_Summe"), std::to_string(s["creditedCourses"].get<int>()));
+    std::multiset<std::string> gespeichert, gemeldet;
+    auto m = db.query("select Fehlercode from ABP_SchuelerFehlermeldungen where Schueler_ID=:ID",
+                      {{"ID", id}});
+    while (m.next()) gespeichert.insert(m.textOr("Fehlercode"));
+    for (const auto& meldung : s["messages"]) gemeldet.insert(meldung["code"].get<std::string>());
+    EXPECT_EQ(gespeichert, gemeldet);
+    EXPECT_FALSE(fs::exists(datei.string() + ".wevo-check"));
+}
+
+TEST_F(CheckBefehl, StudentSelectionAndPhaseChoices) {
+    const auto datei = Demo("gymnasium-sammeldatei");
+    const auto alle = nlohmann::json::parse(Pruefe(Q(datei) + " --json").aus)["students"];
+    const auto erste = alle[0]["id"].get<long long>();
+    const auto letzte = alle[alle.size() - 1]["id"].get<long long>();
+    const auto zwei = Pruefe(Q(datei) + " --json --student " + std::to_string(letzte) +
+                             " --student " + std::to_string(erste) + " --phase E1");
+    const auto gewaehlt = nlohmann::json::parse(zwei.aus)["students"];
+    ASSERT_EQ(gewaehlt.size(), 2u);
+    EXPECT_EQ(gewaehlt[0]["id"], erste);  // list order, not option order
+    EXPECT_EQ(gewaehlt[1]["id"], letzte);
+    EXPECT_EQ(gewaehlt[0]["phase"], "E1");
+
+    const auto unbekannt = Pruefe(Q(datei) + " --student 999999");
+    EXPECT_EQ(unbekannt.status, 2);
+    EXPECT_NE(unbekannt.fehler.find("999999"), std::string::npos);
+    const auto e2 = Pruefe(Q(datei) + " --phase E2");
+    EXPECT_EQ(e2.status, 2);
+    EXPECT_NE(e2.fehler.find("Weiterbildungskolleg"), std::string::npos);
+}
+
+TEST_F(CheckBefehl, UnusableFilesExitTwoWithAMessageAndStayUnchanged) {
+    const auto keineSchuelerdatei = Demo("gymnasium");
+    {
+        wevo::sql::Connection db(keineSchuelerdatei.string());
+        db.execute("update ABP_Schuldaten set Schulnr='123456'");
+    }
+    const auto zufall = dir_ / "zufall.wvo";
+    std::ofstream(zufall, std::ios::binary) << "kein SQLite, nur Text\x01\x02";
+    const auto leer = dir_ / "leer.wvo";
+    std::ofstream(leer, std::ios::binary).flush();
+    const auto fremd = dir_ / "fremd.wvo";
+    {
+        wevo::sql::Connection db(fremd.string(), wevo::sql::OpenMode::Create);
+        db.execute("create table Kunden (ID integer)");
+    }
+    struct Fall {
+        fs::path datei;
+        const char* inMeldung;
+    } faelle[] = {
+        {keineSchuelerdatei, "keine Schülerdatei"}, {zufall, "Fehler beim Öffnen der Datei"},
+        {leer, "Fehler beim Öffnen der Datei"},     {fremd, "Fehler beim Öffnen der Datei"},
+        {dir_ / "fehlt.wvo", "fehlt.wvo"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.datei.string());
+        const auto vorher = fs::exists(f.datei) ? Inhalt(f.datei) : std::string();
+        const auto lauf = Pruefe(Q(f.datei) + " --write");
+        EXPECT_EQ(lauf.status, 2);
+        EXPECT_NE(lauf.fehler.find(f.inMeldung), std::string::npos) << lauf.fehler;
+        EXPECT_EQ(std::count(lauf.fehler.begin(), lauf.fehler.end(), '\n'), 1) << lauf.fehler;
+        if (fs::exists(f.datei)) {
+            EXPECT_EQ(Inhalt(f.datei), vorher);
+        }
+        EXPECT_FALSE(fs::exists(f.datei.string() + ".wevo-check"));
+    }
+}

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "database/Description.h"
+#include "planfile/Archiv.h"
+#include "regulations/StoredMessages.h"
+#include "workstation/Arbeitsplatz.h"
+
+namespace fs = std::filesystem;
+using namespace wevo;
+
+namespace {
+
+class ArbeitsplatzTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        datei_ = fs::temp_directory_path() / "wevo-arbeitsplatz-test.wvo";
+        fs::remove(datei_);
+        BaueBeratungsdatei(
+            LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/gymnasium.json"),
+            datei_.string());
+    }
+    void TearDown() override { fs::remove(datei_); }
+
+    std::multiset<std::string> gespeicherteCodes(Arbeitsplatz& ap) {
+        std::multiset<std::string> codes;
+        for (const auto& m : LeseMeldungen(ap.Verbindung(), ap.AktuelleSchuelerID()))
+            codes.insert(m.Fehlercode);
+        return codes;
+    }
+
+    fs::path datei_;
+};
+
+}  // namespace
+
+TEST_F(ArbeitsplatzTest, CheckRunStoresMessagesAndCountsTogetherOrNotAtAll) {
+    Arbeitsplatz ap{std::string(StandardArchivKennwort)};
+    ap.OeffneBeratungsdatei(datei_.string());
+    ASSERT_FALSE(ap.DM().qrySchueler.Leer());
+    ap.WaehleSchueler(ap.DM().qrySchueler.Zeilen.front().ID.value());
+    ap.SetzePruefPhase("E1");
+    const auto ef1 = ap.PruefeLaufbahn();
+    std::multiset<std::string> codes;
+    for (const auto& m : ef1.meldungen) codes.insert(m.Fehlercode);
+    EXPECT_EQ(gespeicherteCodes(ap), codes);
+    EXPECT_EQ(ef1.titel, "Ergebnisse der Prüfung für EF.1");
+
+    // When the student row cannot take the counts, the messages of the run are not kept either.
+    ap.Verbindung().execute(
+        "create trigger kein_update before update on ABP_Schueler "
+        "begin select raise(abort, 'gesperrt'); end");
+    ap.SetzePruefPhase("G");
+    EXPECT_THROW(ap.PruefeLaufbahn(), sql::Error);
+    EXPECT_EQ(gespeicherteCodes(ap), codes);
+    auto q = ap.Verbindung().query("select PruefPhase from ABP_Schueler where ID=:ID",
+                                   {{"ID", ap.AktuelleSchuelerID()}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.textOr("PruefPhase"), "E");
+}
+
+TEST_F(ArbeitsplatzTest, OpeningRefusesAFileThatIsNoStudentFile) {
+    {
+        sql::Connection db(datei_.string());
+        db.execute("update ABP_Schuldaten set Schulnr='wevo1'");  // the mark is case-sensitive
+    }
+    Arbeitsplatz ap{std::string(StandardArchivKennwort)};
+    try {
+        ap.OeffneBeratungsdatei(datei_.string());
+        FAIL() << "opened";
+    } catch (const OeffnenFehler& e) {
+        EXPECT_EQ(std::string(e.what()), "Die Datei \"" + datei_.string() +
+                                             "\" ist keine Schülerdatei, sie kann nicht "
+                                             "geöffnet werden.");
+    }
+    EXPECT_FALSE(ap.DateiGeoeffnet());
+}
