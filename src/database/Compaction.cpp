@@ -1,0 +1,49 @@
+#include "database/Compaction.h"
+
+#include <filesystem>
+
+#include "database/FileRoutines.h"
+#include "sql/Connection.h"
+
+namespace wevo {
+
+namespace fs = std::filesystem;
+
+void VerdichteMitVacuum(const std::string& quelle, const std::string& ziel) {
+    sql::Connection db(quelle, sql::OpenMode::ReadOnly);
+    db.clearStatementCache();  // VACUUM fails while another statement is not reset
+    db.execute("VACUUM INTO :Z", {{"Z", ziel}});
+}
+
+std::string SicherungskopieVon(const std::string& pfad) {
+    return fs::path(pfad).replace_extension(".sav").string();
+}
+
+std::string TemporaeresZielFuer(const std::string& pfad) {
+    const fs::path ordner = fs::path(pfad).parent_path();
+    return UniqueNumberedFileName((ordner / "TMP").string(), ".mdb", true);
+}
+
+KomprimierErgebnis CompactDatabase(const std::string& pfad, const Verdichter& verdichter) {
+    try {
+        const std::string sicherung = SicherungskopieVon(pfad);
+        fs::remove(fs::path(sicherung));
+        CopyFileEnsuringFolder(pfad, sicherung);
+        if (!fs::exists(fs::path(sicherung))) return {};
+
+        const std::string ziel = TemporaeresZielFuer(pfad);
+        fs::remove(fs::path(ziel));
+        verdichter(pfad, ziel);
+
+        if (FileSizeOf(ziel) <= 0) return {};
+        fs::rename(fs::path(ziel), fs::path(pfad));
+        if (fs::exists(fs::path(pfad))) fs::remove(fs::path(sicherung));
+        return {true, {}};
+    } catch (const sql::Error& e) {
+        return {false, "Fehler beim Komprimieren: " + e.cause()};
+    } catch (const std::exception& e) {
+        return {false, std::string("Fehler beim Komprimieren: ") + e.what()};
+    }
+}
+
+}  // namespace wevo

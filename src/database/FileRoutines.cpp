@@ -1,0 +1,74 @@
+#include "database/FileRoutines.h"
+
+#include <filesystem>
+
+namespace wevo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isDelimiter(char c) {
+    return c == '/' || c == '\\';
+}
+
+}  // namespace
+
+std::string ExcludeTrailingDelimiter(std::string_view path) {
+    if (!path.empty() && isDelimiter(path.back())) path.remove_suffix(1);
+    return std::string(path);
+}
+
+bool ForceDirectories(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(fs::path(path), ec);
+    return fs::is_directory(fs::path(path), ec);
+}
+
+std::string ParentFolder(std::string_view path) {
+    const std::string p = ExcludeTrailingDelimiter(path);
+    const auto cut = p.find_last_of("/\\:");
+    return cut == std::string::npos ? std::string() : p.substr(0, cut);
+}
+
+bool CopyFileEnsuringFolder(const std::string& source, const std::string& target) {
+    if (!fs::exists(fs::path(source))) return false;
+    const fs::path to(target);
+    if (to.has_parent_path()) fs::create_directories(to.parent_path());
+    const fs::path part = UniqueNumberedFileName(target + ".", ".part", true);
+    try {
+        fs::copy_file(fs::path(source), part, fs::copy_options::overwrite_existing);
+        fs::rename(part, to);
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(part, ec);
+        throw;
+    }
+    return true;
+}
+
+std::string SafeFileName(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) c = '_';
+    }
+    return out;
+}
+
+std::int64_t FileSizeOf(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(fs::path(path), ec);
+    return ec ? 0 : static_cast<std::int64_t>(size);
+}
+
+std::string UniqueNumberedFileName(const std::string& prefix, const std::string& suffix,
+                                   bool numberedOnly) {
+    std::error_code ec;
+    if (!numberedOnly && !fs::exists(fs::path(prefix + suffix), ec)) return prefix + suffix;
+    for (long n = 1;; ++n) {
+        std::string candidate = prefix + std::to_string(n) + suffix;
+        if (!fs::exists(fs::path(candidate), ec)) return candidate;
+    }
+}
+
+}  // namespace wevo

@@ -1,0 +1,30 @@
+#pragma once
+// File-name and file-system routines of the windows and the data module. Paths are UTF-8;
+// both "/" and "\" count as folder delimiters in names the user or a planning file gives.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace wevo {
+
+// Removes one trailing "/" or "\".
+std::string ExcludeTrailingDelimiter(std::string_view path);
+// Creates the folder and every missing parent; true when the folder exists afterwards.
+bool ForceDirectories(const std::string& path);
+// After removing a trailing delimiter, the part before the last "/", "\" or ":".
+std::string ParentFolder(std::string_view path);
+// False when the source does not exist. Otherwise creates the target's folder when missing and
+// copies the file; an existing target is replaced by rename, so it is never left half-written.
+// A failed copy throws std::filesystem::filesystem_error.
+bool CopyFileEnsuringFolder(const std::string& source, const std::string& target);
+// Every character that a file name may not hold (\ / : * ? " < > |) becomes "_".
+std::string SafeFileName(std::string_view text);
+// The size of an existing file; 0 when there is none.
+std::int64_t FileSizeOf(const std::string& path);
+// prefix + suffix when no such file exists (unless `numberedOnly`); otherwise prefix + n + suffix
+// for the smallest n = 1, 2, … whose file does not exist.
+std::string UniqueNumberedFileName(const std::string& prefix, const std::string& suffix,
+                                   bool numberedOnly);
+
+}  // namespace wevo

@@ -1,0 +1,112 @@
+#pragma once
+// The main data module: the one connection `conABP` to the planning database of the open file,
+// its connect settings, and the opening of a file: the version check, the upgrade of older
+// files and the repairs done at opening.
+//
+// Opening a planning file (what the window and wevo-cli do):
+//   TDM dm(DatenbankKennwort.Read(settings));
+//   auto ergebnis = dm.OeffneDatenbank(pfad);   // throws OeffnenFehler
+//   if (ergebnis.Meldung) show it (a warning when Verwendbar, an error otherwise);
+//   if (!ergebnis.Verwendbar) the file is not opened.
+// Opening never changes a file it refuses: the upgrade runs in one transaction and is rolled
+// back when it fails.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/DBUtils.h"
+#include "database/Settings.h"
+#include "sql/Connection.h"
+
+namespace wevo {
+
+// A message of the opening that the user must see.
+struct DatenbankMeldung {
+    enum class Art { Warnung, Fehler };
+    Art Typ;
+    std::string Text;
+};
+
+// The outcome of the version check.
+struct VersionsPruefung {
+    bool Verwendbar = false;  // false: the file must not be used
+    std::optional<DatenbankMeldung> Meldung;
+    bool Aktualisiert = false;  // the upgrade ran
+};
+
+// The file cannot be opened at all. what() is the complete German message,
+// "Fehler beim Öffnen der Datei "…": …"; Ursache() the part after the colon.
+class OeffnenFehler : public std::runtime_error {
+  public:
+    OeffnenFehler(const std::string& pfad, const std::string& ursache);
+    const std::string& Ursache() const { return ursache_; }
+
+  private:
+    std::string ursache_;
+};
+
+// Texts of the version check.
+inline constexpr std::string_view TextNeuereVersion =
+    "Die ausgewählte Datei wurde mit einer neueren Programmversion erstellt als die derzeit "
+    "verwendete. \n\rEs dringend empfohlen, ein Update auf die aktuelle Programmversion "
+    "durchzuführen.";
+inline constexpr std::string_view TextKeinExklusivmodus =
+    "Datenbank konnte nicht im Exklusivmodus geöffnet werden";
+inline constexpr std::string_view TextAktualisierungsfehler =
+    "Fehler beim Aktualisieren der Datenbankstruktur: ";
+
+class TDM {
+  public:
+    explicit TDM(std::string datenbankKennwort = std::string(DatenbankKennwort.Default));
+
+    // ------------------------------------------------------------------ the connection
+    std::optional<sql::Connection> conABP;
+    // The dialect of the planning database.
+    std::string Dialekt = std::string(PlanungsDialekt);
+    bool LoginPrompt = false;
+
+    // Sets the database file of the next Connect.
+    void SetzeDatenbank(const std::string& pfad);
+    const std::string& Datenbankpfad() const { return pfad_; }
+    // "Provider Name=Access;User ID=Administrator;Password=…;Database=…", as the teachers'
+    // edition keeps it.
+    std::string ConnectString() const;
+    // Provider options, one "name=value" line each. "ExclusiveLock=true" opens every later
+    // connection in SQLite's exclusive locking mode.
+    const std::vector<std::string>& SpecificOptions() const { return optionen_; }
+    void SetConnectionOption(std::string_view name, std::string_view value);
+    std::string ConnectionOption(std::string_view name) const;
+
+    // Opens the database file. Throws sql::Error with a German cause when the file is missing,
+    // is no database, lacks the planning tables, or (exclusive mode) cannot be locked or written.
+    void Connect();
+    void Disconnect();
+    bool Connected() const { return conABP.has_value(); }
+
+    // --------------------------------------------------------------------- opening
+    // Compares the file's version with ours and upgrades an older file exclusively.
+    VersionsPruefung CheckDatabaseVersion();
+    void EnsureLanguageSubjectGroups();
+    void ClearBlankCourseTypes();
+
+    // The database part of opening a planning file: disconnect, connect to `pfad`, check and
+    // upgrade, clear stored Abitur subject numbers 0. Throws OeffnenFehler when the file
+    // cannot be opened; a declined version check comes back as a result.
+    VersionsPruefung OeffneDatenbank(const std::string& pfad);
+
+  private:
+    bool exklusiv() const;
+    void sichereSchreibzugriff();
+    void pruefePlanungsdatei();
+    std::optional<std::string> liesVersion();
+    VersionsPruefung aktualisiere();
+
+    std::string kennwort_;
+    std::string pfad_;
+    std::vector<std::string> optionen_;
+};
+
+}  // namespace wevo
