@@ -80,18 +80,17 @@ bool IstNieBegonneneSprache(const TNMPaar& paar) {
            paar.Seite2.FSBeginn > 0;
 }
 
-// A GK/GK rule blocks the half-years in which the partner is a GK: the E-phase when the rule
-// covers it, the Q-phase only when the subject cannot be an advanced Abitur subject.
-bool GrundkursPaarTrifft(const TNMPaar& paar, int s, std::string& maske) {
+// A GK/GK rule blocks the half-years in which the partner is a GK, but only when the subject
+// cannot be an advanced Abitur subject. Such a rule always starts at Q1.1: a rule over all six
+// half-years carries no course types.
+bool GrundkursPaarTrifft(const TNMPaar& paar, std::string& maske) {
+    if (paar.Seite1.AF12Moegl) return false;
     bool trifft = false;
-    auto pruefe = [&](int i) {
-        if (paar.Seite2.Belegung[i - 1] != 'G') return;
+    for (int i = 3; i <= AnzahlHalbjahre; ++i) {
+        if (paar.Seite2.Belegung[i - 1] != 'G') continue;
         maske[i - 1] = '+';
         trifft = true;
-    };
-    if (s == 1) pruefe(1), pruefe(2);
-    if (!paar.Seite1.AF12Moegl)
-        for (int i = 3; i <= AnzahlHalbjahre; ++i) pruefe(i);
+    }
     return trifft;
 }
 
@@ -100,7 +99,7 @@ bool RegelTrifft(const TNMPaar& paar, int s, std::string& maske) {
     const auto& k2 = paar.Seite2.Kursart;
     const auto& p = paar.Seite2.Belegung;
     if (k1.empty() && k2.empty()) return IstBelegtAb(p, s);
-    if (k1 == "GK" && k2 == "GK") return GrundkursPaarTrifft(paar, s, maske);
+    if (k1 == "GK" && k2 == "GK") return GrundkursPaarTrifft(paar, maske);
     if (k1 == "GK" && k2 == "LK") return !paar.Seite1.AF12Moegl;
     if (k1.empty() && k2 == "GK") return HatAb(p, 'G', s);
     if (k1.empty() && k2 == "LK") return HatAb(p, 'L', s);

@@ -124,6 +124,8 @@ TEST(NMFachKombi, LanguageNeverBegunIsBlockedAgainstOneBegun) {
     // a begin-grade text that is no whole number leaves the grade as it was
     k.SetzeBelegung("L", "      ", true, "ab 6");
     EXPECT_EQ(k.Paare()[1].Seite1.FSBeginn, 6);
+    k.SetzeBelegung("F", "      ", true, "0");  // begun, grade unknown: not "never begun"
+    EXPECT_EQ(k.Sperrmaske("F", "F"), "------");
     k.SetzeBelegung("F", "      ", true, " 7 ");
     EXPECT_EQ(k.Paare()[0].Seite1.FSBeginn, 7);
     EXPECT_EQ(k.Sperrmaske("F", "F"), "------");

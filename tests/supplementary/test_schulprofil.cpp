@@ -52,6 +52,7 @@ TEST(Schulprofil, MaskOfEveryCouplingShape) {
         {"", "", ALLE, "SSSSSS", "MMMMMM", "------"},
         {"", "", ALLE, "      ", "      ", "------"},
         {"", "", ALLE, "      ", "    ZZ", "------"},  // additional course in Q2 excuses
+        {"", "", ALLE, "      ", "    Z ", "++++++"},  // only in Q2.1: no excuse
         {"", "", Q, "  SSZZ", "  SS  ", "------"},
         {"", "", Q, "  SSS ", "  SS  ", "--++++"},
         {"", "", Q, "SS    ", "      ", "------"},  // E-phase not covered
