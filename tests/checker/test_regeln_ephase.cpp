@@ -176,6 +176,11 @@ const Fall kFaelle[] = {
      {{"F", ""}, {"PH", ""}, {"CH", ""}, {"EKF", "S - - - - -"}},
      kOhneZweiteFS,
      {"FS_NW_1", "ANZ_2"}},
+    // without a continued language, bilingual subjects do not make up the two languages
+    {"zweiBilingualeOhneSprache",
+     {{"E", ""}, {"F", ""}, {"GE", ""}, {"GEE", "S - - - - -"}, {"EKF", "S - - - - -"}},
+     kOhneZweiteFS,
+     {"FS_2", "FS_NW_2"}},
     {"eineSpracheEineNaturwissenschaft",
      {{"F", ""}, {"PH", ""}, {"CH", ""}},
      kOhneZweiteFS,
@@ -213,6 +218,10 @@ const Fall kFaelle[] = {
      {{"F", "M - - - - -", "6"}, {"CH", ""}, {"EKF", "M - - - - -"}},
      nullptr,
      {"FS_7", "FS_NW_2", "BIL_4"}},
+    {"bilingualesSachfachMuendlichSpracheSchriftlich",
+     {{"CH", ""}, {"EKF", "M - - - - -"}},
+     nullptr,
+     {}},
     // subjects that may not be written, project courses, counts
     {"ergaenzungUndVertiefungSchriftlich",
      {{"CH", ""}, {"LI", "S - - - - -"}, {"VD", "S - - - - -"}},

@@ -1,0 +1,164 @@
+// How the checker reports: catalogue or fallback text, the messages of the last run in memory,
+// and the stored rows of the student replaced in one transaction.
+
+#include <gtest/gtest.h>
+
+#include "PlanFixture.h"
+#include "regulations/StoredMessages.h"
+
+namespace wevo::test {
+namespace {
+
+TWevoMessenger Testkatalog() {
+    TWevoMessenger k;
+    k.NeueMeldung("D_1|S|E|Katalogtext Deutsch|77");
+    k.NeueMeldung("NICHTSCHR|I|E|Katalogtext ohne Fach|5");
+    return k;
+}
+
+struct BerichtsFall {
+    std::string name;
+    std::string schulform;
+    bool mitText;
+    std::string code;
+    TWevoMessageRec erwartet;
+};
+
+class Berichten : public ::testing::TestWithParam<BerichtsFall> {};
+
+TEST_P(Berichten, TextGruppeUndSortierung) {
+    const auto& fall = GetParam();
+    const auto katalog = Testkatalog();
+    TAbiturBelegPruefer p(nullptr, fall.schulform, katalog);
+    if (fall.mitText) {
+        p.MeldungMitTextEintragen(fall.code, "eigener Text");
+    } else {
+        p.MeldungEintragen(fall.code, "Ersatztext");
+    }
+    ASSERT_EQ(p.Meldungen().size(), 1u);
+    EXPECT_EQ(p.Meldungen()[0], fall.erwartet);
+}
+
+const BerichtsFall kBerichtsFaelle[] = {
+    {"GYAusKatalog", "GY", false, "D_1", {"D_1", "Katalogtext Deutsch", "S", 77}},
+    {"GEAusKatalog", "GE", false, "D_1", {"D_1", "Katalogtext Deutsch", "S", 77}},
+    {"WBAusKatalog", "WB", false, "D_1", {"D_1", "Katalogtext Deutsch", "S", 77}},
+    {"SGIstGY", "SG", false, "D_1", {"D_1", "Katalogtext Deutsch", "S", 77}},
+    {"BKErsatztext", "BK", false, "D_1", {"D_1", "Ersatztext", "B", 0}},
+    {"LeereSchulformErsatztext", "", false, "D_1", {"D_1", "Ersatztext", "B", 0}},
+    {"FehlenderCode", "GY", false, "X_9", {"X_9", "Fehlertext zu \"X_9\" nicht gefunden", "B", 0}},
+    {"CodeGrossKleinGenau",
+     "GY",
+     false,
+     "d_1",
+     {"d_1", "Fehlertext zu \"d_1\" nicht gefunden", "B", 0}},
+    {"MitTextGruppeAusKatalog", "GY", true, "NICHTSCHR", {"NICHTSCHR", "eigener Text", "I", 5}},
+    {"MitTextFehlenderCode", "GY", true, "X_9", {"X_9", "eigener Text", "B", 0}},
+    {"MitTextBK", "BK", true, "NICHTSCHR", {"NICHTSCHR", "eigener Text", "B", 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Berichten, ::testing::ValuesIn(kBerichtsFaelle),
+                         [](const auto& info) { return info.param.name; });
+
+// ------------------------------------------------------------------------------ storing
+
+const std::vector<Belegung> kOhneDeutschUndSport = {
+    {"E", "S - - - - -", "5"}, {"F", "S - - - - -", "6"}, {"KU", "M - - - - -"},
+    {"GE", "S - - - - -"},     {"SW", "M - - - - -"},     {"KR", "M - - - - -"},
+    {"M", "S - - - - -"},      {"BI", "S - - - - -"},     {"PH", "S - - - - -"},
+    {"CH", "M - - - - -"},     {"EK", "M - - - - -"},
+};
+
+Schuelerangaben Schueler(long long id) {
+    Schuelerangaben s;
+    s.SchuelerID = id;
+    s.FrueheSprachen = {"E", "F"};
+    s.SekISprachen = {"E", "F"};
+    return s;
+}
+
+std::vector<std::string> GespeicherteCodes(sql::Connection& db, long long id) {
+    std::vector<std::string> codes;
+    for (const auto& m : LeseMeldungen(db, id)) codes.push_back(m.Fehlercode);
+    return codes;
+}
+
+TEST(Speichern, ErsetztDieZeilenDesSchuelers) {
+    PlanFixture f;
+    SpeichereMeldung(f.db, 1, {"ALT", "alter Text", "B", 1});
+    SpeichereMeldung(f.db, 2, {"FREMD", "anderer Schüler", "B", 1});
+    f.Pruefe(kOhneDeutschUndSport, 1, Schueler(1));
+    EXPECT_EQ(GespeicherteCodes(f.db, 1), (std::vector<std::string>{"D_1", "SP_1"}));
+    EXPECT_EQ(LeseMeldungen(f.db, 1), f.pruefer->Meldungen());
+    EXPECT_EQ(GespeicherteCodes(f.db, 2), std::vector<std::string>{"FREMD"});
+    EXPECT_EQ(LeseMeldungen(f.db, 1)[0].Fehlertext,
+              "Deutsch muss in EF.1 schriftlich belegt werden");
+
+    f.Pruefe(Geaendert(kOhneDeutschUndSport,
+                       {{"D", "S - - - - -"}, {"SP", "M - - - - -"}, {"EK", ""}, {"CH", ""}}),
+             1, Schueler(1));
+    EXPECT_TRUE(f.pruefer->Meldungen().empty());
+    EXPECT_TRUE(GespeicherteCodes(f.db, 1).empty());
+}
+
+TEST(Speichern, FehlgeschlagenerLaufLaesstDieAltenZeilenStehen) {
+    PlanFixture f;
+    f.Pruefe(kOhneDeutschUndSport, 1, Schueler(1));
+    const auto vorher = LeseMeldungen(f.db, 1);
+    ASSERT_EQ(vorher.size(), 2u);
+    f.db.execute(
+        "create trigger kein_sport before insert on ABP_SchuelerFehlermeldungen "
+        "when new.Fehlercode = 'SP_1' begin select raise(abort, 'gesperrt'); end");
+    EXPECT_THROW(f.Pruefe(Geaendert(kOhneDeutschUndSport, {{"D", "S - - - - -"}}), 1, Schueler(1)),
+                 sql::Error);
+    EXPECT_EQ(LeseMeldungen(f.db, 1), vorher);
+    EXPECT_FALSE(f.db.inTransaction());
+}
+
+TEST(Speichern, OhneVerbindungLaufenAlleRegelnOhneAngebot) {
+    PlanFixture f("GY", SchuleGY(), false);
+    f.Pruefe(kOhneDeutschUndSport, 1, Schueler(1));
+    // Without an offer no language or science counts as offered to the end of the course.
+    EXPECT_EQ(f.Codes(), (std::multiset<std::string>{"D_1", "SP_1", "FS_2", "FS_NW_3"}));
+    EXPECT_TRUE(GespeicherteCodes(f.db, 1).empty());
+    EXPECT_TRUE(f.pruefer->SprachenDurchgehend().empty());
+    EXPECT_TRUE(f.pruefer->FaecherDurchgehend().empty());
+}
+
+TEST(Angebot, WirdAusDemFaecherverzeichnisGelesen) {
+    PlanFixture f;
+    const auto& p = *f.pruefer;
+    const auto hat = [](const std::vector<std::string>& l, const std::string& k) {
+        return std::find(l.begin(), l.end(), k) != l.end();
+    };
+    EXPECT_TRUE(hat(p.SprachenDurchgehend(), "E"));
+    EXPECT_FALSE(hat(p.SprachenDurchgehend(), "R"));
+    EXPECT_TRUE(hat(p.SprachenEPhase(), "R"));
+    EXPECT_FALSE(hat(p.SprachenEPhase(), "I"));
+    EXPECT_TRUE(hat(p.SprachenBisQ1(), "E"));
+    EXPECT_FALSE(hat(p.SprachenBisQ1(), "R"));
+    EXPECT_FALSE(hat(p.SprachenEPhase(), "D"));  // not a language
+    EXPECT_TRUE(hat(p.FaecherDurchgehend(), "D"));
+    EXPECT_FALSE(hat(p.FaecherDurchgehend(), "TC"));
+    ASSERT_EQ(p.Projektkurse().size(), 2u);
+    EXPECT_EQ(p.Projektkurse()[1].FachKrz, "PW");
+    EXPECT_EQ(p.Projektkurse()[1].Angeboten,
+              (std::array<bool, 6>{false, false, true, true, true, false}));
+
+    f.Pruefe({{"PW", "- - M M M M"}}, 6);
+    const auto& pw = *p.Fach("PW");
+    EXPECT_TRUE(p.IstProjektkursAngeboten(pw, 5));
+    EXPECT_FALSE(p.IstProjektkursAngeboten(pw, 6));
+    EXPECT_FALSE(p.IstProjektkursAngeboten(pw, 7));
+}
+
+TEST(Angebot, SprachangebotWirdNeuGelesen) {
+    PlanFixture f;
+    f.db.execute("update ABP_Faecher set Q4 = 'N' where FachKrz = 'E'");
+    f.pruefer->LadeSprachangebot();
+    const auto& l = f.pruefer->SprachenDurchgehend();
+    EXPECT_EQ(std::find(l.begin(), l.end(), "E"), l.end());
+}
+
+}  // namespace
+}  // namespace wevo::test
