@@ -154,6 +154,12 @@ TEST(NMFachKombi, RunTimeLanguagePairs) {
     k.PaarHinzufuegen("F0", "------", "------", "F6");
     EXPECT_EQ(k.Paare().size(), 2u);
 
+    // occupations are kept at six half-years: missing ones count as not taken
+    k.PaarHinzufuegen("E5", "SS", "------X", "E0");
+    ASSERT_EQ(k.Paare().size(), 4u);
+    EXPECT_EQ(k.Paare()[2].Seite1.Belegung, "SS----");
+    EXPECT_EQ(k.Paare()[2].Seite2.Belegung, "------");
+
     k.SetzeBelegung("F0", "SS    ", true, "");
     EXPECT_EQ(k.Sperrmaske("F6", "F6"), "++++++");
     k.SetzeBelegung("F0", "      ", true, "");
