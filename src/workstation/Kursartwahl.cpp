@@ -1,0 +1,278 @@
+#include "workstation/Kursartwahl.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace wevo {
+
+namespace {
+
+bool enthaelt(std::string_view s, char c) {
+    const auto lc = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return std::any_of(s.begin(), s.end(), [lc](char x) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(x))) == lc;
+    });
+}
+
+bool istEinerVon(std::string_view s, std::initializer_list<std::string_view> werte) {
+    return std::find(werte.begin(), werte.end(), s) != werte.end();
+}
+
+std::string ohneZeichen(std::string s, char c) {
+    s.erase(std::remove_if(s.begin(), s.end(),
+                           [c](char x) {
+                               return std::tolower(static_cast<unsigned char>(x)) ==
+                                      std::tolower(static_cast<unsigned char>(c));
+                           }),
+            s.end());
+    return s;
+}
+
+std::string ersetzeZZ(std::string s) {
+    for (auto p = s.find("ZZ"); p != std::string::npos; p = s.find("ZZ")) s.replace(p, 2, "Z");
+    return s;
+}
+
+bool istJa(const Text& t) {
+    return Getrimmt(t) == "J";
+}
+
+using Filter = std::function<std::string(std::string_view)>;
+
+KursartFolge folgeEPhase(const SchuelerFachZeile& z, const KursartZelle& c, const Filter& f) {
+    const auto sk = Getrimmt(z.StatistikKrz);
+    const auto& sm = c.halbjahr == 1 ? z.E1_S_M : z.E2_S_M;
+    if (c.schulform == "WB" && istJa(z.NurMuendlich)) return {f("M ")};
+    if (istJa(sm)) return {f("S ")};
+    if (istEinerVon(sk, {"D", "M"})) return {f("S")};
+    if (c.sportattest && istEinerVon(sk, {"SP", "S3", "S4"})) return {f("SMA ")};
+    if (sk == "VX") return {"M "};
+    if (sk == "PX") return {};
+    if (!istJa(z.IstFS)) return {f("SM ")};
+    if (c.bekannterBeginn) return {f("S ")};
+    return {};
+}
+
+std::string gesellschaftFolge(const SchuelerFachZeile& z, const KursartZelle& c, const Filter& f) {
+    const auto zk =
+        ZusatzkursZeichen(c.halbjahr, c.zkBeginn, Getrimmt(z.USprache), Getrimmt(z.Kursart_Q2));
+    const auto folge = ohneZeichen(f(c.halbjahr == 3 ? "MSL" : "MS"), ' ') + zk + " ";
+    if (c.halbjahr <= 4) return folge;
+    if (z.AbiturFach == 3) return "S";
+    return ersetzeZZ(folge);
+}
+
+std::string sportFolge(const SchuelerFachZeile& z, const KursartZelle& c, const Filter& f) {
+    std::string folge;
+    if (istJa(z.AF12_Moegl))
+        folge = c.halbjahr == 3 ? "MSL" : "MS";
+    else
+        folge = istJa(z.AF14_Moegl) ? "MS" : "M";
+    if (c.sportattest) folge += "A";
+    return f(folge + " ");
+}
+
+KursartFolge folgeQPhase(const SchuelerFachZeile& z, const KursartZelle& c, const Filter& f) {
+    const auto sk = Getrimmt(z.StatistikKrz);
+    const int k = c.halbjahr;
+    const bool wb = c.schulform == "WB";
+    const bool dm = istEinerVon(sk, {"D", "M"});
+    if (k == 6 && Getrimmt(z.Kursart_Q3) == "LK") return {"", true};
+    if (!dm && wb && istJa(z.NurMuendlich)) return {f("M ")};
+    if (istEinerVon(sk, {"VX", "PX", "LI", "IV"})) return {f("M ")};
+    if (c.spaetBeginnend && !wb) {
+        if (!c.bekannterBeginn) return {};
+        const auto af = z.AbiturFach.value_or(0);
+        if (af >= 1 && af <= 3) return {"S"};
+        return {k == 6 ? "M " : "MS "};
+    }
+    if (c.spaetBeginnend) return {c.bekannterBeginn ? "MS " : ""};
+    if (istEinerVon(sk, {"GE", "SW"})) return {gesellschaftFolge(z, c, f)};
+    // German and mathematics have their own sequences below; every other subject that is no
+    // sport follows the advanced-course and Abitur possibilities of the subject.
+    if (!dm && !istEinerVon(sk, {"SP", "S3", "S4"})) {
+        if (!istJa(z.AF12_Moegl)) return {f(istJa(z.AF14_Moegl) ? "MS " : "M ")};
+        return {f(k == 3 ? "MSL " : "MS ")};
+    }
+    if (!dm) return {sportFolge(z, c, f)};
+    if (!wb) {
+        if (k == 6) return {f("MS ")};
+        return {f(k == 3 ? "LS" : "S")};
+    }
+    if (k == 3) return {f("SL")};
+    if (k == 4) return {f("S")};
+    return {f("MS ")};
+}
+
+}  // namespace
+
+std::string KursartAusZeichen(char zeichen) {
+    switch (std::toupper(static_cast<unsigned char>(zeichen))) {
+        case 'L':
+            return "LK";
+        case 'Z':
+            return "ZK";
+        case 'A':
+            return "AT";
+        default:
+            return std::string(1, zeichen);
+    }
+}
+
+std::string FiltereKursarten(std::string_view folge, std::string_view profil,
+                             std::string_view kombination, int halbjahr) {
+    const std::string_view erlaubt = profil.empty() ? kombination : profil;
+    if (erlaubt.empty()) return std::string(folge);
+    std::string ergebnis(erlaubt);
+    const bool folgeMitL = enthaelt(folge, 'L');
+    if ((!folgeMitL && enthaelt(ergebnis, 'L')) || (folgeMitL && halbjahr != 3)) {
+        ergebnis = ohneZeichen(ergebnis, 'L');
+        if (ergebnis.empty()) ergebnis = " ";
+    }
+    if (enthaelt(folge, ' ') && !enthaelt(ergebnis, ' ')) ergebnis += ' ';
+    if (enthaelt(folge, 'A') && !enthaelt(ergebnis, 'A')) ergebnis += 'A';
+    return ergebnis;
+}
+
+std::string ZusatzkursZeichen(int halbjahr, std::string_view zkBeginn,
+                              std::string_view unterrichtssprache, std::string_view kursartQ12) {
+    if (zkBeginn == "N" || unterrichtssprache != "D") return "";
+    const bool q2 = halbjahr == 5 || halbjahr == 6;
+    return q2 && kursartQ12.find_first_not_of(' ') == std::string_view::npos ? "Z" : "";
+}
+
+KursartFolge WaehleKursartFolge(const SchuelerFachZeile& zeile, const KursartZelle& zelle,
+                                const std::function<std::string(std::string_view)>& filter) {
+    return zelle.halbjahr <= 2 ? folgeEPhase(zeile, zelle, filter)
+                               : folgeQPhase(zeile, zelle, filter);
+}
+
+KursartSchritt NaechsteKursart(std::string_view aktuell, std::string_view folge,
+                               std::string_view af12Moegl, bool abiturFeld) {
+    KursartSchritt schritt;
+    if (!folge.empty()) {
+        const char c = aktuell.empty() ? ' ' : aktuell.front();
+        const auto gefunden = folge.find(c);
+        std::size_t p = (gefunden == std::string_view::npos ? 1 : gefunden + 1) + 1;  // 1-based
+        if (p > folge.size()) p = 1;
+        char n = folge[p - 1];
+        if (std::toupper(static_cast<unsigned char>(n)) == 'L' && af12Moegl == "N")
+            n = p < folge.size() ? folge[p] : ' ';
+        switch (std::toupper(static_cast<unsigned char>(n))) {
+            case ' ':
+                break;
+            case 'L':
+                schritt.wert = "LK";
+                break;
+            case 'Z':
+                schritt.zusatzkurs = true;
+                break;
+            case 'A':
+                schritt.wert = "AT";
+                break;
+            default:
+                schritt.wert = abiturFeld ? std::string(1, n) : KursartAusZeichen(n);
+        }
+    }
+    if (schritt.wert && IstLeer(schritt.wert)) schritt.wert.reset();
+    return schritt;
+}
+
+std::string FreieAbiturfachNummern(std::string_view kette, std::string_view aktuell,
+                                   std::string_view kandidaten) {
+    std::string vergeben(kette);
+    if (!aktuell.empty()) {
+        const auto p = vergeben.find(aktuell);
+        if (p != std::string::npos) vergeben.erase(p, aktuell.size());
+    }
+    std::string frei;
+    for (char c : kandidaten) {
+        if (vergeben.find(c) == std::string::npos) frei += c;
+    }
+    return frei;
+}
+
+std::string AbiturfachFolge(const SchuelerFachZeile& zeile, std::string_view kette) {
+    std::string muster;
+    for (auto feld : {&SchuelerFachZeile::Kursart_Q1, &SchuelerFachZeile::Kursart_Q2,
+                      &SchuelerFachZeile::Kursart_Q3, &SchuelerFachZeile::Kursart_Q4}) {
+        const auto k = Getrimmt(zeile.*feld);
+        if (!k.empty()) muster += k.front();
+    }
+    const bool sport = Getrimmt(zeile.StatistikKrz) == "SP";
+    const auto aktuell = zeile.AbiturFach ? std::to_string(*zeile.AbiturFach) : std::string();
+    if (muster == "LLLL") return sport ? "2" : "12";
+    if (muster == "SSSS") return sport ? "4 " : FreieAbiturfachNummern(kette, aktuell, "34") + " ";
+    if (muster == "SSSM") return FreieAbiturfachNummern(kette, aktuell, sport ? "4" : "43") + " ";
+    return " ";
+}
+
+void LeereFachzeile(SchuelerFachZeile& zeile, const std::array<bool, 7>& gesperrt) {
+    const auto sk = Getrimmt(zeile.StatistikKrz);
+    for (int i = 0; i < 6; ++i) {
+        if (gesperrt[i]) continue;
+        if (i == 0 && (sk == "D" || sk == "M")) continue;
+        (zeile.*KursartFelder[i]).reset();
+    }
+    if (!gesperrt[6]) zeile.AbiturFach.reset();
+}
+
+void LeereBelegung(SchuelerFachZeile& zeile, bool abEF1) {
+    const int erstes = abEF1 ? 0 : 2;
+    for (int i = erstes; i < 6; ++i) {
+        (zeile.*KursartFelder[i]).reset();
+        zeile.*KonfliktFelder[i] = "N";
+    }
+    const auto sk = Getrimmt(zeile.StatistikKrz);
+    if (abEF1 && (sk == "D" || sk == "M")) zeile.Kursart_E1 = "S";
+    zeile.AbiturFach.reset();
+    zeile.Konflikt_AF = "N";
+}
+
+Halbjahresbereich HochschreibBereich(int eintrag, std::string_view vonKrz,
+                                     std::string_view bisKrz) {
+    static constexpr std::string_view keys[] = {"E1", "E2", "Q1", "Q2", "Q3", "Q4"};
+    const auto nummer = [](std::string_view k, int standard) {
+        for (int i = 0; i < 6; ++i) {
+            if (keys[i] == k) return i + 1;
+        }
+        return standard;
+    };
+    Halbjahresbereich b;
+    if (eintrag == 1) {
+        b.von = 2;
+        b.vonKrz = "E2";
+    } else if (eintrag == 2) {
+        b.vonKrz = vonKrz.empty() ? "E1" : std::string(vonKrz);
+        b.bisKrz = bisKrz.empty() ? "Q4" : std::string(bisKrz);
+        b.von = nummer(b.vonKrz, 1);
+        b.bis = nummer(b.bisKrz, 6);
+    }
+    return b;
+}
+
+bool HochschreibenErlaubt(const Halbjahresbereich& bereich, std::string_view aenderungenErlauben) {
+    const std::string_view erlaubt = aenderungenErlauben.empty() ? "123456" : aenderungenErlauben;
+    const auto ziffer = [](char c, int standard) {
+        return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : standard;
+    };
+    const int erstes = ziffer(erlaubt.front(), 1);
+    const int letztes = ziffer(erlaubt.back(), 6);
+    return !(bereich.von + 1 < erstes || letztes < bereich.bis);
+}
+
+bool LoeschenErlaubt(std::string_view aenderungenErlauben) {
+    return aenderungenErlauben.empty() || aenderungenErlauben == "123456";
+}
+
+int FooterHoehe(int zeilen, int titelzeilen, int zeilenhoehenProzent, int skalierungProzent,
+                int seitenhoehe, int splitterhoehe, int footerMin, int gridMin) {
+    const int gewuenscht = static_cast<int>((zeilen + titelzeilen) * 18.0 * zeilenhoehenProzent /
+                                            100.0 * skalierungProzent / 100.0);
+    int hoehe = std::max(footerMin, seitenhoehe - gewuenscht - splitterhoehe);
+    if (seitenhoehe - hoehe - splitterhoehe < gridMin)
+        hoehe = seitenhoehe - gridMin - splitterhoehe;
+    return hoehe;
+}
+
+}  // namespace wevo
