@@ -178,8 +178,8 @@ bool gleichOhneGross(std::string_view a, std::string_view b) {
     return true;
 }
 
-Text alsText(const sql::Value& v) {
-    if (const auto* s = std::get_if<std::string>(&v)) return *s;
+Text alsText(sql::Value&& v) {
+    if (auto* s = std::get_if<std::string>(&v)) return std::move(*s);
     if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
     if (const auto* d = std::get_if<double>(&v)) return std::to_string(*d);
     return std::nullopt;
@@ -208,12 +208,13 @@ struct Spaltenlage {
 
 template <class Row>
 std::vector<Spaltenlage<Row>> lageDer(const sql::Query& q, std::span<const Spalte<Row>> spalten) {
+    std::vector<std::string> namen;
+    for (int i = 0; i < q.columnCount(); ++i) namen.push_back(q.columnName(i));
     std::vector<Spaltenlage<Row>> lage;
-    const int n = q.columnCount();
     for (const auto& s : spalten) {
-        for (int i = 0; i < n; ++i) {
-            if (gleichOhneGross(q.columnName(i), s.name)) {
-                lage.push_back({&s, i});
+        for (std::size_t i = 0; i < namen.size(); ++i) {
+            if (gleichOhneGross(namen[i], s.name)) {
+                lage.push_back({&s, static_cast<int>(i)});
                 break;
             }
         }
@@ -317,6 +318,7 @@ std::vector<SchuelerFachZeile> LiesPlan(sql::Connection& db, std::int64_t schuel
     std::vector<SchuelerFachZeile> rows;
     auto q = db.query(sqlText, {{"ID", schuelerId}});
     std::vector<Spaltenlage<P>> plan, fach;
+    rows.reserve(64);
     while (q.next()) {
         if (rows.empty()) {
             plan = lageDer<P>(q, planSpalten);
