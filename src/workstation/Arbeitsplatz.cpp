@@ -7,14 +7,19 @@ namespace wevo {
 
 namespace {
 
-std::string oeffnenFehlerText(const std::string& pfad, const std::string& ursache) {
-    return "Fehler beim Öffnen der Datei \"" + pfad + "\": " + ursache;
+// Whether the current student has rows of the language sequence the school delivered.
+bool hatSprachenfolge(PlanModul& dm) {
+    if (dm.qrySchueler.Leer()) return false;
+    const auto anzahl = dm.conABP.scalar(
+        "select count(*) from ABP_SchuelerSprachenfolge where Schueler_ID=:ID",
+        {{"ID", dm.Schueler().ID.value_or(0)}});
+    return std::get<std::int64_t>(anzahl) > 0;
 }
 
 }  // namespace
 
-Arbeitsplatz::Arbeitsplatz(std::string archivKennwort)
-    : archivKennwort_(std::move(archivKennwort)) {}
+Arbeitsplatz::Arbeitsplatz(std::string archivKennwort, std::string datenbankKennwort)
+    : archivKennwort_(std::move(archivKennwort)), tdm_(std::move(datenbankKennwort)) {}
 
 Arbeitsplatz::~Arbeitsplatz() = default;
 
@@ -34,7 +39,7 @@ std::string Arbeitsplatz::Schulform() const {
 void Arbeitsplatz::SchliesseDatenbank() {
     pruefung_.reset();
     dm_.reset();
-    conABP_.reset();
+    tdm_.Disconnect();
     aktuelleSchuelerId_ = 0;
 }
 
@@ -44,24 +49,29 @@ void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad) {
     SchliesseDatenbank();
 
     const auto entpackt = EntpackeFallsGepackt(pfad, archivKennwort_);
-    if (!entpackt.oeffenbar()) throw OeffnenFehler(oeffnenFehlerText(pfad, entpackt.meldung));
-
+    if (!entpackt.oeffenbar()) throw DateiAbgelehnt(OeffnenFehler(pfad, entpackt.meldung).what());
     try {
-        conABP_.emplace(pfad, sql::OpenMode::ReadWrite);
-        conABP_->execute("update ABP_SchuelerFaecher set AbiturFach=Null where AbiturFach=0");
-    } catch (const std::exception& e) {
-        conABP_.reset();
-        throw OeffnenFehler(oeffnenFehlerText(pfad, e.what()));
+        const auto version = tdm_.OeffneDatenbank(pfad);
+        if (version.Meldung && version.Verwendbar) hinweise_.push_back(version.Meldung->Text);
+        if (!version.Verwendbar) {
+            tdm_.Disconnect();
+            throw DateiAbgelehnt(version.Meldung ? version.Meldung->Text
+                                                 : OeffnenFehler(pfad, "unbekannte Version").what());
+        }
+    } catch (const OeffnenFehler& e) {
+        throw DateiAbgelehnt(e.what());
     }
 
     auto dm = std::make_unique<PlanModul>(
-        *conABP_, PlanPartner{sprachenfolge_, kombinationen_, profil_, zellen_});
+        *tdm_.conABP, PlanPartner{sprachenfolge_, kombinationen_, profil_, zellen_});
     if (!dm->LiesDateiEinstellungen()) {
-        conABP_.reset();
-        throw OeffnenFehler("Die Datei \"" + pfad +
-                            "\" ist keine Schülerdatei, sie kann nicht geöffnet werden.");
+        tdm_.Disconnect();
+        throw DateiAbgelehnt("Die Datei \"" + pfad +
+                             "\" ist keine Schülerdatei, sie kann nicht geöffnet werden.");
     }
+    tdm_.ClearBlankCourseTypes();
     dm->OeffneSchueler();
+    if (dm->Sprachfolgemodus == 2) dm->Sprachfolgemodus = hatSprachenfolge(*dm) ? 1 : 0;
     dm_ = std::move(dm);
     SetzeSchulform();
     pruefung_ = std::make_unique<Laufbahnpruefung>(*dm_, katalog_);
@@ -86,6 +96,11 @@ void Arbeitsplatz::WaehleSchueler(std::int64_t schuelerId) {
 PruefErgebnis Arbeitsplatz::PruefeLaufbahn() {
     if (!pruefung_ || aktuelleSchuelerId_ == 0) throw std::logic_error("no student is shown");
     return pruefung_->FuehrePruefungAus(LetztesHalbjahr(Schulform(), aktuellePhase_));
+}
+
+const TAbiturBelegPruefer& Arbeitsplatz::Pruefer() const {
+    if (!pruefung_) throw std::logic_error("no planning file is open");
+    return pruefung_->Pruefer();
 }
 
 }  // namespace wevo

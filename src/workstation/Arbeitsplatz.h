@@ -10,6 +10,7 @@
 
 #include "database/AbiturGrid.h"
 #include "database/PlanModul.h"
+#include "database/TDM.h"
 #include "regulations/Messenger.h"
 #include "sql/Connection.h"
 #include "supplementary/NMFachKombi.h"
@@ -19,23 +20,23 @@
 
 namespace wevo {
 
-// Why a planning file could not be opened, in the words the user reads.
-class OeffnenFehler : public std::runtime_error {
+// A planning file the workstation refuses to open; what() is the message the user reads.
+class DateiAbgelehnt : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
 
 class Arbeitsplatz {
   public:
-    explicit Arbeitsplatz(std::string archivKennwort);
+    Arbeitsplatz(std::string archivKennwort, std::string datenbankKennwort);
     ~Arbeitsplatz();
 
     // Opens a planning file as the window does: unwraps it, checks and upgrades the database,
-    // accepts only student files and adapts to the school form. Throws OeffnenFehler.
+    // accepts only student files and adapts to the school form. Throws DateiAbgelehnt.
     void OeffneBeratungsdatei(const std::string& pfad);
     bool DateiGeoeffnet() const { return dm_ != nullptr; }
     const std::string& Dateiname() const { return dateiname_; }
-    // Notes of the opening the user should read (e.g. that an older file was upgraded).
+    // Notes of the opening the user should read (the version check's warning).
     const std::vector<std::string>& Hinweise() const { return hinweise_; }
 
     // Makes a student the shown one: prepares the plan rows and the cell states.
@@ -48,6 +49,8 @@ class Arbeitsplatz {
 
     // Runs the check of the shown student for the current phase and stores its results.
     PruefErgebnis PruefeLaufbahn();
+    // The checker of the open file, as the last check run left it.
+    const TAbiturBelegPruefer& Pruefer() const;
 
     PlanModul& DM();
     sql::Connection& Verbindung();
@@ -67,7 +70,7 @@ class Arbeitsplatz {
 
     std::string dateiname_;
     std::vector<std::string> hinweise_;
-    std::optional<sql::Connection> conABP_;
+    TDM tdm_;
     std::unique_ptr<PlanModul> dm_;
     std::unique_ptr<Laufbahnpruefung> pruefung_;
     std::int64_t aktuelleSchuelerId_ = 0;
