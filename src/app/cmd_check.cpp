@@ -41,7 +41,7 @@ class Arbeitskopie {
   public:
     Arbeitskopie(const std::string& datei, bool schreiben) : original_(datei) {
         if (!fs::is_regular_file(datei)) {
-            throw OeffnenFehler("Die Datei \"" + datei + "\" gibt es nicht.");
+            throw DateiAbgelehnt("Die Datei \"" + datei + "\" gibt es nicht.");
         }
         if (schreiben) {
             pfad_ = datei + ".wevo-check";
@@ -165,7 +165,8 @@ int fuehreAus(const CheckOptionen& o) {
     std::vector<SchuelerErgebnis> ergebnisse;
     std::string schulform;
     {
-        Arbeitsplatz ap{std::string(StandardArchivKennwort)};
+        Arbeitsplatz ap{std::string(StandardArchivKennwort),
+                        std::string(DatenbankKennwort.Default)};
         ap.OeffneBeratungsdatei(kopie.pfad());
         for (const auto& hinweis : ap.Hinweise()) std::cerr << "wevo-cli: " << hinweis << '\n';
         schulform = ap.Schulform();

@@ -10,9 +10,9 @@ namespace {
 // Whether the current student has rows of the language sequence the school delivered.
 bool hatSprachenfolge(PlanModul& dm) {
     if (dm.qrySchueler.Leer()) return false;
-    const auto anzahl = dm.conABP.scalar(
-        "select count(*) from ABP_SchuelerSprachenfolge where Schueler_ID=:ID",
-        {{"ID", dm.Schueler().ID.value_or(0)}});
+    const auto anzahl =
+        dm.conABP.scalar("select count(*) from ABP_SchuelerSprachenfolge where Schueler_ID=:ID",
+                         {{"ID", dm.Schueler().ID.value_or(0)}});
     return std::get<std::int64_t>(anzahl) > 0;
 }
 
@@ -55,8 +55,9 @@ void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad) {
         if (version.Meldung && version.Verwendbar) hinweise_.push_back(version.Meldung->Text);
         if (!version.Verwendbar) {
             tdm_.Disconnect();
-            throw DateiAbgelehnt(version.Meldung ? version.Meldung->Text
-                                                 : OeffnenFehler(pfad, "unbekannte Version").what());
+            throw DateiAbgelehnt(version.Meldung
+                                     ? version.Meldung->Text
+                                     : OeffnenFehler(pfad, "unbekannte Version").what());
         }
     } catch (const OeffnenFehler& e) {
         throw DateiAbgelehnt(e.what());

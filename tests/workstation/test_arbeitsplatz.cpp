@@ -37,7 +37,7 @@ class ArbeitsplatzTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ArbeitsplatzTest, CheckRunStoresMessagesAndCountsTogetherOrNotAtAll) {
-    Arbeitsplatz ap{std::string(StandardArchivKennwort)};
+    Arbeitsplatz ap{std::string(StandardArchivKennwort), std::string(DatenbankKennwort.Default)};
     ap.OeffneBeratungsdatei(datei_.string());
     ASSERT_FALSE(ap.DM().qrySchueler.Leer());
     ap.WaehleSchueler(ap.DM().qrySchueler.Zeilen.front().ID.value());
@@ -66,11 +66,11 @@ TEST_F(ArbeitsplatzTest, OpeningRefusesAFileThatIsNoStudentFile) {
         sql::Connection db(datei_.string());
         db.execute("update ABP_Schuldaten set Schulnr='wevo1'");  // the mark is case-sensitive
     }
-    Arbeitsplatz ap{std::string(StandardArchivKennwort)};
+    Arbeitsplatz ap{std::string(StandardArchivKennwort), std::string(DatenbankKennwort.Default)};
     try {
         ap.OeffneBeratungsdatei(datei_.string());
         FAIL() << "opened";
-    } catch (const OeffnenFehler& e) {
+    } catch (const DateiAbgelehnt& e) {
         EXPECT_EQ(std::string(e.what()), "Die Datei \"" + datei_.string() +
                                              "\" ist keine Schülerdatei, sie kann nicht "
                                              "geöffnet werden.");
