@@ -56,6 +56,31 @@ std::string ursacheAufDeutsch(const sql::Error& e) {
     return c;
 }
 
+// The upgrade's one transaction. A real ROLLBACK, not a rolled-back savepoint: releasing a
+// savepoint commits and writes the file's header anew, even when nothing is left to commit.
+class Gesamttransaktion {
+  public:
+    explicit Gesamttransaktion(sql::Connection& db) : db_(db) { db_.execute("BEGIN EXCLUSIVE"); }
+    Gesamttransaktion(const Gesamttransaktion&) = delete;
+    Gesamttransaktion& operator=(const Gesamttransaktion&) = delete;
+    ~Gesamttransaktion() {
+        if (!offen_) return;
+        try {
+            db_.execute("ROLLBACK");
+        } catch (const sql::Error&) {
+            // SQLite rolled back already
+        }
+    }
+    void commit() {
+        db_.execute("COMMIT");
+        offen_ = false;
+    }
+
+  private:
+    sql::Connection& db_;
+    bool offen_ = true;
+};
+
 DatenbankMeldung fehler(std::string text) {
     return {DatenbankMeldung::Art::Fehler, std::move(text)};
 }
@@ -108,7 +133,7 @@ void TDM::Connect() {
     try {
         conABP.emplace(pfad_, sql::OpenMode::ReadWrite);
         pruefePlanungsdatei();
-        sichereSchreibzugriff();
+        if (exklusiv()) sichereSchreibzugriff();
     } catch (const sql::Error& e) {
         conABP.reset();
         throw sql::Error(ursacheAufDeutsch(e));
@@ -131,7 +156,7 @@ void TDM::pruefePlanungsdatei() {
 
 // Makes sure the file can be written (a student's file is changed with every click) and, in
 // exclusive mode, takes the lock that keeps every other program out until Disconnect. The
-// trial write is rolled back and leaves the file as it was.
+// trial write is rolled back and leaves the file as it was. Throws sql::Error.
 void TDM::sichereSchreibzugriff() {
     auto& db = *conABP;
     if (sqlite3_db_readonly(db.handle().getHandle(), "main") == 1) {
@@ -191,7 +216,7 @@ VersionsPruefung TDM::aktualisiere() {
     }
     std::string fehlertext;
     {
-        sql::Transaction tx(*conABP);
+        Gesamttransaktion tx(*conABP);
         try {
             conABP->execute("create table ABP_Version (Version VARCHAR(8))");
         } catch (const sql::Error&) {
@@ -228,6 +253,11 @@ VersionsPruefung TDM::OeffneDatenbank(const std::string& pfad) {
         Connect();
         auto ergebnis = CheckDatabaseVersion();
         if (ergebnis.Verwendbar) {
+            try {
+                sichereSchreibzugriff();
+            } catch (const sql::Error& e) {
+                throw sql::Error(ursacheAufDeutsch(e));
+            }
             conABP->execute("update ABP_SchuelerFaecher set AbiturFach=Null where AbiturFach=0");
         }
         return ergebnis;

@@ -82,6 +82,7 @@ class TDM {
 
     // Opens the database file. Throws sql::Error with a German cause when the file is missing,
     // is no database, lacks the planning tables, or (exclusive mode) cannot be locked or written.
+    // Opening without exclusive mode only reads.
     void Connect();
     void Disconnect();
     bool Connected() const { return conABP.has_value(); }
@@ -93,8 +94,9 @@ class TDM {
     void ClearBlankCourseTypes();
 
     // The database part of opening a planning file: disconnect, connect to `pfad`, check and
-    // upgrade, clear stored Abitur subject numbers 0. Throws OeffnenFehler when the file
-    // cannot be opened; a declined version check comes back as a result.
+    // upgrade, make sure the file can be written, clear stored Abitur subject numbers 0.
+    // Throws OeffnenFehler when the file cannot be opened (missing, no database, no planning
+    // file, locked, read-only); a declined version check comes back as a result.
     VersionsPruefung OeffneDatenbank(const std::string& pfad);
 
   private:
