@@ -84,6 +84,8 @@ void PlanModul::PlanVerwerfen() {
 }
 
 void PlanModul::SetzeKursart(int halbjahr, Text wert) {
+    if (halbjahr < 1 || halbjahr > AnzahlHalbjahre)
+        throw std::out_of_range("no half-year " + std::to_string(halbjahr));
     const auto feld = static_cast<PlanFeld>(halbjahr - 1);
     if (!qrySchuelerFaecher.Bearbeitet()) throw std::logic_error("plan row is not being edited");
     if (NurLesen(feld))

@@ -3,6 +3,7 @@
 // rules of a single edit. All rows of one write-up are written in one transaction.
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "database/PlanModul.h"
 #include "regulations/Vocabulary.h"
@@ -109,6 +110,9 @@ bool PlanModul::HatQ12Belegung(std::int64_t studentId, std::string_view statisti
 
 void PlanModul::WriteUpCourseTypes(std::int64_t studentId, std::string_view fromKey,
                                    bool skipRecompute, std::string_view toKey) {
+    if (!HalbjahrIndexVonKey(fromKey) || !HalbjahrIndexVonKey(toKey))
+        throw std::invalid_argument("no half-year range " + std::string(fromKey) + " to " +
+                                    std::string(toKey));
     const auto quelle = spalte(fromKey);
     Gruppenabschluss abschluss(*this, studentId, skipRecompute);
     Gruppenaenderung = true;

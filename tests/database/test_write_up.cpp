@@ -123,6 +123,16 @@ TEST_F(WriteUp, AFailingRowLeavesThePlanAsItWas) {
     EXPECT_EQ(dm.AktuellePruefPhase, "E1");
 }
 
+TEST_F(WriteUp, AnUnknownHalfYearIsRefusedBeforeAnythingChanges) {
+    const auto vorher = LiesPlan(db, 1);
+    EXPECT_THROW(dm.WriteUpCourseTypes(1, "EF", false, "Q4"), std::invalid_argument);
+    EXPECT_THROW(dm.WriteUpCourseTypes(1, "E1", false, "Q5"), std::invalid_argument);
+    const auto nachher = LiesPlan(db, 1);
+    for (std::size_t i = 0; i < vorher.size(); ++i)
+        EXPECT_EQ(Kursarten(nachher[i]), Kursarten(vorher[i]));
+    EXPECT_FALSE(dm.Gruppenaenderung);
+}
+
 TEST_F(WriteUp, PendingColumnsReplaceTheirValueAndFlushOnce) {
     const auto id = gespeichert("BI").Id();
     dm.SetPending("Kursart_Q1", "S");
