@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "app/Commands.h"
@@ -55,9 +56,32 @@ class Arbeitskopie {
     }
     ~Arbeitskopie() { raeumeAuf(); }
     const std::string& pfad() const { return pfad_; }
-    void uebernehmen() { fs::rename(pfad_, original_); }
+
+    // The copy replaces the file only as a whole, so its single steps need not reach the disk
+    // one by one, and an index on the plan rows lets each student be found without a scan.
+    static void beschleunige(sql::Connection& db) {
+        db.execute("PRAGMA synchronous=OFF");
+        db.execute("create index if not exists " + std::string(kIndex) +
+                   " on ABP_SchuelerFaecher (Schueler_ID)");
+    }
+    // The file keeps exactly the schema it had.
+    static void entferneIndex(sql::Connection& db) {
+        db.execute("drop index if exists " + std::string(kIndex));
+    }
+    // Brings the finished copy to the disk and renames it over the file.
+    void uebernehmen() {
+        const int fd = ::open(pfad_.c_str(), O_RDONLY);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            if (fd >= 0) ::close(fd);
+            throw std::runtime_error("Die Datei \"" + original_ +
+                                     "\" kann nicht geschrieben werden.");
+        }
+        ::close(fd);
+        fs::rename(pfad_, original_);
+    }
 
   private:
+    static constexpr std::string_view kIndex = "wevo_check_plan";
     void raeumeAuf() {
         std::error_code ec;
         for (const char* endung : {"", "-journal", "-wal", "-shm"}) fs::remove(pfad_ + endung, ec);
@@ -170,6 +194,7 @@ int fuehreAus(const CheckOptionen& o) {
         ap.OeffneBeratungsdatei(kopie.pfad());
         for (const auto& hinweis : ap.Hinweise()) std::cerr << "wevo-cli: " << hinweis << '\n';
         schulform = ap.Schulform();
+        Arbeitskopie::beschleunige(ap.Verbindung());
         auto& dm = ap.DM();
         for (auto id : gewaehlteSchueler(o, dm)) {
             ap.WaehleSchueler(id);
@@ -178,6 +203,7 @@ int fuehreAus(const CheckOptionen& o) {
             auto pruefung = ap.PruefeLaufbahn();
             ergebnisse.push_back({dm.Schueler(), phase, std::move(pruefung)});
         }
+        Arbeitskopie::entferneIndex(ap.Verbindung());
     }
     if (o.schreiben) kopie.uebernehmen();
     if (o.json) {
