@@ -233,15 +233,14 @@ void PlanModul::qrySchuelerFaecherAfterPost() {
     SetPlanFieldsEditable(false);
 
     const auto schuelerId = row.Schueler_ID.value_or(0);
-    if (qrySchueler.Leer() || qrySchueler.Aktuell().ID != schuelerId)
-        qrySchueler.GeheZuId(schuelerId);
+    const bool schuelerDa = qrySchueler.GeheZuId(schuelerId);
     if (!Gruppenaenderung) {
         OeffnePruefPlan(schuelerId);
         ComputeGridState();
-        setzeBeratungsdaten();
+        if (schuelerDa) setzeBeratungsdaten();
     }
     // Any change of the plan makes the admission and the Abitur results void.
-    if (!qrySchueler.Leer()) {
+    if (schuelerDa) {
         SchuelerBearbeiten();
         qrySchueler.Puffer.Zulassung = "N";
         SchuelerSpeichern();
@@ -254,7 +253,6 @@ void PlanModul::qrySchuelerFaecherAfterPost() {
 }
 
 void PlanModul::setzeBeratungsdaten() {
-    if (qrySchueler.Leer()) return;
     const auto heute = Heute();
     const auto abweichend = [&](const Text& datum) {
         return datum.value_or("").substr(0, 10) != heute;

@@ -158,7 +158,9 @@ struct Zeilenmenge {
         Zustand = Zeilenzustand::Lesen;
     }
     // Moves to the row with that key; false (and the position unchanged) when there is none.
+    // A row in edit is not left.
     bool GeheZuId(std::int64_t id) {
+        if (Bearbeitet()) return Puffer.ID.value_or(0) == id;
         for (std::size_t i = 0; i < Zeilen.size(); ++i) {
             if (Zeilen[i].ID.value_or(0) == id) {
                 Position = static_cast<int>(i);

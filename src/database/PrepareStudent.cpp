@@ -57,9 +57,7 @@ void PlanModul::PrepareStudent(std::int64_t studentId, bool subjectsOnly) {
         t.commit();
         return;
     }
-    if (qrySchueler.Leer() || qrySchueler.Aktuell().ID != studentId)
-        qrySchueler.GeheZuId(studentId);
-    korrigierePruefOrdnung();
+    if (qrySchueler.GeheZuId(studentId)) korrigierePruefOrdnung();
     t.commit();
 
     OeffnePruefPlan(studentId);
@@ -68,7 +66,6 @@ void PlanModul::PrepareStudent(std::int64_t studentId, bool subjectsOnly) {
 }
 
 void PlanModul::korrigierePruefOrdnung() {
-    if (qrySchueler.Leer()) return;
     const auto erlaubt = zulaessigePruefOrdnungen(schulformKrz());
     const auto po = Getrimmt(Schueler().PruefOrdnung);
     if (erlaubt.empty() || std::find(erlaubt.begin(), erlaubt.end(), po) != erlaubt.end()) return;
