@@ -1,0 +1,53 @@
+#pragma once
+// Turning a collective planning file, which the counselling teacher made for a whole year
+// group, into the one student's own file: every other student, the teacher rows, saved plan
+// copies, points and the mail account go; the file is compacted and named after the student.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "database/Compaction.h"
+#include "sql/Connection.h"
+
+namespace wevo {
+
+// The reduction could not be done; the collective file is unchanged. what() is for the user.
+class EinzeldateiFehler : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct EinzeldateiAuftrag {
+    std::int64_t SchuelerID = 0;
+    // Give the file the student's name (true) or keep the collective file's name.
+    bool Umbenennen = true;
+    // The language-sequence mode the student file carries: 0 free, 1 locked, 2 decided later.
+    int Sprachfolgemodus = 0;
+    // The counselling teacher's address to put into the file; none keeps the stored one.
+    std::optional<std::string> LehrerEMail;
+    // The first half-year (1 = EF.1 … 6 = Q2.2) the student may change.
+    int ErstesAenderbaresHalbjahr = 1;
+};
+
+// "123456" for 1, "23456" for 2, … "6" for 6.
+std::string AenderbareHalbjahre(int erstesHalbjahr);
+
+// The student file's name: surname, first name, class and counselling half-year joined by "_",
+// every character a file name may not hold and every character the Western Windows code page
+// lacks replaced by "_", then ".wvo".
+std::string Einzeldateiname(const std::string& name, const std::string& vorname,
+                            const std::string& klasse, const std::string& beratungshalbjahr);
+
+// Reduces the planning file open on `offen` to the student of the order and returns the path
+// of the student file. The reduction runs on a copy beside the file ("Temp" + ID + ".wev"),
+// in one transaction, is compacted and then renamed to the new path (the collective file is
+// removed) or, without renaming, over the collective file. Any failure removes the copy and
+// leaves the collective file as it was: EinzeldateiFehler. A file that already bears the new
+// name is not overwritten. The connection `offen` stays open and unchanged; the caller opens
+// the returned path next.
+std::string ErzeugeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag,
+                               const Verdichter& verdichter = VerdichteMitVacuum);
+
+}  // namespace wevo
