@@ -115,8 +115,8 @@ void PlanModul::SetzeFeld(PlanTextFeld feld, Text wert) {
         if (feld == kursartFeld(hj)) return SetzeKursart(hj, std::move(wert));
     }
     if (!qrySchuelerFaecher.Bearbeitet()) throw std::logic_error("plan row is not being edited");
-    if (feld == &SchuelerFachZeile::FachKrz)
-        throw std::logic_error("FachKrz is read only in the plan");
+    if (feld == &SchuelerFachZeile::FachKrz || !IstPlanSpalte(feld))
+        throw std::logic_error("subject columns are read only in the plan");
     if (feld == &SchuelerFachZeile::FS_BeginnJg && NurLesen(PlanFeld::FS_BeginnJg))
         throw EingabeFehler("Der Beginn der Sprache kann nicht geändert werden.");
     qrySchuelerFaecher.Puffer.*feld = std::move(wert);

@@ -1,5 +1,6 @@
 #include "database/PlanRows.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -304,6 +305,11 @@ std::string SchuelerFachZeile::Kursartmuster(char leer) const {
         muster += (k && !k->empty()) ? (*k)[0] : leer;
     }
     return muster;
+}
+
+bool IstPlanSpalte(PlanTextFeld feld) {
+    return std::any_of(std::begin(planSpalten), std::end(planSpalten),
+                       [&](const Spalte<P>& s) { return s.text == feld; });
 }
 
 std::vector<SchuelerFachZeile> LiesPlan(sql::Connection& db, std::int64_t schuelerId) {

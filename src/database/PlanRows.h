@@ -86,6 +86,9 @@ struct SchuelerFachZeile {
 
 // Per half-year (index 0 … 5 = E1 … Q4) the column of the plan row.
 using PlanTextFeld = Text SchuelerFachZeile::*;
+// Whether a text field is a stored column of ABP_SchuelerFaecher (the joined subject columns
+// are not).
+bool IstPlanSpalte(PlanTextFeld feld);
 inline constexpr std::array<PlanTextFeld, 6> KursartFelder = {
     &SchuelerFachZeile::Kursart_E1, &SchuelerFachZeile::Kursart_E2, &SchuelerFachZeile::Kursart_Q1,
     &SchuelerFachZeile::Kursart_Q2, &SchuelerFachZeile::Kursart_Q3, &SchuelerFachZeile::Kursart_Q4};

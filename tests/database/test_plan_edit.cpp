@@ -105,6 +105,9 @@ TEST_F(PlanEdit, ReadOnlyFieldsAreWritableOnlyDuringAnEditAndComeBackAfterSaving
     EXPECT_FALSE(dm.NurLesen(PlanFeld::Kursart_Q1));
     dm.SetzeKursart(3, "S");
     EXPECT_EQ(Kursarten(dm.Plan()), ",,S,S,S,M");
+    // the subject key and the joined subject columns stay as the subject table has them
+    EXPECT_THROW(dm.SetzeFeld(&SchuelerFachZeile::FachKrz, "X"), std::logic_error);
+    EXPECT_THROW(dm.SetzeFeld(&SchuelerFachZeile::StatistikKrz, "X"), std::logic_error);
     dm.PlanSpeichern();
     EXPECT_TRUE(dm.NurLesen(PlanFeld::Kursart_Q1));
     EXPECT_THROW(dm.SetzeKursart(3, "M"), std::logic_error);  // not in edit
