@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "app/Commands.h"
 #include "planfile/Archiv.h"
 #include "regulations/Messenger.h"
+#include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
 
 namespace fs = std::filesystem;
@@ -34,60 +32,6 @@ struct SchuelerErgebnis {
     SchuelerZeile schueler;
     std::string phase;
     PruefErgebnis pruefung;
-};
-
-// The check works on a copy: without --write it is thrown away, so the file stays as it was;
-// with --write it is renamed over the file at the end, so a failure leaves the old file.
-class Arbeitskopie {
-  public:
-    Arbeitskopie(const std::string& datei, bool schreiben) : original_(datei) {
-        if (!fs::is_regular_file(datei)) {
-            throw DateiAbgelehnt("Die Datei \"" + datei + "\" gibt es nicht.");
-        }
-        if (schreiben) {
-            pfad_ = datei + ".wevo-check";
-        } else {
-            pfad_ =
-                (fs::temp_directory_path() / ("wevo-check-" + std::to_string(::getpid()) + ".wvo"))
-                    .string();
-        }
-        raeumeAuf();
-        fs::copy_file(datei, pfad_);
-    }
-    ~Arbeitskopie() { raeumeAuf(); }
-    const std::string& pfad() const { return pfad_; }
-
-    // The copy replaces the file only as a whole, so its single steps need not reach the disk
-    // one by one, and an index on the plan rows lets each student be found without a scan.
-    static void beschleunige(sql::Connection& db) {
-        db.execute("PRAGMA synchronous=OFF");
-        db.execute("create index if not exists " + std::string(kIndex) +
-                   " on ABP_SchuelerFaecher (Schueler_ID)");
-    }
-    // The file keeps exactly the schema it had.
-    static void entferneIndex(sql::Connection& db) {
-        db.execute("drop index if exists " + std::string(kIndex));
-    }
-    // Brings the finished copy to the disk and renames it over the file.
-    void uebernehmen() {
-        const int fd = ::open(pfad_.c_str(), O_RDONLY);
-        if (fd < 0 || ::fsync(fd) != 0) {
-            if (fd >= 0) ::close(fd);
-            throw std::runtime_error("Die Datei \"" + original_ +
-                                     "\" kann nicht geschrieben werden.");
-        }
-        ::close(fd);
-        fs::rename(pfad_, original_);
-    }
-
-  private:
-    static constexpr std::string_view kIndex = "wevo_check_plan";
-    void raeumeAuf() {
-        std::error_code ec;
-        for (const char* endung : {"", "-journal", "-wal", "-shm"}) fs::remove(pfad_ + endung, ec);
-    }
-    std::string original_;
-    std::string pfad_;
 };
 
 std::string phaseFuer(const std::string& gewaehlt, const Arbeitsplatz& ap, PlanModul& dm) {
@@ -194,7 +138,7 @@ int fuehreAus(const CheckOptionen& o) {
         ap.OeffneBeratungsdatei(kopie.pfad());
         for (const auto& hinweis : ap.Hinweise()) std::cerr << "wevo-cli: " << hinweis << '\n';
         schulform = ap.Schulform();
-        Arbeitskopie::beschleunige(ap.Verbindung());
+        Arbeitskopie::Beschleunige(ap.Verbindung());
         auto& dm = ap.DM();
         for (auto id : gewaehlteSchueler(o, dm)) {
             ap.WaehleSchueler(id);
@@ -203,9 +147,9 @@ int fuehreAus(const CheckOptionen& o) {
             auto pruefung = ap.PruefeLaufbahn();
             ergebnisse.push_back({dm.Schueler(), phase, std::move(pruefung)});
         }
-        Arbeitskopie::entferneIndex(ap.Verbindung());
+        Arbeitskopie::EntferneIndex(ap.Verbindung());
     }
-    if (o.schreiben) kopie.uebernehmen();
+    if (o.schreiben) kopie.Uebernehmen();
     if (o.json) {
         std::cout << alsJson(o.datei, schulform, ergebnisse).dump(2) << '\n';
     } else {

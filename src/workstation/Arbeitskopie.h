@@ -1,0 +1,37 @@
+#pragma once
+// A working copy of a planning file for a batch run over many students. Without writing back it
+// is thrown away, so the file stays as it was; written back, it replaces the file as a whole by
+// rename, so a failure half way leaves the old file.
+
+#include <string>
+#include <string_view>
+
+#include "sql/Connection.h"
+
+namespace wevo {
+
+class Arbeitskopie {
+  public:
+    // Copies the file beside itself (zurueckschreiben) or into the temporary folder.
+    Arbeitskopie(const std::string& datei, bool zurueckschreiben);
+    ~Arbeitskopie();
+    Arbeitskopie(const Arbeitskopie&) = delete;
+    Arbeitskopie& operator=(const Arbeitskopie&) = delete;
+
+    const std::string& pfad() const { return pfad_; }
+
+    // The copy replaces the file only as a whole, so its single steps need not reach the disk
+    // one by one, and an index on the plan rows lets each student be found without a scan.
+    static void Beschleunige(sql::Connection& db);
+    // Takes the index away again, so the file keeps exactly the schema it had.
+    static void EntferneIndex(sql::Connection& db);
+    // Brings the closed copy to the disk and renames it over the file.
+    void Uebernehmen();
+
+  private:
+    void raeumeAuf();
+    std::string original_;
+    std::string pfad_;
+};
+
+}  // namespace wevo
