@@ -38,6 +38,7 @@ std::vector<SchulFach> SchuleWB() {
         {"IF", "IF", "WN", false, "", "JJJJJJ", 3},
         {"KR", "KR", "RE", false, "", "JJJJJJ", 3},
         {"SP", "SP", "SP", false, "", "JJJJJJ", 2},
+        {"SPS", "SP", "SP", false, "", "JJJJJJ", 2},
         {"VD", "VX", "VX"},
         {"VM", "VX", "VX"},
         {"VE", "VX", "VX"},
@@ -85,6 +86,10 @@ SchulFach& FachIn(std::vector<SchulFach>& schule, const std::string& krz) {
 
 SchulAenderung QStunden(std::string krz, int stunden) {
     return [=](std::vector<SchulFach>& s) { FachIn(s, krz).qWStd = stunden; };
+}
+
+SchulAenderung EPhasenStunden(std::string krz, int stunden) {
+    return [=](std::vector<SchulFach>& s) { FachIn(s, krz).e1WStd = stunden; };
 }
 
 SchulAenderung Beides(SchulAenderung a, SchulAenderung b) {
@@ -225,6 +230,34 @@ const Fall kEPhase[] = {
      {"GW_2", "RE_1", "NW_2", "ANZ_1_KL", "ANZ_2_KL"}},
     {"ag_ef2_sechsKurse", &kKolleg, AG, EF2, kSechsKurseInEF2, {"RE_1"}},
     {"ohneVariante_ef2_sechsKurse", &kKolleg, WederKLNochAG, EF2, kSechsKurseInEF2, {"RE_1"}},
+    {"ag_ef1_19Stunden",
+     &kAbendgymnasium,
+     AG,
+     EF1,
+     {},
+     {"ANZ_2_AG"},
+     Beides(EPhasenStunden("S", 2), EPhasenStunden("BI", 1))},
+    {"ag_ef1_20Stunden",
+     &kAbendgymnasium,
+     AG,
+     EF1,
+     {},
+     {},
+     Beides(EPhasenStunden("S", 2), EPhasenStunden("BI", 2))},
+    {"ag_ef1_fuenfKurse",
+     &kAbendgymnasium,
+     AG,
+     EF1,
+     {{"KR", "- M - - - -"}, {"S", "- S M M M M", "", 0, "2"}},
+     {"FS_4", "RE_1"},
+     EPhasenStunden("GW", 5)},
+    {"ag_ef1_vierKurse",
+     &kAbendgymnasium,
+     AG,
+     EF1,
+     {{"KR", "- M - - - -"}, {"S", "- S M M M M", "", 0, "2"}, {"BI", "- S LK LK LK LK", "", 2}},
+     {"FS_4", "RE_1", "NW_1", "ANZ_1_AG", "ANZ_2_AG"},
+     EPhasenStunden("GW", 5)},
     {"kl_ef1_abendgymnasiumPlan", &kAbendgymnasium, KL, EF1, {}, {"GW_2", "NW_2", "ANZ_2_KL"}},
 };
 
@@ -340,6 +373,28 @@ const Fall kQPhase[] = {
      {{"S", "- - - M M M", "", 0, "2"}},
      {"GKS_11_KL"},
      QStunden("S", 4)},
+    {"kl_zweiteSpracheBisQ11Mit11Stunden",
+     &kKolleg,
+     KL,
+     Gesamt,
+     {{"S", "M M M - - -", "", 0, "2"}},
+     {"FS_15", "GKS_11_KL"},
+     [](std::vector<SchulFach>& s) {
+         auto& f = FachIn(s, "S");
+         f.e1WStd = f.e2WStd = 4;
+         f.qWStd = 3;
+     }},
+    {"kl_zweiteSpracheBisQ11Mit12Stunden",
+     &kKolleg,
+     KL,
+     Gesamt,
+     {{"S", "M M M - - -", "", 0, "2"}},
+     {"GKS_11_KL"},
+     [](std::vector<SchulFach>& s) {
+         auto& f = FachIn(s, "S");
+         f.e1WStd = f.e2WStd = 4;
+         f.qWStd = 4;
+     }},
     {"kl_zweiteSpracheBestaetigt",
      &kKolleg,
      KL,
@@ -477,7 +532,20 @@ const Fall kQPhase[] = {
      {"AGF2_SUMME", "GKS_11_KL"},
      QStunden("GW", 3)},
     {"ohneVariante_ohneStundengrenzen", &kKolleg, WederKLNochAG, Gesamt, {}, {}, QStunden("GW", 3)},
-    {"ag_zuVieleKurse", &kAbendgymnasium, AG, Gesamt, {{"KR", "M M M M - -"}}, {"ANZ_AG_2"}},
+    {"ag_25Kurse", &kAbendgymnasium, AG, Gesamt, {{"KR", "M M M - - -"}}, {"ANZ_AG_2"}},
+    // an exempted half-year is taken, but no basic course and no hours
+    {"ag_dreiGrundkurseInQ22",
+     &kAbendgymnasium,
+     AG,
+     Gesamt,
+     {{"S", "S S M M M AT", "", 0, "2"}},
+     {}},
+    {"ag_zweiGrundkurseInQ22",
+     &kAbendgymnasium,
+     AG,
+     Gesamt,
+     {{"S", "S S M M M AT", "", 0, "2"}, {"M", "S S S S M AT"}},
+     {"GKS_10_AG", "GKS_11_AG"}},
     {"ag_stundenschnitt20",
      &kAbendgymnasium,
      AG,
@@ -548,6 +616,7 @@ const Fall kQPhase[] = {
      Gesamt,
      {{"D", "S S S S S M", "", 3}},
      {"D_11", "ABIF_14"}},
+    {"kl_zweiDritteAbiturfaecher", &kKolleg, KL, Gesamt, {{"M", "S S S S S M", "", 3}}, {"M_11"}},
     {"kl_religionUndSportAlsAbiturfach",
      &kKolleg,
      KL,
@@ -559,6 +628,12 @@ const Fall kQPhase[] = {
      KL,
      Gesamt,
      {{"SP", "M M - - - -", "", 4}},
+     {"ABIF_13"}},
+    {"kl_zweiSportfaecherAlsAbiturfach",
+     &kKolleg,
+     KL,
+     Gesamt,
+     {{"SP", "M M - - - -", "", 4}, {"SPS", "M M - - - -", "", 3}},
      {"ABIF_13"}},
     {"kl_sportAlsZweitesAbiturfach", &kKolleg, KL, Gesamt, {{"SP", "M M - - - -", "", 2}}, {}},
 };
