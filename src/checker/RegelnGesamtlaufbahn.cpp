@@ -224,15 +224,14 @@ class GesamtlaufbahnRegeln {
         }
     }
 
+    // Without a written continued language, a written new language needs the exam or a
+    // continued language written in the E-phase.
     void SchriftlicheFremdsprache() {
         if (EinerSchriftlich(L_.ListeFSFortgefuehrt, 1, 5)) return;
-        const bool neueSchriftlich = EinerSchriftlich(L_.ListeFSNeu, 1, 5);
-        const char* fs11 = "Eine neueinsetzende Fremdsprache kann nur als Grundkurs belegt werden";
-        if (p_.schueler_.Feststellungspruefung) {
-            if (!neueSchriftlich) Melde("FS_11", fs11);
-        } else if (!neueSchriftlich) {
-            Melde("FS_11", fs11);
-        } else if (!EinerSchriftlich(L_.ListeFSFortgefuehrt, E1, E2)) {
+        if (!EinerSchriftlich(L_.ListeFSNeu, 1, 5)) {
+            Melde("FS_11", "Eine neueinsetzende Fremdsprache kann nur als Grundkurs belegt werden");
+        } else if (!p_.schueler_.Feststellungspruefung &&
+                   !EinerSchriftlich(L_.ListeFSFortgefuehrt, E1, E2)) {
             Melde("FS_16",
                   "Mindestens eine fortgeführte Fremdsprache muss in EF.1 und EF.2 "
                   "schriftlich belegt werden.");
