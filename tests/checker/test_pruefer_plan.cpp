@@ -281,6 +281,13 @@ TEST(GruppierenVerbinden, HaengtNurNeueMitgliederAn) {
     EXPECT_EQ(v[1]->FachInternKrz, "D");
 }
 
+TEST(Schluesselliste, TeiltAmSemikolon) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(TeileSchluesselliste("E;F;L"), (V{"E", "F", "L"}));
+    EXPECT_EQ(TeileSchluesselliste(";E;;F;"), (V{"E", "F"}));
+    EXPECT_EQ(TeileSchluesselliste(""), V{});
+}
+
 // ------------------------------------------------------------------------------ queries
 
 class Abfragen : public ::testing::Test {

@@ -284,3 +284,78 @@ TEST(EPhasenRegelnReihenfolge, MeldungenInRegelreihenfolge) {
 
 }  // namespace
 }  // namespace wevo::test
+
+namespace wevo::test {
+namespace {
+
+std::vector<SchulFach> SchuleBK() {
+    return {{"D", "D", "D"},    {"E", "E", "FS", true}, {"F", "F", "FS", true}, {"KU", "KU", "MS"},
+            {"MU", "MU", "MS"}, {"GL", "GL", "GW"},     {"M", "M", "M"},        {"BI", "BI", "NW"},
+            {"PH", "PH", "NW"}, {"CH", "CH", "NW"},     {"IF", "IF", "WN"},     {"KR", "KR", "RE"},
+            {"SP", "SP", "SP"}, {"PL", "PL", "GW"}};
+}
+
+const std::vector<Belegung> kBKBasis = {
+    {"D", "M - - - - -"},  {"E", "S - - - - -", "5"}, {"F", "S - - - - -", "6"},
+    {"KU", "M - - - - -"}, {"M", "S - - - - -"},      {"BI", "S - - - - -"},
+    {"PH", "S - - - - -"}, {"CH", "M - - - - -"},     {"SP", "M - - - - -"},
+    {"KR", "M - - - - -"}, {"IF", "M - - - - -"},     {"MU", "M - - - - -"},
+};
+
+struct BKFall {
+    std::string name;
+    std::vector<Belegung> aenderungen;
+    std::multiset<std::string> codes;
+};
+
+class BKEPhase : public ::testing::TestWithParam<BKFall> {};
+
+// A BK school has no catalogue: every message carries the checker's own wording, group "B"
+// and sort key 0. Social sciences and philosophy have no list there.
+TEST_P(BKEPhase, MeldetMitErsatztexten) {
+    const auto& fall = GetParam();
+    PlanFixture f("BK", SchuleBK());
+    Schuelerangaben s;
+    s.FrueheSprachen = {"E", "F"};
+    s.SekISprachen = {"E", "F"};
+    f.Pruefe(Geaendert(kBKBasis, fall.aenderungen), 1, s, "K", "APO-BK");
+    EXPECT_EQ(f.Codes(), fall.codes);
+    for (const auto& m : f.pruefer->Meldungen()) {
+        EXPECT_EQ(m.Fehlergruppe, "B") << m.Fehlercode;
+        EXPECT_EQ(m.Sortierung, 0) << m.Fehlercode;
+    }
+}
+
+const BKFall kBKFaelle[] = {
+    {"ohneGesellschaftslehre", {}, {"D_1", "GW_1", "GE_1", "SW_1"}},
+    {"gesellschaftslehreSchriftlich", {{"GL", "S - - - - -"}}, {"D_1", "SW_1", "ANZ_2"}},
+    {"zusatzkursZeileIstUnsichtbar", {{"GL", "S - - - ZK ZK"}}, {"D_1", "GW_1", "GE_1", "SW_1"}},
+    {"philosophieErsetztKeineReligion",
+     {{"KR", ""}, {"GL", "S - - - - -"}, {"PL", "M - - - - -"}},
+     {"D_1", "SW_1", "RE_1", "ANZ_2"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faelle, BKEPhase, ::testing::ValuesIn(kBKFaelle),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(BKEPhaseTexte, DeutschMitErsatztext) {
+    PlanFixture f("BK", SchuleBK());
+    f.Pruefe(kBKBasis);
+    ASSERT_FALSE(f.pruefer->Meldungen().empty());
+    EXPECT_EQ(f.pruefer->Meldungen()[0].Fehlertext, "Deutsch muss schriftlich belegt sein");
+}
+
+TEST(LeereSchulform, GruppiertWieGYMeldetMitErsatztexten) {
+    PlanFixture f("");
+    Schuelerangaben s;
+    s.FrueheSprachen = {"E", "F"};
+    s.SekISprachen = {"E", "F"};
+    f.Pruefe(Geaendert(kBasis, {{"D", "M - - - - -"}}), 1, s);
+    ASSERT_EQ(f.pruefer->Meldungen().size(), 1u);
+    EXPECT_EQ(f.pruefer->Meldungen()[0],
+              (TWevoMessageRec{"D_1", "Deutsch muss schriftlich belegt sein", "B", 0}));
+    EXPECT_EQ(f.pruefer->ErsterEPhasenJahrgang(), 10);
+}
+
+}  // namespace
+}  // namespace wevo::test
