@@ -83,6 +83,13 @@ void Arbeitsplatz::SetzeSchulform() {
     const auto schulform = Getrimmt(dm_->qrySchuldaten.SchulformKrz);
     katalog_.LadeKatalog(schulform);
     dm_->SetSchoolFormGrades(schulform);
+    if (schulform == schulform::WB) {
+        std::erase_if(dm_->mdSprJg, [](const Auswahl& a) { return a.Krz == "11"; });
+    }
+}
+
+bool Arbeitsplatz::LoeschenErlaubt() const {
+    return dm_ && dm_->AenderungenErlaubt == "123456";
 }
 
 void Arbeitsplatz::WaehleSchueler(std::int64_t schuelerId) {

@@ -12,6 +12,7 @@
 #include "database/PlanModul.h"
 #include "database/TDM.h"
 #include "regulations/Messenger.h"
+#include "regulations/Vocabulary.h"
 #include "sql/Connection.h"
 #include "supplementary/NMFachKombi.h"
 #include "supplementary/Schulprofil.h"
@@ -38,6 +39,11 @@ class Arbeitsplatz {
     const std::string& Dateiname() const { return dateiname_; }
     // Notes of the opening the user should read (the version check's warning).
     const std::vector<std::string>& Hinweise() const { return hinweise_; }
+
+    // Resetting the plan ("Löschen") is offered only when every half-year may be changed.
+    bool LoeschenErlaubt() const;
+    // The phase "EF.2" alone can be chosen only at a Weiterbildungskolleg.
+    bool EF2Waehlbar() const { return Schulform() == schulform::WB; }
 
     // Makes a student the shown one: prepares the plan rows and the cell states.
     void WaehleSchueler(std::int64_t schuelerId);

@@ -77,3 +77,22 @@ TEST_F(ArbeitsplatzTest, OpeningRefusesAFileThatIsNoStudentFile) {
     }
     EXPECT_FALSE(ap.DateiGeoeffnet());
 }
+
+TEST_F(ArbeitsplatzTest, ChangeableHalfYearsDecideTheResetAndTheSchoolFormTheEF2Phase) {
+    struct Fall {
+        const char* erlaubt;
+        bool loeschen;
+    } faelle[] = {{"123456", true}, {"", true}, {"23456", false}, {"3456", false}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.erlaubt);
+        {
+            sql::Connection db(datei_.string());
+            db.execute("update ABP_Schuldaten set AenderungenErlauben=:A", {{"A", f.erlaubt}});
+        }
+        Arbeitsplatz ap{std::string(StandardArchivKennwort),
+                        std::string(DatenbankKennwort.Default)};
+        ap.OeffneBeratungsdatei(datei_.string());
+        EXPECT_EQ(ap.LoeschenErlaubt(), f.loeschen);
+        EXPECT_FALSE(ap.EF2Waehlbar());
+    }
+}
