@@ -470,3 +470,35 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Mehrfachbelegung, ::testing::ValuesIn(kMehrfach
 
 }  // namespace
 }  // namespace wevo::test
+
+namespace wevo::test {
+namespace {
+
+// Unknown keys, groups and course types, an empty key, a begin year that is no number and an
+// Abitur number outside 1 … 4 are taken as they are; every rule group still runs.
+TEST(UnsinnigeEingaben, WerdenUnveraendertGeprueft) {
+    for (const std::string schulform : {"GY", "GE", "BK", "WB", "", "XY"}) {
+        for (int phase : {0, 1, 2, 6}) {
+            TWevoMessenger katalog;
+            katalog.LadeKatalog(schulform);
+            TAbiturBelegPruefer p(nullptr, schulform, katalog);
+            p.Zuruecksetzen("");
+            auto a = Zeile("", "", "", "?? x - LK zk at");
+            a.Abiturfach = 9;
+            p.FachHinzufuegen(a);
+            auto s = Sprache("Q", "Q9", "abc", "Z", "S - S - - -");
+            s.Abiturfach = -2;
+            p.FachHinzufuegen(s);
+            p.SetzePruefPhase(phase);
+            EXPECT_NO_THROW(p.Pruefen()) << schulform << " " << phase;
+            ASSERT_EQ(p.Plan().size(), 2u);
+            EXPECT_EQ(p.Plan()[0].KA[0], "??");
+            EXPECT_EQ(p.Plan()[1].BeginnJahrgang, "abc");
+            EXPECT_EQ(p.AbiturfachKette(), "9");
+            EXPECT_EQ(p.Kurse(1), 2) << schulform;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wevo::test
