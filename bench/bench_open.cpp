@@ -1,0 +1,74 @@
+// Opening and version-checking a current collective planning file of 200 students: what the
+// window does before it shows the first student.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "database/Schema.h"
+#include "database/TDM.h"
+#include "sql/Connection.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int Schueler = 200;
+constexpr int Faecher = 30;
+
+// A collective file: school row, subject groups, 30 subjects, 200 students with a full plan each.
+std::string erzeugeSammeldatei(const fs::path& ordner) {
+    const std::string pfad = (ordner / "sammel.wvo").string();
+    wevo::sql::Connection db(pfad, wevo::sql::OpenMode::Create);
+    wevo::ErzeugeSchema(db);
+    wevo::sql::Transaction tx(db);
+    db.execute("insert into ABP_Schuldaten (Schulnr, SchulformKrz) values ('WeVO1', 'GY')");
+    for (int f = 1; f <= Faecher; ++f) {
+        const std::string krz = "F" + std::to_string(f);
+        db.execute(
+            "insert into ABP_Fachgruppen (Fach, Bezeichnung, FachgruppeKrz, Aufgabenfeld) "
+            "values (:K, :K, 'NW', 3)",
+            {{"K", krz}});
+        db.execute(
+            "insert into ABP_Faecher (ID, FachKrz, Bezeichnung, StatistikKrz, Sortierung) "
+            "values (:I, :K, :K, :K, :I)",
+            {{"I", f}, {"K", krz}});
+    }
+    int planId = 0;
+    for (int s = 1; s <= Schueler; ++s) {
+        db.execute(
+            "insert into ABP_Schueler (ID, Name, Vorname, Klasse) values (:I, :N, 'V', 'EF')",
+            {{"I", s}, {"N", "Name" + std::to_string(s)}});
+        for (int f = 1; f <= Faecher; ++f) {
+            db.execute(
+                "insert into ABP_SchuelerFaecher (ID, Schueler_ID, Fach_ID, FachKrz, Kursart_E1, "
+                "Kursart_E2, Kursart_Q1, Kursart_Q2, Kursart_Q3, Kursart_Q4, AbiturFach) values "
+                "(:I, :S, :F, :K, 'M', 'M', 'S', 'S', 'M', 'M', :A)",
+                {{"I", ++planId},
+                 {"S", s},
+                 {"F", f},
+                 {"K", "F" + std::to_string(f)},
+                 {"A", f <= 4 ? f : 0}});
+        }
+    }
+    tx.commit();
+    return pfad;
+}
+
+void BM_OeffneSammeldatei(benchmark::State& state) {
+    std::string muster = (fs::temp_directory_path() / "wevo-bench-XXXXXX").string();
+    const fs::path ordner = mkdtemp(muster.data());
+    const std::string pfad = erzeugeSammeldatei(ordner);
+    for (auto _ : state) {
+        wevo::TDM dm;
+        const auto ergebnis = dm.OeffneDatenbank(pfad);
+        if (!ergebnis.Verwendbar || ergebnis.Aktualisiert) state.SkipWithError("not opened as is");
+        benchmark::DoNotOptimize(ergebnis);
+    }
+    fs::remove_all(ordner);
+}
+BENCHMARK(BM_OeffneSammeldatei)->Unit(benchmark::kMillisecond)->Repetitions(9);
+
+}  // namespace
