@@ -132,6 +132,10 @@ void TDM::Connect() {
     }
     try {
         conABP.emplace(pfad_, sql::OpenMode::ReadWrite);
+    } catch (const sql::Error&) {
+        throw sql::Error("Die Datei kann nicht gelesen werden.");
+    }
+    try {
         pruefePlanungsdatei();
         if (exklusiv()) sichereSchreibzugriff();
     } catch (const sql::Error& e) {

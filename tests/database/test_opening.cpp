@@ -210,6 +210,9 @@ class BadInput : public Opening, public ::testing::WithParamInterface<BadFile> {
         } else if (name == "Ordner schreibgeschuetzt") {
             test::makeOldFile(path);
             protect = std::make_unique<test::ReadOnly>(dir.path().string());
+        } else if (name == "aktuell, Ordner schreibgeschuetzt") {
+            test::makeCurrentFile(path);
+            protect = std::make_unique<test::ReadOnly>(dir.path().string());
         } else if (name == "gesperrt") {
             test::makeOldFile(path);
             other.emplace(path);
@@ -263,6 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "Die Datei ist schreibgeschützt."},
         BadFile{"Ordner schreibgeschuetzt", Erwartung::Abgelehnt,
                 "Datenbank konnte nicht im Exklusivmodus geöffnet werden"},
+        BadFile{"aktuell, Ordner schreibgeschuetzt", Erwartung::OeffnenFehler,
+                "Im Ordner der Datei kann nicht geschrieben werden."},
         BadFile{"gesperrt", Erwartung::Abgelehnt,
                 "Datenbank konnte nicht im Exklusivmodus geöffnet werden"}),
     [](const auto& info) {
