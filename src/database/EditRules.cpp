@@ -143,6 +143,7 @@ void PlanModul::PlanSpeichern() {
     if (!menge.Bearbeitet()) return;
     qrySchuelerFaecherBeforePost();
     const auto schuelerVorher = qrySchueler;
+    const auto planVorher = menge.Zeilen;
     try {
         sql::Transaction t(conABP);
         if (menge.Zustand == Zeilenzustand::Einfuegen)
@@ -155,6 +156,7 @@ void PlanModul::PlanSpeichern() {
         // Nothing was written: the row stays in edit, and what the rules computed in memory
         // from the unsaved row is put back to what the database holds.
         qrySchueler = schuelerVorher;
+        menge.Zeilen = planVorher;
         if (!Gruppenaenderung && !qrySF_Pruefen.empty()) {
             OeffnePruefPlan(menge.Puffer.Schueler_ID.value_or(0));
             ComputeGridState();
@@ -250,6 +252,8 @@ void PlanModul::qrySchuelerFaecherAfterPost() {
         "MdlPruefErgebnis=null, Markiert_Q1=null, Markiert_Q2=null, Markiert_Q3=null, "
         "Markiert_Q4=null where Schueler_ID=:ID",
         {{"MP", "?"}, {"ID", schuelerId}});
+    for (auto& r : qrySchuelerFaecher.Zeilen) vergissAbiturergebnisse(r);
+    vergissAbiturergebnisse(qrySchuelerFaecher.Puffer);
 }
 
 void PlanModul::setzeBeratungsdaten() {
@@ -265,6 +269,14 @@ void PlanModul::setzeBeratungsdaten() {
     if (beratung) qrySchueler.Puffer.DatumBeratung = heute;
     if (ruecklauf) qrySchueler.Puffer.DatumRuecklauf = heute;
     SchuelerSpeichern();
+}
+
+// What the saved plan row and the file forget on every plan change, kept in step in memory.
+void PlanModul::vergissAbiturergebnisse(SchuelerFachZeile& row) {
+    row.AbiPruefErgebnis.reset();
+    row.MdlPflichtPruefung = "?";
+    row.MdlPruefErgebnis.reset();
+    for (auto feld : MarkiertFelder) (row.*feld).reset();
 }
 
 bool PlanModul::qrySchuelerFaecherFilterRecord(const SchuelerFachZeile& row) const {

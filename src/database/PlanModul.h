@@ -176,6 +176,7 @@ class PlanModul {
     std::string schulformKrz() const;
     void korrigierePruefOrdnung();
     void setzeBeratungsdaten();
+    static void vergissAbiturergebnisse(SchuelerFachZeile& row);
     void wendeKursartAenderungAn(int halbjahr);
     int lkAbiturfach(const SchuelerFachZeile& row) const;
     std::string bilingualeSpracheVon(std::int64_t schuelerId) const;

@@ -216,6 +216,12 @@ TEST_F(PlanEdit, SavingVoidsAdmissionAndResultsAndRefreshesThePlanInMemory) {
     EXPECT_EQ(it->E1_WStd, 3);
     EXPECT_EQ(dm.AktuellePruefPhase, "G");
     EXPECT_EQ(Kursarten(dm.Plan()), ",,S,S,S,M");
+    for (const auto& r :
+         dm.qrySchuelerFaecher.Zeilen) {  // the edited rows hold what the file holds
+        EXPECT_FALSE(r.AbiPruefErgebnis);
+        EXPECT_EQ(r.MdlPflichtPruefung, "?");
+        EXPECT_FALSE(r.Markiert_Q1);
+    }
 }
 
 struct DatumFall {
