@@ -395,6 +395,13 @@ const Fall kQPhase[] = {
          f.e1WStd = f.e2WStd = 4;
          f.qWStd = 4;
      }},
+    {"kl_zweiteSpracheMitLueckeInQ12",
+     &kKolleg,
+     KL,
+     Gesamt,
+     {{"S", "- - M - M M", "", 0, "2"}},
+     {"FS_15", "GKS_11_KL"},
+     QStunden("S", 6)},
     {"kl_zweiteSpracheBestaetigt",
      &kKolleg,
      KL,
@@ -441,6 +448,12 @@ const Fall kQPhase[] = {
          f.qWStd = 4;
      }},
     // Abitur subjects not taken in the E-phase
+    {"kl_deutschAbiturfachOhneEPhase",
+     &kKolleg,
+     KL,
+     Gesamt,
+     {{"D", "- - S S S S", "", 3}},
+     {"ABI_10"}},
     {"kl_abiturfachOhneEPhase", &kKolleg, KL, Gesamt, {{"GW", "- - S S S M", "", 4}}, {"ABI_10"}},
     {"kl_sozialwissenschaftMitGegenstueckInEPhase",
      &kKolleg,
@@ -457,11 +470,11 @@ const Fall kQPhase[] = {
      {"ABI_10"},
      QStunden("SL", 4)},
     {"kl_spaeterEinstieg", &kKolleg, KL, Gesamt, kSpaeterEinstieg, {}},
-    {"kl_dreiZeilenInEPhase",
+    {"kl_dritteZeileNurInEF2",
      &kKolleg,
      KL,
      Gesamt,
-     Mit(kSpaeterEinstieg, {{"S", "M M M M M M", "", 0, "2"}}),
+     Mit(kSpaeterEinstieg, {{"S", "- M M M M M", "", 0, "2"}}),
      {"ABI_10", "ABI_10"}},
     // social sciences and religion
     {"kl_gesellschaftInQ1ReligionInQ2",
