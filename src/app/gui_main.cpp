@@ -1,0 +1,33 @@
+// wevo: the student's window program. The first argument names the planning file to open.
+
+#include <QApplication>
+#include <iostream>
+
+#include "gui/AbiBeratung.h"
+#include "gui/Dialoge.h"
+#include "gui/Einstellungen.h"
+#include "gui/Intro.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("WeVO"));
+    QApplication::setApplicationName(QStringLiteral("WeVO"));
+    try {
+        auto intro = std::make_unique<wevo::gui::TFrm_Intro>();
+        intro->ZeigeSofort();
+        intro->Warte(3000);
+
+        wevo::gui::QtSettingsStore einstellungen;
+        wevo::gui::TFrm_AbiBeratung fenster(einstellungen);
+        const auto argumente = QApplication::arguments();
+        const bool geoeffnet = fenster.FormShow(argumente.size() > 1 ? argumente[1] : QString());
+        intro.reset();
+        if (!geoeffnet) return 0;
+        fenster.show();
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        std::cerr << "wevo: " << e.what() << '\n';
+        wevo::gui::MessageBox::fehler(nullptr, QString::fromUtf8(e.what()));
+        return 1;
+    }
+}

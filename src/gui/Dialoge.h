@@ -1,0 +1,41 @@
+#pragma once
+// Every message box and file dialog of the window goes through these wrappers, so that tests
+// can answer them in advance and read what the user would have been told.
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace wevo::gui {
+
+class MessageBox {
+  public:
+    enum Art { Information, Warnung, Fehler, Frage };
+
+    // Shows the box and returns the button pressed (QMessageBox::Ok, Yes or No).
+    static QMessageBox::StandardButton zeige(QWidget* parent, Art art, const QString& text,
+                                             const QString& titel = QString());
+    static void information(QWidget* p, const QString& text) { zeige(p, Information, text); }
+    static void fehler(QWidget* p, const QString& text) { zeige(p, Fehler, text); }
+    // Yes and No; true for Yes.
+    static bool frage(QWidget* p, const QString& text) {
+        return zeige(p, Frage, text) == QMessageBox::Yes;
+    }
+
+    // The answer the next box gets without being shown (tests).
+    static void setNextAnswer(QMessageBox::StandardButton antwort);
+    // The texts of the boxes shown since the last call (tests).
+    static QStringList nimmGezeigteTexte();
+};
+
+class FileDialog {
+  public:
+    // The chosen path, empty when the dialog was cancelled.
+    static QString oeffnen(QWidget* parent, const QString& titel, const QString& filter);
+    // The path the next dialog returns without being shown; an empty text cancels it.
+    static void setNextFileName(const QString& pfad);
+};
+
+}  // namespace wevo::gui

@@ -1,0 +1,29 @@
+#pragma once
+// The dialog asking for a free write-up range: "Von" EF.1 … Q2.1, "Bis" EF.2 … Q2.2.
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+
+namespace wevo::gui {
+
+class TFrm_HochschreibenAbschnitt : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TFrm_HochschreibenAbschnitt(QWidget* parent);
+    // Preselects the entries of the half-year keys ("E1" … "Q3", "E2" … "Q4").
+    void SetzeBereich(const QString& von, const QString& bis);
+    QString Von() const;
+    QString Bis() const;
+    QCheckBox* chbxPunkte() const { return chbxPunkte_; }
+
+    void accept() override;
+
+  private:
+    QComboBox* cbxVon_;
+    QComboBox* cbxBis_;
+    QCheckBox* chbxPunkte_;
+};
+
+}  // namespace wevo::gui

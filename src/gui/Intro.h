@@ -1,0 +1,28 @@
+#pragma once
+// The intro window shown while the program starts: white, 778 × 660, centred, without frame.
+
+#include <QWidget>
+
+class QLabel;
+
+namespace wevo::gui {
+
+class TFrm_Intro : public QWidget {
+    Q_OBJECT
+  public:
+    TFrm_Intro();
+    // Shows the window and paints it at once.
+    void ZeigeSofort();
+    // Keeps the window painted until the given number of milliseconds have passed; no user
+    // input is handled meanwhile.
+    void Warte(int millisekunden);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QLabel* lblVersInfo_;
+    QLabel* lblVersion_;
+};
+
+}  // namespace wevo::gui

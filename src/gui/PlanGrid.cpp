@@ -1,0 +1,500 @@
+#include "gui/PlanGrid.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QToolTip>
+
+namespace wevo::gui {
+
+namespace {
+
+struct SpaltenInfo {
+    const char* feld;
+    int zeichen;
+    const char* titel;
+    const char* gruppe;
+};
+
+// Field, width in characters, title ("~" breaks the line) and group title of every column.
+constexpr SpaltenInfo spalten[AnzahlSpalten] = {
+    {"FachBez", 20, "Fach", "Fach"},
+    {"FachKrz", 10, "Kürzel", "Fach"},
+    {"Sprachenfolge", 4, "Spr.-~Folge", "Fremdspr."},
+    {"FS_BeginnJgLookup", 4, "ab Jg.", "Fremdspr."},
+    {"Kursart_E1", 6, "EF.1~(M,S)", "Einführungsphase"},
+    {"Kursart_E2", 6, "EF.2~(M,S)", "Einführungsphase"},
+    {"Kursart_Q1", 6, "Q1.1~(M,S,LK)", "Qualifikationsphase"},
+    {"Kursart_Q2", 6, "Q1.2~(M,S,LK)", "Qualifikationsphase"},
+    {"Kursart_Q3", 6, "Q2.1~(M,S,LK)", "Qualifikationsphase"},
+    {"Kursart_Q4", 6, "Q2.2~(M,S,LK)", "Qualifikationsphase"},
+    {"AbiturFach", 5, "Abitur-~fach", ""},
+    {"Reset", 2, " ", ""},
+};
+
+QString titel(int spalte) {
+    return QString::fromUtf8(spalten[spalte].titel).replace(QLatin1Char('~'), QLatin1Char('\n'));
+}
+
+QColor rgb(const RgbFarbe& f) {
+    return QColor(f.Rot, f.Gruen, f.Blau);
+}
+
+const QColor grau(128, 128, 128);
+const QColor silber(192, 192, 192);
+const QColor gelb(255, 255, 0);
+
+}  // namespace
+
+int ZellenNrDerSpalte(int spalte) {
+    if (IstKursartSpalte(spalte)) return spalte - SpE1 + 1;
+    return spalte == SpAbiturFach ? 7 : 0;
+}
+
+QString Feldname(int spalte) {
+    return QString::fromLatin1(spalten[spalte].feld);
+}
+
+bool EndetBlock(int spalte) {
+    return spalte == SpFachKrz || spalte == SpBeginnJg || spalte == SpE2 || spalte == SpQ4 ||
+           spalte == SpAbiturFach;
+}
+
+// ------------------------------------------------------------------------------ model
+
+PlanModell::PlanModell(QObject* parent) : QAbstractTableModel(parent) {}
+
+void PlanModell::SetzePlan(PlanModul* dm) {
+    dm_ = dm;
+    Aktualisiere();
+}
+
+void PlanModell::Aktualisiere() {
+    std::vector<int> neu;
+    if (dm_) {
+        const auto& rows = dm_->qrySchuelerFaecher.Zeilen;
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+            if (dm_->qrySchuelerFaecherFilterRecord(rows[i])) neu.push_back(i);
+        }
+    }
+    if (neu == zeilen_ && !zeilen_.empty()) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, AnzahlSpalten - 1));
+        return;
+    }
+    beginResetModel();
+    zeilen_ = std::move(neu);
+    endResetModel();
+}
+
+int PlanModell::ZeileZuIndex(int zeilenindex) const {
+    for (int r = 0; r < static_cast<int>(zeilen_.size()); ++r) {
+        if (zeilen_[r] == zeilenindex) return r;
+    }
+    return -1;
+}
+
+const SchuelerFachZeile* PlanModell::Zeile(int row) const {
+    const int i = Zeilenindex(row);
+    return i < 0 ? nullptr : &dm_->qrySchuelerFaecher.Zeilen[i];
+}
+
+const TAbiGridData* PlanModell::Zellen(int row) const {
+    const auto* z = Zeile(row);
+    if (!z) return nullptr;
+    auto& tabelle = dm_->Partner.Zellen;
+    const int i = tabelle.SucheZeile(z->FachKrz.value_or(""));
+    return i < 0 ? nullptr : &tabelle.Zeilen()[i];
+}
+
+int PlanModell::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(zeilen_.size());
+}
+
+int PlanModell::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : AnzahlSpalten;
+}
+
+QVariant PlanModell::text(const SchuelerFachZeile& z, int spalte) const {
+    const auto t = [](const Text& v) { return QString::fromStdString(Getrimmt(v)); };
+    switch (spalte) {
+        case SpFachBez:
+            return t(z.FachBez);
+        case SpFachKrz:
+            return t(z.FachKrz);
+        case SpSprachenfolge:
+            return t(z.Sprachenfolge);
+        case SpBeginnJg:
+            return QString::fromStdString(dm_->FS_BeginnJgLookup(z));
+        case SpAbiturFach:
+            return z.AbiturFach ? QString::number(*z.AbiturFach) : QString();
+        case SpReset:
+            return QString();
+        default:
+            return t(z.*KursartFelder[spalte - SpE1]);
+    }
+}
+
+QVariant PlanModell::hintergrund(int row, int spalte) const {
+    const auto* zellen = Zellen(row);
+    if (!zellen) return QColor(Qt::white);
+    const QColor zeilenfarbe = rgb(zellen->Zeilenfarbe);
+    if (IstKursartSpalte(spalte)) {
+        const auto& c = zellen->Zelle(ZellenNrDerSpalte(spalte));
+        if (c.Gesperrt) return grau;
+        if (c.ImProfil) return gelb;
+        return zeilenfarbe;
+    }
+    if (spalte == SpSprachenfolge || spalte == SpBeginnJg) {
+        if (!zellen->IstSprache) return grau;
+        const bool gesperrt =
+            spalte == SpSprachenfolge ? zellen->SprachenfolgeGesperrt : zellen->BeginnGesperrt;
+        return gesperrt ? silber : zeilenfarbe;
+    }
+    if (spalte == SpAbiturFach) return zellen->Zelle(7).Gesperrt ? grau : zeilenfarbe;
+    return zeilenfarbe;
+}
+
+QVariant PlanModell::data(const QModelIndex& index, int role) const {
+    const auto* z = Zeile(index.row());
+    if (!z) return {};
+    const int spalte = index.column();
+    const int nr = ZellenNrDerSpalte(spalte);
+    const auto zelle = [&]() -> const TAbiGridZelle* {
+        const auto* zellen = Zellen(index.row());
+        return zellen && nr ? &zellen->Zelle(nr) : nullptr;
+    };
+    switch (role) {
+        case Qt::DisplayRole:
+            return text(*z, spalte);
+        case Qt::BackgroundRole:
+            return hintergrund(index.row(), spalte);
+        case Qt::ForegroundRole: {
+            const auto* c = zelle();
+            if (IstKursartSpalte(spalte) && c && c->Gesperrt) return QColor(Qt::white);
+            if (IstKursartSpalte(spalte) && c && !c->ImProfil && c->Konflikt)
+                return QColor(Qt::red);
+            return {};
+        }
+        case Qt::FontRole: {
+            const auto* c = zelle();
+            if (IstKursartSpalte(spalte) && c && !c->Gesperrt && !c->ImProfil && c->Konflikt) {
+                QFont f;
+                f.setBold(true);
+                return f;
+            }
+            return {};
+        }
+        case Qt::TextAlignmentRole:
+            return spalte <= SpFachKrz ? int(Qt::AlignLeft | Qt::AlignVCenter)
+                                       : int(Qt::AlignCenter);
+        case RolleHatPunkte: {
+            const auto* c = zelle();
+            return c && spalte != SpAbiturFach && c->HatPunkte;
+        }
+        case RollePunkteGesperrt: {
+            const auto* c = zelle();
+            return c && c->PunkteGesperrt;
+        }
+        case Qt::ToolTipRole:
+            return spalte == SpReset ? QStringLiteral("Kursbelegungen entfernen") : QVariant();
+        default:
+            return {};
+    }
+}
+
+QVariant PlanModell::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return QString();
+    return titel(section);
+}
+
+Qt::ItemFlags PlanModell::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    auto f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const auto* zellen = Zellen(index.row());
+    if (!zellen || dm_->Sprachfolgemodus != 0) return f;
+    if ((index.column() == SpSprachenfolge && !zellen->SprachenfolgeGesperrt) ||
+        (index.column() == SpBeginnJg && !zellen->BeginnGesperrt))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool PlanModell::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    emit Sprachwahl(index.row(), index.column(), value.toString());
+    return true;
+}
+
+// ----------------------------------------------------------------------------- header
+
+PlanKopf::PlanKopf(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    setSectionsClickable(false);
+    setSectionResizeMode(QHeaderView::Fixed);
+    setHighlightSections(false);
+}
+
+QString PlanKopf::Gruppentitel(int spalte) {
+    return QString::fromUtf8(spalten[spalte].gruppe);
+}
+
+QSize PlanKopf::sizeHint() const {
+    auto s = QHeaderView::sizeHint();
+    s.setHeight(fontMetrics().height() * 4 + 12);
+    return s;
+}
+
+void PlanKopf::paintSection(QPainter* p, const QRect& rect, int spalte) const {
+    p->save();
+    p->setClipRect(rect);
+    const QColor titelfarbe(236, 236, 236);
+    p->fillRect(rect, titelfarbe);
+    p->setPen(QColor(160, 160, 160));
+    const auto gruppe = Gruppentitel(spalte);
+    QRect titelRect = rect;
+    if (!gruppe.isEmpty()) {
+        int erste = spalte, letzte = spalte;
+        while (erste > 0 && Gruppentitel(erste - 1) == gruppe) --erste;
+        while (letzte + 1 < AnzahlSpalten && Gruppentitel(letzte + 1) == gruppe) ++letzte;
+        const int links = sectionViewportPosition(erste);
+        const int rechts = sectionViewportPosition(letzte) + sectionSize(letzte);
+        const int mitte = rect.top() + rect.height() * 2 / 5;
+        const QRect gruppenRect(links, rect.top(), rechts - links, mitte - rect.top());
+        p->drawLine(rect.left(), mitte, rect.right(), mitte);
+        p->setPen(Qt::black);
+        QFont f = font();
+        f.setBold(true);
+        p->setFont(f);
+        p->drawText(gruppenRect, Qt::AlignCenter, gruppe);
+        p->setFont(font());
+        titelRect.setTop(mitte);
+        if (spalte == letzte) {
+            p->setPen(QColor(160, 160, 160));
+            p->drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+        }
+    } else {
+        p->setPen(QColor(160, 160, 160));
+        p->drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+    }
+    // inside a group only the lower title part is divided
+    p->setPen(QColor(160, 160, 160));
+    p->drawLine(rect.right(), titelRect.top(), rect.right(), rect.bottom());
+    p->setPen(Qt::black);
+    p->drawText(titelRect.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                model() ? model()->headerData(spalte, Qt::Horizontal, Qt::DisplayRole).toString()
+                        : QString());
+    p->fillRect(QRect(rect.left(), rect.bottom() - 2, rect.width(), 3), Qt::black);
+    if (EndetBlock(spalte))
+        p->fillRect(QRect(rect.right() - 2, rect.top(), 3, rect.height()), Qt::black);
+    p->restore();
+}
+
+// ---------------------------------------------------------------------------- delegate
+
+QWidget* PlanDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                    const QModelIndex& index) const {
+    auto* modell = qobject_cast<const PlanModell*>(index.model());
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(index.column() == SpSprachenfolge ? QStringLiteral("lcbxSprFolge")
+                                                           : QStringLiteral("lcbxBeginnJg"));
+    const auto& liste = index.column() == SpSprachenfolge ? modell->Plan()->mdSprachenfolge
+                                                          : modell->Plan()->mdSprJg;
+    for (const auto& a : liste) {
+        combo->addItem(QString::fromStdString(a.Klartext.empty() ? a.Krz : a.Klartext),
+                       QString::fromStdString(a.Krz));
+    }
+    return combo;
+}
+
+void PlanDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    auto* combo = static_cast<QComboBox*>(editor);
+    const auto* z = qobject_cast<const PlanModell*>(index.model())->Zeile(index.row());
+    const auto wert = QString::fromStdString(
+        Getrimmt(index.column() == SpSprachenfolge ? z->Sprachenfolge : z->FS_BeginnJg));
+    combo->setCurrentIndex(std::max(0, combo->findData(wert)));
+    combo->showPopup();
+}
+
+void PlanDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                const QModelIndex& index) const {
+    auto* combo = static_cast<QComboBox*>(editor);
+    const auto* z = qobject_cast<const PlanModell*>(model)->Zeile(index.row());
+    const auto alt = QString::fromStdString(
+        Getrimmt(index.column() == SpSprachenfolge ? z->Sprachenfolge : z->FS_BeginnJg));
+    const auto neu = combo->currentData().toString();
+    if (neu != alt) model->setData(index, neu, Qt::EditRole);
+}
+
+void PlanDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    const QRect r = option.rect;
+    p->save();
+    p->fillRect(r, index.data(Qt::BackgroundRole).value<QColor>());
+    const auto vorne = index.data(Qt::ForegroundRole);
+    p->setPen(vorne.isValid() ? vorne.value<QColor>() : option.palette.color(QPalette::WindowText));
+    QFont f = option.font;
+    if (index.data(Qt::FontRole).isValid()) f.setBold(true);
+    p->setFont(f);
+    const int ausrichtung = index.data(Qt::TextAlignmentRole).toInt();
+    p->drawText(r.adjusted(4, 0, -4, 0), ausrichtung | Qt::TextWordWrap,
+                index.data(Qt::DisplayRole).toString());
+    if (index.column() == SpReset) {
+        // the image of the reset column: a red cross, shrunk to the cell
+        const int s = std::min(r.width(), r.height()) - 8;
+        const QRect kreuz(r.center().x() - s / 2, r.center().y() - s / 2, s, s);
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(QPen(QColor(200, 40, 40), 2));
+        p->drawLine(kreuz.topLeft(), kreuz.bottomRight());
+        p->drawLine(kreuz.topRight(), kreuz.bottomLeft());
+        p->setRenderHint(QPainter::Antialiasing, false);
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        p->setPen(QPen(QColor(0, 84, 147), 2));
+        p->drawRect(r.adjusted(1, 1, -2, -2));
+    }
+    if (EndetBlock(index.column()))
+        p->fillRect(QRect(r.right() - 2, r.top(), 3, r.height()), Qt::black);
+    if (index.data(RolleHatPunkte).toBool()) {
+        const int rechts = r.right() - (EndetBlock(index.column()) ? 3 : 0);
+        const bool quadrat = index.column() <= SpE2 || index.data(RollePunkteGesperrt).toBool();
+        if (quadrat) {
+            p->fillRect(QRect(rechts - 4, r.top(), 5, 5), grau);
+        } else {
+            const QPoint ecken[] = {
+                {rechts - 5, r.top()}, {rechts, r.top()}, {rechts, r.top() + 5}};
+            p->setPen(grau);
+            p->setBrush(grau);
+            p->drawPolygon(ecken, 3);
+        }
+    }
+    p->restore();
+}
+
+// ------------------------------------------------------------------------------- view
+
+PlanGrid::PlanGrid(QWidget* parent) : QTableView(parent), modell_(new PlanModell(this)) {
+    setObjectName(QStringLiteral("grdSF"));
+    setHorizontalHeader(new PlanKopf(this));
+    setModel(modell_);
+    setItemDelegate(new PlanDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(true);
+    setMouseTracking(true);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setFixedWidth(14);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    info_ = new QToolButton(this);
+    info_->setObjectName(QStringLiteral("btnInfo"));
+    info_->setText(QStringLiteral("i"));
+    info_->setAutoRaise(true);
+    setzeBreiten();
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &PlanGrid::Spaltenlage);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &PlanGrid::Spaltenlage);
+}
+
+void PlanGrid::SetzeSchrift(const QFont& f) {
+    setFont(f);
+    horizontalHeader()->setFont(f);
+    setzeBreiten();
+    updateGeometries();
+    emit Spaltenlage();
+}
+
+void PlanGrid::setzeBreiten() {
+    const QFontMetrics fm(font());
+    QFont fett = font();
+    fett.setBold(true);
+    const QFontMetrics fmFett(fett);
+    for (int s = 0; s < AnzahlSpalten; ++s) {
+        int breite = spalten[s].zeichen * fm.averageCharWidth();
+        for (const auto& zeile : titel(s).split(QLatin1Char('\n')))
+            breite = std::max(breite, fm.horizontalAdvance(zeile));
+        setColumnWidth(s, breite + 12);
+    }
+    // A group title must fit over its columns.
+    for (int s = 0; s + 1 < AnzahlSpalten; ++s) {
+        const auto gruppe = PlanKopf::Gruppentitel(s);
+        if (gruppe.isEmpty() || PlanKopf::Gruppentitel(s + 1) != gruppe ||
+            s + 2 < AnzahlSpalten && PlanKopf::Gruppentitel(s + 2) == gruppe)
+            continue;
+        const int noetig = fmFett.horizontalAdvance(gruppe) + 12;
+        if (columnWidth(s) + columnWidth(s + 1) < noetig) {
+            const int halb = (noetig + 1) / 2;
+            setColumnWidth(s, std::max(columnWidth(s), halb));
+            setColumnWidth(s + 1, std::max(columnWidth(s + 1), halb));
+        }
+    }
+    // The subject names of the plan fit on one line.
+    int fach = columnWidth(SpFachBez) - 12;
+    for (int r = 0; r < modell_->rowCount(); ++r) {
+        fach = std::max(fach, fm.horizontalAdvance(modell_->index(r, SpFachBez).data().toString()));
+    }
+    setColumnWidth(SpFachBez, fach + 12);
+    verticalHeader()->setDefaultSectionSize(fm.height() * 12 / 10 + 4);
+}
+
+void PlanGrid::PasseBreitenAn() {
+    setzeBreiten();
+    emit Spaltenlage();
+}
+
+void PlanGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    if (info_) {
+        info_->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(),
+                           horizontalHeader()->height());
+        info_->raise();
+    }
+}
+
+void PlanGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    emit Spaltenlage();
+}
+
+void PlanGrid::mousePressEvent(QMouseEvent* event) {
+    const auto index = indexAt(event->position().toPoint());
+    if (!index.isValid()) return QTableView::mousePressEvent(event);
+    if (event->button() == Qt::RightButton) {
+        setCurrentIndex(index);
+        emit Kursartklick(index);
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    if (index.column() == SpReset)
+        emit Zeilenklick(index);
+    else if (index.flags() & Qt::ItemIsEditable && !isPersistentEditorOpen(index))
+        edit(index);
+}
+
+void PlanGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    const auto index = indexAt(event->position().toPoint());
+    if (index.isValid() && index.column() != SpReset) emit Kursartklick(index);
+    event->accept();
+}
+
+void PlanGrid::mouseMoveEvent(QMouseEvent* event) {
+    const auto index = indexAt(event->position().toPoint());
+    if (index.isValid() && index.column() == SpReset)
+        QToolTip::showText(event->globalPosition().toPoint(),
+                           QStringLiteral("Kursbelegungen entfernen"), this);
+    else
+        QToolTip::hideText();
+    QTableView::mouseMoveEvent(event);
+}
+
+void PlanGrid::keyPressEvent(QKeyEvent* event) {
+    if (Tastenbehandlung && Tastenbehandlung(event)) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+}  // namespace wevo::gui

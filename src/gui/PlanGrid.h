@@ -1,0 +1,148 @@
+#pragma once
+// The planning grid grdSF: a table model over the shown student's plan rows, a delegate that
+// paints the cell colours, block lines and points markers, a header with the group titles, and
+// the view that turns clicks and keys into the window's edit operations.
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+#include "database/AbiturGrid.h"
+#include "database/PlanModul.h"
+
+class QToolButton;
+
+namespace wevo::gui {
+
+// The grid's columns in their order.
+enum Spalte {
+    SpFachBez,
+    SpFachKrz,
+    SpSprachenfolge,
+    SpBeginnJg,
+    SpE1,
+    SpE2,
+    SpQ1,
+    SpQ2,
+    SpQ3,
+    SpQ4,
+    SpAbiturFach,
+    SpReset,
+    AnzahlSpalten
+};
+// The half-year 1 … 6 of a course-type column, 7 for the Abitur column, 0 for any other.
+int ZellenNrDerSpalte(int spalte);
+inline bool IstKursartSpalte(int spalte) {
+    return spalte >= SpE1 && spalte <= SpQ4;
+}
+// The field name of a column as the data module names it ("Kursart_Q1", …).
+QString Feldname(int spalte);
+
+// Roles the delegate reads beside the standard ones.
+enum PlanRolle { RolleHatPunkte = Qt::UserRole + 1, RollePunkteGesperrt };
+
+class PlanModell : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit PlanModell(QObject* parent = nullptr);
+
+    // The plan to show; nullptr shows nothing.
+    void SetzePlan(PlanModul* dm);
+    // Reads the plan rows again (after any change of the plan or of the filter).
+    void Aktualisiere();
+    // Index of the plan row in the data module's row set.
+    int Zeilenindex(int row) const {
+        return row >= 0 && row < static_cast<int>(zeilen_.size()) ? zeilen_[row] : -1;
+    }
+    int ZeileZuIndex(int zeilenindex) const;
+    const SchuelerFachZeile* Zeile(int row) const;
+    // The cell states of the row; nullptr when the table holds none for its subject.
+    const TAbiGridData* Zellen(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The language columns take a choice from their lists; the window stores it.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    PlanModul* Plan() const { return dm_; }
+
+  signals:
+    void Sprachwahl(int row, int spalte, const QString& krz);
+
+  private:
+    QVariant text(const SchuelerFachZeile& z, int spalte) const;
+    QVariant hintergrund(int row, int spalte) const;
+
+    PlanModul* dm_ = nullptr;
+    std::vector<int> zeilen_;
+};
+
+// The title of a column with its group title above it, the lines between the blocks.
+class PlanKopf : public QHeaderView {
+    Q_OBJECT
+  public:
+    explicit PlanKopf(QWidget* parent);
+    // The group title of a column; columns with the same group share one title.
+    static QString Gruppentitel(int spalte);
+    QSize sizeHint() const override;
+
+  protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+};
+
+class PlanDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    // The language columns choose from the lists of the data module.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+};
+
+// Whether a column ends a block (subject, language, EF, Q phase, Abitur): a 3-pixel line.
+bool EndetBlock(int spalte);
+
+class PlanGrid : public QTableView {
+    Q_OBJECT
+  public:
+    explicit PlanGrid(QWidget* parent = nullptr);
+    PlanModell* Modell() const { return modell_; }
+    QToolButton* InfoKnopf() const { return info_; }
+    // Sets the font of the cells and the titles together.
+    void SetzeSchrift(const QFont& f);
+    // Fits the columns to the titles and the subject names of the shown plan.
+    void PasseBreitenAn();
+
+    // The window decides what a key does; true when the key was handled.
+    std::function<bool(QKeyEvent*)> Tastenbehandlung;
+
+  signals:
+    void Kursartklick(const QModelIndex& index);  // right button or double click
+    void Zeilenklick(const QModelIndex& index);   // left button in the reset column
+    void Spaltenlage();                           // columns moved or changed their size
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void updateGeometries() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void setzeBreiten();
+    PlanModell* modell_;
+    QToolButton* info_ = nullptr;
+};
+
+}  // namespace wevo::gui
