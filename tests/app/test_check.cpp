@@ -2,6 +2,7 @@
 // writes it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -27,7 +28,9 @@ struct Lauf {
 
 Lauf Pruefe(const std::string& argumente) {
     static int n = 0;
-    const auto fehlerDatei = fs::temp_directory_path() / ("wevo-test-check-" + std::to_string(++n));
+    const auto fehlerDatei =
+        fs::temp_directory_path() /
+        ("wevo-test-check-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
     const std::string befehl =
         std::string("'") + WEVO_CLI + "' check " + argumente + " 2>'" + fehlerDatei.string() + "'";
     Lauf lauf;

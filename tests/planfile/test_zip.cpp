@@ -39,7 +39,8 @@ void SchreibeDatei(const fs::path& pfad, const std::string& inhalt) {
 // A tiny planning database of its own with a few rows, so that its bytes are recognisable.
 std::string Datenbankinhalt() {
     static const std::string inhalt = [] {
-        const fs::path pfad = fs::path(testing::TempDir()) / "wevo_zip_vorlage.db";
+        const fs::path pfad = fs::path(testing::TempDir()) /
+                              ("wevo_zip_vorlage-" + std::to_string(::getpid()) + ".db");
         fs::remove(pfad);
         {
             sql::Connection db(pfad.string(), sql::OpenMode::Create);
@@ -320,7 +321,9 @@ TEST_F(Planungsdatei, ReadOnlyFolderLeavesTheFileAsItIs) {
 }
 
 TEST(PackeFuerVersand, MissingFileIsReported) {
-    const auto pfad = (fs::path(testing::TempDir()) / "wevo_zip_fehlt.wvo").string();
+    const auto pfad =
+        (fs::path(testing::TempDir()) / ("wevo_zip_fehlt-" + std::to_string(::getpid()) + ".wvo"))
+            .string();
     fs::remove(pfad);
     EXPECT_THROW(PackeFuerVersand(pfad, kKennwort), PackFehler);
     EXPECT_FALSE(fs::exists(pfad));

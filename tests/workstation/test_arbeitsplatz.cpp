@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -16,7 +18,8 @@ namespace {
 class ArbeitsplatzTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        datei_ = fs::temp_directory_path() / "wevo-arbeitsplatz-test.wvo";
+        datei_ = fs::temp_directory_path() /
+                 ("wevo-arbeitsplatz-" + std::to_string(::getpid()) + ".wvo");
         fs::remove(datei_);
         BaueBeratungsdatei(
             LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/gymnasium.json"),
