@@ -418,9 +418,9 @@ void PlanGrid::setzeBreiten() {
     // A group title must fit over its columns.
     for (int s = 0; s + 1 < AnzahlSpalten; ++s) {
         const auto gruppe = PlanKopf::Gruppentitel(s);
-        if (gruppe.isEmpty() || PlanKopf::Gruppentitel(s + 1) != gruppe ||
-            s + 2 < AnzahlSpalten && PlanKopf::Gruppentitel(s + 2) == gruppe)
-            continue;
+        const bool paar = PlanKopf::Gruppentitel(s + 1) == gruppe &&
+                          (s + 2 >= AnzahlSpalten || PlanKopf::Gruppentitel(s + 2) != gruppe);
+        if (gruppe.isEmpty() || !paar) continue;
         const int noetig = fmFett.horizontalAdvance(gruppe) + 12;
         if (columnWidth(s) + columnWidth(s + 1) < noetig) {
             const int halb = (noetig + 1) / 2;
