@@ -23,19 +23,13 @@ class Quelle {
     std::string& quelle_;
 };
 
-bool istEinerVon(std::string_view s, std::initializer_list<std::string_view> werte) {
-    for (auto w : werte) {
-        if (s == w) return true;
-    }
-    return false;
-}
-
 constexpr PlanTextFeld kursartFeld(int halbjahr) {
     return KursartFelder[halbjahr - 1];
 }
+// Q-phase half-year n (1 … 4) as half-year 3 … 6.
 constexpr int Q(int n) {
     return n + 2;
-}  // Q-phase half-year n (1 … 4) as half-year 3 … 6
+}
 
 bool angeboten(const SchuelerFachZeile& row, int halbjahr) {
     return IstJa(row.*AngebotFelder[halbjahr - 1]);
@@ -335,9 +329,9 @@ void PlanModul::qrySchuelerFaecherKursart_Q1Change() {
     // How far the course type is carried: religion and the arts taken orally, and the
     // additional course in history or social sciences, end after Q1.2.
     int letztes = 3;
-    if (istEinerVon(fg, {"RE", "MS", "ME"}) && v == "M")
+    if (IstEinerVon(fg, {"RE", "MS", "ME"}) && v == "M")
         letztes = 2;
-    else if (istEinerVon(sk, {"GE", "SW"}) && v == "ZK")
+    else if (IstEinerVon(sk, {"GE", "SW"}) && v == "ZK")
         letztes = 2;
     for (int q = 2; q <= letztes; ++q) {
         if (zelleGesperrt(row.FachKrz.value_or(""), Q(q))) continue;
@@ -351,7 +345,7 @@ void PlanModul::qrySchuelerFaecherKursart_Q1Change() {
         else if (v == "S" || v == "M")
             row.Kursart_Q4 = "M";
     }
-    if (istEinerVon(sk, {"GE", "SW"}) && row.Kursart_Q1 == "ZK")
+    if (IstEinerVon(sk, {"GE", "SW"}) && row.Kursart_Q1 == "ZK")
         row.Kursart_Q3 = row.Kursart_Q4 = std::nullopt;
     if (v == "LK" && !IstLeer(row.Kursart_E1) && !IstLeer(row.Kursart_E2))
         row.AbiturFach = lkAbiturfach(row);

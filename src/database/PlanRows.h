@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,12 @@ inline bool IstLeer(const Text& value) {
 }
 inline bool IstJa(const Text& flag) {
     return flag && *flag == "J";
+}
+inline bool IstEinerVon(std::string_view s, std::initializer_list<std::string_view> werte) {
+    for (auto w : werte) {
+        if (s == w) return true;
+    }
+    return false;
 }
 
 // A row of ABP_Schueler (qrySchueler), every column.

@@ -146,10 +146,7 @@ std::string PlanModul::GetRegulationShortKey(std::string_view regulation) const 
 }
 
 bool PlanModul::IsReligionKey(std::string_view sk) {
-    for (std::string_view r : {"ER", "KR", "HR", "IR", "AR", "YR"}) {
-        if (sk == r) return true;
-    }
-    return false;
+    return IstEinerVon(sk, {"ER", "KR", "HR", "IR", "AR", "YR"});
 }
 
 bool PlanModul::IsSekIGrade(std::string_view jg) const {
@@ -182,8 +179,7 @@ bool PlanModul::HasKnownLanguageStart(const SchuelerFachZeile& row) const {
 }
 
 bool PlanModul::QualifiesForFirstAbiturSubject(const SchuelerFachZeile& row) const {
-    const auto fg = Getrimmt(row.Fachgruppe);
-    if (fg == "D" || fg == "M" || fg == "NW") return true;
+    if (IstEinerVon(Getrimmt(row.Fachgruppe), {"D", "M", "NW"})) return true;
     return IstJa(row.IstFS) && !IsLateBeginningLanguage(row);
 }
 

@@ -31,10 +31,6 @@ std::string spalteNr(int n) {
     return spalte(HalbjahrNr(n).key);
 }
 
-bool istEinerVon(std::string_view s, std::initializer_list<std::string_view> werte) {
-    return std::find(werte.begin(), werte.end(), s) != werte.end();
-}
-
 // Clears the write-up flags and recomputes the cell states at the end, also after an error.
 class Gruppenabschluss {
   public:
@@ -163,8 +159,8 @@ void PlanModul::WriteUpSubject(const SchuelerFachZeile& row, std::string_view fr
     // How far the course type is carried.
     int letztes = 0;
     if (src >= 1 && src <= 3) {
-        const bool endetInQ12 = (istEinerVon(fg, {"RE", "MS", "ME"}) && v == "M") ||
-                                (istEinerVon(sk, {"GE", "SW"}) && v == "ZK") || sk == "VX";
+        const bool endetInQ12 = (IstEinerVon(fg, {"RE", "MS", "ME"}) && v == "M") ||
+                                (IstEinerVon(sk, {"GE", "SW"}) && v == "ZK") || sk == "VX";
         letztes = endetInQ12 ? 4 : 5;
     }
     letztes = std::min(letztes, dst);
