@@ -335,21 +335,24 @@ void Connection::copyTo(Connection& target) {
 
 // ---------------------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Connection& connection)
-    : connection_(connection), name_("wevo_sp" + std::to_string(++connection.savepointDepth_)) {
-    try {
-        connection_.execute("SAVEPOINT " + name_);
-    } catch (...) {
-        --connection_.savepointDepth_;
-        throw;
-    }
+// The outermost unit of work is a real transaction, so a rollback leaves the file exactly as it
+// was; units inside it (or inside a transaction begun elsewhere) are savepoints.
+Transaction::Transaction(Connection& connection) : connection_(connection) {
+    const bool aussen = !connection_.inTransaction();
+    name_ = aussen ? std::string() : "wevo_sp" + std::to_string(connection_.savepointDepth_ + 1);
+    connection_.execute(aussen ? std::string("BEGIN") : "SAVEPOINT " + name_);
+    ++connection_.savepointDepth_;
 }
 
 Transaction::~Transaction() {
     if (!open_) return;
     try {
-        connection_.execute("ROLLBACK TO " + name_);
-        connection_.execute("RELEASE " + name_);
+        if (name_.empty()) {
+            connection_.execute("ROLLBACK");
+        } else {
+            connection_.execute("ROLLBACK TO " + name_);
+            connection_.execute("RELEASE " + name_);
+        }
     } catch (const Error&) {
         // the transaction is gone already (SQLite rolled it back itself)
     }
@@ -357,7 +360,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    connection_.execute("RELEASE " + name_);
+    connection_.execute(name_.empty() ? std::string("COMMIT") : "RELEASE " + name_);
     open_ = false;
     --connection_.savepointDepth_;
 }

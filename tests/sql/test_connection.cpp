@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "sql/Connection.h"
 
@@ -101,4 +105,42 @@ TEST(Connection, OpenFailsClearlyForMissingFileAndCopiesDatabases) {
 TEST(QuoteLiteral, DoublesEmbeddedQuotes) {
     EXPECT_EQ(quoteLiteral("O'Neil"), "'O''Neil'");
     EXPECT_EQ(quoteLiteral(""), "''");
+}
+
+TEST(Transaction, ARolledBackTransactionLeavesTheFileByteForByte) {
+    const auto pfad =
+        std::filesystem::temp_directory_path() / ("wevo-sql-" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(pfad);
+    {
+        Connection db(pfad.string(), OpenMode::Create);
+        db.execute("create table t (a integer)");
+        db.execute("insert into t values (1)");
+    }
+    auto inhalt = [&] {
+        std::ifstream f(pfad, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    const auto vorher = inhalt();
+    {
+        Connection db(pfad.string());
+        Transaction tx(db);
+        db.execute("insert into t values (2)");
+        Transaction inner(db);
+        db.execute("update t set a=3");
+    }
+    EXPECT_EQ(inhalt(), vorher);
+    std::filesystem::remove(pfad);
+}
+
+TEST(Transaction, InsideATransactionBegunElsewhereItIsASavepoint) {
+    auto db = Connection::inMemory();
+    db.execute("create table t (a integer)");
+    db.execute("BEGIN");
+    {
+        Transaction tx(db);
+        db.execute("insert into t values (1)");
+    }
+    db.execute("insert into t values (2)");
+    db.execute("COMMIT");
+    EXPECT_EQ(std::get<std::int64_t>(db.scalar("select sum(a) from t")), 2);
 }
