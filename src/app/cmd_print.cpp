@@ -1,0 +1,117 @@
+// wevo-cli print: the choice form of one or all students of a planning file as a PDF file, as
+// the student prints it from the window. The file is read as it is; no check runs.
+#include <unistd.h>
+#include <QGuiApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/Commands.h"
+#include "planfile/Archiv.h"
+#include "printing/Wahlbogen.h"
+#include "sql/Connection.h"
+
+namespace fs = std::filesystem;
+
+namespace wevo::cli {
+namespace {
+
+struct PrintOptionen {
+    std::string datei;
+    std::vector<std::int64_t> schueler;
+    bool nurBelegte = false;
+    std::string pdf;
+};
+
+// A wrapped file is unwrapped in a private copy, so the file itself stays as it is.
+class Lesekopie {
+  public:
+    explicit Lesekopie(const std::string& datei)
+        : pfad_((fs::temp_directory_path() / ("wevo-print-" + std::to_string(::getpid()) + ".wvo"))
+                    .string()) {
+        if (!fs::is_regular_file(datei)) {
+            throw std::runtime_error("Die Datei \"" + datei + "\" gibt es nicht.");
+        }
+        fs::remove(pfad_);
+        fs::copy_file(datei, pfad_);
+        const auto entpackt = EntpackeFallsGepackt(pfad_, StandardArchivKennwort);
+        if (!entpackt.oeffenbar()) {
+            throw std::runtime_error("Fehler beim Öffnen der Datei \"" + datei +
+                                     "\": " + entpackt.meldung);
+        }
+    }
+    ~Lesekopie() {
+        std::error_code ec;
+        fs::remove(pfad_, ec);
+    }
+    const std::string& pfad() const { return pfad_; }
+
+  private:
+    std::string pfad_;
+};
+
+std::vector<std::int64_t> AlleSchueler(sql::Connection& db) {
+    std::vector<std::int64_t> ids;
+    auto q = db.query("select ID from ABP_Schueler");
+    while (q.next()) ids.push_back(q.integerOr("ID", 0));
+    return ids;
+}
+
+void PruefeSchueler(sql::Connection& db, const std::vector<std::int64_t>& gewuenscht) {
+    const auto alle = AlleSchueler(db);
+    const std::set<std::int64_t> vorhanden(alle.begin(), alle.end());
+    for (auto id : gewuenscht) {
+        if (!vorhanden.count(id)) {
+            throw std::invalid_argument("Die Datei enthält keinen Schüler mit der ID " +
+                                        std::to_string(id) + ".");
+        }
+    }
+}
+
+// PDF writing needs a QGuiApplication; without a display the offscreen platform serves.
+void SorgeFuerGuiAnwendung() {
+    if (QGuiApplication::instance()) return;
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "wevo-cli";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication anwendung(argc, argv);
+}
+
+int FuehreAus(const PrintOptionen& o) {
+    Lesekopie kopie(o.datei);
+    Wahlbogen bogen;
+    {
+        sql::Connection db(kopie.pfad(), sql::OpenMode::ReadOnly);
+        PruefeSchueler(db, o.schueler);
+        bogen =
+            LiesWahlbogen(db, o.schueler.empty() ? AlleSchueler(db) : o.schueler, !o.nurBelegte);
+    }
+    SorgeFuerGuiAnwendung();
+    SchreibeWahlbogenPdf(bogen, o.pdf);
+    return Ok;
+}
+
+const RegisterCommand print([](CLI::App& app, int& status) {
+    auto* cmd = app.add_subcommand(
+        "print",
+        "Write the choice form (Wahlbogen) of the students of a planning file as a PDF file: one "
+        "page per student, with the counts and hints of the last check run stored in the file "
+        "(no check runs). The file stays unchanged.");
+    auto o = std::make_shared<PrintOptionen>();
+    cmd->add_option("FILE", o->datei, "the planning file (.wvo), plain or wrapped")->required();
+    cmd->add_option("--student", o->schueler,
+                    "ID of a student to print (repeatable); every student when not given");
+    cmd->add_flag("--only-taken", o->nurBelegte,
+                  "list only subjects with a course type in some half-year "
+                  "(\"Nur belegte Fächer zeigen\")");
+    cmd->add_option("--pdf", o->pdf, "the PDF file to write")->required();
+    cmd->callback([o, &status] { status = FuehreAus(*o); });
+});
+
+}  // namespace
+}  // namespace wevo::cli
