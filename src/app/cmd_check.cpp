@@ -132,12 +132,14 @@ int fuehreAus(const CheckOptionen& o) {
     Arbeitskopie kopie(o.datei, o.schreiben);
     std::vector<SchuelerErgebnis> ergebnisse;
     std::string schulform;
+    bool warGepackt = false;
     {
         Arbeitsplatz ap{std::string(StandardArchivKennwort),
                         std::string(DatenbankKennwort.Default)};
         ap.OeffneBeratungsdatei(kopie.pfad());
         for (const auto& hinweis : ap.Hinweise()) std::cerr << "wevo-cli: " << hinweis << '\n';
         schulform = ap.Schulform();
+        warGepackt = ap.WarGepackt();
         Arbeitskopie::Beschleunige(ap.Verbindung());
         auto& dm = ap.DM();
         for (auto id : gewaehlteSchueler(o, dm)) {
@@ -149,7 +151,11 @@ int fuehreAus(const CheckOptionen& o) {
         }
         Arbeitskopie::EntferneIndex(ap.Verbindung());
     }
-    if (o.schreiben) kopie.Uebernehmen();
+    if (o.schreiben) {
+        // A wrapped file is stored wrapped again, as it came.
+        if (warGepackt) PackeFuerVersand(kopie.pfad(), StandardArchivKennwort);
+        kopie.Uebernehmen();
+    }
     if (o.json) {
         std::cout << alsJson(o.datei, schulform, ergebnisse).dump(2) << '\n';
     } else {

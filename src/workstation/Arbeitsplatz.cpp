@@ -50,6 +50,7 @@ void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad) {
 
     const auto entpackt = EntpackeFallsGepackt(pfad, archivKennwort_);
     if (!entpackt.oeffenbar()) throw DateiAbgelehnt(OeffnenFehler(pfad, entpackt.meldung).what());
+    warGepackt_ = entpackt.status == EntpackStatus::Entpackt;
     try {
         const auto version = tdm_.OeffneDatenbank(pfad);
         if (version.Meldung && version.Verwendbar) hinweise_.push_back(version.Meldung->Text);
@@ -71,12 +72,21 @@ void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad) {
                              "\" ist keine Schülerdatei, sie kann nicht geöffnet werden.");
     }
     tdm_.ClearBlankCourseTypes();
+    meldeSprachfaecher();
     dm->OeffneSchueler();
     if (dm->Sprachfolgemodus == 2) dm->Sprachfolgemodus = hatSprachenfolge(*dm) ? 1 : 0;
     dm_ = std::move(dm);
     SetzeSchulform();
     pruefung_ = std::make_unique<Laufbahnpruefung>(*dm_, katalog_);
     aktuellePhase_ = dm_->AktuellePruefPhase.empty() ? "E1" : dm_->AktuellePruefPhase;
+}
+
+// The language-sequence checker learns the school's languages from the subject table.
+void Arbeitsplatz::meldeSprachfaecher() {
+    auto& db = *tdm_.conABP;
+    sprachenfolge_.SetzeVerbindung(db);
+    sprachenfolge_.LeereSprachen();
+    MeldeSprachen(LiesFaecher(db), sprachenfolge_, db);
 }
 
 void Arbeitsplatz::SetzeSchulform() {

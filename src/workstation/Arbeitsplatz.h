@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "database/AbiturGrid.h"
+#include "database/MasterData.h"
 #include "database/PlanModul.h"
 #include "database/TDM.h"
 #include "regulations/Messenger.h"
@@ -37,6 +38,8 @@ class Arbeitsplatz {
     void OeffneBeratungsdatei(const std::string& pfad);
     bool DateiGeoeffnet() const { return dm_ != nullptr; }
     const std::string& Dateiname() const { return dateiname_; }
+    // The file came wrapped in a ZIP archive and was unwrapped for opening.
+    bool WarGepackt() const { return warGepackt_; }
     // Notes of the opening the user should read (the version check's warning).
     const std::vector<std::string>& Hinweise() const { return hinweise_; }
 
@@ -66,6 +69,7 @@ class Arbeitsplatz {
   private:
     void SchliesseDatenbank();
     void SetzeSchulform();
+    void meldeSprachfaecher();
 
     std::string archivKennwort_;
     TWevoMessenger katalog_;
@@ -76,6 +80,7 @@ class Arbeitsplatz {
 
     std::string dateiname_;
     std::vector<std::string> hinweise_;
+    bool warGepackt_ = false;
     TDM tdm_;
     std::unique_ptr<PlanModul> dm_;
     std::unique_ptr<Laufbahnpruefung> pruefung_;

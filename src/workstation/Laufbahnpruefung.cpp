@@ -168,6 +168,8 @@ PruefErgebnis Laufbahnpruefung::FuehrePruefungAus(int letztesHalbjahr) {
     SchreibeKurszahlen(dm_.conABP, schueler.ID.value_or(0), e.footer, e.phasenCode);
     tx.commit();
     e.meldungen = pruefer_.Meldungen();
+    // A new advanced course takes the Abitur number the plan has not used yet.
+    dm_.AbiturfachKette = pruefer_.AbiturfachKette();
     return e;
 }
 

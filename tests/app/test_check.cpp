@@ -14,6 +14,7 @@
 #include <string>
 
 #include "database/Description.h"
+#include "planfile/Archiv.h"
 #include "sql/Connection.h"
 
 namespace fs = std::filesystem;
@@ -184,4 +185,47 @@ TEST_F(CheckBefehl, UnusableFilesExitTwoWithAMessageAndStayUnchanged) {
         }
         EXPECT_FALSE(fs::exists(f.datei.string() + ".wevo-check"));
     }
+}
+
+TEST_F(CheckBefehl, AWrappedFileIsCheckedOnACopyAndStaysWrapped) {
+    const auto datei = Demo("gymnasium");
+    wevo::PackeFuerVersand(datei.string(), wevo::StandardArchivKennwort);
+    const auto gepackt = Inhalt(datei);
+    ASSERT_EQ(gepackt.substr(0, 2), "PK");
+
+    const auto lesen = Pruefe(Q(datei) + " --json");
+    ASSERT_TRUE(lesen.status == 0 || lesen.status == 1) << lesen.fehler;
+    EXPECT_EQ(Inhalt(datei), gepackt);
+
+    const auto schreiben = Pruefe(Q(datei) + " --json --write --phase G");
+    ASSERT_TRUE(schreiben.status == 0 || schreiben.status == 1) << schreiben.fehler;
+    EXPECT_EQ(Inhalt(datei).substr(0, 2), "PK");
+    ASSERT_TRUE(
+        wevo::EntpackeFallsGepackt(datei.string(), wevo::StandardArchivKennwort).oeffenbar());
+    wevo::sql::Connection db(datei.string());
+    EXPECT_EQ(std::get<std::string>(db.scalar("select PruefPhase from ABP_Schueler")), "G");
+}
+
+TEST_F(CheckBefehl, WriteCarriesTheSchoolsLanguageSequenceIntoThePlan) {
+    const auto datei = Demo("gymnasium");
+    long long schueler = 0;
+    {
+        wevo::sql::Connection db(datei.string());
+        schueler = std::get<std::int64_t>(db.scalar("select ID from ABP_Schueler"));
+        db.execute("update ABP_SchuelerFaecher set FS_BeginnJg=null, Sprachenfolge=null");
+        ASSERT_GT(std::get<std::int64_t>(db.scalar(
+                      "select count(*) from ABP_SchuelerSprachenfolge where Schueler_ID=:ID",
+                      {{"ID", schueler}})),
+                  0);
+    }
+    const auto lauf = Pruefe(Q(datei) + " --write");
+    ASSERT_TRUE(lauf.status == 0 || lauf.status == 1) << lauf.fehler;
+    wevo::sql::Connection db(datei.string());
+    auto q = db.query(
+        "select FS_BeginnJg, Sprachenfolge from ABP_SchuelerFaecher where Schueler_ID=:ID and "
+        "FachKrz='E'",
+        {{"ID", schueler}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.textOr("FS_BeginnJg"), "5");
+    EXPECT_EQ(q.textOr("Sprachenfolge"), "1");
 }
