@@ -509,8 +509,11 @@ class GesamtlaufbahnRegeln {
     bool FachSpaeterBegonnen() const {
         for (const PlanZeile& f : p_.Plan()) {
             if (NurAlsZusatzkurs(f) || DarfSpaeterBeginnen(f) || f.FachStatKrz == "SP") continue;
+            bool vorher = Belegt(f, E1, E1);
             for (int j = E2; j <= Q4; ++j) {
-                if (Belegt(f, j, j) && !Belegt(f, j - 1, j - 1)) return true;
+                const bool jetzt = Belegt(f, j, j);
+                if (jetzt && !vorher) return true;
+                vorher = jetzt;
             }
         }
         return false;
