@@ -242,8 +242,8 @@ class WBRegeln {
     }
 
     // The written courses a subject needs by its Abitur number: the third Abitur subject to
-    // Q2.2, the fourth to Q2.1, any other (when the rule asks) to Q1.2. Advanced-course
-    // subjects are not tested.
+    // Q2.2, the fourth to Q2.1, any other (when asked) to Q1.2. The first and second Abitur
+    // subjects, the advanced courses, are not tested.
     struct SchriftlichCodes {
         std::string_view drittes, viertes, sonst;
     };
@@ -312,15 +312,9 @@ class WBRegeln {
     void AufgabenfeldI() {
         const auto a = DurchgehendBelegt(
             Verbinde({L_.ListeDeutsch, L_.ListeFSFortgefuehrt, L_.ListeFSNeu, L_.ListeKunstMusik}));
-        if (a.belegt.size() > 1 || !a.schriftlich.empty()) {
-            if (a.schriftlich.empty())
-                Melde("ANZ_AGF1_B");
-            else if (a.belegt.size() < 2)
-                Melde("ANZ_AGF1_A");
-        } else {
-            Melde("ANZ_AGF1_A");
-            Melde("ANZ_AGF1_B");
-        }
+        // Two subjects taken through the Q-phase, and one of them written to Q2.1.
+        if (a.belegt.size() < 2) Melde("ANZ_AGF1_A");
+        if (a.schriftlich.empty()) Melde("ANZ_AGF1_B");
         AbiturfaecherOhneEPhase(a.schriftlich);
     }
 

@@ -361,6 +361,17 @@ const Fall kQPhase[] = {
      Gesamt,
      {{"F", "S S S S - -", "5", 0, "1"}},
      {}},
+    // task field I: German and the languages taken through the Q-phase, none written to Q2.1
+    {"kl_aufgabenfeld1OhneSchriftlichBisQ21",
+     &kKolleg,
+     KL,
+     Gesamt,
+     {{"D", "S S S S M M"},
+      {"E", "S S S S M M", "5", 0, "1"},
+      {"M", "S S LK LK LK LK", "", 2},
+      {"BI", "S S LK LK LK LK", "", 1},
+      {"KR", "M M S S S S", "", 3}},
+     {"ANZ_AGF1_B", "ABIF_10", "ABIF_11"}},
     // the second language: more than 11 hours over an accepted stretch
     {"kl_zweiteSpracheAbQ12Mit9Stunden",
      &kKolleg,
