@@ -1,0 +1,49 @@
+// wevo-cli pack: wraps a planning file for sending, as the window does before it hands the file
+// to the mail program: a ZIP archive of the same name with the database as its one,
+// password-protected entry. The database inside is not touched.
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/Commands.h"
+#include "planfile/Archiv.h"
+
+namespace wevo::cli {
+namespace {
+
+// Only a plain database is wrapped: an archive inside an archive would not open any more.
+bool IstDatenbank(const std::string& pfad) {
+    std::ifstream datei(pfad, std::ios::binary);
+    std::string kopf(16, '\0');
+    datei.read(kopf.data(), static_cast<std::streamsize>(kopf.size()));
+    return datei && kopf == std::string("SQLite format 3\0", 16);
+}
+
+const RegisterCommand pack([](CLI::App& app, int& status) {
+    auto* cmd = app.add_subcommand(
+        "pack",
+        "Wrap a planning file for sending: the file becomes a ZIP archive of the same name "
+        "holding the database under its bare name, encrypted (traditional PKWARE) with the "
+        "archive password. Exit status 0 when wrapped, 2 when the file stays as it was.");
+    auto datei = std::make_shared<std::string>();
+    cmd->add_option("FILE", *datei, "the plain planning file (.wvo)")->required();
+    cmd->callback([datei, &status] {
+        if (!IstDatenbank(*datei)) {
+            std::cerr << "wevo-cli: Die Datei \"" << *datei
+                      << "\" ist keine ungepackte Planungsdatei; sie bleibt, wie sie ist.\n";
+            status = Unusable;
+            return;
+        }
+        try {
+            PackeFuerVersand(*datei, StandardArchivKennwort);
+            status = Ok;
+        } catch (const PackFehler& e) {
+            std::cerr << "wevo-cli: " << e.what() << '\n';
+            status = Unusable;
+        }
+    });
+});
+
+}  // namespace
+}  // namespace wevo::cli

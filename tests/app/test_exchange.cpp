@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "sql/Connection.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kKennwort = "gHaV$Ry";
+
+struct Lauf {
+    std::string ausgabe;  // stdout
+    int status = -1;
+};
+
+Lauf Fuehre(const std::string& befehl) {
+    Lauf lauf;
+    FILE* pipe = popen((befehl + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return lauf;
+    std::array<char, 4096> puffer;
+    std::size_t n;
+    while ((n = fread(puffer.data(), 1, puffer.size(), pipe)) > 0)
+        lauf.ausgabe.append(puffer.data(), n);
+    const int rc = pclose(pipe);
+    lauf.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return lauf;
+}
+
+std::string Q(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
+
+Lauf Cli(const std::string& argumente) {
+    return Fuehre(std::string("'") + WEVO_CLI + "' " + argumente);
+}
+
+std::string Inhalt(const fs::path& pfad) {
+    std::ifstream datei(pfad, std::ios::binary);
+    return {std::istreambuf_iterator<char>(datei), {}};
+}
+
+bool Gibt(const char* werkzeug) {
+    return Fuehre(std::string("command -v ") + werkzeug).status == 0;
+}
+
+class Austausch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ordner_ = fs::temp_directory_path() / ("wevo-austausch-" + std::to_string(::getpid()));
+        fs::remove_all(ordner_);
+        fs::create_directories(ordner_);
+    }
+    void TearDown() override { fs::remove_all(ordner_); }
+
+    fs::path Demo(const std::string& name, const std::string& datei) {
+        const auto ziel = ordner_ / datei;
+        const auto beschreibung = fs::path(WEVO_DATA_DIR) / "demo" / (name + ".json");
+        EXPECT_EQ(Cli("new " + Q(beschreibung) + " " + Q(ziel)).status, 0);
+        return ziel;
+    }
+    std::size_t Dateien() const {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(ordner_), fs::directory_iterator{}));
+    }
+
+    fs::path ordner_;
+};
+
+}  // namespace
+
+TEST_F(Austausch, PackedFileOpensInUnzipAndPythonAndUnpacksToTheSameDatabase) {
+    if (!Gibt("unzip") || !Gibt("python3")) GTEST_SKIP() << "unzip or python3 missing";
+    const auto datei = Demo("gymnasium", "Schneider.wvo");
+    const auto plan = Inhalt(datei);
+    ASSERT_EQ(Cli("pack " + Q(datei)).status, 0);
+    EXPECT_EQ(Inhalt(datei).substr(0, 2), "PK");
+    EXPECT_EQ(Dateien(), 1u);
+
+    const auto unzip =
+        Fuehre("unzip -P '" + std::string(kKennwort) + "' -p " + Q(datei) + " Schneider.wvo");
+    EXPECT_EQ(unzip.status, 0);
+    EXPECT_TRUE(unzip.ausgabe == plan) << "unzip gave " << unzip.ausgabe.size() << " bytes";
+    const auto python = Fuehre(
+        "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+        "assert z.namelist() == ['Schneider.wvo']; "
+        "sys.stdout.buffer.write(z.read('Schneider.wvo', pwd=b'gHaV\\$Ry'))\" " +
+        Q(datei));
+    EXPECT_EQ(python.status, 0);
+    EXPECT_TRUE(python.ausgabe == plan) << "zipfile gave " << python.ausgabe.size() << " bytes";
+
+    // a wrapped file is not wrapped twice
+    const auto gepackt = Inhalt(datei);
+    EXPECT_EQ(Cli("pack " + Q(datei)).status, 2);
+    EXPECT_TRUE(Inhalt(datei) == gepackt);
+
+    EXPECT_EQ(Cli("unpack " + Q(datei)).status, 0);
+    EXPECT_TRUE(Inhalt(datei) == plan);
+    // a plain file stays as it is
+    EXPECT_EQ(Cli("unpack " + Q(datei)).status, 0);
+    EXPECT_TRUE(Inhalt(datei) == plan);
+    EXPECT_EQ(Dateien(), 1u);
+    EXPECT_EQ(Cli("pack " + Q(ordner_ / "fehlt.wvo")).status, 2);
+}
+
+TEST_F(Austausch, InfoZipArchiveUnpacksAndHostileArchivesChangeNothing) {
+    if (!Gibt("zip") || !Gibt("python3")) GTEST_SKIP() << "zip or python3 missing";
+    const auto vorlage = Demo("gymnasium", "Vorlage.wvo");
+    const auto plan = Inhalt(vorlage);
+    fs::copy_file(vorlage, ordner_ / "Lena.wvo");
+    fs::remove(vorlage);
+
+    struct Fall {
+        const char* name;
+        std::string bauen;  // makes Lena.zip from Lena.wvo in the folder
+        int status;
+    };
+    const std::string python =
+        "python3 -c \"import zipfile; z = zipfile.ZipFile('Lena.zip', 'w'); ";
+    const std::vector<Fall> faelle = {
+        {"Info-ZIP with the archive password", "zip -q -P 'gHaV$Ry' Lena.zip Lena.wvo", 0},
+        {"wrong password", "zip -q -P falsch Lena.zip Lena.wvo", 2},
+        {"two entries", "cp Lena.wvo Zwei.wvo && zip -q -P 'gHaV$Ry' Lena.zip Lena.wvo Zwei.wvo",
+         2},
+        {"entry climbing out of the folder",
+         python + "z.write('Lena.wvo', '../Lena.wvo'); z.close()\"", 2},
+        {"absolute entry", python + "z.write('Lena.wvo', '/tmp/Lena.wvo'); z.close()\"", 2},
+        {"entry that is no database", python + "z.writestr('Lena.wvo', 'kein SQLite'); z.close()\"",
+         2},
+        {"truncated archive",
+         "zip -q -P 'gHaV$Ry' Lena.zip Lena.wvo && truncate -s $(( $(stat -c %s Lena.zip) / 2 )) "
+         "Lena.zip",
+         2},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const auto datei = ordner_ / "Lena.wvo";
+        std::ofstream(datei, std::ios::binary | std::ios::trunc) << plan;
+        ASSERT_EQ(Fuehre("cd " + Q(ordner_) + " && " + f.bauen +
+                         " && rm -f Zwei.wvo && mv Lena.zip "
+                         "Lena.wvo")
+                      .status,
+                  0);
+        const auto archiv = Inhalt(datei);
+        EXPECT_EQ(Cli("unpack " + Q(datei)).status, f.status);
+        EXPECT_TRUE(Inhalt(datei) == (f.status == 0 ? plan : archiv));
+        EXPECT_EQ(Dateien(), 1u);
+        EXPECT_FALSE(fs::exists("/tmp/Lena.wvo"));
+    }
+}
+
+TEST_F(Austausch, ReduceRenamesTheCollectiveFileAfterTheStudentOrLeavesItUnchanged) {
+    const auto sammel = Demo("gymnasium-sammeldatei", "Jahrgang.wvo");
+    std::int64_t id = 0;
+    {
+        wevo::sql::Connection db(sammel.string(), wevo::sql::OpenMode::ReadOnly);
+        id = std::get<std::int64_t>(db.scalar("select ID from ABP_Schueler where Name='Demir'"));
+    }
+    const auto vorher = Inhalt(sammel);
+    EXPECT_EQ(Cli("reduce " + Q(sammel) + " --student 999").status, 2);
+    const auto belegt = ordner_ / "Demir_Elif_EF b_EF.1.wvo";
+    std::ofstream(belegt) << "schon da";
+    EXPECT_EQ(Cli("reduce " + Q(sammel) + " --student " + std::to_string(id)).status, 2);
+    EXPECT_EQ(Inhalt(belegt), "schon da");
+    EXPECT_TRUE(Inhalt(sammel) == vorher);
+    EXPECT_EQ(Dateien(), 2u);
+    fs::remove(belegt);
+
+    const auto lauf = Cli("reduce " + Q(sammel) + " --student " + std::to_string(id));
+    ASSERT_EQ(lauf.status, 0);
+    EXPECT_EQ(lauf.ausgabe, fs::absolute(belegt).string() + "\n");
+    EXPECT_FALSE(fs::exists(sammel));
+    EXPECT_EQ(Dateien(), 1u);
+    wevo::sql::Connection db(belegt.string(), wevo::sql::OpenMode::ReadOnly);
+    EXPECT_EQ(db.scalar("select count(*) from ABP_Schueler"), wevo::sql::Value(std::int64_t{1}));
+    EXPECT_EQ(db.scalar("select ID from ABP_Schueler"), wevo::sql::Value(id));
+    EXPECT_EQ(db.scalar("select count(*) from ABP_Lehrer"), wevo::sql::Value(std::int64_t{0}));
+}
