@@ -1,0 +1,175 @@
+// wevo-cli split: one student file for every student of a collective planning file, each reduced
+// and named as the window reduces the file when a student picks himself. The collective file is
+// only read: the work runs on copies, and a failure removes every file the run has written.
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/Commands.h"
+#include "database/PlanRows.h"
+#include "database/TDM.h"
+#include "planfile/Archiv.h"
+#include "planfile/Einzeldatei.h"
+#include "workstation/Arbeitskopie.h"
+
+namespace fs = std::filesystem;
+
+namespace wevo::cli {
+namespace {
+
+struct SplitOptionen {
+    std::string datei;
+    std::string ordner;
+    std::optional<std::string> lehrerEMail;
+    int erstesHalbjahr = 1;
+    std::optional<int> sprachfolgemodus;
+    bool packen = false;
+};
+
+struct Sammelinhalt {
+    std::vector<SchuelerZeile> schueler;
+    std::string beratungshalbjahr;
+    int sprachfolgemodus = 0;
+};
+
+// The mode digit of a school number "WeVO" + digit; 0 when the number carries none.
+int SprachfolgemodusVon(const Text& schulnr) {
+    const auto nr = Getrimmt(schulnr);
+    if (nr.size() == 5 && nr.starts_with("WeVO") && nr[4] >= '0' && nr[4] <= '9') {
+        return nr[4] - '0';
+    }
+    return 0;
+}
+
+// Unwraps and opens the working copy as the window opens a file (an older file is upgraded on
+// the copy) and reads what the split needs from it.
+Sammelinhalt LiesSammeldatei(const std::string& original, const std::string& kopie) {
+    const auto entpackt = EntpackeFallsGepackt(kopie, StandardArchivKennwort);
+    if (!entpackt.oeffenbar()) throw OeffnenFehler(original, entpackt.meldung);
+    TDM tdm;
+    try {
+        const auto version = tdm.OeffneDatenbank(kopie);
+        if (!version.Verwendbar) {
+            throw std::runtime_error(version.Meldung ? version.Meldung->Text
+                                                     : "Die Datei kann nicht verwendet werden.");
+        }
+        if (version.Meldung) std::cerr << "wevo-cli: " << version.Meldung->Text << '\n';
+    } catch (const OeffnenFehler& e) {
+        throw OeffnenFehler(original, e.Ursache());
+    }
+    auto& db = *tdm.conABP;
+    const auto schule = LiesSchuldaten(db);
+    return {LiesSchueler(db), schule.Beratungshalbjahr.value_or(""),
+            SprachfolgemodusVon(schule.Schulnr)};
+}
+
+std::string DateinameVon(const SchuelerZeile& s, const std::string& beratungshalbjahr) {
+    return Einzeldateiname(s.Name.value_or(""), s.Vorname.value_or(""), s.Klasse.value_or(""),
+                           beratungshalbjahr);
+}
+
+// Refuses the split before anything is written when a student file would meet an existing
+// file or two students would get the same file.
+void PruefeZielnamen(const Sammelinhalt& inhalt, const fs::path& ordner) {
+    if (inhalt.schueler.empty()) throw std::runtime_error("Die Datei enthält keinen Schüler.");
+    std::set<std::string> vergeben;
+    for (const auto& s : inhalt.schueler) {
+        const auto name = DateinameVon(s, inhalt.beratungshalbjahr);
+        if (!vergeben.insert(name).second) {
+            throw std::runtime_error("Zwei Schüler bekämen dieselbe Datei \"" + name +
+                                     "\"; es wird keine Datei erzeugt.");
+        }
+        if (fs::exists(ordner / name)) {
+            throw std::runtime_error("Die Datei \"" + (ordner / name).string() +
+                                     "\" gibt es schon; es wird keine Datei erzeugt.");
+        }
+    }
+}
+
+// One student's file, reduced from its own copy of the collective file in the target folder
+// (the reduction replaces that copy by the student file).
+std::string ErzeugeSchuelerdatei(const std::string& sammelkopie, const fs::path& ordner,
+                                 EinzeldateiAuftrag auftrag) {
+    const auto teil = ordner / (".wevo-split-" + std::to_string(::getpid()) + ".wvo");
+    fs::copy_file(sammelkopie, teil, fs::copy_options::overwrite_existing);
+    try {
+        sql::Connection db(teil.string(), sql::OpenMode::ReadOnly);
+        auto neu = ErzeugeEinzeldatei(db, auftrag);
+        return neu;
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(teil, ec);
+        throw;
+    }
+}
+
+int Teile(const SplitOptionen& o) {
+    Arbeitskopie kopie(o.datei, false);
+    const auto inhalt = LiesSammeldatei(o.datei, kopie.pfad());
+    const fs::path ordner = fs::absolute(o.ordner);
+    fs::create_directories(ordner);
+    PruefeZielnamen(inhalt, ordner);
+
+    std::vector<std::string> geschrieben;
+    try {
+        for (const auto& s : inhalt.schueler) {
+            EinzeldateiAuftrag auftrag;
+            auftrag.SchuelerID = s.ID.value_or(0);
+            auftrag.Umbenennen = true;
+            auftrag.Sprachfolgemodus = o.sprachfolgemodus.value_or(inhalt.sprachfolgemodus);
+            auftrag.LehrerEMail = o.lehrerEMail;
+            auftrag.ErstesAenderbaresHalbjahr = o.erstesHalbjahr;
+            geschrieben.push_back(ErzeugeSchuelerdatei(kopie.pfad(), ordner, auftrag));
+            if (o.packen) PackeFuerVersand(geschrieben.back(), StandardArchivKennwort);
+        }
+    } catch (...) {
+        std::error_code ec;
+        for (const auto& datei : geschrieben) fs::remove(datei, ec);
+        throw;
+    }
+    for (const auto& datei : geschrieben) std::cout << datei << '\n';
+    return Ok;
+}
+
+const RegisterCommand split([](CLI::App& app, int& status) {
+    auto* cmd = app.add_subcommand(
+        "split",
+        "Make one student file per student of a collective planning file, each reduced as the "
+        "window reduces the file for a student (only his rows, no teacher rows, saved copies, "
+        "points or mail account; compacted) and named Name_Vorname_Klasse_Beratungshalbjahr.wvo. "
+        "Prints the new paths. The collective file stays unchanged; on any failure no student "
+        "file is left (exit 2).");
+    auto o = std::make_shared<SplitOptionen>();
+    cmd->add_option("COLLECTIVE", o->datei, "the collective planning file (.wvo)")->required();
+    cmd->add_option("--out", o->ordner, "folder for the student files (made when missing)")
+        ->required();
+    cmd->add_option("--teacher-mail", o->lehrerEMail,
+                    "the counselling teacher's address the student files send back to; default: "
+                    "the address the collective file holds");
+    cmd->add_option("--first-half-year", o->erstesHalbjahr,
+                    "first half-year the students may change: 1 = EF.1 … 6 = Q2.2")
+        ->check(CLI::Range(1, 6))
+        ->capture_default_str();
+    cmd->add_option("--language-mode", o->sprachfolgemodus,
+                    "language-sequence mode of the student files: 0 free, 1 locked, 2 decided when "
+                    "the student opens his file; default: the collective file's mode")
+        ->check(CLI::Range(0, 2));
+    cmd->add_flag("--pack", o->packen, "wrap each student file for sending");
+    cmd->callback([o, &status] {
+        try {
+            status = Teile(*o);
+        } catch (const std::exception& e) {
+            std::cerr << "wevo-cli: " << e.what() << '\n';
+            status = Unusable;
+        }
+    });
+});
+
+}  // namespace
+}  // namespace wevo::cli
