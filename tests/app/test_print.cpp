@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "sql/Connection.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Lauf {
+    std::string ausgabe;
+    int status = -1;
+};
+
+Lauf Fuehre(const std::string& befehl) {
+    Lauf lauf;
+    FILE* pipe = popen((befehl + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return lauf;
+    std::array<char, 4096> puffer;
+    std::size_t n;
+    while ((n = fread(puffer.data(), 1, puffer.size(), pipe)) > 0)
+        lauf.ausgabe.append(puffer.data(), n);
+    const int rc = pclose(pipe);
+    lauf.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return lauf;
+}
+
+std::string Q(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
+
+Lauf Cli(const std::string& argumente) {
+    return Fuehre(std::string("'") + WEVO_CLI + "' " + argumente);
+}
+
+std::string Inhalt(const fs::path& pfad) {
+    std::ifstream datei(pfad, std::ios::binary);
+    return {std::istreambuf_iterator<char>(datei), {}};
+}
+
+std::string OhneUmbrueche(const std::string& text) {
+    return std::regex_replace(text, std::regex("\\s+"), " ");
+}
+
+// The text of the PDF row by row, blanks and line breaks as one blank.
+std::string PdfText(const fs::path& pdf) {
+    return OhneUmbrueche(Fuehre("pdftotext -layout " + Q(pdf) + " -").ausgabe);
+}
+
+int Seiten(const fs::path& pdf) {
+    const auto info = Fuehre("pdfinfo " + Q(pdf)).ausgabe;
+    std::smatch m;
+    return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
+}
+
+std::vector<std::string> Texte(wevo::sql::Connection& db, const std::string& sql) {
+    std::vector<std::string> out;
+    auto q = db.query(sql);
+    while (q.next()) out.push_back(q.textOr("T"));
+    return out;
+}
+
+class Drucken : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (Fuehre("command -v pdftotext && command -v pdfinfo").status != 0) {
+            GTEST_SKIP() << "poppler-utils missing";
+        }
+        ordner_ = fs::temp_directory_path() / ("wevo-druck-" + std::to_string(::getpid()));
+        fs::remove_all(ordner_);
+        fs::create_directories(ordner_);
+    }
+    void TearDown() override { fs::remove_all(ordner_); }
+
+    // A demo file with the results of a check run stored in it.
+    fs::path Demo(const std::string& name) {
+        const auto ziel = ordner_ / (name + ".wvo");
+        const auto beschreibung = fs::path(WEVO_DATA_DIR) / "demo" / (name + ".json");
+        EXPECT_EQ(Cli("new " + Q(beschreibung) + " " + Q(ziel)).status, 0);
+        EXPECT_LE(Cli("check " + Q(ziel) + " --write").status, 1);
+        return ziel;
+    }
+
+    fs::path ordner_;
+};
+
+}  // namespace
+
+TEST_F(Drucken, TheFormOfADemoStudentHoldsEveryTextOfTheForm) {
+    const auto datei = Demo("gymnasium");
+    const auto vorher = Inhalt(datei);
+    const auto pdf = ordner_ / "wahlbogen.pdf";
+    ASSERT_EQ(Cli("print " + Q(datei) + " --pdf " + Q(pdf)).status, 0);
+    EXPECT_TRUE(Inhalt(datei) == vorher);
+    EXPECT_FALSE(fs::exists(pdf.string() + ".tmp"));
+    EXPECT_EQ(Seiten(pdf), 1);
+    const auto text = PdfText(pdf);
+
+    std::vector<std::string> erwartet = {
+        "Städtisches Gymnasium am Stadtpark",
+        "Parkstraße 12",
+        "44135 Dortmund",
+        "APO-GOSt(B)10/G8",
+        "EF a",
+        "Wahlbogen für das Halbjahr EF.1 von",
+        "Schneider, Lena",
+        "Bitte gib den unterschriebenen Wahlbogen bis zum 15. März bei deiner "
+        "Beratungslehrerin ab.",
+        "Sprachenfolge",
+        "Fach Jahrg. Reihenf. EF.1 EF.2 Q1.1 Q1.2 Q2.1 Q2.2 AF",
+        "Englisch 5 1 S S LK LK LK LK 1",
+        "Latein",
+        "Letzte Änderung:",
+        "Kurse",
+        "Wochenstd.",
+        "Bemerkungen der Schule",
+        "Beratungslehrer: Frau Dr. Wagner",
+        "Beraten am: 20.11.2026",
+        "Unterschrift der Schülerin",
+        "Unterschrift eines Erziehungsberechtigten",
+        "Schulorganisatorische Gründe können zu einer Änderung der Fachwahl und der Laufbahn "
+        "führen. Korrekturwünsche können vor jedem Halbjahreswechsel nach Rücksprache mit den "
+        "Beratungslehrern durchgeführt werden",
+        "1) Anzahl der anrechenbaren Kurse aus der Qualifikationsphase 2) Summe der "
+        "durchschnittlichen Jahresstunden"};
+    // what the check run stored: counts, phase, hints and whether errors remain
+    wevo::sql::Connection db(datei.string(), wevo::sql::OpenMode::ReadOnly);
+    const auto kurse = Texte(db,
+                             "select AnzK_E1 || ' ' || AnzK_E2 || ' ' || AnzK_Q1 || ' ' || AnzK_Q2 "
+                             "|| ' ' || AnzK_Q3 || ' ' || AnzK_Q4 || ' ' || AnzK_Summe as T "
+                             "from ABP_Schueler");
+    ASSERT_EQ(kurse.size(), 1u);
+    erwartet.push_back("Kurse " + kurse[0]);
+    const auto phase = Texte(db, "select PruefPhase as T from ABP_Schueler").at(0);
+    erwartet.push_back(phase == "E"   ? "Sonstige Hinweise zur Einführungsphase"
+                       : phase == "G" ? "Sonstige Hinweise zur Gesamtlaufbahn"
+                                      : "Sonstige Hinweise");
+    for (const auto& hinweis : Texte(db,
+                                     "select Fehlertext as T from ABP_SchuelerFehlermeldungen "
+                                     "where Fehlergruppe='I' order by Sortierung"))
+        erwartet.push_back(OhneUmbrueche(hinweis));
+    const bool fehler = !Texte(db,
+                               "select Fehlertext as T from ABP_SchuelerFehlermeldungen where "
+                               "Fehlergruppe<>'I'")
+                             .empty();
+    const auto kommentar = Texte(db, "select coalesce(Kommentar, '') as T from ABP_Schueler").at(0);
+    erwartet.push_back(kommentar.empty() ? "-keine-" : OhneUmbrueche(kommentar));
+
+    for (const auto& e : erwartet) EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text;
+    EXPECT_EQ(text.find("Es liegen noch Belegungsfehler vor!") != std::string::npos, fehler);
+
+    // an A4 portrait page: 496 x 702 pixels at 60 dpi
+    ASSERT_EQ(Fuehre("pdftoppm -png -r 60 " + Q(pdf) + " " + Q(ordner_ / "seite")).status, 0);
+    const auto png = Inhalt(ordner_ / "seite-1.png");
+    ASSERT_GT(png.size(), 24u);
+    const auto zahl = [&](std::size_t von) {
+        return (static_cast<unsigned char>(png[von]) << 24) |
+               (static_cast<unsigned char>(png[von + 1]) << 16) |
+               (static_cast<unsigned char>(png[von + 2]) << 8) |
+               static_cast<unsigned char>(png[von + 3]);
+    };
+    EXPECT_EQ(zahl(16), 496u);
+    EXPECT_EQ(zahl(20), 702u);
+}
+
+TEST_F(Drucken, OnePagePerStudentAndTheSubjectFilter) {
+    const auto sammel = Demo("gymnasium-sammeldatei");
+    wevo::sql::Connection db(sammel.string(), wevo::sql::OpenMode::ReadOnly);
+    const auto schueler = Texte(db, "select count(*) as T from ABP_Schueler").at(0);
+    const auto id = Texte(db, "select ID as T from ABP_Schueler where Name='Becker'").at(0);
+    const auto pdf = ordner_ / "alle.pdf";
+    ASSERT_EQ(Cli("print " + Q(sammel) + " --pdf " + Q(pdf)).status, 0);
+    EXPECT_EQ(Seiten(pdf), std::stoi(schueler));
+
+    ASSERT_EQ(Cli("print " + Q(sammel) + " --student " + id + " --pdf " + Q(pdf)).status, 0);
+    EXPECT_EQ(Seiten(pdf), 1);
+    auto text = PdfText(pdf);
+    EXPECT_NE(text.find("Becker, Jonas"), std::string::npos);
+    EXPECT_NE(text.find("Unterschrift des Schülers"), std::string::npos);
+    EXPECT_NE(text.find("Französisch"), std::string::npos);  // not taken by Jonas
+
+    ASSERT_EQ(
+        Cli("print " + Q(sammel) + " --student " + id + " --only-taken --pdf " + Q(pdf)).status, 0);
+    text = PdfText(pdf);
+    EXPECT_EQ(text.find("Französisch"), std::string::npos);
+    EXPECT_NE(text.find("Latein 7"), std::string::npos);
+
+    fs::remove(pdf);
+    EXPECT_EQ(Cli("print " + Q(sammel) + " --student 999 --pdf " + Q(pdf)).status, 2);
+    EXPECT_FALSE(fs::exists(pdf));
+}
+
+TEST_F(Drucken, AWrappedFileOfAWeiterbildungskollegPrintsWithoutGuardianAndStaysWrapped) {
+    const auto datei = Demo("weiterbildungskolleg");
+    ASSERT_EQ(Cli("pack " + Q(datei)).status, 0);
+    const auto gepackt = Inhalt(datei);
+    const auto pdf = ordner_ / "wb.pdf";
+    ASSERT_EQ(Cli("print " + Q(datei) + " --pdf " + Q(pdf)).status, 0);
+    EXPECT_TRUE(Inhalt(datei) == gepackt);
+    const auto text = PdfText(pdf);
+    EXPECT_NE(text.find("Unterschrift de"), std::string::npos);
+    EXPECT_EQ(text.find("Erziehungsberechtigten"), std::string::npos);
+}
