@@ -351,38 +351,33 @@ class GesamtlaufbahnRegeln {
         }
     }
 
-    // Religion to Q1.2; philosophy may stand in for it beside a further social science.
+    // Religion to Q1.2, half-year by half-year; philosophy may stand in for it.
     void Religion() {
-        const bool philosophieDurchgehend = EinerBelegt(L_.ListePhilosophie, 1, 6);
-        const FachListe weitereGW =
-            Verbinde({L_.ListeGeschichte, L_.ListeSozialwiss, L_.ListeWeitereGW});
-        bool ohneZKDurchgehend = false;  // a social science other than philosophy, Q1.1 to Q2.2
-        for (const PlanZeile* m : L_.ListeAF2) {
-            if (!Enthaelt(L_.ListePhilosophie, m) && Belegt(*m, Q1, Q4, "ZK")) {
-                ohneZKDurchgehend = true;
-                break;
-            }
-        }
-        const int g = SummeBelegt(L_.ListeGeschichte, Q1, Q4);
-        const int s = SummeBelegt(L_.ListeSozialwiss, Q1, Q4);
         for (int h = E1; h <= 4; ++h) {
-            if (EinerBelegt(L_.ListeReligion, h, h)) continue;
-            const bool ohnePhilosophie = !EinerBelegt(L_.ListePhilosophie, h, h);
-            bool verstoss;
-            if (h <= E2) {
-                verstoss =
-                    ohnePhilosophie || (philosophieDurchgehend && !EinerBelegt(weitereGW, h, h));
-            } else {
-                verstoss = ohnePhilosophie ||
-                           (!ohneZKDurchgehend && !EinerBelegt(L_.ListeWeitereGW, h, h) &&
-                            (h == 4 || (g < 3 && s < 3)));
-            }
-            if (verstoss) {
+            if (!EinerBelegt(L_.ListeReligion, h, h) && !PhilosophieErsetztReligion(h)) {
                 Melde("RE_10",
                       "Religionslehre muss wenigstens von EF.1-Q1.2 durchgehend belegt werden.");
                 return;
             }
         }
+    }
+
+    // In the E-phase a further social science must run beside philosophy when philosophy runs
+    // to the end; in the Q-phase one must run to Q2.2 (additional courses aside), or run in that
+    // half-year, or in Q1.1 history or social sciences must fill three Q-phase half-years.
+    bool PhilosophieErsetztReligion(int h) const {
+        if (!EinerBelegt(L_.ListePhilosophie, h, h)) return false;
+        if (h <= E2) {
+            return !EinerBelegt(L_.ListePhilosophie, 1, 6) ||
+                   EinerBelegt(
+                       Verbinde({L_.ListeGeschichte, L_.ListeSozialwiss, L_.ListeWeitereGW}), h, h);
+        }
+        const bool weitereBisQ22 = Einer(L_.ListeAF2, [&](const PlanZeile& m) {
+            return !Enthaelt(L_.ListePhilosophie, &m) && Belegt(m, Q1, Q4, "ZK");
+        });
+        return weitereBisQ22 || EinerBelegt(L_.ListeWeitereGW, h, h) ||
+               (h != 4 && (SummeBelegt(L_.ListeGeschichte, Q1, Q4) >= 3 ||
+                           SummeBelegt(L_.ListeSozialwiss, Q1, Q4) >= 3));
     }
 
     int SummeBelegt(const FachListe& l, int a, int b) const {
