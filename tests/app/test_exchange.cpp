@@ -185,3 +185,39 @@ TEST_F(Austausch, ReduceRenamesTheCollectiveFileAfterTheStudentOrLeavesItUnchang
     EXPECT_EQ(db.scalar("select ID from ABP_Schueler"), wevo::sql::Value(id));
     EXPECT_EQ(db.scalar("select count(*) from ABP_Lehrer"), wevo::sql::Value(std::int64_t{0}));
 }
+
+// The disk fills up while the archive or the student file is written: either the write fails
+// (the signal ignored) or the program is killed by it. Both leave the planning file as it was;
+// a failing write also leaves nothing beside it, and after a kill the next run still works.
+TEST_F(Austausch, AFullDiskWhileWrappingOrReducingLeavesTheFileUsable) {
+    struct Fall {
+        const char* name;
+        const char* demo;
+        const char* befehl;  // FILE is appended
+        const char* optionen;
+        bool signalIgnoriert;
+    };
+    const std::vector<Fall> faelle = {
+        {"wrapping, write fails", "gymnasium", "pack", "", true},
+        {"wrapping, killed", "gymnasium", "pack", "", false},
+        {"reducing, write fails", "gymnasium-sammeldatei", "reduce", " --student 3", true},
+        {"reducing, killed", "gymnasium-sammeldatei", "reduce", " --student 3", false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        SetUp();
+        const auto datei = Demo(f.demo, "Plan.wvo");
+        const auto vorher = Inhalt(datei);
+        const std::string aufruf = std::string(f.befehl) + " " + Q(datei) + f.optionen;
+        const auto lauf =
+            Fuehre(std::string("sh -c \"") + (f.signalIgnoriert ? "trap '' XFSZ; " : "") +
+                   "ulimit -f 4; exec '" + WEVO_CLI + "' " + aufruf + "\"");
+        EXPECT_NE(lauf.status, 0);
+        EXPECT_TRUE(Inhalt(datei) == vorher);
+        if (f.signalIgnoriert) {
+            EXPECT_EQ(lauf.status, 2);
+            EXPECT_EQ(Dateien(), 1u);
+        }
+        EXPECT_EQ(Cli(aufruf).status, 0);
+    }
+}
