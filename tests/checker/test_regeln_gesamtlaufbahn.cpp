@@ -191,6 +191,7 @@ const Fall kFaelle[] = {
     {"sozialwissEinHalbjahrZusatzkurs",
      {{"SW", "- - - - ZK -"}},
      {"SW_10", "E1BEL_10", "ANZ_11", "WST_21"}},
+    {"sozialwissDreiZusatzkurse", {{"SW", "- - ZK ZK ZK -"}}, {"LI_IV_10", "ANZ_11"}},
     {"geschichteInEF1Muendlich", {{"GE", "M S S S S M", "", 4}}, {"GW_11"}},
     // foreign languages
     {"fortgefuehrteSpracheBisEFNeueDurchgehend",
