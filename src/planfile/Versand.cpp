@@ -48,8 +48,8 @@ std::string MailtoAdresse(const std::string& adresse) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string out = "mailto:";
     for (const unsigned char c : adresse) {
-        if (std::isalnum(c) || std::string_view("@-._~").find(static_cast<char>(c)) !=
-                                    std::string_view::npos) {
+        if (std::isalnum(c) ||
+            std::string_view("@-._~").find(static_cast<char>(c)) != std::string_view::npos) {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -86,8 +86,9 @@ std::string MailFehlertext(int status) {
 }
 
 MailErgebnis SendeMail(const MailNachricht& n, std::string_view programm) {
-    const auto status = FuehreAus({std::string(programm), "--utf8", "--subject", n.Betreff,
-                                   "--body", n.Text, "--attach", n.Anhang, MailtoAdresse(n.EmpfaengerAdresse)});
+    const auto status =
+        FuehreAus({std::string(programm), "--utf8", "--subject", n.Betreff, "--body", n.Text,
+                   "--attach", n.Anhang, MailtoAdresse(n.EmpfaengerAdresse)});
     if (!status || *status == XdgKeinProgramm) return {true, {}};
     return {false, MailFehlertext(*status)};
 }
@@ -113,7 +114,7 @@ Versandergebnis SendeAnBeratungslehrer(const Versandauftrag& a) {
     }
     MailNachricht n;
     n.Betreff = MailBetreff(a.Vorname, a.Name, a.Klasse);
-    n.Text = TextAnbeiMeineFaecherbelegung;
+    n.Text = a.Mailtext;
     n.Anhang = a.Datei;
     n.EmpfaengerAdresse = a.LehrerEMail;
     n.EmpfaengerName = a.LehrerName;

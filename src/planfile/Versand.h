@@ -65,6 +65,7 @@ struct Versandauftrag {
     std::string Vorname, Name, Klasse;
     std::string LehrerEMail, LehrerName;  // from the school row
     bool Komprimieren = true;             // "Datei komprimieren"
+    std::string Mailtext{TextAnbeiMeineFaecherbelegung};
     std::string ArchivKennwort{StandardArchivKennwort};
     std::string Mailprogramm{StandardMailprogramm};
 };

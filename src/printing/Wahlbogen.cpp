@@ -294,9 +294,10 @@ void SchreibeWahlbogenPdf(const Wahlbogen& bogen, const std::string& pdfPfad,
         pdf.setCreator("WeVO");
         try {
             ZeichneWahlbogen(pdf, bogen, jetzt);
-        } catch (...) {
+        } catch (const std::runtime_error&) {  // the painter cannot open the file
             QFile::remove(Q(neu));
-            throw;
+            throw std::runtime_error("Die PDF-Datei \"" + pdfPfad +
+                                     "\" kann nicht geschrieben werden.");
         }
     }
     std::error_code ec;
