@@ -16,6 +16,7 @@
 #include "database/TDM.h"
 #include "planfile/Archiv.h"
 #include "planfile/Einzeldatei.h"
+#include "planfile/Ruecklauf.h"
 #include "workstation/Arbeitskopie.h"
 
 namespace fs = std::filesystem;
@@ -47,22 +48,12 @@ int SprachfolgemodusVon(const Text& schulnr) {
     return 0;
 }
 
-// Unwraps and opens the working copy as the window opens a file (an older file is upgraded on
-// the copy) and reads what the split needs from it.
+// Opens the working copy as the window opens a file (unwrapped and upgraded on the copy) and
+// reads what the split needs from it.
 Sammelinhalt LiesSammeldatei(const std::string& original, const std::string& kopie) {
-    const auto entpackt = EntpackeFallsGepackt(kopie, StandardArchivKennwort);
-    if (!entpackt.oeffenbar()) throw OeffnenFehler(original, entpackt.meldung);
     TDM tdm;
-    try {
-        const auto version = tdm.OeffneDatenbank(kopie);
-        if (!version.Verwendbar) {
-            throw std::runtime_error(version.Meldung ? version.Meldung->Text
-                                                     : "Die Datei kann nicht verwendet werden.");
-        }
-        if (version.Meldung) std::cerr << "wevo-cli: " << version.Meldung->Text << '\n';
-    } catch (const OeffnenFehler& e) {
-        throw OeffnenFehler(original, e.Ursache());
-    }
+    const auto geoeffnet = OeffneKopie(tdm, kopie, original, StandardArchivKennwort);
+    if (geoeffnet.Hinweis) std::cerr << "wevo-cli: " << *geoeffnet.Hinweis << '\n';
     auto& db = *tdm.conABP;
     const auto schule = LiesSchuldaten(db);
     return {LiesSchueler(db), schule.Beratungshalbjahr.value_or(""),

@@ -179,10 +179,53 @@ int SchreibePlan(sql::Connection& sammel, std::int64_t schuelerId,
     return geschrieben;
 }
 
+Uebernahme Uebernimm(sql::Connection& sammel, sql::Connection& ruecklauf) {
+    PruefeSchule(LiesSchuldaten(sammel), LiesSchuldaten(ruecklauf));
+    const auto zurueckSchueler = LiesSchueler(ruecklauf);
+    const auto& schueler = EinzigerSchueler(zurueckSchueler);
+    const auto alleSchueler = LiesSchueler(sammel);
+    auto ziel = FindeSchueler(alleSchueler, schueler);
+    const auto zielId = ziel.ID.value_or(0);
+    const auto plan = LiesPlan(ruecklauf, schueler.ID.value_or(0));
+    const auto faecher = FaecherDerSammeldatei(sammel);
+    PruefeFaecher(plan, faecher);
+
+    sql::Transaction tx(sammel);
+    Uebernahme ergebnis{zielId, Beschreibung(ziel), SchreibePlan(sammel, zielId, plan, faecher)};
+    UebernimmSchuelerfelder(schueler, ziel);
+    SchreibeSchuelerZeile(sammel, ziel, zielId);
+    LoescheMeldungen(sammel, zielId);
+    for (const auto& meldung : LeseMeldungen(ruecklauf, schueler.ID.value_or(0))) {
+        SpeichereMeldung(sammel, zielId, meldung);
+    }
+    tx.commit();
+    return ergebnis;
+}
+
 }  // namespace
 
 Ruecklaufdatei::Kopie::~Kopie() {
     if (!pfad.empty()) EntferneDatenbankdatei(pfad);
+}
+
+GeoeffneteKopie OeffneKopie(TDM& tdm, const std::string& kopie, const std::string& original,
+                            std::string_view archivKennwort) {
+    const auto entpackt = EntpackeFallsGepackt(kopie, archivKennwort);
+    if (!entpackt.oeffenbar()) throw OeffnenFehler(original, entpackt.meldung);
+    GeoeffneteKopie ergebnis;
+    ergebnis.WarGepackt = entpackt.status == EntpackStatus::Entpackt;
+    try {
+        const auto version = tdm.OeffneDatenbank(kopie);
+        if (!version.Verwendbar) {
+            throw OeffnenFehler(original, version.Meldung
+                                              ? version.Meldung->Text
+                                              : "Die Datei kann nicht verwendet werden.");
+        }
+        if (version.Meldung) ergebnis.Hinweis = version.Meldung->Text;
+    } catch (const OeffnenFehler& e) {
+        throw OeffnenFehler(original, e.Ursache());
+    }
+    return ergebnis;
 }
 
 Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivKennwort,
@@ -195,45 +238,19 @@ Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivK
     if (!fs::copy_file(pfad, kopie_.pfad, ec)) {
         throw RuecklaufFehler("Die Datei kann nicht gelesen werden.");
     }
-    const auto entpackt = EntpackeFallsGepackt(kopie_.pfad, archivKennwort);
-    if (!entpackt.oeffenbar()) throw RuecklaufFehler(entpackt.meldung);
     try {
-        const auto version = tdm_.OeffneDatenbank(kopie_.pfad);
-        if (!version.Verwendbar) {
-            throw RuecklaufFehler(version.Meldung ? version.Meldung->Text
-                                                  : "Die Datei kann nicht verwendet werden.");
-        }
+        OeffneKopie(tdm_, kopie_.pfad, pfad, archivKennwort);
     } catch (const OeffnenFehler& e) {
         throw RuecklaufFehler(e.Ursache());
     }
 }
 
 Uebernahme UebernimmRuecklauf(sql::Connection& sammel, sql::Connection& ruecklauf) {
-    PruefeSchule(LiesSchuldaten(sammel), LiesSchuldaten(ruecklauf));
-    const auto zurueckSchueler = LiesSchueler(ruecklauf);
-    const auto& schueler = EinzigerSchueler(zurueckSchueler);
-    const auto alleSchueler = LiesSchueler(sammel);
-    auto ziel = FindeSchueler(alleSchueler, schueler);
-    const auto zielId = ziel.ID.value_or(0);
-    const auto plan = LiesPlan(ruecklauf, schueler.ID.value_or(0));
-    const auto faecher = FaecherDerSammeldatei(sammel);
-    PruefeFaecher(plan, faecher);
-
-    Uebernahme ergebnis{zielId, Beschreibung(ziel), 0};
     try {
-        sql::Transaction tx(sammel);
-        ergebnis.Planzeilen = SchreibePlan(sammel, zielId, plan, faecher);
-        UebernimmSchuelerfelder(schueler, ziel);
-        SchreibeSchuelerZeile(sammel, ziel, zielId);
-        LoescheMeldungen(sammel, zielId);
-        for (const auto& meldung : LeseMeldungen(ruecklauf, schueler.ID.value_or(0))) {
-            SpeichereMeldung(sammel, zielId, meldung);
-        }
-        tx.commit();
+        return Uebernimm(sammel, ruecklauf);
     } catch (const sql::Error& e) {
         throw RuecklaufFehler("Der Plan kann nicht übernommen werden: " + e.cause());
     }
-    return ergebnis;
 }
 
 }  // namespace wevo

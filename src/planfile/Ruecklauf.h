@@ -4,6 +4,7 @@
 // else by name, first name and date of birth; plan rows are found by subject key.
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,6 +21,18 @@ class RuecklaufFehler : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// How a working copy of a planning file was opened.
+struct GeoeffneteKopie {
+    bool WarGepackt = false;             // the file came wrapped; store it wrapped again
+    std::optional<std::string> Hinweis;  // the version check's warning
+};
+
+// Opens the working copy `kopie` of the planning file `original` as the window opens a file:
+// unwraps it, checks its version and upgrades an older one, all on the copy. Throws
+// OeffnenFehler naming the original when the file cannot be used.
+GeoeffneteKopie OeffneKopie(TDM& tdm, const std::string& kopie, const std::string& original,
+                            std::string_view archivKennwort);
 
 // A returned student file, opened on a temporary copy as the window opens a file (a wrapped
 // file is unwrapped, an older one upgraded, both on the copy): the file itself is only read.

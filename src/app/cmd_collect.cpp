@@ -1,0 +1,82 @@
+// wevo-cli collect: the counselling teacher takes the plans of returned student files back into
+// the collective file. Each returned file is taken wholly or not at all; the collective file is
+// replaced as a whole, by rename, once every file was looked at, and not at all when none was
+// taken.
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Commands.h"
+#include "database/TDM.h"
+#include "planfile/Archiv.h"
+#include "planfile/Ruecklauf.h"
+#include "workstation/Arbeitskopie.h"
+
+namespace wevo::cli {
+namespace {
+
+struct CollectOptionen {
+    std::string datei;
+    std::vector<std::string> zurueck;
+};
+
+// Takes one returned file into the open collective file; false, with its line, when refused.
+bool NimmAuf(sql::Connection& sammel, const std::string& datei) {
+    try {
+        Ruecklaufdatei ruecklauf(datei, StandardArchivKennwort);
+        const auto u = UebernimmRuecklauf(sammel, ruecklauf.Verbindung());
+        std::cout << "Übernommen: " << datei << ": " << u.Schueler << ", " << u.Planzeilen
+                  << " Fächer\n";
+        return true;
+    } catch (const RuecklaufFehler& e) {
+        std::cout << "Abgelehnt: " << datei << ": " << e.what() << '\n';
+        return false;
+    }
+}
+
+int Sammle(const CollectOptionen& o) {
+    Arbeitskopie kopie(o.datei, true);
+    int uebernommen = 0;
+    bool warGepackt = false;
+    {
+        TDM tdm;
+        const auto geoeffnet = OeffneKopie(tdm, kopie.pfad(), o.datei, StandardArchivKennwort);
+        if (geoeffnet.Hinweis) std::cerr << "wevo-cli: " << *geoeffnet.Hinweis << '\n';
+        warGepackt = geoeffnet.WarGepackt;
+        for (const auto& datei : o.zurueck) uebernommen += NimmAuf(*tdm.conABP, datei) ? 1 : 0;
+    }
+    if (uebernommen > 0) {
+        if (warGepackt) PackeFuerVersand(kopie.pfad(), StandardArchivKennwort);
+        kopie.Uebernehmen();
+    }
+    const auto abgelehnt = static_cast<int>(o.zurueck.size()) - uebernommen;
+    std::cout << uebernommen << " übernommen, " << abgelehnt << " abgelehnt.\n";
+    return abgelehnt > 0 ? ErrorsFound : Ok;
+}
+
+const RegisterCommand collect([](CLI::App& app, int& status) {
+    auto* cmd = app.add_subcommand(
+        "collect",
+        "Take the plans of returned student files (wrapped or plain) back into the collective "
+        "file: the student is found by GU_ID, else by name, first name and date of birth; plan "
+        "rows by subject key; dates, counts and messages are taken over. Each returned file is "
+        "taken wholly or refused with a line of its own: a file that is no student file, of "
+        "another school, of a student or with a subject the collective file lacks. The returned "
+        "files stay unchanged. Exit status: 0 all taken, 1 some refused (the others are taken), "
+        "2 the collective file cannot be used.");
+    auto o = std::make_shared<CollectOptionen>();
+    cmd->add_option("COLLECTIVE", o->datei, "the collective planning file (.wvo)")->required();
+    cmd->add_option("RETURNED", o->zurueck, "returned student files (.wvo)")->required();
+    cmd->callback([o, &status] {
+        try {
+            status = Sammle(*o);
+        } catch (const std::exception& e) {
+            std::cerr << "wevo-cli: " << e.what() << '\n';
+            status = Unusable;
+        }
+    });
+});
+
+}  // namespace
+}  // namespace wevo::cli
