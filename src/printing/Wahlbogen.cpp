@@ -88,9 +88,6 @@ class Blatt {
     double Hoehe(const char* text, const QFont& schrift, double breite) const {
         return Hoehe(QString::fromUtf8(text), schrift, breite);
     }
-    double Breite(const QString& text, const QFont& schrift) const {
-        return QFontMetricsF(schrift, &geraet_).horizontalAdvance(text) / pxProMm_;
-    }
 
     void Text(double x, double y, double breite, double hoehe, const QString& text,
               const QFont& schrift, int ausrichtung = Qt::AlignLeft | Qt::AlignTop) {
@@ -119,7 +116,7 @@ class Blatt {
 
     void Seitenfuss() {
         const double y = Grenze() + 1;
-        Text(0, y, kBreite, 3, Q(jetzt_.toStdString()), Schrift(7));
+        Text(0, y, kBreite, 3, jetzt_, Schrift(7));
         Linie(0, y + 3.5, kBreite, y + 3.5);
         const double h = Absatz(0, y + 4.5, kBreite, QString::fromUtf8(kFussnote), Schrift(7));
         Absatz(0, y + 4.5 + h, kBreite, QString::fromUtf8(kLegende), Schrift(7));
