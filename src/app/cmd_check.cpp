@@ -1,5 +1,5 @@
 // wevo-cli check: the enrollment check of one or all students of a planning file, as the
-// window runs it after every change, printed as text or JSON.
+// window runs it after every change, printed as text, JSON or a CSV class overview.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -25,6 +25,7 @@ struct CheckOptionen {
     std::vector<std::int64_t> schueler;
     std::string phase = "auto";
     bool json = false;
+    bool csv = false;
     bool schreiben = false;
 };
 
@@ -96,6 +97,56 @@ nlohmann::json alsJson(const std::string& datei, const std::string& schulform,
     return {{"file", datei}, {"schoolForm", schulform}, {"students", schueler}};
 }
 
+// A field of the class overview for German spreadsheets: ";" separates, a field holding it, a
+// quote or a line break is quoted, its quotes doubled.
+std::string csvFeld(const std::string& text) {
+    if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
+    std::string feld = "\"";
+    for (char c : text) feld += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return feld + '"';
+}
+
+void druckeCsvZeile(const std::vector<std::string>& felder) {
+    for (std::size_t i = 0; i < felder.size(); ++i) {
+        std::cout << (i ? ";" : "") << csvFeld(felder[i]);
+    }
+    std::cout << '\n';
+}
+
+std::string anzahlIn(const TWevoMessages& meldungen, std::string_view gruppe) {
+    return std::to_string(std::count_if(meldungen.begin(), meldungen.end(),
+                                        [&](const auto& m) { return m.Fehlergruppe == gruppe; }));
+}
+
+// The enrollment obligation the student misses first (lowest sort key), empty when none.
+std::string ersteVerpflichtung(const TWevoMessages& meldungen) {
+    const TWevoMessageRec* erste = nullptr;
+    for (const auto& m : meldungen) {
+        if (m.Fehlergruppe == meldungsgruppe::Belegung &&
+            (!erste || m.Sortierung < erste->Sortierung)) {
+            erste = &m;
+        }
+    }
+    return erste ? erste->Fehlertext : std::string();
+}
+
+// One row per student, for an overview of a class.
+void druckeCsv(const std::vector<SchuelerErgebnis>& ergebnisse) {
+    druckeCsvZeile({"Name", "Vorname", "Klasse", "Prüfungsordnung", "Phase",
+                    std::string(MeldungsgruppeTitel(meldungsgruppe::Belegung)),
+                    std::string(MeldungsgruppeTitel(meldungsgruppe::Klausur)),
+                    std::string(MeldungsgruppeTitel(meldungsgruppe::Info)), "Anrechenbare Kurse",
+                    "Summe der Jahresstunden", "Erste Belegungsverpflichtung"});
+    for (const auto& e : ergebnisse) {
+        const auto& m = e.pruefung.meldungen;
+        druckeCsvZeile({Getrimmt(e.schueler.Name), Getrimmt(e.schueler.Vorname),
+                        Getrimmt(e.schueler.Klasse), Getrimmt(e.schueler.PruefOrdnung), e.phase,
+                        anzahlIn(m, meldungsgruppe::Belegung), anzahlIn(m, meldungsgruppe::Klausur),
+                        anzahlIn(m, meldungsgruppe::Info), e.pruefung.footer.anrechenbareKurse.text,
+                        e.pruefung.footer.jahresstunden.text, ersteVerpflichtung(m)});
+    }
+}
+
 void druckeText(const std::vector<SchuelerErgebnis>& ergebnisse) {
     for (const auto& e : ergebnisse) {
         const auto& s = e.schueler;
@@ -158,6 +209,8 @@ int fuehreAus(const CheckOptionen& o) {
     }
     if (o.json) {
         std::cout << alsJson(o.datei, schulform, ergebnisse).dump(2) << '\n';
+    } else if (o.csv) {
+        druckeCsv(ergebnisse);
     } else {
         druckeText(ergebnisse);
     }
@@ -181,7 +234,10 @@ const RegisterCommand check([](CLI::App& app, int& status) {
                     "only) or G (the whole course)")
         ->check(CLI::IsMember({"auto", "E1", "E2", "G"}))
         ->capture_default_str();
-    cmd->add_flag("--json", o->json, "print the results as JSON");
+    auto* json = cmd->add_flag("--json", o->json, "print the results as JSON");
+    cmd->add_flag("--csv", o->csv,
+                  "print one row per student for a class overview: CSV, separator \";\", UTF-8")
+        ->excludes(json);
     cmd->add_flag("--write", o->schreiben,
                   "store what opening, preparing and checking write (upgrade, added rows, "
                   "messages, counts, phase), as the window stores it");
