@@ -1,0 +1,229 @@
+#include "workstation/Rueckgaengig.h"
+
+#include <chrono>
+#include <ctime>
+#include <map>
+#include <stdexcept>
+
+#include "regulations/Vocabulary.h"
+#include "workstation/Arbeitsplatz.h"
+
+namespace wevo {
+
+namespace {
+
+using S = SchuelerZeile;
+// The student-row fields a plan change rewrites besides the time stamp and the dates: the
+// admission, which every change makes void, and the counts and phase of the check run.
+constexpr Text S::*SchuelerTextfelder[] = {&S::Zulassung, &S::PruefPhase, &S::AnzK_Summe,
+                                           &S::AnzS_Summe};
+constexpr Zahl S::*SchuelerZahlfelder[] = {&S::AnzK_E1, &S::AnzK_E2, &S::AnzK_Q1, &S::AnzK_Q2,
+                                           &S::AnzK_Q3, &S::AnzK_Q4, &S::AnzS_E1, &S::AnzS_E2,
+                                           &S::AnzS_Q1, &S::AnzS_Q2, &S::AnzS_Q3, &S::AnzS_Q4};
+
+std::string jetztLokal() {
+    const std::time_t jetzt =
+        std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm t{};
+    localtime_r(&jetzt, &t);
+    char text[20];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &t);
+    return text;
+}
+
+SchuelerZeile liesSchuelerZeile(sql::Connection& db, std::int64_t id) {
+    for (auto& s : LiesSchueler(db)) {
+        if (s.ID == id) return s;
+    }
+    throw std::logic_error("no student with id " + std::to_string(id));
+}
+
+// Every stored column of the student's plan rows (those the plan shows), by row ID: what
+// decides whether an action changed a row.
+std::map<std::int64_t, std::vector<sql::Value>> liesGespeichertePlanzeilen(sql::Connection& db,
+                                                                           std::int64_t id) {
+    std::map<std::int64_t, std::vector<sql::Value>> zeilen;
+    auto q = db.query(
+        "select SF.* from ABP_SchuelerFaecher SF join ABP_Faecher F on F.ID = SF.Fach_ID "
+        "where SF.Schueler_ID = :ID",
+        {{"ID", id}});
+    while (q.next()) {
+        auto& werte = zeilen[q.integerOr("ID", 0)];
+        for (int i = 0; i < q.columnCount(); ++i) werte.push_back(q.value(i));
+    }
+    return zeilen;
+}
+
+// The dates a saved plan change sets to today, each under its own setting.
+void folgeAutomatischenDaten(SchuelerZeile& s, const PlanModul& dm) {
+    const auto heute = dm.Heute();
+    const auto folge = [&](Text& datum, bool automatisch) {
+        if (automatisch && datum.value_or("").substr(0, 10) != heute) datum = heute;
+    };
+    folge(s.DatumBeratung, dm.AutoSetBeratungsDatum);
+    folge(s.DatumRuecklauf, dm.AutoSetRuecklaufDatum);
+}
+
+// Ends the recording flag also when the action throws.
+class Aufzeichnung {
+  public:
+    explicit Aufzeichnung(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Aufzeichnung() { flag_ = false; }
+    Aufzeichnung(const Aufzeichnung&) = delete;
+    Aufzeichnung& operator=(const Aufzeichnung&) = delete;
+
+  private:
+    bool& flag_;
+};
+
+}  // namespace
+
+std::string SchrittName(int halbjahr, std::string_view fachBez) {
+    return std::string(HalbjahrNr(halbjahr).displayName) + " " + std::string(fachBez);
+}
+
+struct Aenderungsverlauf::Planstand {
+    std::map<std::int64_t, std::vector<sql::Value>> gespeichert;
+    std::vector<SchuelerFachZeile> zeilen;
+    SchuelerZeile schueler;
+
+    std::optional<SchuelerFachZeile> zeile(std::int64_t id) const {
+        for (const auto& z : zeilen) {
+            if (z.ID == id) return z;
+        }
+        return std::nullopt;
+    }
+};
+
+Aenderungsverlauf::Aenderungsverlauf(Arbeitsplatz& ap) : Jetzt(jetztLokal), ap_(ap) {}
+
+bool Aenderungsverlauf::gehoertZumGezeigten() const {
+    return ap_.DateiGeoeffnet() && ap_.AktuelleSchuelerID() == schuelerId_ &&
+           ap_.Dateiname() == datei_;
+}
+
+Aenderungsverlauf::Planstand Aenderungsverlauf::liesStand() const {
+    auto& db = ap_.DM().conABP;
+    const auto id = ap_.AktuelleSchuelerID();
+    return {liesGespeichertePlanzeilen(db, id), LiesPlan(db, id), liesSchuelerZeile(db, id)};
+}
+
+bool Aenderungsverlauf::Aufzeichnen(std::string name, const std::function<void()>& aktion) {
+    if (zeichnetAuf_ || !ap_.DateiGeoeffnet() || ap_.AktuelleSchuelerID() == 0) {
+        aktion();
+        return false;
+    }
+    if (!gehoertZumGezeigten()) {
+        Leeren();
+        datei_ = ap_.Dateiname();
+        schuelerId_ = ap_.AktuelleSchuelerID();
+    }
+    const auto vorher = liesStand();
+    {
+        Aufzeichnung laeuft(zeichnetAuf_);
+        aktion();
+    }
+    // The action may have shown another student; its changes are no step of this one.
+    if (!gehoertZumGezeigten()) return false;
+    const auto nachher = liesStand();
+
+    Schritt schritt{std::move(name), {}, vorher.schueler, nachher.schueler};
+    const auto merke = [&](std::int64_t id) {
+        schritt.zeilen.push_back({id, vorher.zeile(id), nachher.zeile(id)});
+    };
+    for (const auto& [id, werte] : vorher.gespeichert) {
+        const auto n = nachher.gespeichert.find(id);
+        if (n == nachher.gespeichert.end() || n->second != werte) merke(id);
+    }
+    for (const auto& [id, werte] : nachher.gespeichert) {
+        if (!vorher.gespeichert.contains(id)) merke(id);
+    }
+    if (schritt.zeilen.empty()) return false;
+
+    wiederholen_.clear();
+    rueckgaengig_.push_back(std::move(schritt));
+    if (rueckgaengig_.size() > Grenze) rueckgaengig_.pop_front();
+    return true;
+}
+
+bool Aenderungsverlauf::KannRueckgaengig() const {
+    return !rueckgaengig_.empty() && gehoertZumGezeigten();
+}
+
+bool Aenderungsverlauf::KannWiederholen() const {
+    return !wiederholen_.empty() && gehoertZumGezeigten();
+}
+
+std::string Aenderungsverlauf::RueckgaengigText() const {
+    return KannRueckgaengig() ? "Rückgängig: " + rueckgaengig_.back().name : "Rückgängig";
+}
+
+std::string Aenderungsverlauf::WiederholenText() const {
+    return KannWiederholen() ? "Wiederholen: " + wiederholen_.back().name : "Wiederholen";
+}
+
+void Aenderungsverlauf::setzeStand(const Schritt& schritt, bool zurueck) {
+    auto& dm = ap_.DM();
+    auto& db = dm.conABP;
+    sql::Transaction t(db);
+    for (const auto& z : schritt.zeilen) {
+        const auto& ziel = zurueck ? z.vorher : z.nachher;
+        const auto& jetzt = zurueck ? z.nachher : z.vorher;
+        if (!ziel)
+            db.execute("delete from ABP_SchuelerFaecher where ID=:ID", {{"ID", z.id}});
+        else if (jetzt)
+            SchreibePlanZeile(db, *ziel, z.id);
+        else
+            FuegePlanZeileEin(db, *ziel);
+    }
+    auto schueler = liesSchuelerZeile(db, schuelerId_);
+    const auto& stand = zurueck ? schritt.schuelerVorher : schritt.schuelerNachher;
+    for (auto feld : SchuelerTextfelder) schueler.*feld = stand.*feld;
+    for (auto feld : SchuelerZahlfelder) schueler.*feld = stand.*feld;
+    schueler.Zeitstempel = Jetzt();
+    folgeAutomatischenDaten(schueler, dm);
+    SchreibeSchuelerZeile(db, schueler, schuelerId_);
+    t.commit();
+}
+
+// The rows in memory and the cell states follow the file, as after opening the student.
+void Aenderungsverlauf::ladeNeu() {
+    auto& dm = ap_.DM();
+    const int position = dm.qrySchuelerFaecher.Position;
+    dm.OeffneSchueler();
+    dm.qrySchueler.GeheZuId(schuelerId_);
+    dm.OeffnePlan(schuelerId_);
+    if (position >= 0 && position < static_cast<int>(dm.qrySchuelerFaecher.Zeilen.size()))
+        dm.qrySchuelerFaecher.Position = position;
+    dm.OeffnePruefPlan(schuelerId_);
+    dm.LoadCombinationRules();
+}
+
+void Aenderungsverlauf::Rueckgaengig() {
+    if (!KannRueckgaengig()) return;
+    auto& dm = ap_.DM();
+    dm.PlanVerwerfen();
+    dm.SchuelerVerwerfen();
+    setzeStand(rueckgaengig_.back(), true);
+    wiederholen_.push_back(std::move(rueckgaengig_.back()));
+    rueckgaengig_.pop_back();
+    ladeNeu();
+}
+
+void Aenderungsverlauf::Wiederholen() {
+    if (!KannWiederholen()) return;
+    auto& dm = ap_.DM();
+    dm.PlanVerwerfen();
+    dm.SchuelerVerwerfen();
+    setzeStand(wiederholen_.back(), false);
+    rueckgaengig_.push_back(std::move(wiederholen_.back()));
+    wiederholen_.pop_back();
+    ladeNeu();
+}
+
+void Aenderungsverlauf::Leeren() {
+    rueckgaengig_.clear();
+    wiederholen_.clear();
+}
+
+}  // namespace wevo
