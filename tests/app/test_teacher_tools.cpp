@@ -1,0 +1,386 @@
+// The counselling teacher's round trip with wevo-cli: split a collective file into student
+// files, plan in one of them as the window does, collect the returned files, look at the class.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "database/AbiturGrid.h"
+#include "database/Description.h"
+#include "database/PlanModul.h"
+#include "planfile/Archiv.h"
+#include "planfile/Einzeldatei.h"
+#include "sql/Connection.h"
+#include "supplementary/NMFachKombi.h"
+#include "supplementary/Schulprofil.h"
+#include "supplementary/SprachenfolgenPruefer.h"
+
+namespace fs = std::filesystem;
+using namespace wevo;
+
+namespace {
+
+struct Lauf {
+    std::string aus;
+    std::string fehler;
+    int status = -1;
+};
+
+Lauf Cli(const std::string& argumente) {
+    static int n = 0;
+    const auto fehlerDatei =
+        fs::temp_directory_path() /
+        ("wevo-test-teacher-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+    const std::string befehl =
+        std::string("'") + WEVO_CLI + "' " + argumente + " 2>'" + fehlerDatei.string() + "'";
+    Lauf lauf;
+    FILE* pipe = popen(befehl.c_str(), "r");
+    std::array<char, 4096> puffer;
+    std::size_t gelesen;
+    while ((gelesen = fread(puffer.data(), 1, puffer.size(), pipe)) > 0)
+        lauf.aus.append(puffer.data(), gelesen);
+    const int rc = pclose(pipe);
+    lauf.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    std::ifstream f(fehlerDatei);
+    lauf.fehler.assign(std::istreambuf_iterator<char>(f), {});
+    fs::remove(fehlerDatei);
+    return lauf;
+}
+
+std::string Inhalt(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+std::string Q(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
+
+std::vector<std::string> Zeilen(const std::string& text) {
+    std::vector<std::string> zeilen;
+    std::size_t anfang = 0;
+    for (auto ende = text.find('\n'); ende != std::string::npos; ende = text.find('\n', anfang)) {
+        zeilen.push_back(text.substr(anfang, ende - anfang));
+        anfang = ende + 1;
+    }
+    return zeilen;
+}
+
+std::string AlsText(const sql::Value& v) {
+    if (const auto* t = std::get_if<std::string>(&v)) return *t;
+    if (const auto* n = std::get_if<std::int64_t>(&v)) return std::to_string(*n);
+    if (const auto* d = std::get_if<double>(&v)) return std::to_string(*d);
+    return "<null>";
+}
+
+std::string Text(sql::Connection& db, const std::string& sql, const sql::ParamList& p = {}) {
+    return AlsText(db.scalar(sql, p));
+}
+
+// Every row of the student tables except those of one student.
+std::string AbbildOhne(const fs::path& datei, std::int64_t ausgenommen) {
+    sql::Connection db(datei.string(), sql::OpenMode::ReadOnly);
+    std::string abbild;
+    for (const std::string tabelle : {"ABP_Schueler", "ABP_SchuelerFaecher",
+                                      "ABP_SchuelerFehlermeldungen", "ABP_SchuelerSprachenfolge"}) {
+        const std::string spalte = tabelle == "ABP_Schueler" ? "ID" : "Schueler_ID";
+        auto q = db.query("select * from " + tabelle + " where " + spalte + "<>:ID order by rowid",
+                          {{"ID", ausgenommen}});
+        while (q.next()) {
+            for (int i = 0; i < q.columnCount(); ++i) abbild += AlsText(q.value(i)) + '|';
+            abbild += '\n';
+        }
+    }
+    return abbild;
+}
+
+// Fields of a CSV text with ";" and quoting.
+std::vector<std::vector<std::string>> LiesCsv(const std::string& text) {
+    std::vector<std::vector<std::string>> zeilen(1);
+    std::string feld;
+    bool inAnfuehrung = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inAnfuehrung) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                feld += '"';
+                ++i;
+            } else if (c == '"') {
+                inAnfuehrung = false;
+            } else {
+                feld += c;
+            }
+        } else if (c == '"') {
+            inAnfuehrung = true;
+        } else if (c == ';') {
+            zeilen.back().push_back(std::move(feld));
+            feld.clear();
+        } else if (c == '\n') {
+            zeilen.back().push_back(std::move(feld));
+            feld.clear();
+            zeilen.emplace_back();
+        } else {
+            feld += c;
+        }
+    }
+    zeilen.pop_back();  // after the last line break
+    return zeilen;
+}
+
+class Beratungslehrer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("wevo-teacher-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        sammel_ = dir_ / "jahrgang.wvo";
+        BaueBeratungsdatei(
+            LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/gymnasium-sammeldatei.json"),
+            sammel_.string());
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // The students of the collective file: ID → name of the student file.
+    std::map<std::int64_t, std::string> Schuelerdateien() {
+        sql::Connection db(sammel_.string(), sql::OpenMode::ReadOnly);
+        const auto halbjahr = Text(db, "select Beratungshalbjahr from ABP_Schuldaten");
+        std::map<std::int64_t, std::string> namen;
+        auto q = db.query("select ID, Name, Vorname, Klasse from ABP_Schueler");
+        while (q.next()) {
+            namen[q.integerOr("ID", 0)] = Einzeldateiname(q.textOr("Name"), q.textOr("Vorname"),
+                                                          q.textOr("Klasse"), halbjahr);
+        }
+        return namen;
+    }
+
+    std::int64_t IdVon(const std::string& name) {
+        sql::Connection db(sammel_.string(), sql::OpenMode::ReadOnly);
+        return std::stoll(Text(db, "select ID from ABP_Schueler where Name=:N", {{"N", name}}));
+    }
+
+    fs::path Teile(const std::string& optionen = "") {
+        const auto aus = dir_ / "aus";
+        const auto lauf = Cli("split " + Q(sammel_) + " --out " + Q(aus) + " " + optionen);
+        EXPECT_EQ(lauf.status, 0) << lauf.fehler;
+        return aus;
+    }
+
+    fs::path dir_, sammel_;
+};
+
+TEST_F(Beratungslehrer, SplitMakesEveryStudentsReducedFileAndOnlyReadsTheCollectiveFile) {
+    const auto vorher = Inhalt(sammel_);
+    const auto namen = Schuelerdateien();
+    const auto aus = dir_ / "aus";
+    const auto lauf = Cli("split " + Q(sammel_) + " --out " + Q(aus) +
+                          " --teacher-mail neu@schule.example --first-half-year 3 "
+                          "--language-mode 1");
+    ASSERT_EQ(lauf.status, 0) << lauf.fehler;
+    EXPECT_EQ(Inhalt(sammel_), vorher);
+    EXPECT_EQ(Zeilen(lauf.aus).size(), namen.size());
+    EXPECT_EQ(std::distance(fs::directory_iterator(aus), fs::directory_iterator{}),
+              static_cast<long>(namen.size()));
+    for (const auto& [id, name] : namen) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(fs::exists(aus / name));
+        sql::Connection db((aus / name).string(), sql::OpenMode::ReadOnly);
+        EXPECT_EQ(Text(db, "select group_concat(ID) from ABP_Schueler"), std::to_string(id));
+        EXPECT_EQ(Text(db, "select count(*) from ABP_SchuelerFaecher where Schueler_ID<>:ID",
+                       {{"ID", id}}),
+                  "0");
+        EXPECT_EQ(Text(db,
+                       "select Schulnr || ' ' || AenderungenErlauben || ' ' || "
+                       "BeratungslehrerEMail from ABP_Schuldaten"),
+                  "WeVO1 3456 neu@schule.example");
+        EXPECT_EQ(Text(db, "select count(*) from ABP_SchuelerFaecher where Punkte_E1 is not null"),
+                  "0");
+    }
+
+    // the files are there already: nothing is written a second time, the collective file stays
+    const auto nochmal = Cli("split " + Q(sammel_) + " --out " + Q(aus) + " --pack");
+    EXPECT_EQ(nochmal.status, 2);
+    EXPECT_NE(nochmal.fehler.find("gibt es schon"), std::string::npos) << nochmal.fehler;
+    EXPECT_EQ(Inhalt(aus / namen.begin()->second).substr(0, 6), "SQLite");
+    EXPECT_EQ(Inhalt(sammel_), vorher);
+}
+
+TEST_F(Beratungslehrer, APlanMadeInAStudentFileComesBackIntoTheCollectiveFile) {
+    const auto aus = Teile("--pack");
+    const auto id = IdVon("Schulz");
+    const auto datei = aus / Schuelerdateien().at(id);
+    ASSERT_EQ(Inhalt(datei).substr(0, 2), "PK");  // wrapped for sending
+    ASSERT_TRUE(EntpackeFallsGepackt(datei.string(), StandardArchivKennwort).oeffenbar());
+    {
+        // the student plans EF.2 in the window: one edit of a plan row through the data module
+        sql::Connection db(datei.string());
+        TSprachenfolgenPruefer sprachen;
+        TNMFachKombi kombi;
+        TSchulprofil profil;
+        TAbiturGrid zellen;
+        PlanModul dm(db, {sprachen, kombi, profil, zellen});
+        ASSERT_TRUE(dm.LiesDateiEinstellungen());
+        dm.OeffneSchueler();
+        dm.PrepareStudent(id, false);
+        auto& zeilen = dm.qrySchuelerFaecher.Zeilen;
+        for (std::size_t i = 0; i < zeilen.size(); ++i) {
+            if (zeilen[i].FachKrz == "D") dm.qrySchuelerFaecher.Position = static_cast<int>(i);
+        }
+        ASSERT_EQ(dm.Plan().FachKrz, "D");
+        dm.PlanBearbeiten();
+        dm.SetzeKursart(2, "S");
+        dm.PlanSpeichern();
+    }
+    // the window's check run stores messages and counts; then the file goes back wrapped
+    ASSERT_LE(Cli("check " + Q(datei) + " --write --phase G").status, 1);
+    PackeFuerVersand(datei.string(), StandardArchivKennwort);
+    const auto zurueck = Inhalt(datei);
+    std::string meldungen, zahlen;
+    {
+        const auto kopie = dir_ / "blick.wvo";
+        fs::copy_file(datei, kopie);
+        ASSERT_TRUE(EntpackeFallsGepackt(kopie.string(), StandardArchivKennwort).oeffenbar());
+        sql::Connection db(kopie.string(), sql::OpenMode::ReadOnly);
+        meldungen = Text(db,
+                         "select group_concat(Fehlercode || Fehlergruppe, ',') from (select * "
+                         "from ABP_SchuelerFehlermeldungen order by Fehlergruppe, Sortierung)");
+        zahlen = Text(db,
+                      "select AnzK_E2 || '/' || AnzK_Summe || '/' || PruefPhase from "
+                      "ABP_Schueler");
+    }
+    ASSERT_NE(meldungen, "<null>");
+    const auto andere = AbbildOhne(sammel_, id);
+
+    const auto lauf = Cli("collect " + Q(sammel_) + " " + Q(datei));
+    ASSERT_EQ(lauf.status, 0) << lauf.aus << lauf.fehler;
+    EXPECT_NE(lauf.aus.find("Übernommen: " + datei.string()), std::string::npos) << lauf.aus;
+
+    sql::Connection db(sammel_.string(), sql::OpenMode::ReadOnly);
+    const sql::ParamList p = {{"ID", id}};
+    EXPECT_EQ(Text(db,
+                   "select Kursart_E1 || Kursart_E2 from ABP_SchuelerFaecher where "
+                   "Schueler_ID=:ID and FachKrz='D'",
+                   p),
+              "SS");
+    EXPECT_EQ(Text(db,
+                   "select group_concat(Fehlercode || Fehlergruppe, ',') from (select * from "
+                   "ABP_SchuelerFehlermeldungen where Schueler_ID=:ID order by Fehlergruppe, "
+                   "Sortierung)",
+                   p),
+              meldungen);
+    EXPECT_EQ(Text(db,
+                   "select AnzK_E2 || '/' || AnzK_Summe || '/' || PruefPhase from ABP_Schueler "
+                   "where ID=:ID",
+                   p),
+              zahlen);
+    EXPECT_EQ(AbbildOhne(sammel_, id), andere);
+    EXPECT_EQ(Inhalt(datei), zurueck);  // the returned file is only read
+}
+
+TEST_F(Beratungslehrer, CollectRefusesWhatItCannotMatchAndTakesTheRest) {
+    const auto aus = Teile();
+    const auto namen = Schuelerdateien();
+    const auto gut = aus / namen.at(IdVon("Becker"));
+    const auto vorlage = aus / namen.at(IdVon("Klein"));
+    struct Fall {
+        const char* datei;
+        const char* sql;  // made from a student file; empty: random bytes
+        const char* grund;
+    };
+    const std::vector<Fall> faelle = {
+        {"unbekannt.wvo", "update ABP_Schueler set Name='Unbekannt'", "nicht"},
+        {"andere-schule.wvo", "update ABP_Schuldaten set Bezeichnung1='Gymnasium am Hafen'",
+         "Gymnasium am Hafen"},
+        {"kaputt.wvo", "", "keine Datenbank"},
+    };
+    std::string schlechte;
+    for (const auto& f : faelle) {
+        const auto pfad = dir_ / f.datei;
+        if (*f.sql) {
+            fs::copy_file(vorlage, pfad);
+            sql::Connection(pfad.string()).execute(f.sql);
+        } else {
+            std::ofstream(pfad, std::ios::binary) << std::string(4096, '\x5a');
+        }
+        schlechte += " " + Q(pfad);
+    }
+
+    const auto vorher = Inhalt(sammel_);
+    const auto nurSchlechte = Cli("collect " + Q(sammel_) + schlechte);
+    EXPECT_EQ(nurSchlechte.status, 1);
+    EXPECT_EQ(Inhalt(sammel_), vorher);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.datei);
+        const auto zeile = "Abgelehnt: " + (dir_ / f.datei).string() + ": ";
+        const auto stelle = nurSchlechte.aus.find(zeile);
+        ASSERT_NE(stelle, std::string::npos) << nurSchlechte.aus;
+        const auto ende = nurSchlechte.aus.find('\n', stelle);
+        EXPECT_NE(nurSchlechte.aus.substr(stelle, ende - stelle).find(f.grund), std::string::npos)
+            << nurSchlechte.aus;
+    }
+
+    sql::Connection(gut.string()).execute("update ABP_Schueler set DatumRuecklauf='2026-12-21'");
+    const auto gemischt = Cli("collect " + Q(sammel_) + " " + Q(gut) + schlechte);
+    EXPECT_EQ(gemischt.status, 1);
+    EXPECT_NE(gemischt.aus.find("1 übernommen, 3 abgelehnt."), std::string::npos) << gemischt.aus;
+    sql::Connection db(sammel_.string(), sql::OpenMode::ReadOnly);
+    EXPECT_EQ(Text(db, "select DatumRuecklauf from ABP_Schueler where Name='Becker'"),
+              "2026-12-21");
+}
+
+TEST_F(Beratungslehrer, CsvOverviewHasOneQuotedRowPerStudentAgreeingWithTheCheck) {
+    {
+        sql::Connection db(sammel_.string());
+        db.execute(
+            "update ABP_Schueler set Klasse='EF;a', Name='Ahmadi \"Jasi\"', Vorname='Yas\nmin' "
+            "where Name='Ahmadi'");
+    }
+    const auto csv = Cli("check " + Q(sammel_) + " --csv");
+    ASSERT_LE(csv.status, 1) << csv.fehler;
+    const auto json = nlohmann::json::parse(Cli("check " + Q(sammel_) + " --json").aus);
+    const auto zeilen = LiesCsv(csv.aus);
+    const auto& schueler = json["students"];
+    ASSERT_EQ(zeilen.size(), schueler.size() + 1);
+    EXPECT_EQ(zeilen[0][0], "Name");
+    EXPECT_EQ(zeilen[0][5], "Belegungsverpflichtungen");
+    for (std::size_t i = 0; i < schueler.size(); ++i) {
+        const auto& z = zeilen[i + 1];
+        const auto& s = schueler[i];
+        SCOPED_TRACE(s["name"].get<std::string>());
+        ASSERT_EQ(z.size(), zeilen[0].size());
+        EXPECT_EQ(z[0], s["name"]);
+        EXPECT_EQ(z[1], s["firstName"]);
+        EXPECT_EQ(z[2], s["class"]);
+        EXPECT_EQ(z[4], s["phase"]);
+        std::map<std::string, int> anzahl;
+        std::string erste;
+        int ersteSortierung = 0;
+        for (const auto& m : s["messages"]) {
+            const auto gruppe = m["group"].get<std::string>();
+            ++anzahl[gruppe];
+            if (gruppe == "B" && (erste.empty() || m["sortKey"].get<int>() < ersteSortierung)) {
+                erste = m["text"];
+                ersteSortierung = m["sortKey"];
+            }
+        }
+        EXPECT_EQ(z[5], std::to_string(anzahl["B"]));
+        EXPECT_EQ(z[6], std::to_string(anzahl["S"]));
+        EXPECT_EQ(z[7], std::to_string(anzahl["I"]));
+        EXPECT_EQ(z[8], std::to_string(s["creditedCourses"].get<int>()));
+        EXPECT_EQ(z[10], erste);
+    }
+    EXPECT_EQ(zeilen[1][2], "EF;a");
+    EXPECT_EQ(zeilen[1][1], "Yas\nmin");
+}
+
+}  // namespace
