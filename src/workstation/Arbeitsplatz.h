@@ -66,8 +66,10 @@ class Arbeitsplatz {
     const TWevoMessenger& Katalog() const { return katalog_; }
     std::string Schulform() const;
 
-  private:
+    // Closes the planning database (before the file is wrapped and sent).
     void SchliesseDatenbank();
+
+  private:
     void SetzeSchulform();
     void meldeSprachfaecher();
 
