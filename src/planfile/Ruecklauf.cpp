@@ -241,7 +241,7 @@ Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivK
     try {
         OeffneKopie(tdm_, kopie_.pfad, pfad, archivKennwort);
     } catch (const OeffnenFehler& e) {
-        throw RuecklaufFehler(e.Ursache());
+        throw RuecklaufFehler("Die Datei kann nicht geöffnet werden: " + e.Ursache());
     }
 }
 
