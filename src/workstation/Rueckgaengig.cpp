@@ -200,7 +200,8 @@ void Aenderungsverlauf::ladeNeu() {
 }
 
 void Aenderungsverlauf::Rueckgaengig() {
-    if (!KannRueckgaengig()) return;
+    if (!gehoertZumGezeigten()) Leeren();
+    if (rueckgaengig_.empty()) return;
     auto& dm = ap_.DM();
     dm.PlanVerwerfen();
     dm.SchuelerVerwerfen();
@@ -211,7 +212,8 @@ void Aenderungsverlauf::Rueckgaengig() {
 }
 
 void Aenderungsverlauf::Wiederholen() {
-    if (!KannWiederholen()) return;
+    if (!gehoertZumGezeigten()) Leeren();
+    if (wiederholen_.empty()) return;
     auto& dm = ap_.DM();
     dm.PlanVerwerfen();
     dm.SchuelerVerwerfen();

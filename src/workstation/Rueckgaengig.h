@@ -3,7 +3,8 @@
 // as one step: the plan rows it changed and the student-row fields the plan rules keep, as they
 // were before and after. Undoing writes the earlier rows back, redoing the later ones, each in
 // one transaction; either is itself a change of the plan, so the time stamp and the automatic
-// dates follow as after any save. The steps belong to one student of one open file.
+// dates follow as after any save. The steps belong to one student of one open file: while
+// another student is shown none is offered, and the next recording, undo or redo drops them.
 
 #include <cstddef>
 #include <cstdint>

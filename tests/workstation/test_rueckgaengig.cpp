@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "database/Description.h"
+#include "planfile/Archiv.h"
+#include "workstation/Arbeitsplatz.h"
+#include "workstation/Kursartwahl.h"
+#include "workstation/Rueckgaengig.h"
+
+namespace fs = std::filesystem;
+using namespace wevo;
+
+namespace {
+
+std::string alsText(const sql::Value& v) {
+    if (const auto* s = std::get_if<std::string>(&v)) return "'" + *s + "'";
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+    if (const auto* d = std::get_if<double>(&v)) return std::to_string(*d);
+    return "NULL";
+}
+
+// Every column of every stored plan row, one text per row, in key order.
+std::vector<std::string> gespeichertePlanzeilen(sql::Connection& db) {
+    std::vector<std::string> zeilen;
+    auto q = db.query("select * from ABP_SchuelerFaecher order by ID");
+    while (q.next()) {
+        std::string zeile;
+        for (int i = 0; i < q.columnCount(); ++i)
+            zeile += q.columnName(i) + "=" + alsText(q.value(i)) + " ";
+        zeilen.push_back(zeile);
+    }
+    return zeilen;
+}
+
+std::string schuelerFeld(sql::Connection& db, const std::string& spalte) {
+    return alsText(db.scalar("select " + spalte + " from ABP_Schueler where ID=1"));
+}
+
+class RueckgaengigTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        datei_ = fs::temp_directory_path() /
+                 ("wevo-rueckgaengig-" + std::to_string(::getpid()) + ".wvo");
+        fs::remove(datei_);
+        BaueBeratungsdatei(
+            LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/gymnasium.json"),
+            datei_.string());
+        {
+            sql::Connection db(datei_.string());
+            db.execute("update ABP_Schueler set Zulassung='J'");
+            db.execute("insert into ABP_Schueler (ID, Name, Vorname) values (2, 'Zweite', 'Zoe')");
+        }
+        ap_.OeffneBeratungsdatei(datei_.string());
+        ap_.WaehleSchueler(1);
+        ap_.PruefeLaufbahn();
+        verlauf_.Jetzt = [this] { return jetzt_; };
+    }
+    void TearDown() override { fs::remove(datei_); }
+
+    PlanModul& dm() { return ap_.DM(); }
+    sql::Connection& db() { return ap_.Verbindung(); }
+
+    void geheZu(std::string_view fachKrz) {
+        for (std::size_t i = 0; i < dm().qrySchuelerFaecher.Zeilen.size(); ++i) {
+            if (dm().qrySchuelerFaecher.Zeilen[i].FachKrz == fachKrz) {
+                dm().qrySchuelerFaecher.Position = static_cast<int>(i);
+                return;
+            }
+        }
+        FAIL() << "no plan row " << fachKrz;
+    }
+    const SchuelerFachZeile& zeile(std::string_view fachKrz) {
+        geheZu(fachKrz);
+        return dm().Plan();
+    }
+    // One edit of a plan row as the grid makes it, followed by the check run.
+    void bearbeite(std::string_view fachKrz, const std::function<void(PlanModul&)>& aenderung) {
+        geheZu(fachKrz);
+        dm().PlanBearbeiten();
+        aenderung(dm());
+        dm().PlanSpeichern();
+        ap_.PruefeLaufbahn();
+    }
+    std::string zellenstand() {
+        std::string stand = dm().AktuellePruefPhase;
+        for (const auto& r : dm().Partner.Zellen.Zeilen()) {
+            stand += " " + r.FachKrz + ":";
+            for (const auto& z : r.Zellen)
+                stand += std::string(z.Gesperrt ? "G" : "-") + (z.Konflikt ? "K" : "-") +
+                         (z.ImProfil ? "P" : "-");
+        }
+        return stand;
+    }
+    // The reset of the plan as the footer's button makes it.
+    void setzeZurueck(bool abEF1) {
+        sql::Transaction t(db());
+        for (std::size_t i = 0; i < dm().qrySchuelerFaecher.Zeilen.size(); ++i) {
+            dm().qrySchuelerFaecher.Position = static_cast<int>(i);
+            dm().PlanBearbeiten();
+            LeereBelegung(dm().qrySchuelerFaecher.Bearbeitung(), abEF1);
+            dm().PlanSpeichern();
+        }
+        t.commit();
+    }
+    // The plan in memory, as the grid and the cell states see it, follows the file.
+    void erwarteSpeicherWieDatei() {
+        std::vector<std::string> datei, angezeigt, geprueft;
+        for (const auto& r : LiesPlan(db(), 1)) datei.push_back(r.Kursartmuster());
+        for (const auto& r : dm().qrySchuelerFaecher.Zeilen) angezeigt.push_back(r.Kursartmuster());
+        for (const auto& r : dm().qrySF_Pruefen) geprueft.push_back(r.Kursartmuster());
+        EXPECT_EQ(angezeigt, datei);
+        EXPECT_EQ(geprueft, datei);
+        const auto zellen = zellenstand();
+        dm().OeffnePruefPlan(1);
+        dm().LoadCombinationRules();
+        EXPECT_EQ(zellen, zellenstand());
+    }
+
+    fs::path datei_;
+    Arbeitsplatz ap_{std::string(StandardArchivKennwort), std::string(DatenbankKennwort.Default)};
+    Aenderungsverlauf verlauf_{ap_};
+    std::string jetzt_ = "2027-01-10 10:00:00";
+};
+
+}  // namespace
+
+TEST_F(RueckgaengigTest, AdvancedCourseInQ11IsUndoneWithItsPropagationAndRedone) {
+    dm().AutoSetBeratungsDatum = true;
+    dm().Heute = [] { return std::string("2027-01-10"); };
+    const auto vorher = gespeichertePlanzeilen(db());
+    ASSERT_TRUE(verlauf_.Aufzeichnen(SchrittName(3, "Mathematik"), [&] {
+        bearbeite("M", [](PlanModul& m) { m.SetzeKursart(3, "LK"); });
+    }));
+    const auto& m = zeile("M");
+    for (auto feld : {&SchuelerFachZeile::Kursart_Q2, &SchuelerFachZeile::Kursart_Q3,
+                      &SchuelerFachZeile::Kursart_Q4})
+        EXPECT_EQ(m.*feld, "LK");
+    EXPECT_TRUE(m.AbiturFach.has_value());
+    EXPECT_EQ(schuelerFeld(db(), "Zulassung"), "'N'");
+    const auto nachher = gespeichertePlanzeilen(db());
+    EXPECT_EQ(verlauf_.RueckgaengigText(), "Rückgängig: Q1.1 Mathematik");
+    EXPECT_EQ(verlauf_.WiederholenText(), "Wiederholen");
+
+    // The undo on a later day is a change of its own: time stamp and automatic date are today's.
+    dm().Heute = [] { return std::string("2027-01-11"); };
+    jetzt_ = "2027-01-11 08:00:00";
+    verlauf_.Rueckgaengig();
+    EXPECT_EQ(gespeichertePlanzeilen(db()), vorher);
+    EXPECT_EQ(schuelerFeld(db(), "Zulassung"), "'J'");
+    EXPECT_EQ(schuelerFeld(db(), "Zeitstempel"), "'2027-01-11 08:00:00'");
+    EXPECT_EQ(schuelerFeld(db(), "DatumBeratung"), "'2027-01-11'");
+    EXPECT_EQ(schuelerFeld(db(), "DatumRuecklauf"), "NULL");
+    EXPECT_EQ(zeile("M").Kursart_Q1, "S");
+    EXPECT_FALSE(zeile("M").AbiturFach.has_value());
+    erwarteSpeicherWieDatei();
+    EXPECT_FALSE(verlauf_.KannRueckgaengig());
+    EXPECT_EQ(verlauf_.WiederholenText(), "Wiederholen: Q1.1 Mathematik");
+
+    verlauf_.Wiederholen();
+    EXPECT_EQ(gespeichertePlanzeilen(db()), nachher);
+    EXPECT_EQ(schuelerFeld(db(), "Zulassung"), "'N'");
+    erwarteSpeicherWieDatei();
+    EXPECT_FALSE(verlauf_.KannWiederholen());
+    EXPECT_EQ(verlauf_.RueckgaengigText(), "Rückgängig: Q1.1 Mathematik");
+}
+
+TEST_F(RueckgaengigTest, EveryKindOfPlanChangeIsOneStepBackAndForth) {
+    struct Fall {
+        const char* name;
+        std::function<void()> aktion;
+    };
+    const std::vector<Fall> faelle = {
+        {"write-up from EF.1", [&] { dm().WriteUpCourseTypes(1, "E1", false, "Q4"); }},
+        {"reset from Q1.1", [&] { setzeZurueck(false); }},
+        {"reset from EF.1", [&] { setzeZurueck(true); }},
+        {"language order emptied",
+         [&] {
+             bearbeite("F",
+                       [](PlanModul& m) { m.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, "-"); });
+         }},
+        {"row removed",
+         [&] { db().execute("delete from ABP_SchuelerFaecher where FachKrz='CH'"); }},
+        {"missing subject added", [&] { ap_.WaehleSchueler(1); }},
+    };
+    // The last case needs a subject the plan lacks.
+    db().execute("delete from ABP_SchuelerFaecher where FachKrz='IF'");
+    dm().OeffnePlan(1);
+
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const auto vorher = gespeichertePlanzeilen(db());
+        ASSERT_TRUE(verlauf_.Aufzeichnen(fall.name, fall.aktion));
+        const auto nachher = gespeichertePlanzeilen(db());
+        ASSERT_NE(nachher, vorher);
+        verlauf_.Rueckgaengig();
+        EXPECT_EQ(gespeichertePlanzeilen(db()), vorher);
+        erwarteSpeicherWieDatei();
+        EXPECT_FALSE(verlauf_.KannRueckgaengig());
+        verlauf_.Wiederholen();
+        EXPECT_EQ(gespeichertePlanzeilen(db()), nachher);
+        erwarteSpeicherWieDatei();
+        verlauf_.Rueckgaengig();
+        verlauf_.Leeren();
+    }
+}
+
+TEST_F(RueckgaengigTest, AFailingWriteLeavesFileAndStepsAsTheyWere) {
+    for (const char* tabelle : {"ABP_SchuelerFaecher", "ABP_Schueler"}) {
+        SCOPED_TRACE(tabelle);
+        ASSERT_TRUE(verlauf_.Aufzeichnen("Q2.2 Physik", [&] {
+            bearbeite("PH", [](PlanModul& m) { m.SetzeKursart(6, std::nullopt); });
+        }));
+        const auto nachher = gespeichertePlanzeilen(db());
+        const auto stempel = schuelerFeld(db(), "Zeitstempel");
+        db().execute(std::string("create trigger gesperrt before update on ") + tabelle +
+                     " begin select raise(abort, 'gesperrt'); end");
+        jetzt_ = "2027-02-01 09:00:00";
+        EXPECT_THROW(verlauf_.Rueckgaengig(), sql::Error);
+        EXPECT_EQ(gespeichertePlanzeilen(db()), nachher);
+        EXPECT_EQ(schuelerFeld(db(), "Zeitstempel"), stempel);
+        EXPECT_EQ(verlauf_.RueckgaengigText(), "Rückgängig: Q2.2 Physik");
+        EXPECT_FALSE(verlauf_.KannWiederholen());
+
+        db().execute("drop trigger gesperrt");
+        verlauf_.Rueckgaengig();
+        EXPECT_EQ(zeile("PH").Kursart_Q4, "M");
+        verlauf_.Leeren();
+    }
+}
+
+TEST_F(RueckgaengigTest, KeepsTheLastHundredSteps) {
+    for (int i = 1; i <= static_cast<int>(Aenderungsverlauf::Grenze) + 1; ++i) {
+        verlauf_.Aufzeichnen("Bemerkung", [&] {
+            geheZu("D");
+            dm().PlanBearbeiten();
+            dm().SetzeFeld(&SchuelerFachZeile::Bemerkungen, std::to_string(i));
+            dm().PlanSpeichern();
+        });
+    }
+    std::size_t zurueck = 0;
+    while (verlauf_.KannRueckgaengig()) {
+        verlauf_.Rueckgaengig();
+        ++zurueck;
+    }
+    EXPECT_EQ(zurueck, Aenderungsverlauf::Grenze);
+    EXPECT_EQ(zeile("D").Bemerkungen, "1");
+}
+
+TEST_F(RueckgaengigTest, OnlyActionsThatChangeThePlanBecomeSteps) {
+    EXPECT_FALSE(verlauf_.Aufzeichnen("Prüfung", [&] { ap_.PruefeLaufbahn(); }));
+    EXPECT_THROW(verlauf_.Aufzeichnen("Fehler",
+                                      [&] {
+                                          bearbeite("M", [](PlanModul& m) {
+                                              m.SetzeKursart(3, "LK");
+                                              throw std::runtime_error("abgebrochen");
+                                          });
+                                      }),
+                 std::runtime_error);
+    dm().PlanVerwerfen();
+    EXPECT_FALSE(verlauf_.KannRueckgaengig());
+
+    // An action recorded inside another one belongs to the outer step.
+    ASSERT_TRUE(verlauf_.Aufzeichnen("außen", [&] {
+        bearbeite("M", [](PlanModul& m) { m.SetzeKursart(3, "LK"); });
+        EXPECT_FALSE(verlauf_.Aufzeichnen("innen", [&] {
+            bearbeite("PH", [](PlanModul& m) { m.SetzeKursart(6, std::nullopt); });
+        }));
+    }));
+    verlauf_.Rueckgaengig();
+    EXPECT_EQ(zeile("M").Kursart_Q4, "M");
+    EXPECT_EQ(zeile("PH").Kursart_Q4, "M");
+    EXPECT_FALSE(verlauf_.KannRueckgaengig());
+}
+
+TEST_F(RueckgaengigTest, AnotherStudentEmptiesTheSteps) {
+    ASSERT_TRUE(verlauf_.Aufzeichnen("Q2.2 Physik", [&] {
+        bearbeite("PH", [](PlanModul& m) { m.SetzeKursart(6, std::nullopt); });
+    }));
+    ap_.WaehleSchueler(2);
+    const auto vorher = gespeichertePlanzeilen(db());
+    EXPECT_FALSE(verlauf_.KannRueckgaengig());
+    EXPECT_EQ(verlauf_.RueckgaengigText(), "Rückgängig");
+    verlauf_.Rueckgaengig();
+    ap_.WaehleSchueler(1);
+    EXPECT_FALSE(verlauf_.KannRueckgaengig());
+    EXPECT_EQ(gespeichertePlanzeilen(db()), vorher);
+}
