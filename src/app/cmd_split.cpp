@@ -39,13 +39,11 @@ struct Sammelinhalt {
     int sprachfolgemodus = 0;
 };
 
-// The mode digit of a school number "WeVO" + digit; 0 when the number carries none.
+// The mode digit of a school number "WeVO" + digit, read as the window reads it; 0 without one.
 int SprachfolgemodusVon(const Text& schulnr) {
-    const auto nr = Getrimmt(schulnr);
-    if (nr.size() == 5 && nr.starts_with("WeVO") && nr[4] >= '0' && nr[4] <= '9') {
-        return nr[4] - '0';
-    }
-    return 0;
+    const auto nr = schulnr.value_or("");
+    const char modus = nr.starts_with("WeVO") && nr.size() > 4 ? nr[4] : ' ';
+    return modus >= '0' && modus <= '9' ? modus - '0' : 0;
 }
 
 // Opens the working copy as the window opens a file (unwrapped and upgraded on the copy) and

@@ -32,9 +32,9 @@ void EntferneDatenbankdatei(const std::string& pfad) {
 
 // ------------------------------------------------------------------------ refusing a file
 
+// The window's test: the school number of a student file begins with "WeVO".
 bool IstSchuelerdatei(const SchuldatenZeile& schule) {
-    const auto nr = Getrimmt(schule.Schulnr);
-    return nr.size() == 5 && nr.starts_with("WeVO") && nr[4] >= '0' && nr[4] <= '9';
+    return schule.Schulnr.value_or("").starts_with("WeVO");
 }
 
 void PruefeSchule(const SchuldatenZeile& sammel, const SchuldatenZeile& ruecklauf) {

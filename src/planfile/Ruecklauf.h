@@ -68,7 +68,7 @@ struct Uebernahme {
 // the collective file lacks is added; of the student row the counselling and return dates, the
 // time of the last change, the check phase and the course and hour counts; the stored messages
 // are replaced. All in one transaction. Refused (RuecklaufFehler, the collective file
-// unchanged): a file that is no student file ("WeVO" + digit as school number), a file of
+// unchanged): a file that is no student file (school number not "WeVO…"), a file of
 // another school (school name or school form differ), a file without exactly one student, a
 // student the collective file does not hold or holds more than once, a subject it does not know.
 Uebernahme UebernimmRuecklauf(sql::Connection& sammel, sql::Connection& ruecklauf);
