@@ -89,6 +89,7 @@ def main():
         base = json.load(f)
     school = dict(base["school"], Schulnr="WeVO2")
     students = []
+    taken = set()  # a year group has no two students of the same name in one class
     for i in range(args.students):
         plan = plan_for(rnd)
         state = rnd.random()
@@ -98,8 +99,13 @@ def main():
             plan = cut(plan, 1)
         elif state < 0.4:
             plan = cut(plan, 2)
+        klasse = "EF " + "abcd"[i % 4]
+        name, vorname = rnd.choice(LAST), rnd.choice(FIRST)
+        while (name, vorname, klasse) in taken:
+            name, vorname = rnd.choice(LAST), rnd.choice(FIRST)
+        taken.add((name, vorname, klasse))
         students.append({
-            "Name": rnd.choice(LAST), "Vorname": rnd.choice(FIRST), "Klasse": "EF " + "abcd"[i % 4],
+            "Name": name, "Vorname": vorname, "Klasse": klasse,
             "Geburtsdatum": "2010-%02d-%02d" % (rnd.randint(1, 12), rnd.randint(1, 28)),
             "Geschlecht": rnd.choice([3, 4]), "Matrik_ID": 1000 + i, "plan": plan,
         })
