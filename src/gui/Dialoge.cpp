@@ -10,6 +10,7 @@ namespace {
 std::optional<QMessageBox::StandardButton> naechsteAntwort;
 std::optional<QString> naechsterDateiname;
 QStringList gezeigteTexte;
+bool automatisch = false;
 
 }  // namespace
 
@@ -21,6 +22,7 @@ QMessageBox::StandardButton MessageBox::zeige(QWidget* parent, Art art, const QS
         naechsteAntwort.reset();
         return antwort;
     }
+    if (automatisch) return art == Frage ? QMessageBox::No : QMessageBox::Ok;
     const QString caption = titel.isEmpty() ? QStringLiteral("WeVO") : titel;
     switch (art) {
         case Information:
@@ -38,6 +40,10 @@ QMessageBox::StandardButton MessageBox::zeige(QWidget* parent, Art art, const QS
 
 void MessageBox::setNextAnswer(QMessageBox::StandardButton antwort) {
     naechsteAntwort = antwort;
+}
+
+void MessageBox::setAutomatisch(bool an) {
+    automatisch = an;
 }
 
 QStringList MessageBox::nimmGezeigteTexte() {

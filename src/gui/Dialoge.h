@@ -26,6 +26,8 @@ class MessageBox {
 
     // The answer the next box gets without being shown (tests).
     static void setNextAnswer(QMessageBox::StandardButton antwort);
+    // Answers every box without showing it: Ok, and No to questions (tests).
+    static void setAutomatisch(bool an);
     // The texts of the boxes shown since the last call (tests).
     static QStringList nimmGezeigteTexte();
 };

@@ -1,0 +1,385 @@
+// The window driven like a student: clicks and keys on a demo planning file, offscreen.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+
+#include "gui/AbiBeratung.h"
+#include "gui/Dialoge.h"
+#include "gui/Hochschreiben.h"
+#include "gui/PlanGrid.h"
+
+// Readable failures.
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace fs = std::filesystem;
+using namespace wevo;
+using namespace wevo::gui;
+
+namespace {
+
+class QtUmgebung : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app_ = std::make_unique<QApplication>(argc_, argv_);
+        MessageBox::setAutomatisch(true);
+    }
+    void TearDown() override { app_.reset(); }
+
+  private:
+    int argc_ = 1;
+    char name_[8] = "test";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+[[maybe_unused]] auto* const umgebung = ::testing::AddGlobalTestEnvironment(new QtUmgebung);
+
+fs::path demoOrdner() {
+    static const fs::path ordner = [] {
+        const auto o = fs::temp_directory_path() / ("wevo-gui-" + std::to_string(::getpid()));
+        fs::create_directories(o);
+        for (const char* name : {"gymnasium", "gymnasium-sammeldatei"}) {
+            const auto ziel = o / (std::string(name) + ".wvo");
+            const auto befehl = std::string(WEVO_CLI) + " new " + WEVO_DATA_DIR + "/demo/" + name +
+                                ".json " + ziel.string() + " >/dev/null";
+            if (std::system(befehl.c_str()) != 0) throw std::runtime_error("wevo-cli new failed");
+        }
+        return o;
+    }();
+    return ordner;
+}
+
+class FensterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        datei_ =
+            demoOrdner() /
+            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".wvo");
+        fs::copy_file(demoOrdner() / "gymnasium.wvo", datei_, fs::copy_options::overwrite_existing);
+        MessageBox::nimmGezeigteTexte();
+    }
+    void TearDown() override {
+        fenster_.reset();
+        fs::remove(datei_);
+    }
+
+    // Changes the file before the window opens it.
+    void aendereDatei(const std::string& sql) {
+        sql::Connection db(datei_.string());
+        db.execute(sql);
+    }
+
+    void oeffne() {
+        fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
+        fenster_->Jetzt = [] { return QDateTime(QDate(2027, 2, 1), QTime(10, 30)); };
+        ASSERT_TRUE(fenster_->FormShow(QString::fromStdString(datei_.string())));
+        fenster_->show();
+        grid_ = fenster_->findChild<PlanGrid*>(QStringLiteral("grdSF"));
+        ASSERT_NE(grid_, nullptr);
+    }
+
+    int zeile(const char* fachKrz) const {
+        auto* m = grid_->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            if (m->index(r, SpFachKrz).data().toString() == QLatin1String(fachKrz)) return r;
+        }
+        ADD_FAILURE() << "no row " << fachKrz;
+        return 0;
+    }
+    QString zelle(const char* fachKrz, int spalte) const {
+        return grid_->model()->index(zeile(fachKrz), spalte).data().toString();
+    }
+    QString zeilenText(const char* fachKrz) const {
+        QStringList t;
+        for (int s = SpE1; s <= SpAbiturFach; ++s) t << zelle(fachKrz, s);
+        return t.join(QLatin1Char('|'));
+    }
+    void rechtsklick(const char* fachKrz, int spalte) {
+        const auto index = grid_->model()->index(zeile(fachKrz), spalte);
+        grid_->scrollTo(index);
+        QTest::mouseClick(grid_->viewport(), Qt::RightButton, {},
+                          grid_->visualRect(index).center());
+    }
+    void linksklick(const char* fachKrz, int spalte) {
+        const auto index = grid_->model()->index(zeile(fachKrz), spalte);
+        grid_->scrollTo(index);
+        QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, grid_->visualRect(index).center());
+    }
+    void taste(const char* fachKrz, int spalte, Qt::Key key) {
+        grid_->setCurrentIndex(grid_->model()->index(zeile(fachKrz), spalte));
+        QTest::keyClick(grid_, key);
+    }
+    template <class T>
+    T* kind(const char* name) const {
+        auto* w = fenster_->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QString feld(const char* name) const { return kind<QLineEdit>(name)->text(); }
+    // The stored course types of a subject, E1 … Q4 and the Abitur number.
+    std::string gespeichert(const char* fachKrz) const {
+        sql::Connection db(datei_.string(), sql::OpenMode::ReadOnly);
+        auto q = db.query(
+            "select coalesce(sf.Kursart_E1,'')||'|'||coalesce(sf.Kursart_E2,'')||'|'||"
+            "coalesce(sf.Kursart_Q1,'')||'|'||coalesce(sf.Kursart_Q2,'')||'|'||"
+            "coalesce(sf.Kursart_Q3,'')||'|'||coalesce(sf.Kursart_Q4,'')||'|'||"
+            "coalesce(sf.AbiturFach,'') as Belegung from ABP_SchuelerFaecher sf join ABP_Faecher f "
+            "on "
+            "f.ID=sf.Fach_ID where f.FachKrz=:K",
+            {{"K", std::string(fachKrz)}});
+        return q.next() ? q.text("Belegung").value_or("") : std::string("<none>");
+    }
+    void klickeKnopf(const char* name) {
+        QTest::mouseClick(kind<QPushButton>(name), Qt::LeftButton);
+    }
+
+    MemorySettingsStore einstellungen_;
+    fs::path datei_;
+    std::unique_ptr<TFrm_AbiBeratung> fenster_;
+    PlanGrid* grid_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FensterTest, OpensTheStudentWithTheWholeCourseCheckedAndTheFooterFilled) {
+    oeffne();
+    EXPECT_EQ(fenster_->windowTitle(),
+              QStringLiteral("Lena Schneider, Klasse: EF a, Prüfungsordnung: APO-GOSt(B)10/G8"));
+    EXPECT_EQ(fenster_->AktuellePhase(), QStringLiteral("G"));
+    EXPECT_TRUE(kind<QPushButton>("btnEF1Q22_S")->isChecked());
+    EXPECT_FALSE(kind<QPushButton>("btnEF2_S")->isEnabled());
+    EXPECT_EQ(kind<QLabel>("lblPruefungsErgebnis")->text(),
+              QStringLiteral("Ergebnisse der Prüfung für die Gesamtlaufbahn"));
+    EXPECT_EQ(feld("edK1"), QStringLiteral("12"));
+    EXPECT_EQ(feld("edS3"), QStringLiteral("34"));
+    EXPECT_EQ(feld("edDS_Q"), QStringLiteral("Q-Phase: 34"));
+    EXPECT_EQ(kind<QLineEdit>("edK1")->palette().color(QPalette::Base), QColor(0, 255, 0));
+    EXPECT_FALSE(kind<QPushButton>("btnDrucken")->isEnabled());
+    EXPECT_TRUE(MessageBox::nimmGezeigteTexte().isEmpty());
+}
+
+TEST_F(FensterTest, APlanReachingOnlyEF1OpensInThePhaseEF1) {
+    aendereDatei(
+        "update ABP_SchuelerFaecher set Kursart_E2=null, Kursart_Q1=null, Kursart_Q2=null, "
+        "Kursart_Q3=null, Kursart_Q4=null, AbiturFach=null");
+    oeffne();
+    EXPECT_EQ(fenster_->AktuellePhase(), QStringLiteral("E1"));
+    EXPECT_TRUE(kind<QPushButton>("btnEF1_S")->isChecked());
+    EXPECT_EQ(kind<QLabel>("lblPruefungsErgebnis")->text(),
+              QStringLiteral("Ergebnisse der Prüfung für EF.1"));
+    // The phase buttons decide from now on.
+    klickeKnopf("btnEF1Q22_S");
+    EXPECT_EQ(fenster_->AktuellePhase(), QStringLiteral("G"));
+    EXPECT_GT(kind<QTableWidget>("grdB_Fehler")->rowCount(), 0);
+}
+
+TEST_F(FensterTest, RightClicksCycleACellAndAnAdvancedCourseFillsTheLaterHalfYears) {
+    oeffne();
+    ASSERT_EQ(zeilenText("PH"), QStringLiteral("M|M|M|M|M|M|"));
+    rechtsklick("PH", SpQ1);
+    EXPECT_EQ(zeilenText("PH"), QStringLiteral("M|M|S|S|S|M|"));
+    rechtsklick("PH", SpQ1);
+    EXPECT_EQ(zeilenText("PH"), QStringLiteral("M|M|LK|LK|LK|LK|2"));
+    EXPECT_EQ(gespeichert("PH"), "M|M|LK|LK|LK|LK|2");
+    // Three advanced courses break the plan: the lists and the memo show it.
+    auto* b = kind<QTableWidget>("grdB_Fehler");
+    ASSERT_GT(b->rowCount(), 0);
+    EXPECT_EQ(feld("Memo"), b->item(0, 0)->text() + QLatin1Char(' '));
+    rechtsklick("PH", SpQ1);
+    EXPECT_EQ(zeilenText("PH"), QStringLiteral("M|M|||||"));
+    EXPECT_EQ(feld("edK3"), QStringLiteral("9"));
+    EXPECT_EQ(gespeichert("PH"), "M|M|||||");
+    // A double click does what the right button does.
+    const auto index = grid_->model()->index(zeile("PH"), SpQ1);
+    QTest::mouseDClick(grid_->viewport(), Qt::LeftButton, {}, grid_->visualRect(index).center());
+    EXPECT_EQ(zelle("PH", SpQ1), QStringLiteral("M"));
+}
+
+TEST_F(FensterTest, AbiturNumbersAlreadyGivenAreNotOffered) {
+    oeffne();
+    ASSERT_EQ(zelle("D", SpAbiturFach), QStringLiteral("3"));
+    rechtsklick("D", SpAbiturFach);
+    EXPECT_EQ(zelle("D", SpAbiturFach), QString());
+    rechtsklick("M", SpAbiturFach);  // S S S M in the Q phase: 4 and 3 are candidates, 4 is taken
+    EXPECT_EQ(zelle("M", SpAbiturFach), QStringLiteral("3"));
+    rechtsklick("D", SpAbiturFach);
+    EXPECT_EQ(zelle("D", SpAbiturFach), QString());
+    EXPECT_EQ(gespeichert("M"), "S|S|S|S|S|M|3");
+    EXPECT_EQ(gespeichert("D"), "S|S|S|S|S|S|");
+}
+
+TEST_F(FensterTest, LockedCellsRefuseClicksAndKeys) {
+    oeffne();
+    const auto vorher = gespeichert("L");
+    rechtsklick("L", SpQ1);
+    taste("VD", SpQ3, Qt::Key_Delete);
+    rechtsklick("VD", SpQ3);
+    EXPECT_EQ(zelle("L", SpQ1), QString());
+    EXPECT_EQ(gespeichert("L"), vorher);
+    EXPECT_EQ(zelle("VD", SpQ3), QString());
+    // Typing letters changes nothing.
+    taste("GE", SpQ4, Qt::Key_S);
+    EXPECT_EQ(zelle("GE", SpQ4), QStringLiteral("M"));
+}
+
+TEST_F(FensterTest, KeysDoNothingWhileTheLanguageColumnsAreFixed) {
+    oeffne();  // the demo school fixes the language columns
+    taste("GE", SpQ4, Qt::Key_Delete);
+    taste("KU", SpE2, Qt::Key_Backspace);
+    EXPECT_EQ(gespeichert("GE"), "S|S|S|S|S|M|4");
+    EXPECT_EQ(gespeichert("KU"), "M|M|M|M|||");
+}
+
+TEST_F(FensterTest, DeleteAndBackspaceEmptyACell) {
+    aendereDatei("update ABP_Schuldaten set Schulnr='WeVO0'");
+    oeffne();
+    taste("GE", SpQ4, Qt::Key_Delete);
+    EXPECT_EQ(zelle("GE", SpQ4), QString());
+    EXPECT_EQ(gespeichert("GE"), "S|S|S|S|S||");  // no longer an Abitur subject
+    taste("KU", SpE2, Qt::Key_Backspace);
+    EXPECT_EQ(gespeichert("KU"), "M||M|M|||");
+    EXPECT_EQ(feld("edK2"), QStringLiteral("11"));
+}
+
+TEST_F(FensterTest, TheResetColumnEmptiesTheRowAfterAsking) {
+    oeffne();
+    MessageBox::setNextAnswer(QMessageBox::No);
+    linksklick("GE", SpReset);
+    EXPECT_EQ(gespeichert("GE"), "S|S|S|S|S|M|4");
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    linksklick("GE", SpReset);
+    EXPECT_EQ(MessageBox::nimmGezeigteTexte(),
+              QStringList({QStringLiteral("Kursbelegungen für \"Geschichte\" entfernen?"),
+                           QStringLiteral("Kursbelegungen für \"Geschichte\" entfernen?")}));
+    EXPECT_EQ(gespeichert("GE"), "||||||");
+    EXPECT_EQ(feld("edK1"), QStringLiteral("11"));
+}
+
+TEST_F(FensterTest, ResetFromQ11AndWriteUpFromEF2) {
+    oeffne();
+    kind<QComboBox>("cbxL_Bereich")->setCurrentIndex(1);
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    klickeKnopf("btnBelegungLoeschen");
+    EXPECT_EQ(
+        MessageBox::nimmGezeigteTexte(),
+        QStringList(QStringLiteral("Wirklich alle Belegungen von Q1.1 bis Q2.2 zurücksetzen?")));
+    EXPECT_EQ(gespeichert("E"), "S|S|||||");
+    EXPECT_EQ(gespeichert("D"), "S|S|||||");
+    EXPECT_EQ(feld("edK3"), QStringLiteral("0"));
+    EXPECT_EQ(feld("edK2"), QStringLiteral("12"));
+
+    kind<QComboBox>("cbxH_Bereich")->setCurrentIndex(1);
+    klickeKnopf("btnKurseHochschreiben");
+    EXPECT_TRUE(MessageBox::nimmGezeigteTexte().isEmpty());
+    EXPECT_EQ(zelle("D", SpQ3), QStringLiteral("S"));
+    EXPECT_NE(feld("edK3"), QStringLiteral("0"));
+    EXPECT_EQ(gespeichert("D").substr(0, 8), "S|S|S|S|");
+}
+
+TEST_F(FensterTest, ResetFromEF1KeepsGermanAndMathematicsWritten) {
+    oeffne();
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    klickeKnopf("btnBelegungLoeschen");
+    EXPECT_EQ(gespeichert("D"), "S||||||");
+    EXPECT_EQ(gespeichert("M"), "S||||||");
+    EXPECT_EQ(gespeichert("BI"), "||||||");
+    EXPECT_EQ(feld("edK1"), QStringLiteral("2"));
+    EXPECT_EQ(kind<QLineEdit>("edK1")->palette().color(QPalette::Base), QColor(255, 0, 0));
+}
+
+TEST_F(FensterTest, WriteUpOutsideTheChangeableHalfYearsIsRefused) {
+    aendereDatei("update ABP_Schuldaten set AenderungenErlauben='3456'");
+    oeffne();
+    EXPECT_FALSE(kind<QPushButton>("btnBelegungLoeschen")->isEnabled());
+    const auto vorher = gespeichert("PH");
+    klickeKnopf("btnKurseHochschreiben");
+    EXPECT_EQ(MessageBox::nimmGezeigteTexte(),
+              QStringList(QStringLiteral("Die ausgewählte Hochschreibungsart ist nicht erlaubt.")));
+    EXPECT_EQ(gespeichert("PH"), vorher);
+}
+
+TEST_F(FensterTest, TheFreeRangeDialogRefusesAnEndBeforeItsStartAndIsRemembered) {
+    oeffne();
+    kind<QComboBox>("cbxH_Bereich")->setCurrentIndex(2);
+    QStringList vorauswahl;
+    const auto bediene = [&](int von, int bis, bool ok) {
+        QTimer::singleShot(0, [&, von, bis, ok] {
+            auto* d = qobject_cast<TFrm_HochschreibenAbschnitt*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            vorauswahl << d->Von() + d->Bis();
+            EXPECT_FALSE(d->findChild<QWidget*>(QStringLiteral("chbxPunkte"))->isVisible());
+            d->findChild<QComboBox*>(QStringLiteral("cbxVon"))->setCurrentIndex(von);
+            d->findChild<QComboBox*>(QStringLiteral("cbxBis"))->setCurrentIndex(0);
+            MessageBox::setNextAnswer(QMessageBox::Ok);
+            d->accept();  // end before start: refused, the dialog stays open
+            EXPECT_TRUE(d->isVisible());
+            d->findChild<QComboBox*>(QStringLiteral("cbxBis"))->setCurrentIndex(bis);
+            ok ? d->accept() : d->reject();
+        });
+        klickeKnopf("btnKurseHochschreiben");
+    };
+    bediene(2, 3, true);  // from Q1.1 up to Q2.1
+    EXPECT_EQ(MessageBox::nimmGezeigteTexte(), QStringList(QStringLiteral("Falsche Angaben")));
+    EXPECT_EQ(vorauswahl, QStringList(QStringLiteral("E1Q4")));
+    bediene(1, 4, false);
+    EXPECT_EQ(vorauswahl.last(), QStringLiteral("Q1Q3"));
+}
+
+TEST_F(FensterTest, OnlyTakenSubjectsAndTheInfoButtons) {
+    oeffne();
+    const int alle = grid_->model()->rowCount();
+    QTest::mouseClick(kind<QCheckBox>("chbxNurBelegteFaecher"), Qt::LeftButton);
+    EXPECT_LT(grid_->model()->rowCount(), alle);
+    for (int r = 0; r < grid_->model()->rowCount(); ++r) {
+        QString belegt;
+        for (int s = SpE1; s <= SpQ4; ++s) belegt += grid_->model()->index(r, s).data().toString();
+        EXPECT_FALSE(belegt.isEmpty()) << r;
+    }
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    klickeKnopf("btnKSInfo");
+    EXPECT_EQ(MessageBox::nimmGezeigteTexte(),
+              QStringList(QStringLiteral(
+                  "Dies ist die Anzahl der anrechenbaren Kurse aus der Qualifikationsphase")));
+}
+
+TEST(FensterStart, CancelledDialogAndCollectiveFileEndTheProgram) {
+    MemorySettingsStore einstellungen;
+    MessageBox::nimmGezeigteTexte();
+    {
+        TFrm_AbiBeratung fenster(einstellungen);
+        FileDialog::setNextFileName(QString());
+        EXPECT_FALSE(fenster.FormShow(QString()));
+        EXPECT_TRUE(MessageBox::nimmGezeigteTexte().isEmpty());
+    }
+    {
+        const auto datei = demoOrdner() / "sammel.wvo";
+        fs::copy_file(demoOrdner() / "gymnasium-sammeldatei.wvo", datei,
+                      fs::copy_options::overwrite_existing);
+        TFrm_AbiBeratung fenster(einstellungen);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        EXPECT_FALSE(fenster.FormShow(QString::fromStdString(datei.string())));
+        const auto texte = MessageBox::nimmGezeigteTexte();
+        ASSERT_EQ(texte.size(), 1);
+        EXPECT_TRUE(texte[0].contains(QStringLiteral("mehrerer Schülerinnen und Schüler")));
+    }
+    {
+        TFrm_AbiBeratung fenster(einstellungen);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        EXPECT_FALSE(fenster.FormShow(QStringLiteral("/nonexistent/datei.wvo")));
+        EXPECT_EQ(MessageBox::nimmGezeigteTexte().size(), 1);
+    }
+}
