@@ -22,7 +22,10 @@ QMessageBox::StandardButton MessageBox::zeige(QWidget* parent, Art art, const QS
         naechsteAntwort.reset();
         return antwort;
     }
-    if (automatisch) return art == Frage ? QMessageBox::No : QMessageBox::Ok;
+    if (automatisch) {
+        if (art == FrageMitAbbrechen) return QMessageBox::Cancel;
+        return art == Frage ? QMessageBox::No : QMessageBox::Ok;
+    }
     const QString caption = titel.isEmpty() ? QStringLiteral("WeVO") : titel;
     switch (art) {
         case Information:
@@ -34,6 +37,10 @@ QMessageBox::StandardButton MessageBox::zeige(QWidget* parent, Art art, const QS
         case Frage:
             return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
                                          QMessageBox::No);
+        case FrageMitAbbrechen:
+            return QMessageBox::question(parent, caption, text,
+                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                         QMessageBox::Cancel);
     }
     return QMessageBox::NoButton;
 }
@@ -44,6 +51,10 @@ void MessageBox::setNextAnswer(QMessageBox::StandardButton antwort) {
 
 void MessageBox::setAutomatisch(bool an) {
     automatisch = an;
+}
+
+bool MessageBox::istAutomatisch() {
+    return automatisch;
 }
 
 QStringList MessageBox::nimmGezeigteTexte() {

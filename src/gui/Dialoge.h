@@ -12,9 +12,10 @@ namespace wevo::gui {
 
 class MessageBox {
   public:
-    enum Art { Information, Warnung, Fehler, Frage };
+    // FrageMitAbbrechen: Yes, No and Cancel.
+    enum Art { Information, Warnung, Fehler, Frage, FrageMitAbbrechen };
 
-    // Shows the box and returns the button pressed (QMessageBox::Ok, Yes or No).
+    // Shows the box and returns the button pressed (QMessageBox::Ok, Yes, No or Cancel).
     static QMessageBox::StandardButton zeige(QWidget* parent, Art art, const QString& text,
                                              const QString& titel = QString());
     static void information(QWidget* p, const QString& text) { zeige(p, Information, text); }
@@ -26,8 +27,10 @@ class MessageBox {
 
     // The answer the next box gets without being shown (tests).
     static void setNextAnswer(QMessageBox::StandardButton antwort);
-    // Answers every box without showing it: Ok, and No to questions (tests).
+    // Answers every box without showing it: Ok, No to questions, Cancel where it is offered
+    // (tests).
     static void setAutomatisch(bool an);
+    static bool istAutomatisch();
     // The texts of the boxes shown since the last call (tests).
     static QStringList nimmGezeigteTexte();
 };
