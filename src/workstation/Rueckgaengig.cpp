@@ -64,18 +64,6 @@ void folgeAutomatischenDaten(SchuelerZeile& s, const PlanModul& dm) {
     folge(s.DatumRuecklauf, dm.AutoSetRuecklaufDatum);
 }
 
-// Ends the recording flag also when the action throws.
-class Aufzeichnung {
-  public:
-    explicit Aufzeichnung(bool& flag) : flag_(flag) { flag_ = true; }
-    ~Aufzeichnung() { flag_ = false; }
-    Aufzeichnung(const Aufzeichnung&) = delete;
-    Aufzeichnung& operator=(const Aufzeichnung&) = delete;
-
-  private:
-    bool& flag_;
-};
-
 }  // namespace
 
 std::string SchrittName(int halbjahr, std::string_view fachBez) {
@@ -97,6 +85,8 @@ struct Aenderungsverlauf::Planstand {
 
 Aenderungsverlauf::Aenderungsverlauf(Arbeitsplatz& ap) : Jetzt(jetztLokal), ap_(ap) {}
 
+Aenderungsverlauf::~Aenderungsverlauf() = default;
+
 bool Aenderungsverlauf::gehoertZumGezeigten() const {
     return ap_.DateiGeoeffnet() && ap_.AktuelleSchuelerID() == schuelerId_ &&
            ap_.Dateiname() == datei_;
@@ -109,34 +99,54 @@ Aenderungsverlauf::Planstand Aenderungsverlauf::liesStand() const {
 }
 
 bool Aenderungsverlauf::Aufzeichnen(std::string name, const std::function<void()>& aktion) {
-    if (zeichnetAuf_ || !ap_.DateiGeoeffnet() || ap_.AktuelleSchuelerID() == 0) {
+    Beginne(std::move(name));
+    try {
         aktion();
-        return false;
+    } catch (...) {
+        try {
+            Beende();
+        } catch (...) {
+            // the action's error is the one the caller hears of
+        }
+        throw;
     }
+    return Beende();
+}
+
+void Aenderungsverlauf::Beginne(std::string name) {
+    if (tiefe_++ > 0 || !ap_.DateiGeoeffnet() || ap_.AktuelleSchuelerID() == 0) return;
     if (!gehoertZumGezeigten()) {
         Leeren();
         datei_ = ap_.Dateiname();
         schuelerId_ = ap_.AktuelleSchuelerID();
     }
-    const auto vorher = liesStand();
-    {
-        Aufzeichnung laeuft(zeichnetAuf_);
-        aktion();
+    try {
+        vorher_ = std::make_unique<Planstand>(liesStand());
+    } catch (...) {
+        --tiefe_;
+        throw;
     }
+    laufenderName_ = std::move(name);
+}
+
+bool Aenderungsverlauf::Beende() {
+    if (tiefe_ == 0) throw std::logic_error("no step is being recorded");
+    if (--tiefe_ > 0 || !vorher_) return false;
+    const auto vorher = std::move(vorher_);
     // The action may have shown another student; its changes are no step of this one.
     if (!gehoertZumGezeigten()) return false;
     const auto nachher = liesStand();
 
-    Schritt schritt{std::move(name), {}, vorher.schueler, nachher.schueler};
+    Schritt schritt{std::move(laufenderName_), {}, vorher->schueler, nachher.schueler};
     const auto merke = [&](std::int64_t id) {
-        schritt.zeilen.push_back({id, vorher.zeile(id), nachher.zeile(id)});
+        schritt.zeilen.push_back({id, vorher->zeile(id), nachher.zeile(id)});
     };
-    for (const auto& [id, werte] : vorher.gespeichert) {
+    for (const auto& [id, werte] : vorher->gespeichert) {
         const auto n = nachher.gespeichert.find(id);
         if (n == nachher.gespeichert.end() || n->second != werte) merke(id);
     }
     for (const auto& [id, werte] : nachher.gespeichert) {
-        if (!vorher.gespeichert.contains(id)) merke(id);
+        if (!vorher->gespeichert.contains(id)) merke(id);
     }
     if (schritt.zeilen.empty()) return false;
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,15 +30,20 @@ class Aenderungsverlauf {
     static constexpr std::size_t Grenze = 100;  // steps kept; the oldest goes first
 
     explicit Aenderungsverlauf(Arbeitsplatz& ap);
+    ~Aenderungsverlauf();
 
     // "Now" as the time stamp stores it ("YYYY-MM-DD HH:MM:SS"); tests set their own.
     std::function<std::string()> Jetzt;
 
     // Runs `aktion` on the plan of the shown student and keeps what it changed as one step named
-    // `name`; a new step ends every redo. An action that changes no plan row leaves no step; an
-    // action that throws leaves none and the error passes on. Returns whether a step was kept.
-    // An action recorded within another one is part of the outer step.
+    // `name`; a new step ends every redo. An action that changes no plan row leaves no step. An
+    // action that throws keeps what it wrote before the error, and the error passes on. Returns
+    // whether a step was kept. An action recorded within another one is part of the outer step.
     bool Aufzeichnen(std::string name, const std::function<void()>& aktion);
+    // The two halves of Aufzeichnen, for a caller whose action is not one function: every
+    // Beginne is followed by one Beende, which returns whether a step was kept.
+    void Beginne(std::string name);
+    bool Beende();
 
     bool KannRueckgaengig() const;
     bool KannWiederholen() const;
@@ -76,7 +82,10 @@ class Aenderungsverlauf {
     std::vector<Schritt> wiederholen_;
     std::string datei_;
     std::int64_t schuelerId_ = 0;
-    bool zeichnetAuf_ = false;
+    // The step being recorded: its name, the plan before it, the depth of nested recordings.
+    std::string laufenderName_;
+    std::unique_ptr<Planstand> vorher_;
+    int tiefe_ = 0;
 };
 
 }  // namespace wevo

@@ -252,16 +252,23 @@ TEST_F(RueckgaengigTest, KeepsTheLastHundredSteps) {
 
 TEST_F(RueckgaengigTest, OnlyActionsThatChangeThePlanBecomeSteps) {
     EXPECT_FALSE(verlauf_.Aufzeichnen("Prüfung", [&] { ap_.PruefeLaufbahn(); }));
-    EXPECT_THROW(verlauf_.Aufzeichnen("Fehler",
-                                      [&] {
-                                          bearbeite("M", [](PlanModul& m) {
-                                              m.SetzeKursart(3, "LK");
-                                              throw std::runtime_error("abgebrochen");
-                                          });
-                                      }),
-                 std::runtime_error);
+    const auto bricht = [&](bool nachDemSpeichern) {
+        return [&, nachDemSpeichern] {
+            geheZu("M");
+            dm().PlanBearbeiten();
+            dm().SetzeKursart(3, "LK");
+            if (nachDemSpeichern) dm().PlanSpeichern();
+            throw std::runtime_error("abgebrochen");
+        };
+    };
+    EXPECT_THROW(verlauf_.Aufzeichnen("ungespeichert", bricht(false)), std::runtime_error);
     dm().PlanVerwerfen();
     EXPECT_FALSE(verlauf_.KannRueckgaengig());
+    // What an action saved before its error is a step like any other.
+    EXPECT_THROW(verlauf_.Aufzeichnen("gespeichert", bricht(true)), std::runtime_error);
+    EXPECT_EQ(verlauf_.RueckgaengigText(), "Rückgängig: gespeichert");
+    verlauf_.Rueckgaengig();
+    EXPECT_EQ(zeile("M").Kursart_Q1, "S");
 
     // An action recorded inside another one belongs to the outer step.
     ASSERT_TRUE(verlauf_.Aufzeichnen("außen", [&] {
