@@ -22,6 +22,7 @@
 #include "gui/Hochschreiben.h"
 #include "gui/PlanGrid.h"
 #include "planfile/Archiv.h"
+#include "planfile/Versand.h"
 #include "workstation/Kursartwahl.h"
 
 namespace wevo::gui {
@@ -57,11 +58,15 @@ QTableWidget* meldungsliste(QWidget* parent, const QString& name) {
     t->verticalHeader()->hide();
     t->horizontalHeader()->setStretchLastSection(true);
     t->setShowGrid(false);
+    t->setAlternatingRowColors(true);
     t->setWordWrap(true);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Wrapped messages take the height the list's width leaves them.
+    QObject::connect(t->horizontalHeader(), &QHeaderView::sectionResized, t,
+                     [t] { t->resizeRowsToContents(); });
     return t;
 }
 
@@ -367,7 +372,8 @@ QWidget* TFrm_AbiBeratung::baueSchuelerPanel() {
 
     btnDrucken_ = new QPushButton(QStringLiteral("Drucken"), pnlSchueler_);
     btnDrucken_->setObjectName(QStringLiteral("btnDrucken"));
-    btnDrucken_->setEnabled(false);  // the printed choice form is not part of this program yet
+    btnDrucken_->setToolTip(QStringLiteral("Beratungsbogen drucken"));
+    connect(btnDrucken_, &QPushButton::clicked, this, &TFrm_AbiBeratung::btnBeratungsbogenClick);
     v->addWidget(btnDrucken_);
     chbxCompressFile_ = new QCheckBox(QStringLiteral("Datei komprimieren"), pnlSchueler_);
     chbxCompressFile_->setObjectName(QStringLiteral("chbxCompressFile"));
@@ -378,11 +384,7 @@ QWidget* TFrm_AbiBeratung::baueSchuelerPanel() {
     btnSendMail_->setObjectName(QStringLiteral("btnSendMail"));
     btnSendMail_->setMinimumHeight(34);
     v->addWidget(btnSendMail_);
-    // Handing the file to the mail program is not part of this program yet: the button ends it.
-    connect(btnSendMail_, &QPushButton::clicked, this, [this] {
-        close();
-        QApplication::quit();
-    });
+    connect(btnSendMail_, &QPushButton::clicked, this, &TFrm_AbiBeratung::btnSendMailClick);
     return pnlSchueler_;
 }
 
@@ -400,31 +402,26 @@ bool TFrm_AbiBeratung::FormShow(const QString& ersteArgument) {
     }
     angezeigt_ = true;
     if (!dateiGeoeffnet_) return false;
-    auto& dm = ap_.DM();
-    if (dm.qrySchueler.Zeilen.size() >= 2) {
+    const bool sammeldatei = ap_.DM().qrySchueler.Zeilen.size() >= 2;
+    if (sammeldatei) {
         dateiGeoeffnet_ = WaehleEigenenSchueler();
         if (!dateiGeoeffnet_) return false;
     }
+    auto& dm = ap_.DM();  // the student's own file when it was reduced
     const auto* s = dm.qrySchueler.Leer() ? nullptr : &dm.Schueler();
     schuelerName_ = s ? q(Getrimmt(s->Name)) : QString();
     schuelerVorname_ = s ? q(Getrimmt(s->Vorname)) : QString();
     schuelerKlasse_ = s ? q(Getrimmt(s->Klasse)) : QString();
-    setWindowTitle(QStringLiteral("%1 %2, Klasse: %3, Prüfungsordnung: %4")
-                       .arg(schuelerVorname_, schuelerName_, schuelerKlasse_,
-                            s ? q(Getrimmt(s->PruefOrdnung)) : QString()));
+    // A reduced file keeps the caption its opening gave it.
+    if (!sammeldatei) {
+        setWindowTitle(QStringLiteral("%1 %2, Klasse: %3, Prüfungsordnung: %4")
+                           .arg(schuelerVorname_, schuelerName_, schuelerKlasse_,
+                                s ? q(Getrimmt(s->PruefOrdnung)) : QString()));
+    }
     if (s) FuehreAus([this] { WaehleSchueler(false); });
     autoBeratungsdatum_ = AbiBeratungsDatumAuto.Read(einstellungen_);
     dm.AutoSetBeratungsDatum = autoBeratungsdatum_;
     return true;
-}
-
-bool TFrm_AbiBeratung::WaehleEigenenSchueler() {
-    MessageBox::fehler(
-        this, QStringLiteral("Die Datei \"%1\" enthält die Planungen mehrerer Schülerinnen und "
-                             "Schüler. Sie muss zuerst von der Beratungslehrerin oder dem "
-                             "Beratungslehrer auf die eigene Schülerdatei verkleinert werden.")
-                  .arg(dateiname_));
-    return false;
 }
 
 bool TFrm_AbiBeratung::OeffneBeratungsdatei(const QString& pfad, bool) {
@@ -449,10 +446,9 @@ bool TFrm_AbiBeratung::OeffneBeratungsdatei(const QString& pfad, bool) {
     setWindowTitle(dm.qrySchueler.Leer()
                        ? QStringLiteral("%1 (%2, Datei ist leer)").arg(Produkttitel, datei)
                        : QStringLiteral("%1 (%2)").arg(Produkttitel, datei));
-    const bool mitAdresse = !IstLeer(dm.qrySchuldaten.BeratungslehrerEMail);
-    btnSendMail_->setText(mitAdresse ? QStringLiteral("An Beratungslehrer senden und beenden")
-                                     : QStringLiteral("Beenden"));
-    chbxCompressFile_->setVisible(mitAdresse);
+    const auto knopf = SendeKnopfFuer(Getrimmt(dm.qrySchuldaten.BeratungslehrerEMail));
+    btnSendMail_->setText(q(knopf.Beschriftung));
+    chbxCompressFile_->setVisible(knopf.KomprimierenSichtbar);
     btnEF2_S_->setEnabled(ap_.Schulform() == "WB");
     dateiGeoeffnet_ = true;
     phaseAusDatei_ = true;
@@ -946,11 +942,13 @@ void TFrm_AbiBeratung::LegeFooterFelderAn() {
     const int xq = links(SpQ1) + 1;
     edDS_Q_->setGeometry(xq, 2 * zeile, edS_[5]->geometry().right() - xq + 1, feldHoehe);
     const int xa = links(SpAbiturFach) + 1;
-    const int wa = kopf->sectionSize(SpAbiturFach) + 8;
+    const int wa = kopf->sectionSize(SpAbiturFach) - 2;
+    const int xr = links(SpReset) + 1;
+    const int wr = std::min(feldHoehe, kopf->sectionSize(SpReset) - 2);
     edSS_->setGeometry(xa, 0, wa, feldHoehe);
     edKS_->setGeometry(xa, zeile, wa, feldHoehe);
-    btnSSInfo_->setGeometry(xa + wa + 2, 0, feldHoehe, feldHoehe);
-    btnKSInfo_->setGeometry(xa + wa + 2, zeile, feldHoehe, feldHoehe);
+    btnSSInfo_->setGeometry(xr, 0, wr, feldHoehe);
+    btnKSInfo_->setGeometry(xr, zeile, wr, feldHoehe);
 }
 
 void TFrm_AbiBeratung::resizeEvent(QResizeEvent* event) {

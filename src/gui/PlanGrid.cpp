@@ -433,8 +433,18 @@ void PlanGrid::setzeBreiten() {
     for (int r = 0; r < modell_->rowCount(); ++r) {
         fach = std::max(fach, fm.horizontalAdvance(modell_->index(r, SpFachBez).data().toString()));
     }
-    setColumnWidth(SpFachBez, fach + 12);
+    fachBreite_ = fach + 12;
+    fuelleBreite();
     verticalHeader()->setDefaultSectionSize(fm.height() * 12 / 10 + 4);
+}
+
+void PlanGrid::fuelleBreite() {
+    // The subject column takes the room the grid has beyond its columns.
+    int andere = 0;
+    for (int s = 0; s < AnzahlSpalten; ++s) {
+        if (s != SpFachBez) andere += columnWidth(s);
+    }
+    setColumnWidth(SpFachBez, std::max(fachBreite_, viewport()->width() - andere));
 }
 
 void PlanGrid::PasseBreitenAn() {
@@ -453,6 +463,7 @@ void PlanGrid::updateGeometries() {
 
 void PlanGrid::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
+    fuelleBreite();
     emit Spaltenlage();
 }
 

@@ -141,6 +141,8 @@ class PlanGrid : public QTableView {
 
   private:
     void setzeBreiten();
+    void fuelleBreite();
+    int fachBreite_ = 0;
     PlanModell* modell_;
     QToolButton* info_ = nullptr;
 };
