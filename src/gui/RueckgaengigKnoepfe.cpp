@@ -5,8 +5,39 @@
 
 #include "gui/AbiBeratung.h"
 #include "gui/Dialoge.h"
+#include "gui/PlanGrid.h"
+#include "regulations/Vocabulary.h"
 
 namespace wevo::gui {
+
+QString Zellenschritt(const PlanModell& modell, int row, int spalte) {
+    const auto* zeile = modell.Zeile(row);
+    const auto fach = zeile ? QString::fromStdString(Getrimmt(zeile->FachBez)) : QString();
+    if (IstKursartSpalte(spalte))
+        return QString::fromStdString(SchrittName(ZellenNrDerSpalte(spalte), fach.toStdString()));
+    switch (spalte) {
+        case SpAbiturFach:
+            return QStringLiteral("Abiturfach ") + fach;
+        case SpReset:
+            return QStringLiteral("Kursbelegungen ") + fach;
+        case SpSprachenfolge:
+            return QStringLiteral("Sprachenfolge ") + fach;
+        case SpBeginnJg:
+            return QStringLiteral("ab Jg. ") + fach;
+        default:
+            return fach;
+    }
+}
+
+QString Bereichsschritt(const QString& was, std::string_view vonKrz, std::string_view bisKrz) {
+    const auto name = [](std::string_view krz) {
+        const auto n = HalbjahrIndexVonKey(krz);
+        return n ? QString::fromUtf8(HalbjahrNr(*n).displayName.data(),
+                                     static_cast<qsizetype>(HalbjahrNr(*n).displayName.size()))
+                 : QString::fromUtf8(krz.data(), static_cast<qsizetype>(krz.size()));
+    };
+    return QStringLiteral("%1 %2 bis %3").arg(was, name(vonKrz), name(bisKrz));
+}
 
 RueckgaengigKnoepfe::RueckgaengigKnoepfe(TFrm_AbiBeratung& fenster, QWidget* footer)
     : QObject(&fenster),
@@ -31,15 +62,6 @@ RueckgaengigKnoepfe::RueckgaengigKnoepfe(TFrm_AbiBeratung& fenster, QWidget* foo
     zeigeZustand();
 }
 
-void RueckgaengigKnoepfe::Aufzeichnen(const QString& name, const std::function<void()>& aktion) {
-    try {
-        verlauf_.Aufzeichnen(name.toStdString(), aktion);
-    } catch (const std::exception& e) {
-        MessageBox::fehler(&fenster_, QString::fromStdString(e.what()));
-    }
-    zeigeZustand();
-}
-
 void RueckgaengigKnoepfe::Rueckgaengig() {
     if (verlauf_.KannRueckgaengig()) nachSchritt([this] { verlauf_.Rueckgaengig(); });
 }
@@ -55,7 +77,7 @@ void RueckgaengigKnoepfe::nachSchritt(const std::function<void()>& schritt) {
         fenster_.PruefeLaufbahn();
         fenster_.SetzeBeratungsdatum();
     } catch (const std::exception& e) {
-        MessageBox::fehler(&fenster_, QString::fromStdString(e.what()));
+        zeigeFehler(e);
     }
     zeigeZustand();
 }
@@ -65,11 +87,35 @@ void RueckgaengigKnoepfe::Leeren() {
     zeigeZustand();
 }
 
+void RueckgaengigKnoepfe::zeigeFehler(const std::exception& e) {
+    MessageBox::fehler(&fenster_, QString::fromStdString(e.what()));
+}
+
 void RueckgaengigKnoepfe::zeigeZustand() {
     rueckgaengig_->setEnabled(verlauf_.KannRueckgaengig());
     wiederholen_->setEnabled(verlauf_.KannWiederholen());
     rueckgaengig_->setToolTip(QString::fromStdString(verlauf_.RueckgaengigText()));
     wiederholen_->setToolTip(QString::fromStdString(verlauf_.WiederholenText()));
+}
+
+Planschritt::Planschritt(RueckgaengigKnoepfe& knoepfe, const QString& name) : knoepfe_(knoepfe) {
+    try {
+        knoepfe_.verlauf_.Beginne(name.toStdString());
+        begonnen_ = true;
+    } catch (const std::exception& e) {
+        // the handler still runs; only its step is lost
+        knoepfe_.zeigeFehler(e);
+    }
+}
+
+Planschritt::~Planschritt() {
+    if (!begonnen_) return;
+    try {
+        knoepfe_.verlauf_.Beende();
+    } catch (const std::exception& e) {
+        knoepfe_.zeigeFehler(e);
+    }
+    knoepfe_.zeigeZustand();
 }
 
 }  // namespace wevo::gui

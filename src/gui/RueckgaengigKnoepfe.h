@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <string_view>
 
 #include "workstation/Rueckgaengig.h"
 
@@ -13,7 +14,14 @@ class QWidget;
 
 namespace wevo::gui {
 
+class PlanModell;
 class TFrm_AbiBeratung;
+
+// The name of a step that changed a cell of the grid: "Q1.1 Mathematik", "Abiturfach Physik",
+// "Kursbelegungen Chemie", "Sprachenfolge Französisch", "ab Jg. Französisch".
+QString Zellenschritt(const PlanModell& modell, int row, int spalte);
+// The name of a step over a range of half-years: "Hochschreiben EF.1 bis Q2.2".
+QString Bereichsschritt(const QString& was, std::string_view vonKrz, std::string_view bisKrz);
 
 class RueckgaengigKnoepfe : public QObject {
     Q_OBJECT
@@ -26,8 +34,6 @@ class RueckgaengigKnoepfe : public QObject {
     QPushButton* btnWiederholen() const { return wiederholen_; }
     const Aenderungsverlauf& Verlauf() const { return verlauf_; }
 
-    // Runs a handler's change of the plan as one step named `name`.
-    void Aufzeichnen(const QString& name, const std::function<void()>& aktion);
     // Takes the last step back (forward again); the check runs as after any change.
     void Rueckgaengig();
     void Wiederholen();
@@ -35,13 +41,28 @@ class RueckgaengigKnoepfe : public QObject {
     void Leeren();
 
   private:
+    friend class Planschritt;
     void nachSchritt(const std::function<void()>& schritt);
+    void zeigeFehler(const std::exception& e);
     void zeigeZustand();
 
     TFrm_AbiBeratung& fenster_;
     Aenderungsverlauf verlauf_;
     QPushButton* rueckgaengig_;
     QPushButton* wiederholen_;
+};
+
+// What a handler of the window changes in the plan while this lives is one step.
+class Planschritt {
+  public:
+    Planschritt(RueckgaengigKnoepfe& knoepfe, const QString& name);
+    ~Planschritt();
+    Planschritt(const Planschritt&) = delete;
+    Planschritt& operator=(const Planschritt&) = delete;
+
+  private:
+    RueckgaengigKnoepfe& knoepfe_;
+    bool begonnen_ = false;
 };
 
 }  // namespace wevo::gui
