@@ -17,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPagedPaintDevice;
 class QPushButton;
 class QSplitter;
 class QTableWidget;
@@ -55,6 +56,11 @@ class TFrm_AbiBeratung : public QMainWindow {
 
     void SetzeZeitstempel();
     void SetzeBeratungsdatum();
+
+    // Printing the choice form of the shown student and sending the file back.
+    void btnBeratungsbogenClick();
+    void ZeichneWahlbogen(QPagedPaintDevice& geraet);
+    void btnSendMailClick();
 
     bool DateiGeoeffnet() const { return dateiGeoeffnet_; }
     const QString& AktuellePhase() const { return aktuellePhase_; }

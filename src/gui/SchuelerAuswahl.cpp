@@ -6,6 +6,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "gui/Dialoge.h"
+
 namespace wevo::gui {
 
 namespace {
@@ -73,6 +75,7 @@ std::optional<std::int64_t> TFrm_SchuelerAuswahl::Gewaehlt() const {
 
 std::optional<std::int64_t> TFrm_SchuelerAuswahl::waehle(
     QWidget* parent, const std::vector<SchuelerZeile>& schueler) {
+    if (MessageBox::istAutomatisch()) return std::nullopt;  // boxes answered alike: cancelled
     TFrm_SchuelerAuswahl dialog(schueler, parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Gewaehlt();

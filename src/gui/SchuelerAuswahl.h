@@ -24,7 +24,7 @@ class TFrm_SchuelerAuswahl : public QDialog {
     std::optional<std::int64_t> Gewaehlt() const;
 
     // Shows the list and returns the chosen student's ID; none when it was closed without a
-    // choice.
+    // choice, or at once while the message boxes answer themselves (MessageBox::setAutomatisch).
     static std::optional<std::int64_t> waehle(QWidget* parent,
                                               const std::vector<SchuelerZeile>& schueler);
 

@@ -1,0 +1,94 @@
+// The window's file exchange: the student picks himself out of a collective file, prints his
+// choice form and sends the file back to the counselling teacher.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include "gui/AbiBeratung.h"
+#include "gui/Dialoge.h"
+#include "gui/PlanGrid.h"
+#include "gui/SchuelerAuswahl.h"
+#include "planfile/Versand.h"
+#include "printing/Wahlbogen.h"
+#include "workstation/EigenerSchueler.h"
+
+namespace wevo::gui {
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+Antwort alsAntwort(QMessageBox::StandardButton knopf) {
+    if (knopf == QMessageBox::Yes) return Antwort::Ja;
+    if (knopf == QMessageBox::No) return Antwort::Nein;
+    return Antwort::Abbrechen;
+}
+
+}  // namespace
+
+bool TFrm_AbiBeratung::WaehleEigenenSchueler() {
+    const EigenerSchuelerDialoge dialoge{
+        [this](const std::string& text) { MessageBox::information(this, q(text)); },
+        [this](const std::vector<SchuelerZeile>& schueler) {
+            return TFrm_SchuelerAuswahl::waehle(this, schueler);
+        },
+        [this](const std::string& frage) {
+            return alsAntwort(MessageBox::zeige(this, MessageBox::FrageMitAbbrechen, q(frage)));
+        }};
+    try {
+        if (!wevo::WaehleEigenenSchueler(ap_, dialoge)) return false;
+    } catch (const std::exception& e) {
+        MessageBox::fehler(this, q(e.what()));
+        return false;
+    }
+    // The student's own file replaces the collective one in the window as well.
+    return OeffneBeratungsdatei(q(ap_.Dateiname()), false);
+}
+
+void TFrm_AbiBeratung::ZeichneWahlbogen(QPagedPaintDevice& geraet) {
+    DruckeWahlbogen(ap_.Verbindung(), {ap_.AktuelleSchuelerID()},
+                    !chbxNurBelegteFaecher_->isChecked(), geraet);
+}
+
+void TFrm_AbiBeratung::btnBeratungsbogenClick() {
+    if (!dateiGeoeffnet_) return;
+    QPrintPreviewDialog vorschau(this);
+    vorschau.setWindowTitle(QStringLiteral("Wahlbogen"));
+    connect(&vorschau, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* drucker) { FuehreAus([&] { ZeichneWahlbogen(*drucker); }); });
+    vorschau.setWindowState(Qt::WindowMaximized);
+    vorschau.exec();
+}
+
+void TFrm_AbiBeratung::btnSendMailClick() {
+    if (btnSendMail_->text() != q(std::string(BeschriftungBeenden)) && dateiGeoeffnet_) {
+        const auto& schule = ap_.DM().qrySchuldaten;
+        Versandauftrag auftrag;
+        auftrag.Datei = ap_.Dateiname();
+        auftrag.Vorname = schuelerVorname_.toStdString();
+        auftrag.Name = schuelerName_.toStdString();
+        auftrag.Klasse = schuelerKlasse_.toStdString();
+        auftrag.LehrerEMail = Getrimmt(schule.BeratungslehrerEMail);
+        auftrag.LehrerName = Getrimmt(schule.Beratungslehrer);
+        auftrag.Komprimieren = chbxCompressFile_->isChecked();
+        // The file can be wrapped and sent only once its database is closed; the page goes
+        // first, as it reads the plan.
+        ZeigeSteuerelemente(false);
+        grdSF_->Modell()->SetzePlan(nullptr);
+        dateiGeoeffnet_ = false;
+        ap_.SchliesseDatenbank();
+        showMinimized();
+        const auto ergebnis = SendeAnBeratungslehrer(auftrag);
+        if (!ergebnis.Fehlermeldung.empty()) MessageBox::fehler(this, q(ergebnis.Fehlermeldung));
+        if (!ergebnis.Hinweis.empty()) MessageBox::information(this, q(ergebnis.Hinweis));
+    }
+    close();
+    QApplication::quit();
+}
+
+}  // namespace wevo::gui
