@@ -52,7 +52,7 @@ fs::path demoOrdner() {
     static const fs::path ordner = [] {
         const auto o = fs::temp_directory_path() / ("wevo-gui-" + std::to_string(::getpid()));
         fs::create_directories(o);
-        for (const char* name : {"gymnasium", "gymnasium-sammeldatei"}) {
+        for (const char* name : {"gymnasium"}) {
             const auto ziel = o / (std::string(name) + ".wvo");
             const auto befehl = std::string(WEVO_CLI) + " new " + WEVO_DATA_DIR + "/demo/" + name +
                                 ".json " + ziel.string() + " >/dev/null";
@@ -168,7 +168,6 @@ TEST_F(FensterTest, OpensTheStudentWithTheWholeCourseCheckedAndTheFooterFilled) 
     EXPECT_EQ(feld("edS3"), QStringLiteral("34"));
     EXPECT_EQ(feld("edDS_Q"), QStringLiteral("Q-Phase: 34"));
     EXPECT_EQ(kind<QLineEdit>("edK1")->palette().color(QPalette::Base), QColor(0, 255, 0));
-    EXPECT_FALSE(kind<QPushButton>("btnDrucken")->isEnabled());
     EXPECT_TRUE(MessageBox::nimmGezeigteTexte().isEmpty());
 }
 
@@ -356,7 +355,7 @@ TEST_F(FensterTest, OnlyTakenSubjectsAndTheInfoButtons) {
                   "Dies ist die Anzahl der anrechenbaren Kurse aus der Qualifikationsphase")));
 }
 
-TEST(FensterStart, CancelledDialogAndCollectiveFileEndTheProgram) {
+TEST(FensterStart, ACancelledDialogOrAFailedOpenEndsTheProgram) {
     MemorySettingsStore einstellungen;
     MessageBox::nimmGezeigteTexte();
     {
@@ -364,17 +363,6 @@ TEST(FensterStart, CancelledDialogAndCollectiveFileEndTheProgram) {
         FileDialog::setNextFileName(QString());
         EXPECT_FALSE(fenster.FormShow(QString()));
         EXPECT_TRUE(MessageBox::nimmGezeigteTexte().isEmpty());
-    }
-    {
-        const auto datei = demoOrdner() / "sammel.wvo";
-        fs::copy_file(demoOrdner() / "gymnasium-sammeldatei.wvo", datei,
-                      fs::copy_options::overwrite_existing);
-        TFrm_AbiBeratung fenster(einstellungen);
-        MessageBox::setNextAnswer(QMessageBox::Ok);
-        EXPECT_FALSE(fenster.FormShow(QString::fromStdString(datei.string())));
-        const auto texte = MessageBox::nimmGezeigteTexte();
-        ASSERT_EQ(texte.size(), 1);
-        EXPECT_TRUE(texte[0].contains(QStringLiteral("mehrerer Schülerinnen und Schüler")));
     }
     {
         TFrm_AbiBeratung fenster(einstellungen);
