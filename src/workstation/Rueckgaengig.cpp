@@ -156,12 +156,13 @@ bool Aenderungsverlauf::Beende() {
     return true;
 }
 
+// While a step is being recorded, neither undo nor redo may cut into it.
 bool Aenderungsverlauf::KannRueckgaengig() const {
-    return !rueckgaengig_.empty() && gehoertZumGezeigten();
+    return tiefe_ == 0 && !rueckgaengig_.empty() && gehoertZumGezeigten();
 }
 
 bool Aenderungsverlauf::KannWiederholen() const {
-    return !wiederholen_.empty() && gehoertZumGezeigten();
+    return tiefe_ == 0 && !wiederholen_.empty() && gehoertZumGezeigten();
 }
 
 std::string Aenderungsverlauf::RueckgaengigText() const {
@@ -211,7 +212,7 @@ void Aenderungsverlauf::ladeNeu() {
 
 void Aenderungsverlauf::Rueckgaengig() {
     if (!gehoertZumGezeigten()) Leeren();
-    if (rueckgaengig_.empty()) return;
+    if (!KannRueckgaengig()) return;
     auto& dm = ap_.DM();
     dm.PlanVerwerfen();
     dm.SchuelerVerwerfen();
@@ -223,7 +224,7 @@ void Aenderungsverlauf::Rueckgaengig() {
 
 void Aenderungsverlauf::Wiederholen() {
     if (!gehoertZumGezeigten()) Leeren();
-    if (wiederholen_.empty()) return;
+    if (!KannWiederholen()) return;
     auto& dm = ap_.DM();
     dm.PlanVerwerfen();
     dm.SchuelerVerwerfen();

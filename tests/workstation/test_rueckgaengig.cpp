@@ -271,16 +271,22 @@ TEST_F(RueckgaengigTest, OnlyActionsThatChangeThePlanBecomeSteps) {
     EXPECT_EQ(zeile("M").Kursart_Q1, "S");
 
     // An action recorded inside another one belongs to the outer step.
+    ASSERT_TRUE(verlauf_.Aufzeichnen("Bemerkung", [&] {
+        bearbeite("D", [](PlanModul& m) { m.SetzeFeld(&SchuelerFachZeile::Bemerkungen, "x"); });
+    }));
     ASSERT_TRUE(verlauf_.Aufzeichnen("außen", [&] {
         bearbeite("M", [](PlanModul& m) { m.SetzeKursart(3, "LK"); });
         EXPECT_FALSE(verlauf_.Aufzeichnen("innen", [&] {
             bearbeite("PH", [](PlanModul& m) { m.SetzeKursart(6, std::nullopt); });
         }));
+        // nor can an undo cut into the step being recorded
+        EXPECT_FALSE(verlauf_.KannRueckgaengig());
+        verlauf_.Rueckgaengig();
     }));
     verlauf_.Rueckgaengig();
     EXPECT_EQ(zeile("M").Kursart_Q4, "M");
     EXPECT_EQ(zeile("PH").Kursart_Q4, "M");
-    EXPECT_FALSE(verlauf_.KannRueckgaengig());
+    EXPECT_EQ(verlauf_.RueckgaengigText(), "Rückgängig: Bemerkung");
 }
 
 TEST_F(RueckgaengigTest, AnotherStudentEmptiesTheSteps) {
