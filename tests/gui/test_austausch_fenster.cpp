@@ -1,0 +1,370 @@
+// The window's file exchange driven like a student, offscreen: picking oneself out of a
+// collective file, sending the file back through a stand-in mail program, printing the form.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "database/Description.h"
+#include "database/Settings.h"
+#include "gui/AbiBeratung.h"
+#include "gui/Dialoge.h"
+#include "gui/SchuelerAuswahl.h"
+
+namespace fs = std::filesystem;
+using namespace wevo;
+using namespace wevo::gui;
+
+namespace {
+
+std::string Inhalt(const fs::path& pfad) {
+    std::ifstream datei(pfad, std::ios::binary);
+    return {std::istreambuf_iterator<char>(datei), {}};
+}
+
+std::string s(const QString& text) {
+    return text.toStdString();
+}
+
+// The demo files, built once per run from their descriptions.
+fs::path demoOrdner() {
+    static const fs::path ordner = [] {
+        const auto o = fs::temp_directory_path() / ("wevo-austausch-" + std::to_string(::getpid()));
+        fs::remove_all(o);
+        fs::create_directories(o);
+        for (const char* name : {"gymnasium", "gymnasium-sammeldatei"}) {
+            BaueBeratungsdatei(
+                LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/" + name + ".json"),
+                (o / (std::string(name) + ".vorlage")).string());
+        }
+        return o;
+    }();
+    return ordner;
+}
+
+// Works the modal dialogs the window opens while a test waits in it: each planned step gets
+// the next dialog; a dialog no step was planned for is a failure and is closed, so that no
+// test hangs.
+class Bediener {
+  public:
+    using Schritt = std::function<void(QWidget* dialog)>;
+    Bediener() {
+        QObject::connect(&takt_, &QTimer::timeout, [this] { schaue(); });
+        takt_.start(10);
+    }
+    ~Bediener() { EXPECT_TRUE(schritte_.empty()) << schritte_.size() << " dialogs not shown"; }
+    void dann(Schritt schritt) { schritte_.push_back(std::move(schritt)); }
+
+  private:
+    void schaue() {
+        auto* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog == zuletzt_) return;
+        zuletzt_ = dialog;
+        if (schritte_.empty()) {
+            ADD_FAILURE() << "unexpected dialog " << s(dialog->metaObject()->className());
+            dialog->close();
+            return;
+        }
+        auto schritt = std::move(schritte_.front());
+        schritte_.pop_front();
+        schritt(dialog);
+    }
+
+    QTimer takt_;
+    std::deque<Schritt> schritte_;
+    QPointer<QWidget> zuletzt_;
+};
+
+class AustauschFenster : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (QApplication::instance()) return;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);  // lives until the process ends
+    }
+
+    void SetUp() override {
+        automatischVorher_ = MessageBox::istAutomatisch();
+        MessageBox::setAutomatisch(false);
+        neuerFall();
+    }
+    void TearDown() override {
+        fenster_.reset();
+        MessageBox::setAutomatisch(automatischVorher_);
+        ::unsetenv("MAILER");
+        fs::remove_all(ordner_);
+    }
+    // An empty folder of the test, no window, no boxes shown.
+    void neuerFall() {
+        fenster_.reset();
+        ordner_ = demoOrdner() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(ordner_);
+        fs::create_directories(ordner_);
+        MessageBox::nimmGezeigteTexte();
+    }
+
+    fs::path kopiere(const char* demo, const char* name) {
+        const auto ziel = ordner_ / name;
+        fs::copy_file(demoOrdner() / (std::string(demo) + ".vorlage"), ziel);
+        return ziel;
+    }
+    bool oeffne(const fs::path& datei) {
+        fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
+        const bool offen = fenster_->FormShow(QString::fromStdString(datei.string()));
+        if (offen) fenster_->show();
+        return offen;
+    }
+    template <class W>
+    W* kind(const char* name) const {
+        auto* w = fenster_->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    fs::path ordner_;
+    bool automatischVorher_ = false;
+    MemorySettingsStore einstellungen_;
+    std::unique_ptr<TFrm_AbiBeratung> fenster_;
+};
+
+// A choice in the student list: the row to pick, or none for Cancel; then the answer to the
+// question that follows the pick.
+struct Wahl {
+    std::optional<int> zeile;
+    QMessageBox::StandardButton antwort = QMessageBox::NoButton;
+};
+
+Bediener::Schritt waehleInListe(const Wahl& wahl) {
+    return [wahl](QWidget* dialog) {
+        auto* auswahl = qobject_cast<TFrm_SchuelerAuswahl*>(dialog);
+        ASSERT_NE(auswahl, nullptr) << s(dialog->metaObject()->className());
+        EXPECT_EQ(auswahl->windowTitle(), QStringLiteral("Schüler-Auswahl"));
+        auto* knoepfe = auswahl->findChild<QDialogButtonBox*>();
+        if (!wahl.zeile) {
+            knoepfe->button(QDialogButtonBox::Cancel)->click();
+            return;
+        }
+        auswahl->findChild<QTableWidget*>()->setCurrentCell(*wahl.zeile, 0);
+        MessageBox::setNextAnswer(wahl.antwort);
+        knoepfe->button(QDialogButtonBox::Ok)->click();
+    };
+}
+
+}  // namespace
+
+TEST_F(AustauschFenster, TheStudentListShowsTheStudentsAndGivesTheChosenOne) {
+    const auto zeile = [](std::int64_t id, const char* name, const char* vorname,
+                          const char* klasse) {
+        SchuelerZeile z;
+        z.ID = id;
+        z.Name = name;
+        z.Vorname = vorname;
+        z.Klasse = klasse;
+        return z;
+    };
+    const std::vector<SchuelerZeile> schueler{zeile(7, "Ahmadi", "Yasmin", "EF a"),
+                                              zeile(3, "Becker", "Jonas", "EF b")};
+    TFrm_SchuelerAuswahl liste(schueler, nullptr);
+    auto* tabelle = liste.findChild<QTableWidget*>();
+    ASSERT_NE(tabelle, nullptr);
+    ASSERT_EQ(tabelle->rowCount(), 2);
+    QStringList titel, zweite;
+    for (int sp = 0; sp < tabelle->columnCount(); ++sp) {
+        titel << tabelle->horizontalHeaderItem(sp)->text();
+        zweite << tabelle->item(1, sp)->text();
+    }
+    EXPECT_EQ(titel, QStringList({"Name", "Vorname", "Klasse"}));
+    EXPECT_EQ(zweite, QStringList({"Becker", "Jonas", "EF b"}));
+    EXPECT_GT(tabelle->columnWidth(0), tabelle->columnWidth(1));  // 25 against 15 characters
+    EXPECT_EQ(liste.Gewaehlt(), 7);                               // starts at the first student
+    tabelle->setCurrentCell(1, 2);
+    EXPECT_EQ(liste.Gewaehlt(), 3);
+}
+
+TEST_F(AustauschFenster, AStudentPicksHimselfOutOfTheCollectiveFile) {
+    const std::string frageDemir =
+        "Sind Sie wirklich \"Elif Demir, Klasse EF b\"? Alle anderen Daten werden gelöscht!";
+    const std::string frageBecker =
+        "Sind Sie wirklich \"Jonas Becker, Klasse EF a\"? Alle anderen Daten werden gelöscht!";
+    struct Fall {
+        const char* name;
+        std::vector<Wahl> wahlen;  // students by name: Ahmadi, Becker, Demir, …
+        std::vector<std::string> fragen;
+        bool reduziert;
+    };
+    const std::vector<Fall> faelle = {
+        {"No shows the list again, Yes reduces",
+         {{2, QMessageBox::No}, {1, QMessageBox::Yes}},
+         {frageDemir, frageBecker},
+         true},
+        {"Cancel in the list", {{std::nullopt}}, {}, false},
+        {"Cancel in the question", {{2, QMessageBox::Cancel}}, {frageDemir}, false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        neuerFall();
+        const auto sammel = kopiere("gymnasium-sammeldatei", "jahrgang.wvo");
+        const auto vorher = Inhalt(sammel);
+        const auto eigene = ordner_ / "Becker_Jonas_EF a_EF.1.wvo";
+        bool offen = false;
+        {
+            Bediener bediener;
+            for (const auto& w : f.wahlen) bediener.dann(waehleInListe(w));
+            MessageBox::setNextAnswer(QMessageBox::Ok);  // the hint before the list
+            offen = oeffne(sammel);
+        }
+        EXPECT_EQ(offen, f.reduziert);
+        EXPECT_EQ(fenster_->DateiGeoeffnet(), f.reduziert);
+        std::vector<std::string> texte{
+            "Bitte suchen Sie in der anschließend dargestellten Liste Ihren Namen aus"};
+        texte.insert(texte.end(), f.fragen.begin(), f.fragen.end());
+        std::vector<std::string> gezeigt;
+        for (const auto& t : MessageBox::nimmGezeigteTexte()) gezeigt.push_back(s(t));
+        EXPECT_EQ(gezeigt, texte);
+        EXPECT_EQ(fs::exists(eigene), f.reduziert);
+        EXPECT_EQ(fs::exists(sammel), !f.reduziert);
+        if (f.reduziert) {
+            auto& dm = fenster_->Platz().DM();
+            ASSERT_EQ(dm.qrySchueler.Zeilen.size(), 1u);
+            EXPECT_EQ(Getrimmt(dm.Schueler().Name), "Becker");
+            EXPECT_EQ(fenster_->Platz().AktuelleSchuelerID(), dm.Schueler().ID.value_or(-1));
+            EXPECT_EQ(fenster_->Platz().Dateiname(), eigene.string());
+            EXPECT_EQ(fenster_->windowTitle(), QStringLiteral("WeVO (Becker_Jonas_EF a_EF.1.wvo)"));
+            EXPECT_TRUE(kind<QWidget>("pnlGrid")->isVisible());
+            EXPECT_GT(kind<QTableView>("grdSF")->model()->rowCount(), 0);
+        } else {
+            EXPECT_EQ(Inhalt(sammel), vorher);
+        }
+    }
+}
+
+TEST_F(AustauschFenster, TheSendButtonHandsTheFileToTheMailProgramAndEnds) {
+    const std::string betreff = "subject=F%C3%A4cherbelegung%20von%20Lena%20Schneider%2C%20EF%20a&";
+    struct Fall {
+        const char* name;
+        bool mitAdresse;
+        bool komprimieren;
+        int mailerStatus;
+        const char* beschriftung;
+        std::string dateiBeginn;  // of the file after the click
+        bool mailGeoeffnet;
+        std::vector<std::string> texte;
+    };
+    const std::vector<Fall> faelle = {
+        {"wrapped", true, true, 0, "An Beratungslehrer senden und beenden", "PK", true, {}},
+        {"plain", true, false, 0, "An Beratungslehrer senden und beenden", "SQLite", true, {}},
+        {"mail program fails",
+         true,
+         true,
+         1,
+         "An Beratungslehrer senden und beenden",
+         "PK",
+         true,
+         {"Fehler beim E-Mail-Versand: One or more unspecified errors occurred!"}},
+        {"no teacher address", false, true, 0, "Beenden", "SQLite", false, {}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        neuerFall();
+        const auto url = ordner_ / "mailto";
+        const auto mailer = ordner_ / "mailer.sh";
+        std::ofstream(mailer) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << url.string() << "'\nexit "
+                              << f.mailerStatus << "\n";
+        fs::permissions(mailer, fs::perms::owner_all);
+        ::setenv("MAILER", mailer.c_str(), 1);
+        const auto datei = kopiere("gymnasium", "Schneider_Lena.wvo");
+        if (!f.mitAdresse) {
+            sql::Connection db(datei.string());
+            db.execute("update ABP_Schuldaten set BeratungslehrerEMail=null");
+        }
+        ASSERT_TRUE(oeffne(datei));
+        auto* senden = kind<QPushButton>("btnSendMail");
+        auto* komprimieren = kind<QCheckBox>("chbxCompressFile");
+        EXPECT_EQ(s(senden->text()), f.beschriftung);
+        EXPECT_EQ(komprimieren->isVisible(), f.mitAdresse);
+        komprimieren->setChecked(f.komprimieren);
+        MessageBox::nimmGezeigteTexte();
+        if (!f.texte.empty()) MessageBox::setNextAnswer(QMessageBox::Ok);
+        {
+            Bediener keinDialog;
+            senden->click();
+        }
+
+        std::vector<std::string> gezeigt;
+        for (const auto& t : MessageBox::nimmGezeigteTexte()) gezeigt.push_back(s(t));
+        EXPECT_EQ(gezeigt, f.texte);
+        EXPECT_FALSE(fenster_->isVisible());
+        if (f.mitAdresse) EXPECT_FALSE(fenster_->DateiGeoeffnet());  // closed before wrapping
+        EXPECT_EQ(Inhalt(datei).substr(0, f.dateiBeginn.size()), f.dateiBeginn);
+        EXPECT_EQ(fs::exists(url), f.mailGeoeffnet);
+        if (f.mailGeoeffnet) {
+            const auto mailto = Inhalt(url);
+            EXPECT_EQ(mailto.rfind("mailto:oberstufe@gymnasium-stadtpark.example?", 0), 0u)
+                << mailto;
+            EXPECT_NE(mailto.find(betreff), std::string::npos) << mailto;
+        }
+    }
+}
+
+TEST_F(AustauschFenster, ThePrintButtonPreviewsTheFormOfTheShownStudent) {
+    ASSERT_TRUE(oeffne(kopiere("gymnasium", "Schneider_Lena.wvo")));
+    auto* drucken = kind<QPushButton>("btnDrucken");
+    ASSERT_TRUE(drucken->isEnabled());
+    int seiten = 0;
+    {
+        Bediener bediener;
+        bediener.dann([&](QWidget* dialog) {
+            ASSERT_NE(qobject_cast<QPrintPreviewDialog*>(dialog), nullptr);
+            seiten = dialog->findChild<QPrintPreviewWidget*>()->pageCount();
+            dialog->close();
+        });
+        drucken->click();
+    }
+    EXPECT_EQ(seiten, 1);
+    EXPECT_TRUE(MessageBox::nimmGezeigteTexte().isEmpty());
+
+    // "Nur belegte Fächer zeigen" leaves subjects without any course type off the form.
+    const auto text = [&](bool nurBelegte) {
+        kind<QCheckBox>("chbxNurBelegteFaecher")->setChecked(nurBelegte);
+        const auto pdf = ordner_ / (nurBelegte ? "belegt.pdf" : "alle.pdf");
+        {
+            QPdfWriter schreiber(QString::fromStdString(pdf.string()));
+            fenster_->ZeichneWahlbogen(schreiber);
+        }
+        EXPECT_EQ(Inhalt(pdf).substr(0, 5), "%PDF-");
+        const auto befehl = "pdftotext -layout '" + pdf.string() + "' '" + pdf.string() + ".txt'";
+        EXPECT_EQ(std::system(befehl.c_str()), 0);
+        return Inhalt(pdf.string() + ".txt");
+    };
+    const auto alle = text(false);
+    const auto belegt = text(true);
+    for (const auto* t : {&alle, &belegt}) {
+        EXPECT_NE(t->find("Wahlbogen für das Halbjahr EF.1 von"), std::string::npos);
+        EXPECT_NE(t->find("Schneider, Lena"), std::string::npos);
+        EXPECT_NE(t->find("Deutsch"), std::string::npos);
+    }
+    EXPECT_NE(alle.find("Instrumentalpraktischer Grundkurs"), std::string::npos);
+    EXPECT_EQ(belegt.find("Instrumentalpraktischer Grundkurs"), std::string::npos);
+}
