@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,7 +53,7 @@ fs::path demoOrdner() {
     static const fs::path ordner = [] {
         const auto o = fs::temp_directory_path() / ("wevo-gui-" + std::to_string(::getpid()));
         fs::create_directories(o);
-        for (const char* name : {"gymnasium"}) {
+        for (const char* name : {"gymnasium", "weiterbildungskolleg"}) {
             const auto ziel = o / (std::string(name) + ".wvo");
             const auto befehl = std::string(WEVO_CLI) + " new " + WEVO_DATA_DIR + "/demo/" + name +
                                 ".json " + ziel.string() + " >/dev/null";
@@ -353,6 +354,56 @@ TEST_F(FensterTest, OnlyTakenSubjectsAndTheInfoButtons) {
     EXPECT_EQ(MessageBox::nimmGezeigteTexte(),
               QStringList(QStringLiteral(
                   "Dies ist die Anzahl der anrechenbaren Kurse aus der Qualifikationsphase")));
+}
+
+TEST_F(FensterTest, AClickRenewsTheTimeStampAndTheAutomaticCounsellingDate) {
+    einstellungen_.writeInteger("Software\\WeVO", "AbiBeratungsDatumAuto", 1);
+    oeffne();
+    rechtsklick("CH", SpQ1);
+    sql::Connection db(datei_.string(), sql::OpenMode::ReadOnly);
+    auto q = db.query("select Zeitstempel, DatumBeratung from ABP_Schueler");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text("Zeitstempel"), "2027-02-01 10:30:00");
+    EXPECT_EQ(q.text("DatumBeratung"), "2027-02-01");
+    fenster_.reset();  // the window writes the value back as it was read
+    EXPECT_TRUE(ReadRegistryBool(einstellungen_, "Software\\WeVO", "AbiBeratungsDatumAuto"));
+}
+
+TEST_F(FensterTest, TheFooterFieldsFollowTheColumnsWhenTheFontShrinks) {
+    oeffne();
+    const auto linkeKante = [&](int spalte) {
+        const auto* kopf = grid_->horizontalHeader();
+        return grid_->viewport()->mapToGlobal(QPoint(kopf->sectionViewportPosition(spalte), 0)).x();
+    };
+    const auto feldKante = [&](const char* name) {
+        auto* e = kind<QLineEdit>(name);
+        return e->mapToGlobal(QPoint(0, 0)).x() - 1;
+    };
+    EXPECT_EQ(feldKante("edK3"), linkeKante(SpQ1));
+    const int vorher = QFontInfo(grid_->font()).pixelSize();
+    klickeKnopf("btnFontIncr");  // never larger than at the start
+    EXPECT_EQ(QFontInfo(grid_->font()).pixelSize(), vorher);
+    klickeKnopf("btnFontDecr");
+    klickeKnopf("btnFontDecr");
+    EXPECT_EQ(QFontInfo(grid_->font()).pixelSize(), vorher - 2);
+    EXPECT_EQ(feldKante("edK3"), linkeKante(SpQ1));
+    EXPECT_EQ(feldKante("edS6"), linkeKante(SpQ4));
+    EXPECT_EQ(kind<QWidget>("edK6")->width(), grid_->columnWidth(SpQ4) - 2);
+}
+
+TEST_F(FensterTest, ACollegeFileOffersEF2) {
+    fs::copy_file(demoOrdner() / "weiterbildungskolleg.wvo", datei_,
+                  fs::copy_options::overwrite_existing);
+    aendereDatei("delete from ABP_SchuelerFaecher where Schueler_ID<>1");
+    aendereDatei("delete from ABP_Schueler where ID<>1");  // the student's own file
+    oeffne();
+    EXPECT_TRUE(kind<QPushButton>("btnEF2_S")->isEnabled());
+    klickeKnopf("btnEF2_S");
+    EXPECT_EQ(fenster_->AktuellePhase(), QStringLiteral("E2"));
+    EXPECT_EQ(kind<QLabel>("lblPruefungsErgebnis")->text(),
+              QStringLiteral("Ergebnisse der Prüfung für die Einführungsphase, 2. Sem."));
+    EXPECT_TRUE(kind<QPushButton>("btnEF2_S")->font().bold());
+    EXPECT_FALSE(kind<QPushButton>("btnEF1Q22_S")->font().bold());
 }
 
 TEST(FensterStart, ACancelledDialogOrAFailedOpenEndsTheProgram) {
