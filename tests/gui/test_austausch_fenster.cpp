@@ -316,7 +316,10 @@ TEST_F(AustauschFenster, TheSendButtonHandsTheFileToTheMailProgramAndEnds) {
         for (const auto& t : MessageBox::nimmGezeigteTexte()) gezeigt.push_back(s(t));
         EXPECT_EQ(gezeigt, f.texte);
         EXPECT_FALSE(fenster_->isVisible());
-        if (f.mitAdresse) EXPECT_FALSE(fenster_->DateiGeoeffnet());  // closed before wrapping
+        if (f.mitAdresse) {  // the database was closed for wrapping and sending
+            EXPECT_FALSE(fenster_->DateiGeoeffnet());
+            EXPECT_THROW(fenster_->Platz().DM(), std::logic_error);
+        }
         EXPECT_EQ(Inhalt(datei).substr(0, f.dateiBeginn.size()), f.dateiBeginn);
         EXPECT_EQ(fs::exists(url), f.mailGeoeffnet);
         if (f.mailGeoeffnet) {
