@@ -185,7 +185,9 @@ void TFrm_AbiBeratung::baueSeite() {
         spaltenGemessen_.fill(false);
         LegeFooterFelderAn();
     });
-    connect(grdSF_->Modell(), &PlanModell::Sprachwahl, this, &TFrm_AbiBeratung::Sprachwahl);
+    // Queued: storing the choice shows the student again, which closes the combo.
+    connect(grdSF_->Modell(), &PlanModell::Sprachwahl, this, &TFrm_AbiBeratung::Sprachwahl,
+            Qt::QueuedConnection);
     connect(grdSF_->InfoKnopf(), &QToolButton::clicked, this, [this] {
         MessageBox::information(
             this, QStringLiteral("Um eine Kursart einzutragen, führen Sie einen Einfachklick mit "

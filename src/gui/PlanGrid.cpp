@@ -305,6 +305,11 @@ QWidget* PlanDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         combo->addItem(QString::fromStdString(a.Klartext.empty() ? a.Krz : a.Klartext),
                        QString::fromStdString(a.Krz));
     }
+    // Choosing an entry closes the combo and stores a changed value.
+    connect(combo, &QComboBox::activated, this, [this, combo] {
+        emit const_cast<PlanDelegate*>(this)->commitData(combo);
+        emit const_cast<PlanDelegate*>(this)->closeEditor(combo);
+    });
     return combo;
 }
 

@@ -406,6 +406,27 @@ TEST_F(FensterTest, ACollegeFileOffersEF2) {
     EXPECT_FALSE(kind<QPushButton>("btnEF1Q22_S")->font().bold());
 }
 
+TEST_F(FensterTest, TheStartYearComboStoresTheChosenYear) {
+    aendereDatei("update ABP_Schuldaten set Schulnr='WeVO0'");
+    oeffne();
+    ASSERT_EQ(zelle("F", SpBeginnJg), QStringLiteral("6"));
+    linksklick("F", SpBeginnJg);
+    auto* combo = grid_->findChild<QComboBox*>(QStringLiteral("lcbxBeginnJg"));
+    ASSERT_NE(combo, nullptr);
+    const int sieben = combo->findData(QStringLiteral("7"));
+    ASSERT_GE(sieben, 0);
+    combo->hidePopup();
+    combo->setCurrentIndex(sieben);
+    emit combo->activated(sieben);
+    QCoreApplication::processEvents();
+    sql::Connection db(datei_.string(), sql::OpenMode::ReadOnly);
+    EXPECT_EQ(std::get<std::string>(db.scalar(
+                  "select sf.FS_BeginnJg from ABP_SchuelerFaecher sf join ABP_Faecher f on "
+                  "f.ID=sf.Fach_ID where f.FachKrz='F'")),
+              "7");
+    EXPECT_EQ(zelle("F", SpBeginnJg), QStringLiteral("7"));
+}
+
 TEST(FensterStart, ACancelledDialogOrAFailedOpenEndsTheProgram) {
     MemorySettingsStore einstellungen;
     MessageBox::nimmGezeigteTexte();
