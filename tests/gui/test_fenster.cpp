@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
 
@@ -349,7 +350,8 @@ TEST_F(FensterTest, OnlyTakenSubjectsAndTheInfoButtons) {
         for (int s = SpE1; s <= SpQ4; ++s) belegt += grid_->model()->index(r, s).data().toString();
         EXPECT_FALSE(belegt.isEmpty()) << r;
     }
-    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(grid_->InfoKnopf(), Qt::LeftButton);
+    ASSERT_EQ(MessageBox::nimmGezeigteTexte().size(), 1);
     klickeKnopf("btnKSInfo");
     EXPECT_EQ(MessageBox::nimmGezeigteTexte(),
               QStringList(QStringLiteral(
@@ -425,6 +427,23 @@ TEST_F(FensterTest, TheStartYearComboStoresTheChosenYear) {
                   "f.ID=sf.Fach_ID where f.FachKrz='F'")),
               "7");
     EXPECT_EQ(zelle("F", SpBeginnJg), QStringLiteral("7"));
+}
+
+TEST(FensterStart, TheScaleFactorEnlargesTheWindowsFonts) {
+    struct Fall {
+        const char* faktor;
+        double verhaeltnis;
+    } faelle[] = {{"150", 1.5}, {"", 1.0}, {"abc", 1.0}, {"40", 1.0}};
+    MemorySettingsStore normal;
+    const double basis = TFrm_AbiBeratung(normal).findChild<PlanGrid*>()->font().pointSizeF();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.faktor);
+        MemorySettingsStore einstellungen;
+        einstellungen.writeText("Software\\WeVO", "FormScaleFactor", f.faktor);
+        TFrm_AbiBeratung fenster(einstellungen);
+        EXPECT_DOUBLE_EQ(fenster.findChild<PlanGrid*>()->font().pointSizeF(),
+                         basis * f.verhaeltnis);
+    }
 }
 
 TEST(FensterStart, ACancelledDialogOrAFailedOpenEndsTheProgram) {
