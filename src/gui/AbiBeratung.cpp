@@ -509,7 +509,17 @@ void TFrm_AbiBeratung::ZeigeSteuerelemente(bool sichtbar) {
 void TFrm_AbiBeratung::PruefeLaufbahn() {
     auto& dm = ap_.DM();
     if (dm.qrySchuelerFaecher.Bearbeitet()) dm.PlanSpeichern();
-    const auto e = ap_.PruefeLaufbahn();
+    PruefErgebnis e;
+    try {
+        e = ap_.PruefeLaufbahn();
+    } catch (...) {
+        // The memo and the focus follow also a check that failed.
+        if (!pnlGrid_->isHidden()) {
+            Memo_->clear();
+            grdSF_->setFocus();
+        }
+        throw;
+    }
     dm.AbiturfachKette = ap_.Pruefer().AbiturfachKette();
     ZeigeErgebnis(e);
 }
@@ -538,7 +548,7 @@ void TFrm_AbiBeratung::ZeigeErgebnis(const PruefErgebnis& e) {
     zeigeFeld(edDS_E_, e.footer.durchschnittE);
     zeigeFeld(edDS_Q_, e.footer.durchschnittQ);
     grdSF_->Modell()->Aktualisiere();
-    if (pnlGrid_->isVisible() || !isVisible()) {
+    if (!pnlGrid_->isHidden()) {
         Memo_->clear();
         if (!b.empty() && !b.front()->Fehlertext.empty())
             ZeigeMeldung(q(b.front()->Fehlertext));
