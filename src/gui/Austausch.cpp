@@ -6,6 +6,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 
 #include "gui/AbiBeratung.h"
 #include "gui/Dialoge.h"
@@ -61,6 +62,8 @@ void TFrm_AbiBeratung::btnBeratungsbogenClick() {
     vorschau.setWindowTitle(QStringLiteral("Wahlbogen"));
     connect(&vorschau, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* drucker) { FuehreAus([&] { ZeichneWahlbogen(*drucker); }); });
+    // The preview fills the screen, also where no window manager maximises it.
+    vorschau.setGeometry(screen()->availableGeometry());
     vorschau.setWindowState(Qt::WindowMaximized);
     vorschau.exec();
 }

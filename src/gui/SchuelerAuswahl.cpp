@@ -31,6 +31,8 @@ TFrm_SchuelerAuswahl::TFrm_SchuelerAuswahl(const std::vector<SchuelerZeile>& sch
     liste_ = new QTableWidget(static_cast<int>(schueler.size()), std::size(Spalten), this);
     liste_->setObjectName(QStringLiteral("grdSchueler"));
     liste_->verticalHeader()->hide();
+    liste_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    liste_->horizontalHeader()->setStretchLastSection(true);
     liste_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     liste_->setSelectionBehavior(QAbstractItemView::SelectRows);
     liste_->setSelectionMode(QAbstractItemView::SingleSelection);
