@@ -34,8 +34,9 @@ QLabel* textLabel(QWidget* parent, const QString& name, const QString& text, int
 void maleKursplan(QPainter& p, const QRect& r) {
     const QColor farben[] = {{253, 233, 217}, {252, 204, 165}, {234, 241, 222},
                              {215, 228, 188}, {197, 217, 241}, {141, 180, 227}};
-    const char* belegung[] = {"S S S S S S", "S S LKLKLKLK", "S S M M M  ",
-                              "M M S S S S", "S S LKLKLKLK", "M M M M S S"};
+    // course types EF.1 … Q2.2 per row, "-" for an empty cell
+    const char* belegung[] = {"S S S S S S", "S S LK LK LK LK", "S S M M M -",
+                              "M M S S S S", "S S LK LK LK LK", "M M M M S S"};
     const int zeilen = 6, spalten = 6;
     const int zh = r.height() / zeilen, sw = (r.width() - 120) / spalten;
     QFont f(QStringLiteral("Arial"));
@@ -52,7 +53,8 @@ void maleKursplan(QPainter& p, const QRect& r) {
             p.setPen(QColor(255, 255, 255));
             p.drawRect(zelle);
             p.setPen(QColor(60, 60, 60));
-            const QString k = s < felder.size() ? felder[s] : QString();
+            const QString k =
+                s < felder.size() && felder[s] != QLatin1String("-") ? felder[s] : QString();
             p.drawText(zelle, Qt::AlignCenter, k);
         }
         p.fillRect(QRect(r.left() + 40, zeile.top() + zh / 2 - 4, 60, 8), QColor(120, 120, 120));
