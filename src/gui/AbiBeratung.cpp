@@ -685,20 +685,23 @@ void TFrm_AbiBeratung::LoescheZelle(int row, int spalte) {
     FuehreAus([&] {
         auto& dm = ap_.DM();
         WaehleZeile(row);
-        const int k = ZellenNrDerSpalte(spalte);
-        const PlanFeld feld =
-            spalte == SpBeginnJg ? PlanFeld::FS_BeginnJg : static_cast<PlanFeld>(k - 1);
-        const bool nurLesen =
-            spalte == SpSprachenfolge ? sprachenfolgeNurLesen_ : dm.NurLesen(feld);
-        dm.PlanBearbeiten();  // lifts read-only for the edit
-        if (spalte == SpSprachenfolge)
+        if (spalte == SpSprachenfolge) {
+            dm.PlanBearbeiten();
             dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, std::nullopt);
-        else if (spalte == SpBeginnJg)
-            dm.SetzeFeld(&SchuelerFachZeile::FS_BeginnJg, std::nullopt);
-        else
-            dm.SetzeKursart(k, std::nullopt);
-        dm.PlanSpeichern();
-        dm.SetzeNurLesen(feld, nurLesen);
+            dm.PlanSpeichern();
+        } else {
+            const PlanFeld feld = spalte == SpBeginnJg
+                                      ? PlanFeld::FS_BeginnJg
+                                      : static_cast<PlanFeld>(ZellenNrDerSpalte(spalte) - 1);
+            const bool nurLesen = dm.NurLesen(feld);
+            dm.PlanBearbeiten();  // lifts read-only for the edit
+            if (spalte == SpBeginnJg)
+                dm.SetzeFeld(&SchuelerFachZeile::FS_BeginnJg, std::nullopt);
+            else
+                dm.SetzeKursart(ZellenNrDerSpalte(spalte), std::nullopt);
+            dm.PlanSpeichern();
+            dm.SetzeNurLesen(feld, nurLesen);
+        }
         PruefeLaufbahn();
     });
 }

@@ -254,6 +254,12 @@ TEST_F(FensterTest, DeleteAndBackspaceEmptyACell) {
     taste("KU", SpE2, Qt::Key_Backspace);
     EXPECT_EQ(gespeichert("KU"), "M||M|M|||");
     EXPECT_EQ(feld("edK2"), QStringLiteral("11"));
+    taste("F", SpSprachenfolge, Qt::Key_Delete);
+    EXPECT_EQ(zelle("F", SpSprachenfolge), QString());
+    sql::Connection db(datei_.string(), sql::OpenMode::ReadOnly);
+    EXPECT_EQ(db.scalar("select sf.Sprachenfolge from ABP_SchuelerFaecher sf join ABP_Faecher f "
+                        "on f.ID=sf.Fach_ID where f.FachKrz='F'"),
+              sql::Value(nullptr));
 }
 
 TEST_F(FensterTest, TheResetColumnEmptiesTheRowAfterAsking) {
