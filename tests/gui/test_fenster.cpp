@@ -33,6 +33,8 @@ using namespace wevo::gui;
 
 namespace {
 
+fs::path ordnerDesLaufs();
+
 class QtUmgebung : public ::testing::Environment {
   public:
     void SetUp() override {
@@ -40,7 +42,10 @@ class QtUmgebung : public ::testing::Environment {
         app_ = std::make_unique<QApplication>(argc_, argv_);
         MessageBox::setAutomatisch(true);
     }
-    void TearDown() override { app_.reset(); }
+    void TearDown() override {
+        app_.reset();
+        fs::remove_all(ordnerDesLaufs());
+    }
 
   private:
     int argc_ = 1;
@@ -50,9 +55,13 @@ class QtUmgebung : public ::testing::Environment {
 };
 [[maybe_unused]] auto* const umgebung = ::testing::AddGlobalTestEnvironment(new QtUmgebung);
 
+fs::path ordnerDesLaufs() {
+    return fs::temp_directory_path() / ("wevo-gui-" + std::to_string(::getpid()));
+}
+
 fs::path demoOrdner() {
     static const fs::path ordner = [] {
-        const auto o = fs::temp_directory_path() / ("wevo-gui-" + std::to_string(::getpid()));
+        const auto o = ordnerDesLaufs();
         fs::create_directories(o);
         for (const char* name : {"gymnasium", "weiterbildungskolleg"}) {
             const auto ziel = o / (std::string(name) + ".wvo");
