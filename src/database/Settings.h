@@ -74,6 +74,8 @@ inline constexpr BoolSetting AbiBeratungsDatumAuto{"AbiBeratungsDatumAuto", fals
 // The password of the installation's planning databases. SQLite files carry no password; the
 // value only fills the connect string, as the teachers' edition expects it.
 inline constexpr TextSetting DatenbankKennwort{"DatenbankKennwort", "WKTdmE*R"};
+// The password of the ZIP archive a planning file travels in; the teachers' edition uses the same.
+inline constexpr TextSetting ArchivKennwort{"ArchivKennwort", "gHaV$Ry"};
 
 // "FormScaleFactor" as a percentage: empty counts as 100, a text that is no whole number too.
 int LiesFormScaleFactor(SettingsStore& store);

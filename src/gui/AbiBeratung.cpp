@@ -124,7 +124,7 @@ void fuelleListe(QTableWidget* t, const std::vector<const TWevoMessageRec*>& mel
 TFrm_AbiBeratung::TFrm_AbiBeratung(SettingsStore& einstellungen, QWidget* parent)
     : QMainWindow(parent),
       einstellungen_(einstellungen),
-      ap_(std::string(StandardArchivKennwort), DatenbankKennwort.Read(einstellungen)) {
+      ap_(ArchivKennwort.Read(einstellungen), DatenbankKennwort.Read(einstellungen)) {
     setObjectName(QStringLiteral("Frm_AbiBeratung"));
     setWindowTitle(Produkttitel);
     skalierung_.SetScalePercent(LiesFormScaleFactor(einstellungen_));

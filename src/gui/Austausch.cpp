@@ -79,6 +79,7 @@ void TFrm_AbiBeratung::btnSendMailClick() {
         auftrag.LehrerEMail = Getrimmt(schule.BeratungslehrerEMail);
         auftrag.LehrerName = Getrimmt(schule.Beratungslehrer);
         auftrag.Komprimieren = chbxCompressFile_->isChecked();
+        auftrag.ArchivKennwort = ArchivKennwort.Read(einstellungen_);
         // The file can be wrapped and sent only once its database is closed; the page goes
         // first, as it reads the plan.
         ZeigeSteuerelemente(false);

@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "database/Settings.h"
+
 namespace wevo {
 
 // Default of the archive password setting; files made by the counselling teacher use it.
-constexpr std::string_view StandardArchivKennwort = "gHaV$Ry";
+constexpr std::string_view StandardArchivKennwort = ArchivKennwort.Default;
 
 // The largest database an archive may unpack to; anything bigger is refused unopened.
 constexpr std::uint64_t GroessteEntpackteDatei = std::uint64_t{256} << 20;
