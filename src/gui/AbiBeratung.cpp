@@ -21,6 +21,7 @@
 #include "gui/Dialoge.h"
 #include "gui/Hochschreiben.h"
 #include "gui/PlanGrid.h"
+#include "gui/RueckgaengigKnoepfe.h"
 #include "planfile/Archiv.h"
 #include "planfile/Versand.h"
 #include "workstation/Kursartwahl.h"
@@ -266,6 +267,10 @@ QWidget* TFrm_AbiBeratung::baueFooter() {
     knoepfe->addWidget(groesser);
     knoepfe->addSpacing(8);
     knoepfe->addWidget(chbxNurBelegteFaecher_);
+    verlauf_ = new RueckgaengigKnoepfe(*this, pnlFooter_);
+    knoepfe->addSpacing(16);
+    knoepfe->addWidget(verlauf_->btnRueckgaengig());
+    knoepfe->addWidget(verlauf_->btnWiederholen());
     knoepfe->addStretch(1);
     v->addLayout(knoepfe);
     Memo_ = new QLineEdit(pnlFooter_);
@@ -428,6 +433,7 @@ bool TFrm_AbiBeratung::FormShow(const QString& ersteArgument) {
 
 bool TFrm_AbiBeratung::OeffneBeratungsdatei(const QString& pfad, bool) {
     dateiname_ = pfad;
+    verlauf_->Leeren();
     setWindowTitle(Produkttitel);
     ZeigeSteuerelemente(false);
     grdSF_->Modell()->SetzePlan(nullptr);
@@ -593,6 +599,7 @@ void TFrm_AbiBeratung::WaehleZeile(int row) {
 }
 
 void TFrm_AbiBeratung::WaehleKursart(int row, int spalte) {
+    const Planschritt schritt(*verlauf_, Zellenschritt(*grdSF_->Modell(), row, spalte));
     FuehreAus([&] {
         auto& dm = ap_.DM();
         WaehleZeile(row);
@@ -643,6 +650,7 @@ void TFrm_AbiBeratung::WaehleKursart(int row, int spalte) {
 }
 
 void TFrm_AbiBeratung::WaehleAbiturfach(int row) {
+    const Planschritt schritt(*verlauf_, Zellenschritt(*grdSF_->Modell(), row, SpAbiturFach));
     FuehreAus([&] {
         auto& dm = ap_.DM();
         WaehleZeile(row);
@@ -660,6 +668,7 @@ void TFrm_AbiBeratung::WaehleAbiturfach(int row) {
 }
 
 void TFrm_AbiBeratung::EntferneFachbelegung(int row) {
+    const Planschritt schritt(*verlauf_, Zellenschritt(*grdSF_->Modell(), row, SpReset));
     FuehreAus([&] {
         auto& dm = ap_.DM();
         WaehleZeile(row);
@@ -682,6 +691,7 @@ void TFrm_AbiBeratung::EntferneFachbelegung(int row) {
 }
 
 void TFrm_AbiBeratung::LoescheZelle(int row, int spalte) {
+    const Planschritt schritt(*verlauf_, Zellenschritt(*grdSF_->Modell(), row, spalte));
     FuehreAus([&] {
         auto& dm = ap_.DM();
         WaehleZeile(row);
@@ -752,6 +762,7 @@ bool TFrm_AbiBeratung::grdSFKeyDown(QKeyEvent* e) {
 }
 
 void TFrm_AbiBeratung::Sprachwahl(int row, int spalte, const QString& krz) {
+    const Planschritt schritt(*verlauf_, Zellenschritt(*grdSF_->Modell(), row, spalte));
     FuehreAus([&] {
         auto& dm = ap_.DM();
         WaehleZeile(row);
@@ -835,6 +846,8 @@ void TFrm_AbiBeratung::btnKurseHochschreibenClick() {
 }
 
 void TFrm_AbiBeratung::SchreibeHoch(const std::string& von, const std::string& bis) {
+    const Planschritt schritt(*verlauf_,
+                              Bereichsschritt(QStringLiteral("Hochschreiben"), von, bis));
     auto& dm = ap_.DM();
     const int spalte = grdSF_->currentIndex().column();
     const int position = dm.qrySchuelerFaecher.Position;
@@ -865,6 +878,8 @@ void TFrm_AbiBeratung::btnBelegungLoeschenClick() {
 }
 
 void TFrm_AbiBeratung::BelegungLoeschen(bool abEF1) {
+    const Planschritt schritt(
+        *verlauf_, Bereichsschritt(QStringLiteral("Löschen"), abEF1 ? "E1" : "Q1", "Q4"));
     auto& dm = ap_.DM();
     const int spalte = grdSF_->currentIndex().column();
     const int position = dm.qrySchuelerFaecher.Position;

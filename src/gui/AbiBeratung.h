@@ -25,6 +25,7 @@ class QTableWidget;
 namespace wevo::gui {
 
 class PlanGrid;
+class RueckgaengigKnoepfe;
 
 class TFrm_AbiBeratung : public QMainWindow {
     Q_OBJECT
@@ -113,6 +114,7 @@ class TFrm_AbiBeratung : public QMainWindow {
     bool autoBeratungsdatum_ = false;
 
     PlanGrid* grdSF_ = nullptr;
+    RueckgaengigKnoepfe* verlauf_ = nullptr;
     QWidget* pnlGrid_ = nullptr;
     QWidget* pnlFooter_ = nullptr;
     QWidget* pnlFelder_ = nullptr;

@@ -1,0 +1,213 @@
+// Undo and redo in the window, driven like a student on a demo planning file, offscreen.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "database/Description.h"
+#include "database/Settings.h"
+#include "gui/AbiBeratung.h"
+#include "gui/Dialoge.h"
+#include "gui/PlanGrid.h"
+
+namespace fs = std::filesystem;
+using namespace wevo;
+using namespace wevo::gui;
+
+namespace {
+
+// The window needs an application; the other window tests of this program may have made it.
+void sorgeFuerAnwendung() {
+    if (QApplication::instance()) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    static QApplication anwendung(argc, argv);
+}
+
+std::string alsText(const sql::Value& v) {
+    if (const auto* s = std::get_if<std::string>(&v)) return "'" + *s + "'";
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+    if (const auto* d = std::get_if<double>(&v)) return std::to_string(*d);
+    return "NULL";
+}
+
+class RueckgaengigFensterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        sorgeFuerAnwendung();
+        datei_ = fs::temp_directory_path() /
+                 ("wevo-rueckgaengig-fenster-" + std::to_string(::getpid()) + ".wvo");
+        fs::remove(datei_);
+        BaueBeratungsdatei(
+            LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/gymnasium.json"),
+            datei_.string());
+        MessageBox::nimmGezeigteTexte();
+        fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
+        fenster_->Jetzt = [this] { return jetzt_; };
+        ASSERT_TRUE(fenster_->FormShow(QString::fromStdString(datei_.string())));
+        fenster_->show();
+        grid_ = fenster_->findChild<PlanGrid*>(QStringLiteral("grdSF"));
+        zurueck_ = fenster_->findChild<QPushButton*>(QStringLiteral("btnRueckgaengig"));
+        vor_ = fenster_->findChild<QPushButton*>(QStringLiteral("btnWiederholen"));
+        ASSERT_TRUE(grid_ && zurueck_ && vor_);
+    }
+    void TearDown() override {
+        fenster_.reset();
+        fs::remove(datei_);
+    }
+
+    // Every column of every stored plan row.
+    std::vector<std::string> gespeichertePlanzeilen() const {
+        sql::Connection db(datei_.string(), sql::OpenMode::ReadOnly);
+        std::vector<std::string> zeilen;
+        auto q = db.query("select * from ABP_SchuelerFaecher order by ID");
+        while (q.next()) {
+            std::string zeile;
+            for (int i = 0; i < q.columnCount(); ++i)
+                zeile += q.columnName(i) + "=" + alsText(q.value(i)) + " ";
+            zeilen.push_back(zeile);
+        }
+        return zeilen;
+    }
+    std::string zeitstempel() const {
+        sql::Connection db(datei_.string(), sql::OpenMode::ReadOnly);
+        return alsText(db.scalar("select Zeitstempel from ABP_Schueler"));
+    }
+    // What the grid shows, every cell of every row.
+    std::vector<std::string> angezeigt() const {
+        std::vector<std::string> zeilen;
+        const auto* m = grid_->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList t;
+            for (int s = 0; s < m->columnCount(); ++s) t << m->index(r, s).data().toString();
+            zeilen.push_back(t.join(QLatin1Char('|')).toStdString());
+        }
+        return zeilen;
+    }
+    int zeile(const char* fachKrz) const {
+        const auto* m = grid_->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            if (m->index(r, SpFachKrz).data().toString() == QLatin1String(fachKrz)) return r;
+        }
+        ADD_FAILURE() << "no row " << fachKrz;
+        return 0;
+    }
+    std::string zelle(const char* fachKrz, int spalte) const {
+        return grid_->model()->index(zeile(fachKrz), spalte).data().toString().toStdString();
+    }
+    void rechtsklick(const char* fachKrz, int spalte) {
+        const auto index = grid_->model()->index(zeile(fachKrz), spalte);
+        grid_->scrollTo(index);
+        QTest::mouseClick(grid_->viewport(), Qt::RightButton, {},
+                          grid_->visualRect(index).center());
+    }
+    void kurzbefehl(QKeyCombination taste) {
+        QTest::keyClick(fenster_->windowHandle(), taste.key(), taste.keyboardModifiers());
+    }
+
+    // Both sides of one step: what the file and the grid hold before and after it.
+    struct Stand {
+        std::vector<std::string> datei;
+        std::vector<std::string> grid;
+    };
+    Stand stand() const { return {gespeichertePlanzeilen(), angezeigt()}; }
+    void erwarte(const Stand& s) const {
+        EXPECT_EQ(gespeichertePlanzeilen(), s.datei);
+        EXPECT_EQ(angezeigt(), s.grid);
+    }
+
+    MemorySettingsStore einstellungen_;
+    fs::path datei_;
+    QDateTime jetzt_{QDate(2027, 2, 1), QTime(10, 30)};
+    std::unique_ptr<TFrm_AbiBeratung> fenster_;
+    PlanGrid* grid_ = nullptr;
+    QPushButton* zurueck_ = nullptr;
+    QPushButton* vor_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RueckgaengigFensterTest, AdvancedCourseInQ11ComesBackWithItsPropagationAndNumber) {
+    EXPECT_FALSE(zurueck_->isEnabled());
+    EXPECT_FALSE(vor_->isEnabled());
+    EXPECT_EQ(zurueck_->toolTip().toStdString(), "Rückgängig");
+
+    Stand vorher;
+    for (int klick = 0; klick < 6 && zelle("M", SpQ1) != "LK"; ++klick) {
+        vorher = stand();
+        rechtsklick("M", SpQ1);
+    }
+    ASSERT_EQ(zelle("M", SpQ1), "LK");
+    for (int s : {SpQ2, SpQ3, SpQ4}) EXPECT_EQ(zelle("M", s), "LK");
+    EXPECT_FALSE(zelle("M", SpAbiturFach).empty());
+    const auto nachher = stand();
+    EXPECT_TRUE(zurueck_->isEnabled());
+    EXPECT_EQ(zurueck_->toolTip().toStdString(), "Rückgängig: Q1.1 Mathematik");
+
+    jetzt_ = QDateTime(QDate(2027, 2, 1), QTime(11, 0));
+    QTest::mouseClick(zurueck_, Qt::LeftButton);
+    erwarte(vorher);
+    EXPECT_EQ(zeitstempel(), "'2027-02-01 11:00:00'");
+    EXPECT_TRUE(vor_->isEnabled());
+    EXPECT_EQ(vor_->toolTip().toStdString(), "Wiederholen: Q1.1 Mathematik");
+
+    QTest::mouseClick(vor_, Qt::LeftButton);
+    erwarte(nachher);
+    EXPECT_FALSE(vor_->isEnabled());
+
+    // The keys do the same.
+    kurzbefehl(Qt::CTRL | Qt::Key_Z);
+    erwarte(vorher);
+    kurzbefehl(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    erwarte(nachher);
+    kurzbefehl(Qt::CTRL | Qt::Key_Z);
+    kurzbefehl(Qt::CTRL | Qt::Key_Y);
+    erwarte(nachher);
+    EXPECT_TRUE(MessageBox::nimmGezeigteTexte().isEmpty());
+}
+
+TEST_F(RueckgaengigFensterTest, WriteUpAndResetAreUndoneInOneStep) {
+    struct Fall {
+        const char* knopf;
+        const char* liste;
+        int eintrag;
+        std::string schritt;
+    };
+    const Fall faelle[] = {
+        {"btnKurseHochschreiben", "cbxH_Bereich", 0, "Hochschreiben EF.1 bis Q2.2"},
+        {"btnBelegungLoeschen", "cbxL_Bereich", 1, "Löschen Q1.1 bis Q2.2"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.knopf);
+        fenster_->findChild<QComboBox*>(QLatin1String(fall.liste))->setCurrentIndex(fall.eintrag);
+        const auto vorher = stand();
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        QTest::mouseClick(fenster_->findChild<QPushButton*>(QLatin1String(fall.knopf)),
+                          Qt::LeftButton);
+        const auto nachher = stand();
+        ASSERT_NE(nachher.datei, vorher.datei);
+        EXPECT_EQ(zurueck_->toolTip().toStdString(), "Rückgängig: " + fall.schritt);
+        QTest::mouseClick(zurueck_, Qt::LeftButton);
+        erwarte(vorher);
+        EXPECT_FALSE(zurueck_->isEnabled());
+        QTest::mouseClick(vor_, Qt::LeftButton);
+        erwarte(nachher);
+        QTest::mouseClick(zurueck_, Qt::LeftButton);
+    }
+}
+
+TEST_F(RueckgaengigFensterTest, OpeningAFileEmptiesTheSteps) {
+    rechtsklick("PH", SpQ1);
+    ASSERT_TRUE(zurueck_->isEnabled());
+    ASSERT_TRUE(fenster_->OeffneBeratungsdatei(QString::fromStdString(datei_.string()), false));
+    EXPECT_FALSE(zurueck_->isEnabled());
+    EXPECT_FALSE(vor_->isEnabled());
+}
