@@ -32,7 +32,6 @@ class RueckgaengigKnoepfe : public QObject {
 
     QPushButton* btnRueckgaengig() const { return rueckgaengig_; }
     QPushButton* btnWiederholen() const { return wiederholen_; }
-    const Aenderungsverlauf& Verlauf() const { return verlauf_; }
 
     // Takes the last step back (forward again); the check runs as after any change.
     void Rueckgaengig();
