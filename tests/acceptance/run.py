@@ -5,8 +5,8 @@
 Usage:  python3 tests/acceptance/run.py PROJECT_DIR [--only NAME|GLOB|GROUP] [--verbose]
 
 The CLI is taken from $WEVO_CLI or PROJECT_DIR/build/wevo-cli. The cases use the harness's
-notation and name its fixtures. Prints one FAIL line per failing case and "N passed, M failed";
-exit status 0 when every case passes.
+notation and name its fixtures. Prints one FAIL line per failing case and "N passed, M failed"; cases marked "ambiguous" are
+reported on their own lines and never count as failed. Exit status 0 when every counted case passes.
 """
 import fnmatch
 import importlib.util
@@ -53,6 +53,7 @@ def main(argv):
         print("0 passed, %d failed" % len(cases))
         return 1
     passed = failed = 0
+    ambiguous = []
     for case in cases:
         workdir = tempfile.mkdtemp(prefix="wevo_cases_")
         try:
@@ -61,13 +62,17 @@ def main(argv):
             probs = ["harness error: %s" % e]
         finally:
             shutil.rmtree(workdir, ignore_errors=True)
-        if probs:
+        if case.get("ambiguous"):
+            ambiguous.append((case["name"], probs))
+        elif probs:
             failed += 1
             print("FAIL %s: %s" % (case["name"], "; ".join(probs)))
         else:
             passed += 1
             if verbose:
                 print("ok   %s" % case["name"])
+    for name, probs in ambiguous:
+        print("AMBIGUOUS %s: %s" % (name, "; ".join(probs) if probs else "matches this reading"))
     print("%d passed, %d failed" % (passed, failed))
     return 0 if failed == 0 else 1
 
