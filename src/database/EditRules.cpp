@@ -250,18 +250,26 @@ void PlanModul::qrySchuelerFaecherAfterPost() {
     vergissAbiturergebnisse(qrySchuelerFaecher.Puffer);
 }
 
-void PlanModul::setzeBeratungsdaten() {
+bool PlanModul::FolgeAutomatischenDaten(SchuelerZeile& s) const {
     const auto heute = Heute();
-    const auto abweichend = [&](const Text& datum) {
-        return datum.value_or("").substr(0, 10) != heute;
+    bool geaendert = false;
+    const auto folge = [&](Text& datum, bool automatisch) {
+        if (automatisch && datum.value_or("").substr(0, 10) != heute) {
+            datum = heute;
+            geaendert = true;
+        }
     };
-    const auto& s = qrySchueler.Aktuell();
-    const bool beratung = AutoSetBeratungsDatum && abweichend(s.DatumBeratung);
-    const bool ruecklauf = AutoSetRuecklaufDatum && abweichend(s.DatumRuecklauf);
-    if (!beratung && !ruecklauf) return;
+    folge(s.DatumBeratung, AutoSetBeratungsDatum);
+    folge(s.DatumRuecklauf, AutoSetRuecklaufDatum);
+    return geaendert;
+}
+
+void PlanModul::setzeBeratungsdaten() {
+    auto s = qrySchueler.Aktuell();
+    if (!FolgeAutomatischenDaten(s)) return;
     SchuelerBearbeiten();
-    if (beratung) qrySchueler.Puffer.DatumBeratung = heute;
-    if (ruecklauf) qrySchueler.Puffer.DatumRuecklauf = heute;
+    qrySchueler.Puffer.DatumBeratung = s.DatumBeratung;
+    qrySchueler.Puffer.DatumRuecklauf = s.DatumRuecklauf;
     SchuelerSpeichern();
 }
 

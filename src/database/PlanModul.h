@@ -140,6 +140,10 @@ class PlanModul {
     void qrySchuelerFaecherKursart_Q3Change();
     void qrySchuelerFaecherKursart_Q4Change();
 
+    // The counselling and return dates a saved plan change sets to today, each under its own
+    // setting; true when one of them changed.
+    bool FolgeAutomatischenDaten(SchuelerZeile& schueler) const;
+
     // ---------------------------------------------------------------- preparing a student
     void PrepareStudent(std::int64_t studentId, bool subjectsOnly);
     int AddMissingSubjects(std::int64_t studentId);

@@ -54,16 +54,6 @@ std::map<std::int64_t, std::vector<sql::Value>> liesGespeichertePlanzeilen(sql::
     return zeilen;
 }
 
-// The dates a saved plan change sets to today, each under its own setting.
-void folgeAutomatischenDaten(SchuelerZeile& s, const PlanModul& dm) {
-    const auto heute = dm.Heute();
-    const auto folge = [&](Text& datum, bool automatisch) {
-        if (automatisch && datum.value_or("").substr(0, 10) != heute) datum = heute;
-    };
-    folge(s.DatumBeratung, dm.AutoSetBeratungsDatum);
-    folge(s.DatumRuecklauf, dm.AutoSetRuecklaufDatum);
-}
-
 }  // namespace
 
 std::string SchrittName(int halbjahr, std::string_view fachBez) {
@@ -192,7 +182,7 @@ void Aenderungsverlauf::setzeStand(const Schritt& schritt, bool zurueck) {
     for (auto feld : SchuelerTextfelder) schueler.*feld = stand.*feld;
     for (auto feld : SchuelerZahlfelder) schueler.*feld = stand.*feld;
     schueler.Zeitstempel = Jetzt();
-    folgeAutomatischenDaten(schueler, dm);
+    dm.FolgeAutomatischenDaten(schueler);
     SchreibeSchuelerZeile(db, schueler, schuelerId_);
     t.commit();
 }
