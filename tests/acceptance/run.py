@@ -9,11 +9,11 @@ notation and name its fixtures. Prints one FAIL line per failing case and "N pas
 reported on their own lines and never count as failed. Exit status 0 when every counted case passes.
 """
 import fnmatch
-import importlib.util
 import os
 import shutil
 import sys
 import tempfile
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SHARED = os.path.normpath(os.path.join(HERE, "..", "..", "..", "shared", "acceptance"))
@@ -21,9 +21,11 @@ SHARED = os.path.normpath(os.path.join(HERE, "..", "..", "..", "shared", "accept
 
 def load_harness():
     sys.path.insert(0, SHARED)
-    spec = importlib.util.spec_from_file_location("shared_acceptance_run", os.path.join(SHARED, "run.py"))
-    harness = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(harness)
+    path = os.path.join(SHARED, "run.py")
+    harness = types.ModuleType("shared_acceptance_run")
+    harness.__file__ = path
+    with open(path, encoding="utf-8") as f:
+        exec(compile(f.read(), path, "exec"), harness.__dict__)
     return harness
 
 
