@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "Programmlauf.h"
 #include "database/Description.h"
 #include "planfile/Archiv.h"
 #include "sql/Connection.h"
@@ -21,36 +22,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Lauf {
-    std::string aus;
-    std::string fehler;
-    int status = -1;
-};
+using wevo::test::Inhalt;
+using wevo::test::Lauf;
 
 Lauf Pruefe(const std::string& argumente) {
-    static int n = 0;
-    const auto fehlerDatei =
-        fs::temp_directory_path() /
-        ("wevo-test-check-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-    const std::string befehl =
-        std::string("'") + WEVO_CLI + "' check " + argumente + " 2>'" + fehlerDatei.string() + "'";
-    Lauf lauf;
-    FILE* pipe = popen(befehl.c_str(), "r");
-    std::array<char, 4096> puffer;
-    std::size_t gelesen;
-    while ((gelesen = fread(puffer.data(), 1, puffer.size(), pipe)) > 0)
-        lauf.aus.append(puffer.data(), gelesen);
-    const int rc = pclose(pipe);
-    lauf.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::ifstream f(fehlerDatei);
-    lauf.fehler.assign(std::istreambuf_iterator<char>(f), {});
-    fs::remove(fehlerDatei);
-    return lauf;
-}
-
-std::string Inhalt(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
+    return wevo::test::Cli("check " + argumente);
 }
 
 class CheckBefehl : public ::testing::Test {
@@ -71,7 +47,7 @@ class CheckBefehl : public ::testing::Test {
             ziel.string());
         return ziel;
     }
-    static std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
+    static std::string Q(const fs::path& p) { return wevo::test::Q(p); }
 
     fs::path dir_;
 };

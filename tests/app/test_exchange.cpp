@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Programmlauf.h"
 #include "sql/Connection.h"
 
 namespace fs = std::filesystem;
@@ -18,36 +19,11 @@ namespace {
 
 constexpr const char* kKennwort = "gHaV$Ry";
 
-struct Lauf {
-    std::string ausgabe;  // stdout
-    int status = -1;
-};
-
-Lauf Fuehre(const std::string& befehl) {
-    Lauf lauf;
-    FILE* pipe = popen((befehl + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return lauf;
-    std::array<char, 4096> puffer;
-    std::size_t n;
-    while ((n = fread(puffer.data(), 1, puffer.size(), pipe)) > 0)
-        lauf.ausgabe.append(puffer.data(), n);
-    const int rc = pclose(pipe);
-    lauf.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return lauf;
-}
-
-std::string Q(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
-
-Lauf Cli(const std::string& argumente) {
-    return Fuehre(std::string("'") + WEVO_CLI + "' " + argumente);
-}
-
-std::string Inhalt(const fs::path& pfad) {
-    std::ifstream datei(pfad, std::ios::binary);
-    return {std::istreambuf_iterator<char>(datei), {}};
-}
+using wevo::test::Cli;
+using wevo::test::Fuehre;
+using wevo::test::Inhalt;
+using wevo::test::Lauf;
+using wevo::test::Q;
 
 bool Gibt(const char* werkzeug) {
     return Fuehre(std::string("command -v ") + werkzeug).status == 0;
@@ -89,14 +65,14 @@ TEST_F(Austausch, PackedFileOpensInUnzipAndPythonAndUnpacksToTheSameDatabase) {
     const auto unzip =
         Fuehre("unzip -P '" + std::string(kKennwort) + "' -p " + Q(datei) + " Schneider.wvo");
     EXPECT_EQ(unzip.status, 0);
-    EXPECT_TRUE(unzip.ausgabe == plan) << "unzip gave " << unzip.ausgabe.size() << " bytes";
+    EXPECT_TRUE(unzip.aus == plan) << "unzip gave " << unzip.aus.size() << " bytes";
     const auto python = Fuehre(
         "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
         "assert z.namelist() == ['Schneider.wvo']; "
         "sys.stdout.buffer.write(z.read('Schneider.wvo', pwd=b'gHaV\\$Ry'))\" " +
         Q(datei));
     EXPECT_EQ(python.status, 0);
-    EXPECT_TRUE(python.ausgabe == plan) << "zipfile gave " << python.ausgabe.size() << " bytes";
+    EXPECT_TRUE(python.aus == plan) << "zipfile gave " << python.aus.size() << " bytes";
 
     // a wrapped file is not wrapped twice
     const auto gepackt = Inhalt(datei);
@@ -177,7 +153,7 @@ TEST_F(Austausch, ReduceRenamesTheCollectiveFileAfterTheStudentOrLeavesItUnchang
 
     const auto lauf = Cli("reduce " + Q(sammel) + " --student " + std::to_string(id));
     ASSERT_EQ(lauf.status, 0);
-    EXPECT_EQ(lauf.ausgabe, fs::absolute(belegt).string() + "\n");
+    EXPECT_EQ(lauf.aus, fs::absolute(belegt).string() + "\n");
     EXPECT_FALSE(fs::exists(sammel));
     EXPECT_EQ(Dateien(), 1u);
     wevo::sql::Connection db(belegt.string(), wevo::sql::OpenMode::ReadOnly);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
+#include "Programmlauf.h"
 
 #include <array>
 #include <cstdio>
@@ -8,23 +10,8 @@
 
 namespace {
 
-struct Lauf {
-    std::string ausgabe;
-    int status = -1;
-};
-
-Lauf Starte(const std::string& argumente) {
-    Lauf lauf;
-    const std::string befehl = std::string("'") + WEVO_CLI + "' " + argumente;
-    FILE* pipe = popen(befehl.c_str(), "r");
-    if (!pipe) return lauf;
-    std::array<char, 4096> puffer;
-    std::size_t n;
-    while ((n = fread(puffer.data(), 1, puffer.size(), pipe)) > 0)
-        lauf.ausgabe.append(puffer.data(), n);
-    const int rc = pclose(pipe);
-    lauf.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return lauf;
+wevo::test::Lauf Starte(const std::string& argumente) {
+    return wevo::test::Cli(argumente);
 }
 
 }  // namespace
@@ -56,7 +43,7 @@ TEST(MessagesCommand, JsonListsTheEditionInCatalogueOrder) {
         SCOPED_TRACE(c.argumente);
         const auto lauf = Starte(c.argumente);
         ASSERT_EQ(lauf.status, 0);
-        const auto j = nlohmann::json::parse(lauf.ausgabe);
+        const auto j = nlohmann::json::parse(lauf.aus);
         EXPECT_EQ(j.at("schoolForm"), c.schulform);
         const auto& meldungen = j.at("messages");
         ASSERT_EQ(meldungen.size(), c.anzahl);
@@ -77,12 +64,12 @@ TEST(MessagesCommand, TextFormIsOneTabSeparatedLinePerEntry) {
     const auto lauf = Starte("messages --school-form WB");
     ASSERT_EQ(lauf.status, 0);
     std::size_t zeilen = 0;
-    for (char ch : lauf.ausgabe) zeilen += ch == '\n';
+    for (char ch : lauf.aus) zeilen += ch == '\n';
     EXPECT_EQ(zeilen, 65u);
-    EXPECT_EQ(lauf.ausgabe.substr(0, lauf.ausgabe.find('\n')),
+    EXPECT_EQ(lauf.aus.substr(0, lauf.aus.find('\n')),
               "D_1\tB\t100\tDeutsch muss in EF.1 und EF.2 schriftlich belegt werden.");
-    EXPECT_NE(lauf.ausgabe.find("\nANZ_KL_2\tI\t1260\tIn der Qualifikationsphase wurden mehr "
-                                "als 34 Kurse belegt"),
+    EXPECT_NE(lauf.aus.find("\nANZ_KL_2\tI\t1260\tIn der Qualifikationsphase wurden mehr "
+                            "als 34 Kurse belegt"),
               std::string::npos);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Programmlauf.h"
 #include "database/Schema.h"
 #include "sql/Connection.h"
 
@@ -19,28 +20,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Lauf {
-    std::string fehler;  // what the command wrote to stderr
-    int status = -1;
-};
+using wevo::test::Q;
 
-Lauf Neu(const std::string& argumente) {
-    Lauf lauf;
-    const std::string befehl =
-        std::string("'") + WEVO_CLI + "' new " + argumente + " 2>&1 >/dev/null";
-    FILE* pipe = popen(befehl.c_str(), "r");
-    if (!pipe) return lauf;
-    std::array<char, 4096> puffer;
-    std::size_t n;
-    while ((n = fread(puffer.data(), 1, puffer.size(), pipe)) > 0)
-        lauf.fehler.append(puffer.data(), n);
-    const int rc = pclose(pipe);
-    lauf.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return lauf;
-}
-
-std::string Q(const fs::path& p) {
-    return "'" + p.string() + "'";
+// wevo-cli new; what it wrote to stderr is in `fehler`.
+wevo::test::Lauf Neu(const std::string& argumente) {
+    return wevo::test::Cli("new " + argumente);
 }
 
 // name|type|notnull of every column, per table, in declaration order.

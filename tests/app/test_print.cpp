@@ -11,42 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "Programmlauf.h"
 #include "sql/Connection.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Lauf {
-    std::string ausgabe;
-    int status = -1;
-};
-
-Lauf Fuehre(const std::string& befehl) {
-    Lauf lauf;
-    FILE* pipe = popen((befehl + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return lauf;
-    std::array<char, 4096> puffer;
-    std::size_t n;
-    while ((n = fread(puffer.data(), 1, puffer.size(), pipe)) > 0)
-        lauf.ausgabe.append(puffer.data(), n);
-    const int rc = pclose(pipe);
-    lauf.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return lauf;
-}
-
-std::string Q(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
-
-Lauf Cli(const std::string& argumente) {
-    return Fuehre(std::string("'") + WEVO_CLI + "' " + argumente);
-}
-
-std::string Inhalt(const fs::path& pfad) {
-    std::ifstream datei(pfad, std::ios::binary);
-    return {std::istreambuf_iterator<char>(datei), {}};
-}
+using wevo::test::Cli;
+using wevo::test::Fuehre;
+using wevo::test::Inhalt;
+using wevo::test::Lauf;
+using wevo::test::Q;
 
 std::string OhneUmbrueche(const std::string& text) {
     return std::regex_replace(text, std::regex("\\s+"), " ");
@@ -54,11 +30,11 @@ std::string OhneUmbrueche(const std::string& text) {
 
 // The text of the PDF row by row, blanks and line breaks as one blank.
 std::string PdfText(const fs::path& pdf) {
-    return OhneUmbrueche(Fuehre("pdftotext -layout " + Q(pdf) + " -").ausgabe);
+    return OhneUmbrueche(Fuehre("pdftotext -layout " + Q(pdf) + " -").aus);
 }
 
 int Seiten(const fs::path& pdf) {
-    const auto info = Fuehre("pdfinfo " + Q(pdf)).ausgabe;
+    const auto info = Fuehre("pdfinfo " + Q(pdf)).aus;
     std::smatch m;
     return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Programmlauf.h"
 #include "database/AbiturGrid.h"
 #include "database/Description.h"
 #include "database/PlanModul.h"
@@ -29,41 +30,10 @@ using namespace wevo;
 
 namespace {
 
-struct Lauf {
-    std::string aus;
-    std::string fehler;
-    int status = -1;
-};
-
-Lauf Cli(const std::string& argumente) {
-    static int n = 0;
-    const auto fehlerDatei =
-        fs::temp_directory_path() /
-        ("wevo-test-teacher-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-    const std::string befehl =
-        std::string("'") + WEVO_CLI + "' " + argumente + " 2>'" + fehlerDatei.string() + "'";
-    Lauf lauf;
-    FILE* pipe = popen(befehl.c_str(), "r");
-    std::array<char, 4096> puffer;
-    std::size_t gelesen;
-    while ((gelesen = fread(puffer.data(), 1, puffer.size(), pipe)) > 0)
-        lauf.aus.append(puffer.data(), gelesen);
-    const int rc = pclose(pipe);
-    lauf.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::ifstream f(fehlerDatei);
-    lauf.fehler.assign(std::istreambuf_iterator<char>(f), {});
-    fs::remove(fehlerDatei);
-    return lauf;
-}
-
-std::string Inhalt(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
-
-std::string Q(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
+using wevo::test::Cli;
+using wevo::test::Inhalt;
+using wevo::test::Lauf;
+using wevo::test::Q;
 
 std::vector<std::string> Zeilen(const std::string& text) {
     std::vector<std::string> zeilen;
