@@ -822,6 +822,8 @@ void TFrm_AbiBeratung::stelleAuswahlWiederHer(int zeilenindex, int spalte) {
 
 bool TFrm_AbiBeratung::FrageHochschreibBereich() {
     TFrm_HochschreibenAbschnitt dialog(this);
+    // A dialog is a window of its own and takes no font from its parent: it gets the scaled one.
+    dialog.setFont(font());
     dialog.chbxPunkte()->hide();
     dialog.SetzeBereich(hochschreibenVon_.isEmpty() ? QStringLiteral("E1") : hochschreibenVon_,
                         hochschreibenBis_.isEmpty() ? QStringLiteral("Q4") : hochschreibenBis_);

@@ -461,6 +461,22 @@ TEST(FensterStart, TheScaleFactorEnlargesTheWindowsFonts) {
     }
 }
 
+TEST(FensterStart, TheRangeDialogIsScaledLikeTheWindow) {
+    MemorySettingsStore einstellungen;
+    einstellungen.writeText("Software\\WeVO", "FormScaleFactor", "150");
+    TFrm_AbiBeratung fenster(einstellungen);
+    double dialogSchrift = 0;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TFrm_HochschreibenAbschnitt*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        dialogSchrift = d->font().pointSizeF();
+        d->reject();
+    });
+    EXPECT_FALSE(fenster.FrageHochschreibBereich());
+    EXPECT_DOUBLE_EQ(dialogSchrift, fenster.font().pointSizeF());
+    EXPECT_GT(dialogSchrift, QApplication::font().pointSizeF());
+}
+
 TEST(FensterStart, ACancelledDialogOrAFailedOpenEndsTheProgram) {
     MemorySettingsStore einstellungen;
     MessageBox::nimmGezeigteTexte();
