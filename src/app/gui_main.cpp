@@ -1,15 +1,15 @@
 // wevo: the student's window program. The first argument names the planning file to open.
 
-#include <QApplication>
 #include <iostream>
 
 #include "gui/AbiBeratung.h"
+#include "gui/Anwendung.h"
 #include "gui/Dialoge.h"
 #include "gui/Einstellungen.h"
 #include "gui/Intro.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    wevo::gui::WevoAnwendung app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("WeVO"));
     QApplication::setApplicationName(QStringLiteral("WeVO"));
     try {

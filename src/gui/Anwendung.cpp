@@ -1,0 +1,27 @@
+#include "gui/Anwendung.h"
+
+#include <exception>
+#include <iostream>
+
+#include "gui/Dialoge.h"
+
+namespace wevo::gui {
+
+bool StelleMitFehlerberichtZu(const std::function<bool()>& zustellen) {
+    try {
+        return zustellen();
+    } catch (const std::exception& e) {
+        std::cerr << "wevo: " << e.what() << '\n';
+        MessageBox::fehler(nullptr, QString::fromUtf8(e.what()));
+    } catch (...) {
+        std::cerr << "wevo: unbekannter Fehler\n";
+        MessageBox::fehler(nullptr, QStringLiteral("Unbekannter Fehler"));
+    }
+    return false;
+}
+
+bool WevoAnwendung::notify(QObject* empfaenger, QEvent* ereignis) {
+    return StelleMitFehlerberichtZu([&] { return QApplication::notify(empfaenger, ereignis); });
+}
+
+}  // namespace wevo::gui
