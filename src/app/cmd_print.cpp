@@ -1,8 +1,5 @@
 // wevo-cli print: the choice form of one or all students of a planning file as a PDF file, as
 // the student prints it from the window. The file is read as it is; no check runs.
-#include <unistd.h>
-#include <QGuiApplication>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -14,8 +11,8 @@
 #include "planfile/Archiv.h"
 #include "printing/Wahlbogen.h"
 #include "sql/Connection.h"
-
-namespace fs = std::filesystem;
+#include "workstation/Arbeitskopie.h"
+#include "workstation/Arbeitsplatz.h"
 
 namespace wevo::cli {
 namespace {
@@ -25,33 +22,6 @@ struct PrintOptionen {
     std::vector<std::int64_t> schueler;
     bool nurBelegte = false;
     std::string pdf;
-};
-
-// A wrapped file is unwrapped in a private copy, so the file itself stays as it is.
-class Lesekopie {
-  public:
-    explicit Lesekopie(const std::string& datei)
-        : pfad_((fs::temp_directory_path() / ("wevo-print-" + std::to_string(::getpid()) + ".wvo"))
-                    .string()) {
-        if (!fs::is_regular_file(datei)) {
-            throw std::runtime_error("Die Datei \"" + datei + "\" gibt es nicht.");
-        }
-        fs::remove(pfad_);
-        fs::copy_file(datei, pfad_);
-        const auto entpackt = EntpackeFallsGepackt(pfad_, StandardArchivKennwort);
-        if (!entpackt.oeffenbar()) {
-            throw std::runtime_error("Fehler beim Öffnen der Datei \"" + datei +
-                                     "\": " + entpackt.meldung);
-        }
-    }
-    ~Lesekopie() {
-        std::error_code ec;
-        fs::remove(pfad_, ec);
-    }
-    const std::string& pfad() const { return pfad_; }
-
-  private:
-    std::string pfad_;
 };
 
 std::vector<std::int64_t> AlleSchueler(sql::Connection& db) {
@@ -72,18 +42,12 @@ void PruefeSchueler(sql::Connection& db, const std::vector<std::int64_t>& gewuen
     }
 }
 
-// PDF writing needs a QGuiApplication; without a display the offscreen platform serves.
-void SorgeFuerGuiAnwendung() {
-    if (QGuiApplication::instance()) return;
-    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "wevo-cli";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication anwendung(argc, argv);
-}
-
 int FuehreAus(const PrintOptionen& o) {
-    Lesekopie kopie(o.datei);
+    // A wrapped file is unwrapped in a private copy, so the file itself stays as it is.
+    Arbeitskopie kopie(o.datei, false);
+    const auto entpackt = EntpackeFallsGepackt(kopie.pfad(), StandardArchivKennwort);
+    if (!entpackt.oeffenbar())
+        throw DateiAbgelehnt(OeffnenFehler(o.datei, entpackt.meldung).what());
     Wahlbogen bogen;
     {
         sql::Connection db(kopie.pfad(), sql::OpenMode::ReadOnly);

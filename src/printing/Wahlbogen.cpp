@@ -3,9 +3,11 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -309,6 +311,15 @@ void SchreibeWahlbogenPdf(const Wahlbogen& bogen, const std::string& pdfPfad,
         throw std::runtime_error("Die PDF-Datei \"" + pdfPfad +
                                  "\" kann nicht geschrieben werden: " + ec.message());
     }
+}
+
+void SorgeFuerGuiAnwendung() {
+    if (QGuiApplication::instance()) return;
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "wevo-cli";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication anwendung(argc, argv);
 }
 
 }  // namespace wevo

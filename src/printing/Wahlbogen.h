@@ -29,4 +29,8 @@ void DruckeWahlbogen(sql::Connection& db, const std::vector<std::int64_t>& schue
 void SchreibeWahlbogenPdf(const Wahlbogen& bogen, const std::string& pdfPfad,
                           const QDateTime& jetzt = QDateTime::currentDateTime());
 
+// For a program without a window (wevo-cli): creates the QGuiApplication that PDF writing needs,
+// on the offscreen platform unless another one is set. Does nothing when one exists.
+void SorgeFuerGuiAnwendung();
+
 }  // namespace wevo

@@ -23,7 +23,7 @@ Arbeitskopie::Arbeitskopie(const std::string& datei, bool zurueckschreiben) : or
     pfad_ =
         zurueckschreiben
             ? datei + ".wevo-check"
-            : (fs::temp_directory_path() / ("wevo-check-" + std::to_string(::getpid()) + ".wvo"))
+            : (fs::temp_directory_path() / ("wevo-kopie-" + std::to_string(::getpid()) + ".wvo"))
                   .string();
     raeumeAuf();
     fs::copy_file(datei, pfad_);

@@ -72,15 +72,6 @@ std::string PdfText(const fs::path& pdf) {
     return std::regex_replace(text, std::regex("\\s+"), " ");
 }
 
-void SorgeFuerGuiAnwendung() {
-    if (QGuiApplication::instance()) return;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "test_printing";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication anwendung(argc, argv);
-}
-
 }  // namespace
 
 TEST(WahlbogenDaten, SubjectRowsStartYearsAndTheRecordFilter) {
