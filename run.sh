@@ -2,18 +2,30 @@
 # ./run.sh        install what is missing, build, write the demo planning files and start WeVO on
 #                 a fresh copy of build/demo/gymnasium.wvo (build/demo/run/gymnasium.wvo)
 # ./run.sh test   install what is missing, build, run every test through CTest
+# ./run.sh test --sanitize
+#                 the same under AddressSanitizer and UndefinedBehaviorSanitizer (in build-sanitize)
 set -euo pipefail
 cd "$(dirname "$0")"
 
+CMAKE_OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${1:-}" = test ] && [ "${2:-}" = --sanitize ]; then
+  BUILD_DIR=${BUILD_DIR:-build-sanitize}
+  CMAKE_OPTIONS+=(-DWEVO_SANITIZE=ON -DWEVO_BUILD_BENCH=OFF)
+  export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+elif [ -n "${2:-}" ]; then
+  echo "usage: ./run.sh [test [--sanitize]]" >&2
+  exit 2
+fi
 BUILD_DIR=${BUILD_DIR:-build}
 bash scripts/install-deps.sh
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$BUILD_DIR" -G Ninja "${CMAKE_OPTIONS[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 
 case "${1:-}" in
   test)
     export QT_QPA_PLATFORM=offscreen
-    ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 -j"$(nproc)"
+    ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 -j"$(nproc)"
     ;;
   "")
     bash scripts/make-demo-files.sh "$BUILD_DIR" "$BUILD_DIR/demo"
@@ -23,7 +35,7 @@ case "${1:-}" in
     exec "$BUILD_DIR/wevo" "$BUILD_DIR/demo/run/gymnasium.wvo"
     ;;
   *)
-    echo "usage: ./run.sh [test]" >&2
+    echo "usage: ./run.sh [test [--sanitize]]" >&2
     exit 2
     ;;
 esac

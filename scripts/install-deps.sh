@@ -8,6 +8,8 @@ PACKAGES=(
   nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 xdg-utils
   sqlite3 poppler-utils zip unzip xvfb xauth imagemagick python3
+  clang libclang-rt-14-dev
+  shared-mime-info desktop-file-utils dpkg-dev file
 )
 
 missing=()
