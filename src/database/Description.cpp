@@ -750,7 +750,8 @@ nlohmann::json LiesBeschreibungsdatei(const std::string& pfad) {
             throw BeschreibungsFehler("",
                                       "the key \"" + *doppelt + "\" appears twice in one object");
         return beschreibung;
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // a syntax error, or a number too large for any column (out_of_range)
         throw BeschreibungsFehler("", std::string("not valid JSON (") + e.what() + ")");
     }
 }
