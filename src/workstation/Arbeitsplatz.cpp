@@ -64,20 +64,31 @@ void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad) {
         throw DateiAbgelehnt(e.what());
     }
 
-    auto dm = std::make_unique<PlanModul>(
-        *tdm_.conABP, PlanPartner{sprachenfolge_, kombinationen_, profil_, zellen_});
-    if (!dm->LiesDateiEinstellungen()) {
-        tdm_.Disconnect();
-        throw DateiAbgelehnt("Die Datei \"" + pfad +
-                             "\" ist keine Schülerdatei, sie kann nicht geöffnet werden.");
+    // A database that passed the version check can still be damaged or lack a column; it
+    // shows when its tables are read, and the file is refused like any other unusable one.
+    try {
+        auto dm = std::make_unique<PlanModul>(
+            *tdm_.conABP, PlanPartner{sprachenfolge_, kombinationen_, profil_, zellen_});
+        if (!dm->LiesDateiEinstellungen()) {
+            tdm_.Disconnect();
+            throw DateiAbgelehnt("Die Datei \"" + pfad +
+                                 "\" ist keine Schülerdatei, sie kann nicht geöffnet werden.");
+        }
+        tdm_.ClearBlankCourseTypes();
+        meldeSprachfaecher();
+        dm->OeffneSchueler();
+        if (dm->Sprachfolgemodus == 2) dm->Sprachfolgemodus = hatSprachenfolge(*dm) ? 1 : 0;
+        dm_ = std::move(dm);
+        SetzeSchulform();
+        pruefung_ = std::make_unique<Laufbahnpruefung>(*dm_, katalog_);
+    } catch (const sql::Error& e) {
+        SchliesseDatenbank();
+        throw DateiAbgelehnt(
+            OeffnenFehler(pfad,
+                          "Die Datei ist beschädigt oder keine vollständige Beratungsdatei (" +
+                              e.cause() + ").")
+                .what());
     }
-    tdm_.ClearBlankCourseTypes();
-    meldeSprachfaecher();
-    dm->OeffneSchueler();
-    if (dm->Sprachfolgemodus == 2) dm->Sprachfolgemodus = hatSprachenfolge(*dm) ? 1 : 0;
-    dm_ = std::move(dm);
-    SetzeSchulform();
-    pruefung_ = std::make_unique<Laufbahnpruefung>(*dm_, katalog_);
     aktuellePhase_ = dm_->AktuellePruefPhase.empty() ? "E1" : dm_->AktuellePruefPhase;
 }
 
