@@ -160,6 +160,11 @@ std::optional<EntpackErgebnis> KopiereEintrag(zip_t* archiv, const zip_stat_t& i
                                               std::uint64_t hoechstGroesse, DateiDaneben& ziel) {
     const bool verschluesselt =
         (info.valid & ZIP_STAT_ENCRYPTION_METHOD) && info.encryption_method != ZIP_EM_NONE;
+    // An encryption libzip cannot undo (the "strong encryption" flag) is refused before the
+    // entry is opened: libzip's failed opening of such an entry leaks memory.
+    if (verschluesselt && !zip_encryption_method_supported(info.encryption_method, 0)) {
+        return Beschaedigt();
+    }
     Eintrag eintrag(zip_fopen_index_encrypted(archiv, 0, 0, kennwort.c_str()));
     if (!eintrag) return Lesefehler(zip_error_code_zip(zip_get_error(archiv)), verschluesselt);
 
