@@ -168,6 +168,7 @@ std::optional<EntpackErgebnis> KopiereEintrag(zip_t* archiv, const zip_stat_t& i
     Eintrag eintrag(zip_fopen_index_encrypted(archiv, 0, 0, kennwort.c_str()));
     if (!eintrag) return Lesefehler(zip_error_code_zip(zip_get_error(archiv)), verschluesselt);
 
+    const bool groesseBekannt = info.valid & ZIP_STAT_SIZE;
     std::string kopf;
     std::uint64_t gesamt = 0;
     std::array<char, 64 * 1024> puffer;
@@ -181,12 +182,14 @@ std::optional<EntpackErgebnis> KopiereEintrag(zip_t* archiv, const zip_stat_t& i
         const auto anzahl = static_cast<std::size_t>(gelesen);
         gesamt += anzahl;
         if (gesamt > hoechstGroesse) return ZuGross(hoechstGroesse);
+        // More than the archive declares: damaged, or made to fill the disk up to the limit.
+        if (groesseBekannt && gesamt > info.size) return Beschaedigt();
         if (kopf.size() < kSqliteKopf.size()) {
             kopf.append(puffer.data(), std::min(anzahl, kSqliteKopf.size() - kopf.size()));
         }
         if (!ziel.schreibe(puffer.data(), anzahl)) return NichtSchreibbar(Systemfehler());
     }
-    if ((info.valid & ZIP_STAT_SIZE) && gesamt != info.size) return Beschaedigt();
+    if (groesseBekannt && gesamt != info.size) return Beschaedigt();
     if (kopf != kSqliteKopf) {
         return Abgelehnt(EntpackStatus::KeineDatenbank,
                          "Der Inhalt des ZIP-Archivs ist keine Beratungsdatei.");
