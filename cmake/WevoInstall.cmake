@@ -75,17 +75,20 @@ set(CPACK_PACKAGE_VENDOR WeVO)
 set(CPACK_PACKAGE_CONTACT "WeVO <wevo@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Laufbahnplanung für die gymnasiale Oberstufe")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "WeVO plans the courses of the upper secondary level in a planning file (*.wvo) and "
-       "checks them against the enrollment rules of the school form and examination regulation. "
-       "wevo is the students' window program, wevo-cli the command-line tool.")
+       "WeVO plans the courses of the upper secondary level in a planning file (*.wvo)\n"
+       "and checks them against the enrollment rules of the school form and examination\n"
+       "regulation. wevo is the students' window program, wevo-cli the command-line tool.")
 # staged through DESTDIR, so the cache rebuild above leaves the package alone
 set(CPACK_SET_DESTDIR ON)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Not found by dpkg-shlibdeps: the mail program is started through xdg-email, the printed choice
-# form needs the fonts with Arial's metrics.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-liberation2")
+# Not found by dpkg-shlibdeps: the mail program and the opened files are started through
+# xdg-email and xdg-open, the printed choice form needs the fonts with Arial's metrics.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS xdg-utils)
+if(TARGET wevo_printing)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", fonts-liberation2")
+endif()
 include(CPack)
