@@ -93,7 +93,9 @@ struct Roheintrag {
 };
 
 Roheintrag Gespeichert(std::string name, std::string inhalt) {
-    Roheintrag e{std::move(name), std::move(inhalt)};
+    Roheintrag e;
+    e.name = std::move(name);
+    e.daten = std::move(inhalt);
     e.crc = Crc32(e.daten);
     e.groesse = static_cast<std::uint32_t>(e.daten.size());
     return e;
@@ -174,7 +176,10 @@ Roheintrag BaueNullenbombe() {
     code(0, 7);                                                           // end of block
     if (anzahl > 0) bits += static_cast<char>(puffer & 0xFF);
 
-    Roheintrag e{"Beratung.wvo", std::move(bits), 8};
+    Roheintrag e;
+    e.name = "Beratung.wvo";
+    e.daten = std::move(bits);
+    e.methode = 8;
     e.groesse = static_cast<std::uint32_t>(1 + 258 * kKopien);
     return e;
 }
