@@ -18,6 +18,7 @@
 #include "database/PlanRows.h"
 #include "database/Settings.h"
 #include "planfile/Archiv.h"
+#include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
 
 namespace fs = std::filesystem;
@@ -112,10 +113,13 @@ std::size_t LiesPlanzeilen(sql::Connection& db, std::int64_t schuelerId) {
 
 // The check run after a click (last student, whole course) against reading the same student's
 // plan rows. The messages are stored without waiting for the disk, as in bench_check.
+// Argument 0: the file as the window reads it, every plan row of the year group scanned;
+// 1: with the index on the student that a working copy of wevo-cli check gets.
 void PruefenGegenLesen(benchmark::State& state) {
     Kopie kopie("pruefen");
     auto& ap = kopie.ap;
     ap.Verbindung().execute("PRAGMA synchronous=OFF");
+    if (state.range(0) == 1) Arbeitskopie::Beschleunige(ap.Verbindung());
     const auto id = ap.DM().qrySchueler.Zeilen.back().ID.value_or(0);
     ap.WaehleSchueler(id);
     ap.SetzePruefPhase("G");
@@ -136,7 +140,7 @@ void PruefenGegenLesen(benchmark::State& state) {
     state.counters["Werte"] = static_cast<double>(werte);
     state.SetLabel(kopie.Einstellungen());
 }
-BENCHMARK(PruefenGegenLesen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PruefenGegenLesen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The first student's physics row, Q2.2 switched between "M" and empty as a right click does.
 struct Klick {
