@@ -124,7 +124,10 @@ void PruefenGegenLesen(benchmark::State& state) {
     ap.WaehleSchueler(id);
     ap.SetzePruefPhase("G");
     const auto werte = LiesPlanzeilen(ap.Verbindung(), id);
-    if (werte == 0) state.SkipWithError("the student has no plan rows");
+    if (werte == 0) {
+        state.SkipWithError("the student has no plan rows");
+        return;
+    }
     Uhr::duration pruefen{}, lesen{};
     for (auto _ : state) {
         const auto t0 = Uhr::now();
