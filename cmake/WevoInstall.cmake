@@ -36,9 +36,10 @@ endif()
 
 # Installed straight into a prefix (not staged into DESTDIR for a package), the desktop only sees
 # the new type and handler once its caches are rebuilt. A package leaves that to dpkg's triggers.
+install(CODE "set(WEVO_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
 install(CODE [[
   if("$ENV{DESTDIR}" STREQUAL "")
-    set(data_dir "${CMAKE_INSTALL_PREFIX}/share")
+    set(data_dir "${CMAKE_INSTALL_PREFIX}/${WEVO_DATADIR}")
     find_program(WEVO_UPDATE_MIME update-mime-database)
     find_program(WEVO_UPDATE_DESKTOP update-desktop-database)
     if(WEVO_UPDATE_MIME)
@@ -64,6 +65,12 @@ if(WEVO_BUILD_TESTS)
   add_test(NAME install_tree
            COMMAND bash ${WEVO_PACKAGING_DIR}/check-install.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
                    ${CMAKE_BINARY_DIR}/install-check ${wevo_check_gui})
+  find_program(WEVO_DPKG_SHLIBDEPS dpkg-shlibdeps)
+  if(WEVO_DPKG_SHLIBDEPS)
+    add_test(NAME deb_package
+             COMMAND bash ${WEVO_PACKAGING_DIR}/check-deb.sh ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}
+                     ${CMAKE_BINARY_DIR}/deb-check ${wevo_check_gui})
+  endif()
 endif()
 
 # cpack builds wevo_<version>_<arch>.deb. The MIME, desktop and icon caches are rebuilt by the

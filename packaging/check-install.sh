@@ -25,6 +25,9 @@ expect_file /usr/bin/wevo-cli
 "$work/root/usr/bin/wevo-cli" --version >/dev/null || fail "the installed wevo-cli does not start"
 expect_file /usr/share/mime/packages/wevo-planungsdatei.xml
 expect_file /usr/share/icons/hicolor/scalable/mimetypes/application-x-wevo-planungsdatei.svg
+# caches staged into a package would clash with the system's own files of the same names
+[ "$(ls "$share/mime")" = packages ] || fail "the staged tree holds MIME caches"
+[ ! -e "$share/applications/mimeinfo.cache" ] || fail "the staged tree holds a desktop cache"
 
 # The MIME type, looked up on the installed tree first and the system's types after it, as a
 # desktop does: a planning file is ours whether it holds a database or an archive, and whatever
