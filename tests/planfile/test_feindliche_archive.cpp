@@ -2,14 +2,12 @@
 // archive stays byte for byte as it came, and nothing appears beside it or anywhere else. The
 // archives are written byte by byte here, so that they can hold what no ZIP program writes.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <array>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "VolleFestplatte.h"
 #include "planfile/Archiv.h"
 #include "planfile/Ruecklauf.h"
 #include "sql/Connection.h"
@@ -378,36 +377,13 @@ TEST_F(FeindlichesArchiv, ASoundEntryBecomesThePlanningFileWhateverItsName) {
     }
 }
 
-// The disk fills up while the entry is written: the process may write no more than a few bytes
-// to any file (the signal that would end it is ignored), as root as well.
-class VolleFestplatte {
-  public:
-    explicit VolleFestplatte(rlim_t bytes) {
-        signal_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &vorher_);
-        rlimit grenze = vorher_;
-        grenze.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &grenze);
-    }
-    ~VolleFestplatte() {
-        ::setrlimit(RLIMIT_FSIZE, &vorher_);
-        std::signal(SIGXFSZ, signal_);
-    }
-    VolleFestplatte(const VolleFestplatte&) = delete;
-    VolleFestplatte& operator=(const VolleFestplatte&) = delete;
-
-  private:
-    rlimit vorher_{};
-    void (*signal_)(int) = nullptr;
-};
-
 TEST_F(FeindlichesArchiv, AFullDiskWhileUnpackingLeavesTheArchiveAndNothingBesideIt) {
     SchreibeDatei(datei_, Verschluesselt(Datenbankinhalt(), ZIP_EM_TRAD_PKWARE,
                                          StandardArchivKennwort.data()));
     const auto vorher = LiesDatei(datei_);
     EntpackErgebnis ergebnis{EntpackStatus::Entpackt, {}};
     {
-        VolleFestplatte platte(1000);
+        test::VolleFestplatte platte(1000);
         ergebnis = EntpackeFallsGepackt(datei_.string(), StandardArchivKennwort);
     }
     EXPECT_EQ(ergebnis.status, EntpackStatus::NichtSchreibbar);
