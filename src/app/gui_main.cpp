@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
     wevo::gui::WevoAnwendung app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("WeVO"));
     QApplication::setApplicationName(QStringLiteral("WeVO"));
+    // lets the desktop match the window to the installed entry wevo.desktop (dock icon, grouping)
+    QGuiApplication::setDesktopFileName(QStringLiteral("wevo"));
     try {
         auto intro = std::make_unique<wevo::gui::TFrm_Intro>();
         intro->ZeigeSofort();
