@@ -7,6 +7,9 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "database/Schema.h"
 #include "database/Upgrade.h"
@@ -44,16 +47,60 @@ bool nurZiffern(std::string_view text) {
                        [](unsigned char c) { return c >= '0' && c <= '9'; });
 }
 
-// SQLite's words for the failures a user meets, in the user's words.
-std::string ursacheAufDeutsch(const sql::Error& e) {
-    const std::string& c = e.cause();
-    if (c.find("not a database") != std::string::npos) return "Die Datei ist keine Datenbank.";
-    if (c.find("locked") != std::string::npos || c.find("busy") != std::string::npos)
-        return "Die Datei wird von einem anderen Programm verwendet.";
-    if (c.find("readonly") != std::string::npos) return "Die Datei ist schreibgeschützt.";
-    if (c.find("unable to open") != std::string::npos)
-        return "Im Ordner der Datei kann nicht geschrieben werden.";
-    return c;
+// A failure whose cause is already written in the user's words.
+class DeutscheUrsache : public sql::Error {
+  public:
+    using sql::Error::Error;
+};
+
+// Every column the program reads from the tables of a planning file, as the schema has them.
+const std::vector<std::pair<std::string, std::string>>& planungsSpalten() {
+    static const auto spalten = [] {
+        auto schema = sql::Connection::inMemory();
+        ErzeugeSchema(schema);
+        std::vector<std::pair<std::string, std::string>> s;
+        for (auto tabelle : basisTabellen) {
+            for (auto& spalte : schema.columnNames(tabelle)) s.emplace_back(tabelle, spalte);
+        }
+        return s;
+    }();
+    return spalten;
+}
+
+// The first column of the schema the file lacks, as "table.column"; none when it has all.
+std::optional<std::string> fehlendeSpalte(sql::Connection& db) {
+    std::string tabelle;
+    std::vector<std::string> vorhanden;
+    for (const auto& [t, spalte] : planungsSpalten()) {
+        if (t != tabelle) {
+            tabelle = t;
+            vorhanden = db.columnNames(t);
+            for (auto& v : vorhanden) v = lower(v);
+        }
+        if (std::find(vorhanden.begin(), vorhanden.end(), lower(spalte)) == vorhanden.end())
+            return tabelle + "." + spalte;
+    }
+    return std::nullopt;
+}
+
+std::string beschaedigt(const std::string& grund) {
+    return "Die Datei ist beschädigt oder keine vollständige Beratungsdatei (" + grund + ").";
+}
+
+// Refuses a file that lacks a column of the schema (after the upgrade had its chance).
+void pruefeSpalten(sql::Connection& db) {
+    if (const auto spalte = fehlendeSpalte(db)) {
+        throw DeutscheUrsache(beschaedigt("ihr fehlt die Spalte " + *spalte));
+    }
+}
+
+// Refuses a file SQLite finds damaged before anything reads or writes it.
+void pruefeUnversehrt(sql::Connection& db) {
+    auto q = db.query("pragma quick_check(1)");
+    std::string befund = q.next() ? q.textOr("quick_check") : std::string("ok");
+    if (befund == "ok") return;
+    std::replace(befund.begin(), befund.end(), '\n', ' ');  // the message stays one line
+    throw DeutscheUrsache(beschaedigt(befund));
 }
 
 // The upgrade's one transaction. A real ROLLBACK, not a rolled-back savepoint: releasing a
@@ -86,6 +133,20 @@ DatenbankMeldung fehler(std::string text) {
 }
 
 }  // namespace
+
+std::string UrsacheAufDeutsch(const sql::Error& e) {
+    if (dynamic_cast<const DeutscheUrsache*>(&e)) return e.cause();
+    const std::string& c = e.cause();
+    if (c.find("not a database") != std::string::npos) return "Die Datei ist keine Datenbank.";
+    if (c.find("locked") != std::string::npos || c.find("busy") != std::string::npos)
+        return "Die Datei wird von einem anderen Programm verwendet.";
+    if (c.find("readonly") != std::string::npos) return "Die Datei ist schreibgeschützt.";
+    if (c.find("unable to open") != std::string::npos)
+        return "Im Ordner der Datei kann nicht geschrieben werden.";
+    if (c.find("disk I/O") != std::string::npos || c.find("disk is full") != std::string::npos)
+        return "Die Datei kann nicht gelesen oder geschrieben werden (" + c + ").";
+    return beschaedigt(c);
+}
 
 OeffnenFehler::OeffnenFehler(const std::string& pfad, const std::string& ursache)
     : std::runtime_error("Fehler beim Öffnen der Datei \"" + pfad + "\": " + ursache),
@@ -127,20 +188,28 @@ bool TDM::exklusiv() const {
 void TDM::Connect() {
     Disconnect();
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(pfad_), ec)) {
-        throw sql::Error("Die Datei wurde nicht gefunden.");
+    const std::filesystem::path datei(pfad_);
+    if (std::filesystem::is_directory(datei, ec)) {
+        throw DeutscheUrsache("Das ist ein Ordner, keine Datei.");
+    }
+    if (!std::filesystem::is_regular_file(datei, ec)) {
+        throw DeutscheUrsache("Die Datei wurde nicht gefunden.");
+    }
+    if (std::filesystem::file_size(datei, ec) == 0 && !ec) {
+        throw DeutscheUrsache("Die Datei ist leer.");
     }
     try {
         conABP.emplace(pfad_, sql::OpenMode::ReadWrite);
     } catch (const sql::Error&) {
-        throw sql::Error("Die Datei kann nicht gelesen werden.");
+        throw DeutscheUrsache("Die Datei kann nicht gelesen werden.");
     }
     try {
+        pruefeUnversehrt(*conABP);
         pruefePlanungsdatei();
         if (exklusiv()) sichereSchreibzugriff();
     } catch (const sql::Error& e) {
         conABP.reset();
-        throw sql::Error(ursacheAufDeutsch(e));
+        throw DeutscheUrsache(UrsacheAufDeutsch(e));
     }
 }
 
@@ -152,8 +221,8 @@ void TDM::pruefePlanungsdatei() {
     conABP->scalar("select count(*) from sqlite_master");
     for (auto tabelle : basisTabellen) {
         if (!conABP->tableExists(tabelle)) {
-            throw sql::Error("Die Datei ist keine Beratungsdatei, ihr fehlt die Tabelle " +
-                             std::string(tabelle) + ".");
+            throw DeutscheUrsache("Die Datei ist keine Beratungsdatei, ihr fehlt die Tabelle " +
+                                  std::string(tabelle) + ".");
         }
     }
 }
@@ -197,7 +266,10 @@ VersionsPruefung TDM::CheckDatabaseVersion() {
                        "\" und kann nicht geöffnet werden."),
                 false};
     }
-    if (gelesen && version >= AktuelleDatenbankVersion) {
+    // A current file that lacks a column the upgrade adds is upgraded like an older one.
+    const bool vollstaendig = !fehlendeSpalte(*conABP);
+    if (gelesen && version > AktuelleDatenbankVersion) pruefeSpalten(*conABP);
+    if (gelesen && version >= AktuelleDatenbankVersion && vollstaendig) {
         VersionsPruefung ergebnis{true, std::nullopt, false};
         if (version > AktuelleDatenbankVersion) {
             ergebnis.Meldung =
@@ -228,6 +300,7 @@ VersionsPruefung TDM::aktualisiere() {
         }
         fehlertext = UpdateDatabaseStructure(*conABP, Dialekt);
         if (fehlertext.empty()) {
+            pruefeSpalten(*conABP);  // a column no upgrade adds: rolled back and refused
             wevo::EnsureLanguageSubjectGroups(*conABP);
             DeleteOrphanRows(*conABP);
             tx.commit();
@@ -260,14 +333,16 @@ VersionsPruefung TDM::OeffneDatenbank(const std::string& pfad) {
             try {
                 sichereSchreibzugriff();
             } catch (const sql::Error& e) {
-                throw sql::Error(ursacheAufDeutsch(e));
+                throw DeutscheUrsache(UrsacheAufDeutsch(e));
             }
             conABP->execute("update ABP_SchuelerFaecher set AbiturFach=Null where AbiturFach=0");
         }
         return ergebnis;
     } catch (const sql::Error& e) {
-        throw OeffnenFehler(pfad, e.cause());
+        Disconnect();
+        throw OeffnenFehler(pfad, UrsacheAufDeutsch(e));
     } catch (const std::exception& e) {
+        Disconnect();
         throw OeffnenFehler(pfad, e.what());
     }
 }

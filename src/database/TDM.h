@@ -48,6 +48,11 @@ class OeffnenFehler : public std::runtime_error {
     std::string ursache_;
 };
 
+// A database failure in the user's words: what it means for the file ("Die Datei ist keine
+// Datenbank.", "Die Datei ist beschädigt oder keine vollständige Beratungsdatei (…)."), SQLite's
+// own text at most in parentheses. Causes the opening wrote in German stay as they are.
+std::string UrsacheAufDeutsch(const sql::Error& e);
+
 // Texts of the version check.
 inline constexpr std::string_view TextNeuereVersion =
     "Die ausgewählte Datei wurde mit einer neueren Programmversion erstellt als die derzeit "
@@ -81,22 +86,26 @@ class TDM {
     std::string ConnectionOption(std::string_view name) const;
 
     // Opens the database file. Throws sql::Error with a German cause when the file is missing,
-    // is no database, lacks the planning tables, or (exclusive mode) cannot be locked or written.
+    // a folder, empty, no database, damaged, lacks the planning tables, or (exclusive mode)
+    // cannot be locked or written.
     // Opening without exclusive mode only reads.
     void Connect();
     void Disconnect();
     bool Connected() const { return conABP.has_value(); }
 
     // --------------------------------------------------------------------- opening
-    // Compares the file's version with ours and upgrades an older file exclusively.
+    // Compares the file's version with ours and upgrades an older file exclusively, and a
+    // current one that lacks a column the upgrade adds. A file that lacks any other column of
+    // the schema is refused (sql::Error) and stays unchanged.
     VersionsPruefung CheckDatabaseVersion();
     void EnsureLanguageSubjectGroups();
     void ClearBlankCourseTypes();
 
     // The database part of opening a planning file: disconnect, connect to `pfad`, check and
     // upgrade, make sure the file can be written, clear stored Abitur subject numbers 0.
-    // Throws OeffnenFehler when the file cannot be opened (missing, no database, no planning
-    // file, locked, read-only); a declined version check comes back as a result.
+    // Throws OeffnenFehler, and leaves the connection closed, when the file cannot be opened
+    // (missing, no database, damaged, no planning file, locked, read-only); a declined version
+    // check comes back as a result.
     VersionsPruefung OeffneDatenbank(const std::string& pfad);
 
   private:
