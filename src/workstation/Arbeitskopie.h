@@ -1,7 +1,8 @@
 #pragma once
 // A working copy of a planning file for a batch run over many students. Without writing back it
 // is thrown away, so the file stays as it was; written back, it replaces the file as a whole by
-// rename, so a failure half way leaves the old file.
+// rename, so a failure half way leaves the old file. A file that another program deleted or
+// replaced in the meantime is not overwritten: writing back is refused with a message.
 
 #include <string>
 #include <string_view>
@@ -25,13 +26,15 @@ class Arbeitskopie {
     static void Beschleunige(sql::Connection& db);
     // Takes the index away again, so the file keeps exactly the schema it had.
     static void EntferneIndex(sql::Connection& db);
-    // Brings the closed copy to the disk and renames it over the file.
+    // Brings the closed copy to the disk and renames it over the file, unless the file was
+    // deleted, replaced or changed since it was copied (DateiAbgelehnt, the file stays).
     void Uebernehmen();
 
   private:
     void raeumeAuf();
     std::string original_;
     std::string pfad_;
+    std::string stand_;  // device, inode, size and time of change of the file when copied
 };
 
 }  // namespace wevo

@@ -43,13 +43,15 @@ void Arbeitsplatz::SchliesseDatenbank() {
     aktuelleSchuelerId_ = 0;
 }
 
-void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad) {
+void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad, const std::string& name) {
     dateiname_ = pfad;
     hinweise_.clear();
     SchliesseDatenbank();
+    const std::string& genannt = name.empty() ? pfad : name;
 
     const auto entpackt = EntpackeFallsGepackt(pfad, archivKennwort_);
-    if (!entpackt.oeffenbar()) throw DateiAbgelehnt(OeffnenFehler(pfad, entpackt.meldung).what());
+    if (!entpackt.oeffenbar())
+        throw DateiAbgelehnt(OeffnenFehler(genannt, entpackt.meldung).what());
     warGepackt_ = entpackt.status == EntpackStatus::Entpackt;
     try {
         const auto version = tdm_.OeffneDatenbank(pfad);
@@ -58,20 +60,20 @@ void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad) {
             tdm_.Disconnect();
             throw DateiAbgelehnt(version.Meldung
                                      ? version.Meldung->Text
-                                     : OeffnenFehler(pfad, "unbekannte Version").what());
+                                     : OeffnenFehler(genannt, "unbekannte Version").what());
         }
     } catch (const OeffnenFehler& e) {
-        throw DateiAbgelehnt(e.what());
+        throw DateiAbgelehnt(OeffnenFehler(genannt, e.Ursache()).what());
     }
 
-    // A database that passed the version check can still be damaged or lack a column; it
-    // shows when its tables are read, and the file is refused like any other unusable one.
+    // A database that passed the version check can still be damaged where the opening reads
+    // its rows; the file is refused like any other unusable one.
     try {
         auto dm = std::make_unique<PlanModul>(
             *tdm_.conABP, PlanPartner{sprachenfolge_, kombinationen_, profil_, zellen_});
         if (!dm->LiesDateiEinstellungen()) {
             tdm_.Disconnect();
-            throw DateiAbgelehnt("Die Datei \"" + pfad +
+            throw DateiAbgelehnt("Die Datei \"" + genannt +
                                  "\" ist keine Schülerdatei, sie kann nicht geöffnet werden.");
         }
         tdm_.ClearBlankCourseTypes();
@@ -83,11 +85,7 @@ void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad) {
         pruefung_ = std::make_unique<Laufbahnpruefung>(*dm_, katalog_);
     } catch (const sql::Error& e) {
         SchliesseDatenbank();
-        throw DateiAbgelehnt(
-            OeffnenFehler(pfad,
-                          "Die Datei ist beschädigt oder keine vollständige Beratungsdatei (" +
-                              e.cause() + ").")
-                .what());
+        throw DateiAbgelehnt(OeffnenFehler(genannt, UrsacheAufDeutsch(e)).what());
     }
     aktuellePhase_ = dm_->AktuellePruefPhase.empty() ? "E1" : dm_->AktuellePruefPhase;
 }

@@ -34,8 +34,9 @@ class Arbeitsplatz {
     ~Arbeitsplatz();
 
     // Opens a planning file as the window does: unwraps it, checks and upgrades the database,
-    // accepts only student files and adapts to the school form. Throws DateiAbgelehnt.
-    void OeffneBeratungsdatei(const std::string& pfad);
+    // accepts only student files and adapts to the school form. Throws DateiAbgelehnt; its
+    // message names the file as `name` when given (the user's file behind a working copy).
+    void OeffneBeratungsdatei(const std::string& pfad, const std::string& name = {});
     bool DateiGeoeffnet() const { return dm_ != nullptr; }
     const std::string& Dateiname() const { return dateiname_; }
     // The file came wrapped in a ZIP archive and was unwrapped for opening.
