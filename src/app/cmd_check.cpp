@@ -187,7 +187,7 @@ int fuehreAus(const CheckOptionen& o) {
     {
         Arbeitsplatz ap{std::string(StandardArchivKennwort),
                         std::string(DatenbankKennwort.Default)};
-        ap.OeffneBeratungsdatei(kopie.pfad());
+        ap.OeffneBeratungsdatei(kopie.pfad(), o.datei);
         for (const auto& hinweis : ap.Hinweise()) std::cerr << "wevo-cli: " << hinweis << '\n';
         schulform = ap.Schulform();
         warGepackt = ap.WarGepackt();
@@ -244,6 +244,11 @@ const RegisterCommand check([](CLI::App& app, int& status) {
     cmd->callback([o, &status] {
         try {
             status = fuehreAus(*o);
+        } catch (const sql::Error& e) {
+            // the file failed after it was opened: a damaged page or a failed write
+            std::cerr << "wevo-cli: " << OeffnenFehler(o->datei, UrsacheAufDeutsch(e)).what()
+                      << '\n';
+            status = Unusable;
         } catch (const std::exception& e) {
             std::cerr << "wevo-cli: " << e.what() << '\n';
             status = Unusable;

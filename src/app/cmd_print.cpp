@@ -49,11 +49,23 @@ int FuehreAus(const PrintOptionen& o) {
     if (!entpackt.oeffenbar())
         throw DateiAbgelehnt(OeffnenFehler(o.datei, entpackt.meldung).what());
     Wahlbogen bogen;
-    {
-        sql::Connection db(kopie.pfad(), sql::OpenMode::ReadOnly);
+    try {
+        // Opened as every planning file is, so a damaged or foreign file gets the same message.
+        TDM tdm;
+        const auto version = tdm.OeffneDatenbank(kopie.pfad());
+        if (!version.Verwendbar) {
+            throw DateiAbgelehnt(version.Meldung
+                                     ? version.Meldung->Text
+                                     : OeffnenFehler(o.datei, "unbekannte Version").what());
+        }
+        auto& db = *tdm.conABP;
         PruefeSchueler(db, o.schueler);
         bogen =
             LiesWahlbogen(db, o.schueler.empty() ? AlleSchueler(db) : o.schueler, !o.nurBelegte);
+    } catch (const OeffnenFehler& e) {
+        throw DateiAbgelehnt(OeffnenFehler(o.datei, e.Ursache()).what());
+    } catch (const sql::Error& e) {
+        throw DateiAbgelehnt(OeffnenFehler(o.datei, UrsacheAufDeutsch(e)).what());
     }
     SorgeFuerGuiAnwendung();
     SchreibeWahlbogenPdf(bogen, o.pdf);
