@@ -24,6 +24,23 @@ std::string TemporaeresZielFuer(const std::string& pfad) {
     return UniqueNumberedFileName((ordner / "TMP").string(), ".mdb", true);
 }
 
+namespace {
+
+// A compaction that fails half way takes its half-written target with it: it is the
+// compaction's own file, and the file at the path and the safety copy are still whole.
+void VerdichteOhneReste(const Verdichter& verdichter, const std::string& quelle,
+                        const std::string& ziel) {
+    try {
+        verdichter(quelle, ziel);
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(fs::path(ziel), ec);
+        throw;
+    }
+}
+
+}  // namespace
+
 KomprimierErgebnis CompactDatabase(const std::string& pfad, const Verdichter& verdichter) {
     try {
         const std::string sicherung = SicherungskopieVon(pfad);
@@ -33,7 +50,7 @@ KomprimierErgebnis CompactDatabase(const std::string& pfad, const Verdichter& ve
 
         const std::string ziel = TemporaeresZielFuer(pfad);
         fs::remove(fs::path(ziel));
-        verdichter(pfad, ziel);
+        VerdichteOhneReste(verdichter, pfad, ziel);
 
         if (FileSizeOf(ziel) <= 0) return {};
         fs::rename(fs::path(ziel), fs::path(pfad));
