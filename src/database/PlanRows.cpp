@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 #include "regulations/Vocabulary.h"
 
@@ -188,7 +189,11 @@ Text alsText(sql::Value&& v) {
 
 Zahl alsZahl(const sql::Value& v) {
     if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
-    if (const auto* d = std::get_if<double>(&v)) return static_cast<std::int64_t>(*d);
+    if (const auto* d = std::get_if<double>(&v)) {
+        // a real beyond every whole number (or NaN) is no number of a planning file
+        if (!(std::abs(*d) < 9.2e18)) return std::nullopt;
+        return static_cast<std::int64_t>(*d);
+    }
     if (const auto* s = std::get_if<std::string>(&v)) {
         // text that holds a whole number counts as that number
         std::int64_t n = 0;

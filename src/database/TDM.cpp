@@ -94,6 +94,16 @@ void pruefeSpalten(sql::Connection& db) {
     }
 }
 
+// Refuses a file with a student whose key is no whole number: nothing of the student could be
+// found, and 0 means "no student" to the program.
+void pruefeSchuelerSchluessel(sql::Connection& db) {
+    const auto ohne =
+        db.scalar("select count(*) from ABP_Schueler where typeof(ID) <> 'integer' or ID = 0");
+    if (std::get<std::int64_t>(ohne) > 0) {
+        throw DeutscheUrsache(beschaedigt("ein Schüler hat keine gültige ID"));
+    }
+}
+
 // Refuses a file SQLite finds damaged before anything reads or writes it.
 void pruefeUnversehrt(sql::Connection& db) {
     auto q = db.query("pragma quick_check(1)");
@@ -328,6 +338,7 @@ VersionsPruefung TDM::OeffneDatenbank(const std::string& pfad) {
         Disconnect();
         SetzeDatenbank(pfad);
         Connect();
+        pruefeSchuelerSchluessel(*conABP);
         auto ergebnis = CheckDatabaseVersion();
         if (ergebnis.Verwendbar) {
             try {
