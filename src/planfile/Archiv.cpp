@@ -92,6 +92,37 @@ bool IstBlosserDateiname(std::string_view name) {
            name.find_first_of("/\\:") == std::string_view::npos;
 }
 
+// True for a control character at `i`: C0, DEL, or C1 (U+0080 to U+009F, "\xC2\x80" to
+// "\xC2\x9F"); its length in bytes goes to `laenge`.
+bool IstSteuerzeichen(std::string_view text, std::size_t i, std::size_t& laenge) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    laenge = 1;
+    if (c < 0x20 || c == 0x7F) return true;
+    if (c != 0xC2 || i + 1 >= text.size()) return false;
+    const auto folge = static_cast<unsigned char>(text[i + 1]);
+    laenge = folge >= 0x80 && folge <= 0x9F ? 2 : 1;
+    return laenge == 2;
+}
+
+// The entry's name as a message may show it: control characters, which could steer the terminal
+// the message is printed on, become "?", and a long name is cut at a character boundary.
+std::string AnzeigbarerName(std::string_view name) {
+    constexpr std::size_t kHoechstens = 80;
+    std::string out;
+    for (std::size_t i = 0; i < name.size();) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (out.size() >= kHoechstens && (c & 0xC0) != 0x80) return out + "…";
+        std::size_t laenge = 1;
+        if (IstSteuerzeichen(name, i, laenge)) {
+            out += '?';
+        } else {
+            out += name[i];
+        }
+        i += laenge;
+    }
+    return out;
+}
+
 // A reading error of the entry. The traditional encryption checks a password against one byte
 // only, so a wrong password can also surface later as corrupt data or a wrong checksum.
 EntpackErgebnis Lesefehler(int zipFehler, bool verschluesselt) {
@@ -210,7 +241,8 @@ EntpackErgebnis PruefeUndEntpacke(zip_t* archiv, const std::string& pfad, std::s
         return Beschaedigt();
     }
     if (!IstBlosserDateiname(info.name)) {
-        return Abgelehnt(EntpackStatus::OrdnerImNamen, "Der Eintrag \"" + std::string(info.name) +
+        return Abgelehnt(EntpackStatus::OrdnerImNamen, "Der Eintrag \"" +
+                                                           AnzeigbarerName(info.name) +
                                                            "\" des ZIP-Archivs ist kein bloßer "
                                                            "Dateiname.");
     }
