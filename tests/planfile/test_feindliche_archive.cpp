@@ -89,6 +89,7 @@ struct Roheintrag {
     std::uint32_t groesse = 0;                    // uncompressed, in the local header
     std::optional<std::uint32_t> zentralGroesse;  // in the central directory, when it differs
     std::uint32_t unixModus = 0;                  // type and permission bits; 0: an MS-DOS entry
+    bool utf8 = false;                            // the name is flagged as UTF-8, taken as it is
 };
 
 Roheintrag Gespeichert(std::string name, std::string inhalt) {
@@ -105,11 +106,11 @@ std::string Zip(const std::vector<Roheintrag>& eintraege) {
     for (const auto& e : eintraege) {
         const auto stelle = archiv.size();
         const auto kopf = [&](std::string& out, std::uint32_t groesse) {
-            Haenge(out, 20, 2);         // version needed
-            Haenge(out, 0, 2);          // flags
-            Haenge(out, e.methode, 2);  // compression
-            Haenge(out, 0, 2);          // time
-            Haenge(out, 0x21, 2);       // date: 1 January 1980
+            Haenge(out, 20, 2);                  // version needed
+            Haenge(out, e.utf8 ? 0x800 : 0, 2);  // flags
+            Haenge(out, e.methode, 2);           // compression
+            Haenge(out, 0, 2);                   // time
+            Haenge(out, 0x21, 2);                // date: 1 January 1980
             Haenge(out, e.crc, 4);
             Haenge(out, e.daten.size(), 4);
             Haenge(out, groesse, 4);
@@ -256,7 +257,11 @@ TEST_F(FeindlichesArchiv, IsRefusedAndLeavesTheArchiveAndItsFolderAsTheyWere) {
         (fs::temp_directory_path() / ("wevo-ausbruch-" + std::to_string(::getpid()) + ".wvo"))
             .string();
     const auto unter = [&](std::string name) {
-        return [=] { return Zip({Gespeichert(name, db)}); };
+        return [=] {
+            auto e = Gespeichert(name, db);
+            e.utf8 = true;
+            return Zip({e});
+        };
     };
     const auto ordnerImNamen = [](const std::string& name) {
         return "Der Eintrag \"" + name + "\" des ZIP-Archivs ist kein bloßer Dateiname.";
@@ -277,6 +282,14 @@ TEST_F(FeindlichesArchiv, IsRefusedAndLeavesTheArchiveAndItsFolderAsTheyWere) {
         {"drive letter", unter("C:\\x.wvo"), EntpackStatus::OrdnerImNamen,
          ordnerImNamen("C:\\x.wvo")},
         {"empty name", unter(""), EntpackStatus::OrdnerImNamen, ordnerImNamen("")},
+        {"terminal control sequence",
+         unter("\x7f\xc2\x9b"
+               "2J/x.wvo"),
+         EntpackStatus::OrdnerImNamen, ordnerImNamen("??2J/x.wvo")},
+        {"very long name", unter("../" + std::string(200, 'a') + ".wvo"),
+         EntpackStatus::OrdnerImNamen, ordnerImNamen("../" + std::string(77, 'a') + "…")},
+        {"long name cut before a whole character", unter("/" + std::string(79, 'a') + "öö"),
+         EntpackStatus::OrdnerImNamen, ordnerImNamen("/" + std::string(79, 'a') + "…")},
         {"symbolic link",
          [&] {
              auto link = Gespeichert("Beratung.wvo", ausbruch);
