@@ -373,7 +373,6 @@ TEST_F(FeindlichesArchiv, ASoundEntryBecomesThePlanningFileWhateverItsName) {
     const std::string db = Datenbankinhalt();
     std::vector<std::pair<const char*, std::function<std::string()>>> faelle = {
         {"another name", [&] { return Zip({Gespeichert("Ahmadi_Yasmin_EF a_EF.1.wvo", db)}); }},
-        {"not encrypted", [&] { return Zip({Gespeichert("Beratung.wvo", db)}); }},
     };
     if (zip_encryption_method_supported(ZIP_EM_AES_256, 0)) {
         faelle.emplace_back("AES with the archive password", [&] {
