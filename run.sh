@@ -7,15 +7,21 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# An unknown argument is refused before anything is installed or built.
+case "$#:${1:-}:${2:-}" in
+  0:: | 1:test: | 2:test:--sanitize) ;;
+  *)
+    echo "usage: ./run.sh [test [--sanitize]]" >&2
+    exit 2
+    ;;
+esac
+
 CMAKE_OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-if [ "${1:-}" = test ] && [ "${2:-}" = --sanitize ]; then
+if [ "${2:-}" = --sanitize ]; then
   BUILD_DIR=${BUILD_DIR:-build-sanitize}
   CMAKE_OPTIONS+=(-DWEVO_SANITIZE=ON -DWEVO_BUILD_BENCH=OFF)
   export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-elif [ -n "${2:-}" ]; then
-  echo "usage: ./run.sh [test [--sanitize]]" >&2
-  exit 2
 fi
 BUILD_DIR=${BUILD_DIR:-build}
 bash scripts/install-deps.sh
@@ -33,9 +39,5 @@ case "${1:-}" in
     mkdir -p "$BUILD_DIR/demo/run"
     cp -f "$BUILD_DIR/demo/gymnasium.wvo" "$BUILD_DIR/demo/run/gymnasium.wvo"
     exec "$BUILD_DIR/wevo" "$BUILD_DIR/demo/run/gymnasium.wvo"
-    ;;
-  *)
-    echo "usage: ./run.sh [test [--sanitize]]" >&2
-    exit 2
     ;;
 esac

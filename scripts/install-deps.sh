@@ -6,7 +6,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libsqlite3-dev libsqlitecpp-dev libzip-dev libssl-dev
   nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 xdg-utils
+  fonts-dejavu-core fonts-liberation2 xdg-utils
   sqlite3 poppler-utils zip unzip xvfb xauth imagemagick python3
   clang libclang-rt-14-dev
   shared-mime-info desktop-file-utils dpkg-dev file
@@ -23,10 +23,18 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-SUDO=""
+SUDO=()
 if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
+  if ! command -v sudo >/dev/null; then
+    echo "Missing Debian packages: ${missing[*]}" >&2
+    echo "sudo is not installed: run 'bash scripts/install-deps.sh' once as root, then again as you." >&2
+    exit 1
+  fi
+  SUDO=(sudo)
 fi
 echo "Installing: ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${SUDO[@]}" apt-get update -qq
+# Use-Pty=0: dpkg prints no progress counters ("Reading database ... 5%") into the output.
+# sudo drops the caller's environment, so DEBIAN_FRONTEND is set behind it.
+"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+  -o Dpkg::Use-Pty=0 "${missing[@]}"
