@@ -27,7 +27,7 @@ SUDO=()
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null; then
     echo "Missing Debian packages: ${missing[*]}" >&2
-    echo "sudo is not installed: run 'bash scripts/install-deps.sh' once as root, then again as you." >&2
+    echo "sudo is not installed: install them as root (su -c 'bash scripts/install-deps.sh'), then run ./run.sh again." >&2
     exit 1
   fi
   SUDO=(sudo)
