@@ -227,6 +227,13 @@ void TDM::Disconnect() {
     conABP.reset();
 }
 
+bool TDM::DateiVerschoben() {
+    if (!conABP) return false;
+    int verschoben = 0;
+    sqlite3_file_control(conABP->handle().getHandle(), "main", SQLITE_FCNTL_HAS_MOVED, &verschoben);
+    return verschoben != 0;
+}
+
 void TDM::pruefePlanungsdatei() {
     conABP->scalar("select count(*) from sqlite_master");
     for (auto tabelle : basisTabellen) {

@@ -92,6 +92,9 @@ class TDM {
     void Connect();
     void Disconnect();
     bool Connected() const { return conABP.has_value(); }
+    // The open database file was deleted, or another file was renamed into its place, since it
+    // was opened: what is written now goes to a file no name leads to any more.
+    bool DateiVerschoben();
 
     // --------------------------------------------------------------------- opening
     // Compares the file's version with ours and upgrades an older file exclusively, and a

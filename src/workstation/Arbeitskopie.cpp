@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "database/FileRoutines.h"
 #include "workstation/Arbeitsplatz.h"
 
 namespace fs = std::filesystem;
@@ -72,20 +73,33 @@ void Arbeitskopie::EntferneIndex(sql::Connection& db) {
 }
 
 void Arbeitskopie::Uebernehmen() {
-    if (StandDer(original_) != stand_) {
-        throw DateiAbgelehnt("Die Datei \"" + original_ +
-                             "\" wurde inzwischen von einem anderen Programm gelöscht, ersetzt "
-                             "oder geändert; sie wird nicht überschrieben.");
-    }
     const int fd = ::open(pfad_.c_str(), O_RDONLY);
     const bool sicher = fd >= 0 && ::fsync(fd) == 0;
     if (fd >= 0) ::close(fd);
-    if (!sicher) {
-        throw DateiAbgelehnt("Die Datei \"" + original_ + "\" kann nicht geschrieben werden.");
-    }
+    const auto schreibfehler = [&] {
+        return DateiAbgelehnt("Die Datei \"" + original_ + "\" kann nicht geschrieben werden.");
+    };
+    if (!sicher) throw schreibfehler();
+    // A file deleted meanwhile comes back under its name; one another program put in its place,
+    // or wrote, stays, and the copy is kept beside it.
+    const std::string jetzt = StandDer(original_);
+    const bool unveraendert = jetzt.empty() || jetzt == stand_;
+    const std::string ziel = unveraendert ? original_ : FreierNameDaneben(original_);
     std::error_code ec;
-    fs::rename(pfad_, original_, ec);
-    if (ec) throw DateiAbgelehnt("Die Datei \"" + original_ + "\" kann nicht geschrieben werden.");
+    fs::rename(pfad_, ziel, ec);
+    if (ec) throw schreibfehler();
+    if (!unveraendert) {
+        throw DateiAbgelehnt("Die Datei \"" + original_ +
+                             "\" wurde inzwischen von einem anderen Programm ersetzt oder "
+                             "geändert; sie wird nicht überschrieben. Das Ergebnis steht in \"" +
+                             ziel + "\".");
+    }
+}
+
+std::string FreierNameDaneben(const std::string& datei) {
+    const fs::path p(datei);
+    return UniqueNumberedFileName((p.parent_path() / p.stem()).string() + " (gerettet)",
+                                  p.extension().string(), false);
 }
 
 }  // namespace wevo

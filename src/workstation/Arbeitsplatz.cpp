@@ -1,7 +1,11 @@
 #include "workstation/Arbeitsplatz.h"
 
+#include <filesystem>
+
+#include "database/FileRoutines.h"
 #include "planfile/Archiv.h"
 #include "regulations/Vocabulary.h"
+#include "workstation/Arbeitskopie.h"
 
 namespace wevo {
 
@@ -36,17 +40,56 @@ std::string Arbeitsplatz::Schulform() const {
     return dm_ ? Getrimmt(dm_->qrySchuldaten.SchulformKrz) : std::string();
 }
 
-void Arbeitsplatz::SchliesseDatenbank() {
+std::string Arbeitsplatz::SchliesseDatenbank() {
+    const std::string hinweis = tdm_.DateiVerschoben() ? rettePlan() : std::string();
+    schliesse();
+    return hinweis;
+}
+
+void Arbeitsplatz::schliesse() {
     pruefung_.reset();
     dm_.reset();
     tdm_.Disconnect();
     aktuelleSchuelerId_ = 0;
 }
 
+// Copies the open database, whose file no name leads to any more, into a new file: written
+// beside its target and renamed onto it, so no other file is ever written over.
+std::string Arbeitsplatz::rettePlan() {
+    namespace fs = std::filesystem;
+    const std::string ursprung = dateiname_;
+    const bool ersetzt = fs::exists(fs::path(ursprung));
+    const std::string ziel = ersetzt ? FreierNameDaneben(ursprung) : ursprung;
+    const std::string teil = UniqueNumberedFileName(ziel + ".", ".part", true);
+    try {
+        {
+            sql::Connection kopie(teil, sql::OpenMode::Create);
+            tdm_.conABP->copyTo(kopie);
+        }
+        fs::rename(teil, ziel);
+    } catch (const std::exception&) {
+        std::error_code ec;
+        fs::remove(teil, ec);
+        return "Die Datei \"" + ursprung +
+               "\" wurde während der Beratung gelöscht oder ersetzt, und die Planung konnte nicht "
+               "gespeichert werden.";
+    }
+    dateiname_ = ziel;
+    if (!ersetzt) {
+        return "Die Datei \"" + ursprung +
+               "\" wurde während der Beratung gelöscht; die Planung wurde wieder unter diesem "
+               "Namen gespeichert.";
+    }
+    return "Die Datei \"" + ursprung +
+           "\" wurde während der Beratung durch eine andere Datei ersetzt. Diese bleibt "
+           "unverändert; die Planung wurde in \"" +
+           ziel + "\" gespeichert.";
+}
+
 void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad, const std::string& name) {
     dateiname_ = pfad;
     hinweise_.clear();
-    SchliesseDatenbank();
+    schliesse();
     const std::string& genannt = name.empty() ? pfad : name;
 
     const auto entpackt = EntpackeFallsGepackt(pfad, archivKennwort_);
@@ -84,7 +127,7 @@ void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad, const std::stri
         SetzeSchulform();
         pruefung_ = std::make_unique<Laufbahnpruefung>(*dm_, katalog_);
     } catch (const sql::Error& e) {
-        SchliesseDatenbank();
+        schliesse();
         throw DateiAbgelehnt(OeffnenFehler(genannt, UrsacheAufDeutsch(e)).what());
     }
     aktuellePhase_ = dm_->AktuellePruefPhase.empty() ? "E1" : dm_->AktuellePruefPhase;

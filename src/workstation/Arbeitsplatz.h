@@ -67,12 +67,20 @@ class Arbeitsplatz {
     const TWevoMessenger& Katalog() const { return katalog_; }
     std::string Schulform() const;
 
-    // Closes the planning database (before the file is wrapped and sent).
-    void SchliesseDatenbank();
+    // Closes the planning database at the end of the counselling (before the file is wrapped
+    // and sent, or the window closes). When the file was deleted or replaced by another program
+    // while it was open, the plan is first saved: under its name when that is free, else beside
+    // it under a new name, never over the other file. Dateiname() then names the saved plan,
+    // and the returned note tells the user; empty when the file was where it belongs. Opening
+    // another file closes this one without saving it anywhere (the reduction of a collective
+    // file moves the file itself).
+    std::string SchliesseDatenbank();
 
   private:
     void SetzeSchulform();
     void meldeSprachfaecher();
+    std::string rettePlan();
+    void schliesse();
 
     std::string archivKennwort_;
     TWevoMessenger katalog_;
