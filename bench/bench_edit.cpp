@@ -114,9 +114,18 @@ BENCHMARK(EineKursartAendern)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// EF.1 alternates between written and oral before each write-up: written up again unchanged,
+// the rows would stay as they are and the file variant would never reach the disk.
 void HochschreibenE1bisQ4(benchmark::State& state) {
     Planungsdatei datei(state.range(0) != 0);
+    bool muendlich = false;
     for (auto _ : state) {
+        state.PauseTiming();
+        muendlich = !muendlich;
+        datei.db.execute(
+            "update ABP_SchuelerFaecher set Kursart_E1 = :K where Kursart_E1 is not null",
+            {{"K", muendlich ? "M" : "S"}});
+        state.ResumeTiming();
         datei.dm.WriteUpCourseTypes(1, "E1", false, "Q4");
         benchmark::DoNotOptimize(datei.dm.qrySF_Pruefen.size());
     }
