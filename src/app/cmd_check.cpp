@@ -208,7 +208,11 @@ int fuehreAus(const CheckOptionen& o) {
         kopie.Uebernehmen();
     }
     if (o.json) {
-        std::cout << alsJson(o.datei, schulform, ergebnisse).dump(2) << '\n';
+        // A text of the file that is no valid UTF-8 (a name cut inside a character) shows its
+        // broken bytes as U+FFFD instead of failing the whole output.
+        std::cout << alsJson(o.datei, schulform, ergebnisse)
+                         .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+                  << '\n';
     } else if (o.csv) {
         druckeCsv(ergebnisse);
     } else {
