@@ -24,7 +24,8 @@ std::string TemporaeresZielFuer(const std::string& pfad);
 
 // Compacts the database file; no connection to it may be open. The file at `pfad` is replaced
 // by rename, so a crash leaves either the old or the compacted file there. When the compacted
-// file is missing or empty, the file, its safety copy and the temporary file all stay.
+// file is missing or empty, the file, its safety copy and the temporary file all stay; when the
+// compaction fails half way, its half-written temporary file goes and the safety copy stays.
 KomprimierErgebnis CompactDatabase(const std::string& pfad,
                                    const Verdichter& verdichter = VerdichteMitVacuum);
 
