@@ -93,7 +93,9 @@ void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad, const std::stri
     const std::string& genannt = name.empty() ? pfad : name;
 
     const auto entpackt = EntpackeFallsGepackt(pfad, archivKennwort_);
-    if (!entpackt.oeffenbar())
+    // A missing file or a folder is named as such by the database's opening below.
+    const bool keineDatei = !std::filesystem::is_regular_file(pfad);
+    if (!entpackt.oeffenbar() && !keineDatei)
         throw DateiAbgelehnt(OeffnenFehler(genannt, entpackt.meldung).what());
     warGepackt_ = entpackt.status == EntpackStatus::Entpackt;
     try {
