@@ -6,7 +6,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libsqlite3-dev libsqlitecpp-dev libzip-dev libssl-dev
   nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-liberation2 xdg-utils
+  qt6-translations-l10n fonts-dejavu-core fonts-liberation2 xdg-utils
   sqlite3 poppler-utils zip unzip xvfb xauth imagemagick python3
   clang libclang-rt-14-dev
   shared-mime-info desktop-file-utils dpkg-dev file
