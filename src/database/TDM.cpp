@@ -94,13 +94,18 @@ void pruefeSpalten(sql::Connection& db) {
     }
 }
 
-// Refuses a file with a student whose key is no whole number: nothing of the student could be
-// found, and 0 means "no student" to the program.
-void pruefeSchuelerSchluessel(sql::Connection& db) {
-    const auto ohne =
-        db.scalar("select count(*) from ABP_Schueler where typeof(ID) <> 'integer' or ID = 0");
-    if (std::get<std::int64_t>(ohne) > 0) {
+// Refuses a file with a student or a subject whose key is no whole number: nothing of it could
+// be found again (each opening would add the subject's plan rows anew), and a student key 0
+// means "no student" to the program.
+void pruefeSchluessel(sql::Connection& db) {
+    const auto anzahl = [&](const std::string& befehl) {
+        return std::get<std::int64_t>(db.scalar(befehl));
+    };
+    if (anzahl("select count(*) from ABP_Schueler where typeof(ID) <> 'integer' or ID = 0") > 0) {
         throw DeutscheUrsache(beschaedigt("ein Schüler hat keine gültige ID"));
+    }
+    if (anzahl("select count(*) from ABP_Faecher where typeof(ID) <> 'integer'") > 0) {
+        throw DeutscheUrsache(beschaedigt("ein Fach hat keine gültige ID"));
     }
 }
 
@@ -345,7 +350,7 @@ VersionsPruefung TDM::OeffneDatenbank(const std::string& pfad) {
         Disconnect();
         SetzeDatenbank(pfad);
         Connect();
-        pruefeSchuelerSchluessel(*conABP);
+        pruefeSchluessel(*conABP);
         auto ergebnis = CheckDatabaseVersion();
         if (ergebnis.Verwendbar) {
             try {

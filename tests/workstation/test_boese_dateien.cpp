@@ -151,6 +151,9 @@ TEST_F(BoeseDateien, AreRefusedInGermanLeftAsTheyWereAndTheNextFileOpens) {
          std::string(kBeschaedigt) + "ein Schüler hat keine gültige ID)."},
         {"a student without a key", [](auto& d) { Sql(d, "update ABP_Schueler set ID=NULL"); },
          std::string(kBeschaedigt) + "ein Schüler hat keine gültige ID)."},
+        {"a subject without a key",
+         [](auto& d) { Sql(d, "update ABP_Faecher set ID=NULL where FachKrz='D'"); },
+         std::string(kBeschaedigt) + "ein Fach hat keine gültige ID)."},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.was);
