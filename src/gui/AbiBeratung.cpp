@@ -10,16 +10,20 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "gui/Dialoge.h"
 #include "gui/Hochschreiben.h"
+#include "gui/Intro.h"
+#include "gui/Meldungsliste.h"
 #include "gui/PlanGrid.h"
 #include "gui/RueckgaengigKnoepfe.h"
 #include "planfile/Archiv.h"
@@ -52,22 +56,9 @@ QLineEdit* footerFeld(QWidget* parent, const QString& name) {
     return e;
 }
 
-QTableWidget* meldungsliste(QWidget* parent, const QString& name) {
-    auto* t = new QTableWidget(0, 1, parent);
+Meldungsliste* meldungsliste(QWidget* parent, const QString& name) {
+    auto* t = new Meldungsliste(parent);
     t->setObjectName(name);
-    t->horizontalHeader()->hide();
-    t->verticalHeader()->hide();
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->setShowGrid(false);
-    t->setAlternatingRowColors(true);
-    t->setWordWrap(true);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // Wrapped messages take the height the list's width leaves them.
-    QObject::connect(t->horizontalHeader(), &QHeaderView::sectionResized, t,
-                     [t] { t->resizeRowsToContents(); });
     return t;
 }
 
@@ -107,17 +98,10 @@ void zeigeFeld(QLineEdit* e, const FooterFeld& f) {
     setzeFarbe(e, f.farbe);
 }
 
-void fuelleListe(QTableWidget* t, const std::vector<const TWevoMessageRec*>& meldungen) {
-    t->setRowCount(static_cast<int>(meldungen.size()));
-    for (int i = 0; i < static_cast<int>(meldungen.size()); ++i) {
-        auto* item = t->item(i, 0);
-        if (!item) {
-            item = new QTableWidgetItem;
-            t->setItem(i, 0, item);
-        }
-        item->setText(q(meldungen[i]->Fehlertext));
-    }
-    t->resizeRowsToContents();
+void fuelleListe(Meldungsliste* t, const std::vector<const TWevoMessageRec*>& meldungen) {
+    QStringList texte;
+    for (const auto* m : meldungen) texte << q(m->Fehlertext);
+    t->Fuelle(texte);
 }
 
 }  // namespace
@@ -143,12 +127,25 @@ void TFrm_AbiBeratung::wendeSkalierungAn() {
     const auto* screen = QGuiApplication::primaryScreen();
     const int breite = screen ? screen->geometry().width() : 1024;
     resize(1260, 860);
-    if (skalierung_.OnWindowCreated(false, breite) != WindowScaling::Step::ScaleWindow) return;
-    QFont f = font();
-    f.setPointSizeF(f.pointSizeF() * skalierung_.Ratio());
-    setFont(f);
-    grdSF_->SetzeSchrift(f);
-    resize(skalierung_.Nearest(width()), skalierung_.Nearest(height()));
+    if (skalierung_.OnWindowCreated(false, breite) == WindowScaling::Step::ScaleWindow) {
+        QFont f = font();
+        f.setPointSizeF(f.pointSizeF() * skalierung_.Ratio());
+        setFont(f);
+        grdSF_->SetzeSchrift(f);
+        resize(skalierung_.Nearest(width()), skalierung_.Nearest(height()));
+    }
+    passeAnBildschirmAn();
+}
+
+// A window taller or wider than the screen would hide the send button below the screen's
+// edge (a laptop of 1280 × 800): it shrinks to the free part of the screen and opens maximised.
+void TFrm_AbiBeratung::passeAnBildschirmAn() {
+    const auto* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect frei = screen->availableGeometry();
+    if (width() <= frei.width() && height() <= frei.height()) return;
+    resize(std::min(width(), frei.width()), std::min(height(), frei.height()));
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 // ------------------------------------------------------------------------ building
@@ -273,10 +270,18 @@ QWidget* TFrm_AbiBeratung::baueFooter() {
     knoepfe->addWidget(verlauf_->btnWiederholen());
     knoepfe->addStretch(1);
     v->addLayout(knoepfe);
-    Memo_ = new QLineEdit(pnlFooter_);
+    // The hint memo shows one message in full: a long one wraps onto further lines.
+    Memo_ = new QLabel(pnlFooter_);
     Memo_->setObjectName(QStringLiteral("Memo"));
-    Memo_->setReadOnly(true);
-    Memo_->setFocusPolicy(Qt::NoFocus);
+    Memo_->setTextFormat(Qt::PlainText);
+    Memo_->setWordWrap(true);
+    Memo_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Memo_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Memo_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    Memo_->setMargin(2);
+    Memo_->setBackgroundRole(QPalette::Base);
+    Memo_->setAutoFillBackground(true);
+    Memo_->setMinimumHeight(2 * Memo_->fontMetrics().lineSpacing() + 2 * Memo_->frameWidth() + 4);
     v->addWidget(Memo_);
     v->addStretch(1);
 
@@ -406,6 +411,11 @@ bool TFrm_AbiBeratung::FormShow(const QString& ersteArgument) {
             FileDialog::oeffnen(this, QStringLiteral("Bitte wählen Sie eine Beratungsdatei aus"),
                                 QStringLiteral("WeVO-Dateien (*.wvo)"));
         if (!pfad.isEmpty()) OeffneBeratungsdatei(pfad, true);
+    }
+    // The intro leaves the screen once the file is open: the choice of the own student out of
+    // a collective file must not stand behind it.
+    for (auto* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<TFrm_Intro*>(w)) w->hide();
     }
     angezeigt_ = true;
     if (!dateiGeoeffnet_) return false;
@@ -566,7 +576,6 @@ void TFrm_AbiBeratung::ZeigeErgebnis(const PruefErgebnis& e) {
 
 void TFrm_AbiBeratung::ZeigeMeldung(const QString& text) {
     Memo_->setText(text.section(QLatin1Char('\n'), 0, 0) + QLatin1Char(' '));
-    Memo_->setCursorPosition(0);
 }
 
 // ---------------------------------------------------------------------- grid edits

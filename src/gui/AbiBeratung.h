@@ -20,10 +20,10 @@ class QLineEdit;
 class QPagedPaintDevice;
 class QPushButton;
 class QSplitter;
-class QTableWidget;
 
 namespace wevo::gui {
 
+class Meldungsliste;
 class PlanGrid;
 class RueckgaengigKnoepfe;
 
@@ -79,6 +79,7 @@ class TFrm_AbiBeratung : public QMainWindow {
     QWidget* baueMeldungen();
     QWidget* baueSchuelerPanel();
     void wendeSkalierungAn();
+    void passeAnBildschirmAn();
 
     // A file with several students must first be reduced to the student's own file.
     bool WaehleEigenenSchueler();
@@ -124,15 +125,15 @@ class TFrm_AbiBeratung : public QMainWindow {
     QSplitter* splMsg_ = nullptr;
     QSplitter* pnlSI_ = nullptr;
     QLabel* lblPruefungsErgebnis_ = nullptr;
-    QTableWidget* grdB_Fehler_ = nullptr;
-    QTableWidget* grdS_Fehler_ = nullptr;
-    QTableWidget* grdI_Fehler_ = nullptr;
+    Meldungsliste* grdB_Fehler_ = nullptr;
+    Meldungsliste* grdS_Fehler_ = nullptr;
+    Meldungsliste* grdI_Fehler_ = nullptr;
     std::array<QLineEdit*, 6> edK_{};
     std::array<QLineEdit*, 6> edS_{};
     QLineEdit *edKS_ = nullptr, *edSS_ = nullptr, *edDS_E_ = nullptr, *edDS_Q_ = nullptr;
     QPushButton *btnKSInfo_ = nullptr, *btnSSInfo_ = nullptr;
     QLabel *lblWStd_ = nullptr, *lblKurse_ = nullptr, *lblDurchschnitt_ = nullptr;
-    QLineEdit* Memo_ = nullptr;
+    QLabel* Memo_ = nullptr;
     QPushButton *btnKurseHochschreiben_ = nullptr, *btnBelegungLoeschen_ = nullptr;
     QComboBox *cbxH_Bereich_ = nullptr, *cbxL_Bereich_ = nullptr;
     QCheckBox* chbxNurBelegteFaecher_ = nullptr;

@@ -1,5 +1,7 @@
 #include "gui/Anwendung.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <exception>
 #include <iostream>
 
@@ -18,6 +20,13 @@ bool StelleMitFehlerberichtZu(const std::function<bool()>& zustellen) {
         MessageBox::fehler(nullptr, QStringLiteral("Unbekannter Fehler"));
     }
     return false;
+}
+
+WevoAnwendung::WevoAnwendung(int& argc, char** argv) : QApplication(argc, argv) {
+    if (qtUebersetzung_.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                             QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&qtUebersetzung_);
 }
 
 bool WevoAnwendung::notify(QObject* empfaenger, QEvent* ereignis) {

@@ -3,6 +3,7 @@
 // silently — the student reads it in a message box, and it is written to stderr.
 
 #include <QApplication>
+#include <QTranslator>
 #include <functional>
 
 namespace wevo::gui {
@@ -13,8 +14,13 @@ bool StelleMitFehlerberichtZu(const std::function<bool()>& zustellen);
 
 class WevoAnwendung : public QApplication {
   public:
-    WevoAnwendung(int& argc, char** argv) : QApplication(argc, argv) {}
+    // Qt's own dialogs (print preview, printer, file choice) speak German where Qt's
+    // translations are installed.
+    WevoAnwendung(int& argc, char** argv);
     bool notify(QObject* empfaenger, QEvent* ereignis) override;
+
+  private:
+    QTranslator qtUebersetzung_;
 };
 
 }  // namespace wevo::gui

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -28,6 +30,19 @@ Antwort alsAntwort(QMessageBox::StandardButton knopf) {
     if (knopf == QMessageBox::Yes) return Antwort::Ja;
     if (knopf == QMessageBox::No) return Antwort::Nein;
     return Antwort::Abbrechen;
+}
+
+// After a failed hand-over the program still ends: the student must know that the file did not
+// go and where it lies, to send it himself.
+QString DateiNichtGesendet(const Versandauftrag& a) {
+    const auto pfad = QFileInfo(q(a.Datei)).absoluteFilePath();
+    const auto empfaenger = a.LehrerName.empty()
+                                ? q(a.LehrerEMail)
+                                : QStringLiteral("%1 <%2>").arg(q(a.LehrerName), q(a.LehrerEMail));
+    return QStringLiteral(
+               "Die Datei wurde nicht gesendet. Bitte senden Sie die Datei \"%1\" "
+               "selbst an %2.")
+        .arg(QDir::toNativeSeparators(pfad), empfaenger);
 }
 
 }  // namespace
@@ -88,7 +103,9 @@ void TFrm_AbiBeratung::btnSendMailClick() {
         ap_.SchliesseDatenbank();
         showMinimized();
         const auto ergebnis = SendeAnBeratungslehrer(auftrag);
-        if (!ergebnis.Fehlermeldung.empty()) MessageBox::fehler(this, q(ergebnis.Fehlermeldung));
+        if (!ergebnis.Fehlermeldung.empty())
+            MessageBox::fehler(this, q(ergebnis.Fehlermeldung) + QStringLiteral("\n\n") +
+                                         DateiNichtGesendet(auftrag));
         if (!ergebnis.Hinweis.empty()) MessageBox::information(this, q(ergebnis.Hinweis));
     }
     close();

@@ -1,7 +1,11 @@
 #include "gui/Dialoge.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPushButton>
 #include <optional>
+#include <tuple>
 
 namespace wevo::gui {
 
@@ -27,22 +31,49 @@ QMessageBox::StandardButton MessageBox::zeige(QWidget* parent, Art art, const QS
         return art == Frage ? QMessageBox::No : QMessageBox::Ok;
     }
     const QString caption = titel.isEmpty() ? QStringLiteral("WeVO") : titel;
-    switch (art) {
-        case Information:
-            return QMessageBox::information(parent, caption, text);
-        case Warnung:
-            return QMessageBox::warning(parent, caption, text);
-        case Fehler:
-            return QMessageBox::critical(parent, caption, text);
-        case Frage:
-            return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
-                                         QMessageBox::No);
-        case FrageMitAbbrechen:
-            return QMessageBox::question(parent, caption, text,
-                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                         QMessageBox::Cancel);
+    const auto [symbol, knoepfe,
+                vorgabe] = [art]() -> std::tuple<QMessageBox::Icon, QMessageBox::StandardButtons,
+                                                 QMessageBox::StandardButton> {
+        switch (art) {
+            case Information:
+                return {QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok};
+            case Warnung:
+                return {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok};
+            case Fehler:
+                return {QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok};
+            case Frage:
+                return {QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+            case FrageMitAbbrechen:
+                break;
+        }
+        return {QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                QMessageBox::Cancel};
+    }();
+    QMessageBox box(symbol, caption, text, knoepfe, parent);
+    box.setDefaultButton(vorgabe);
+    for (auto* knopf : box.buttons()) knopf->setText(Knopftext(box.standardButton(knopf)));
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QString Knopftext(QMessageBox::StandardButton knopf) {
+    switch (knopf) {
+        case QMessageBox::Yes:
+            return QStringLiteral("&Ja");
+        case QMessageBox::No:
+            return QStringLiteral("&Nein");
+        case QMessageBox::Cancel:
+            return QStringLiteral("Abbrechen");
+        default:
+            return QStringLiteral("OK");
     }
-    return QMessageBox::NoButton;
+}
+
+void SetzeDeutscheKnopftexte(QDialogButtonBox& knoepfe) {
+    for (auto* knopf : knoepfe.buttons()) {
+        const auto art = knoepfe.standardButton(knopf);
+        if (art != QDialogButtonBox::NoButton)
+            knopf->setText(Knopftext(static_cast<QMessageBox::StandardButton>(art)));
+    }
 }
 
 void MessageBox::setNextAnswer(QMessageBox::StandardButton antwort) {

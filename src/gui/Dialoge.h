@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialogButtonBox;
 class QWidget;
 
 namespace wevo::gui {
@@ -34,6 +35,12 @@ class MessageBox {
     // The texts of the boxes shown since the last call (tests).
     static QStringList nimmGezeigteTexte();
 };
+
+// The German caption of a standard button: "OK", "Ja", "Nein", "Abbrechen". Qt's own captions
+// are English unless its translations are installed; the student reads German only.
+QString Knopftext(QMessageBox::StandardButton knopf);
+// Gives the standard buttons of a dialog their German captions.
+void SetzeDeutscheKnopftexte(QDialogButtonBox& knoepfe);
 
 class FileDialog {
   public:

@@ -47,6 +47,7 @@ TFrmPasswordChange::TFrmPasswordChange(QWidget* parent, const QString& caption,
     btnOK_->setObjectName(QStringLiteral("btnOK"));
     btnOK_->setAutoDefault(false);
     knoepfe->addButton(QDialogButtonBox::Cancel);
+    SetzeDeutscheKnopftexte(*knoepfe);
     connect(btnOK_, &QPushButton::clicked, this, &TFrmPasswordChange::Ok);
     connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::reject);
     for (auto* e : {edOldPW_, edNewPW1_, edNewPW2_})

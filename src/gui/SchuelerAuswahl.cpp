@@ -55,6 +55,7 @@ TFrm_SchuelerAuswahl::TFrm_SchuelerAuswahl(const std::vector<SchuelerZeile>& sch
     liste_->setMinimumWidth(breite + liste_->frameWidth() * 2 + 24);
 
     auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    SetzeDeutscheKnopftexte(*knoepfe);
     ok_ = knoepfe->button(QDialogButtonBox::Ok);
     connect(knoepfe, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::reject);

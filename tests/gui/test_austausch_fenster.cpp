@@ -282,7 +282,10 @@ TEST_F(AustauschFenster, TheSendButtonHandsTheFileToTheMailProgramAndEnds) {
          "An Beratungslehrer senden und beenden",
          "PK",
          true,
-         {"Fehler beim E-Mail-Versand: One or more unspecified errors occurred!"}},
+         {"Fehler beim E-Mail-Versand: One or more unspecified errors occurred!\n\nDie Datei "
+          "wurde nicht gesendet. Bitte senden Sie die Datei \"" +
+          (ordner_ / "Schneider_Lena.wvo").string() +
+          "\" selbst an Frau Dr. Wagner <oberstufe@gymnasium-stadtpark.example>."}},
         {"no teacher address", false, true, 0, "Beenden", "SQLite", false, {}},
     };
     for (const auto& f : faelle) {

@@ -1,0 +1,246 @@
+// What a student meets on a walk through the window: German buttons, message lists and the memo
+// that show every message whole, a window that fits the screen, an intro that makes way.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "database/Description.h"
+#include "database/Settings.h"
+#include "gui/AbiBeratung.h"
+#include "gui/Dialoge.h"
+#include "gui/Intro.h"
+#include "gui/Meldungsliste.h"
+#include "gui/SchuelerAuswahl.h"
+
+namespace fs = std::filesystem;
+using namespace wevo;
+using namespace wevo::gui;
+
+namespace {
+
+std::string s(const QString& text) {
+    return text.toStdString();
+}
+
+class Rundgang : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (QApplication::instance()) return;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);  // lives until the process ends
+    }
+    void SetUp() override {
+        automatischVorher_ = MessageBox::istAutomatisch();
+        ordner_ = fs::temp_directory_path() /
+                  ("wevo-rundgang-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(ordner_);
+        fs::create_directories(ordner_);
+        MessageBox::nimmGezeigteTexte();
+    }
+    void TearDown() override {
+        fenster_.reset();
+        MessageBox::setAutomatisch(automatischVorher_);
+        fs::remove_all(ordner_);
+    }
+
+    fs::path demo(const char* name) {
+        const auto ziel = ordner_ / (std::string(name) + ".wvo");
+        BaueBeratungsdatei(
+            LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/" + name + ".json"),
+            ziel.string());
+        return ziel;
+    }
+
+    // Runs `aktion`, which opens modal dialogs; each dialog that appears goes to the next of
+    // `schritte`. A dialog beyond them is a failure and is closed, so that no test hangs.
+    static void bediene(const std::function<void()>& aktion,
+                        std::vector<std::function<void(QWidget*)>> schritte) {
+        QTimer takt;
+        QWidget* zuletzt = nullptr;
+        std::size_t naechster = 0;
+        QObject::connect(&takt, &QTimer::timeout, [&] {
+            auto* dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog == zuletzt) return;
+            zuletzt = dialog;
+            if (naechster == schritte.size()) {
+                ADD_FAILURE() << "unexpected dialog " << dialog->metaObject()->className();
+                dialog->close();
+                return;
+            }
+            schritte[naechster++](dialog);
+        });
+        takt.start(10);
+        aktion();
+        EXPECT_EQ(naechster, schritte.size()) << "dialogs not shown";
+    }
+
+    static std::set<QString> knopftexte(QWidget* dialog) {
+        std::set<QString> texte;
+        for (auto* knopf : dialog->findChildren<QAbstractButton*>()) {
+            if (knopf->isVisible()) texte.insert(knopf->text());
+        }
+        return texte;
+    }
+    static void klicke(QWidget* dialog, const QString& text) {
+        for (auto* knopf : dialog->findChildren<QAbstractButton*>()) {
+            if (knopf->text() == text) return knopf->click();
+        }
+        ADD_FAILURE() << "no button " << text.toStdString();
+        dialog->close();
+    }
+
+    fs::path ordner_;
+    bool automatischVorher_ = false;
+    MemorySettingsStore einstellungen_;
+    std::unique_ptr<TFrm_AbiBeratung> fenster_;
+};
+
+}  // namespace
+
+TEST_F(Rundgang, MessageBoxesAndTheStudentListSpeakGerman) {
+    struct Fall {
+        MessageBox::Art art;
+        std::set<QString> knoepfe;
+        QString klick;
+        QMessageBox::StandardButton antwort;
+    };
+    const std::vector<Fall> faelle = {
+        {MessageBox::Information, {"OK"}, "OK", QMessageBox::Ok},
+        {MessageBox::Fehler, {"OK"}, "OK", QMessageBox::Ok},
+        {MessageBox::Frage, {"&Ja", "&Nein"}, "&Ja", QMessageBox::Yes},
+        {MessageBox::Frage, {"&Ja", "&Nein"}, "&Nein", QMessageBox::No},
+        {MessageBox::FrageMitAbbrechen,
+         {"&Ja", "&Nein", "Abbrechen"},
+         "Abbrechen",
+         QMessageBox::Cancel},
+    };
+    MessageBox::setAutomatisch(false);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.klick.toStdString());
+        QMessageBox::StandardButton antwort = QMessageBox::NoButton;
+        bediene([&] { antwort = MessageBox::zeige(nullptr, f.art, QStringLiteral("Text")); },
+                {[&](QWidget* box) {
+                    EXPECT_EQ(knopftexte(box), f.knoepfe);
+                    klicke(box, f.klick);
+                }});
+        EXPECT_EQ(antwort, f.antwort);
+    }
+
+    SchuelerZeile schueler;
+    schueler.ID = 7;
+    schueler.Name = "Ahmadi";
+    TFrm_SchuelerAuswahl liste({schueler}, nullptr);
+    liste.show();
+    EXPECT_EQ(knopftexte(&liste), (std::set<QString>{"OK", "Abbrechen"}));
+}
+
+TEST_F(Rundgang, EveryMessageRowIsAsHighAsItsWrappedTextNeitherCutNorPadded) {
+    const auto datei = demo("gymnasium");
+    {  // a plan reset to German and mathematics in EF.1: long lists with scroll bars
+        sql::Connection db(datei.string());
+        db.execute(
+            "update ABP_SchuelerFaecher set Kursart_E1=case when FachKrz in ('D','M') then 'S' "
+            "end, Kursart_E2=null, Kursart_Q1=null, Kursart_Q2=null, Kursart_Q3=null, "
+            "Kursart_Q4=null, AbiturFach=null");
+    }
+    MessageBox::setAutomatisch(true);
+    fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
+    ASSERT_TRUE(fenster_->FormShow(QString::fromStdString(datei.string())));    // lists filled
+    fenster_->show();                                                           // then shown
+    fenster_->findChild<QPushButton*>(QStringLiteral("btnEF1Q22_S"))->click();  // whole course
+    const auto pruefe = [&] {
+        QApplication::processEvents();
+        for (const char* name : {"grdB_Fehler", "grdS_Fehler", "grdI_Fehler"}) {
+            auto* liste = fenster_->findChild<QTableWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(liste, nullptr) << name;
+            EXPECT_GT(liste->rowCount(), 0) << name;
+            const QFontMetrics fm(liste->font());
+            const int innen = liste->columnWidth(0) - 2 * MeldungsDelegate::Rand;
+            for (int i = 0; i < liste->rowCount(); ++i) {
+                const auto text = liste->item(i, 0)->text();
+                const int zeilen =
+                    fm.boundingRect(QRect(0, 0, innen, 10000), Qt::TextWordWrap, text).height() /
+                    fm.lineSpacing();
+                const int hoehe = liste->rowHeight(i);
+                EXPECT_GE(hoehe, zeilen * fm.lineSpacing()) << name << ": cut: " << s(text);
+                EXPECT_LT(hoehe, (zeilen + 1) * fm.lineSpacing())
+                    << name << ": padded: " << s(text);
+            }
+        }
+    };
+    pruefe();
+    fenster_->showNormal();
+    fenster_->resize(fenster_->width() + 200, fenster_->height());  // the lists keep their width
+    pruefe();
+}
+
+TEST_F(Rundgang, TheWindowFitsAScreenSmallerThanItself) {
+    const QRect frei = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(frei.height(), 860) << "the test screen is as large as the window";
+    fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
+    EXPECT_LE(fenster_->width(), frei.width());
+    EXPECT_LE(fenster_->height(), frei.height());
+    EXPECT_TRUE(fenster_->windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(Rundgang, TheIntroMakesWayBeforeTheStudentPicksHimselfFromACollectiveFile) {
+    const auto datei = demo("gymnasium-sammeldatei");
+    TFrm_Intro intro;
+    intro.ZeigeSofort();
+    fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
+    MessageBox::setAutomatisch(false);
+    bool introSichtbar = true;
+    bool geoeffnet = true;
+    bediene([&] { geoeffnet = fenster_->FormShow(QString::fromStdString(datei.string())); },
+            {[&](QWidget* hinweis) {
+                 introSichtbar = intro.isVisible();
+                 klicke(hinweis, QStringLiteral("OK"));
+             },
+             [&](QWidget* liste) { static_cast<QDialog*>(liste)->reject(); }});
+    EXPECT_FALSE(introSichtbar);
+    EXPECT_FALSE(geoeffnet);  // the student cancelled the list
+    EXPECT_EQ(
+        MessageBox::nimmGezeigteTexte(),
+        QStringList{"Bitte suchen Sie in der anschließend dargestellten Liste Ihren Namen aus"});
+}
+
+TEST_F(Rundgang, TheMemoShowsALongMessageWholeOnSeveralLines) {
+    const auto datei = demo("gymnasium");
+    {  // geography taken only in the Q phase: a long obligation
+        sql::Connection db(datei.string());
+        db.execute(
+            "update ABP_SchuelerFaecher set Kursart_Q1='M', Kursart_Q2='M' where FachKrz='EK'");
+    }
+    MessageBox::setAutomatisch(true);
+    fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
+    ASSERT_TRUE(fenster_->FormShow(QString::fromStdString(datei.string())));
+    fenster_->show();
+    QApplication::processEvents();
+    auto* b = fenster_->findChild<QTableWidget*>(QStringLiteral("grdB_Fehler"));
+    auto* memo = fenster_->findChild<QLabel*>(QStringLiteral("Memo"));
+    ASSERT_TRUE(b && memo);
+    ASSERT_GT(b->rowCount(), 0);
+    const QString erste = b->item(0, 0)->text();
+    EXPECT_EQ(memo->text(), erste + QLatin1Char(' '));
+    ASSERT_GT(memo->fontMetrics().horizontalAdvance(erste), memo->contentsRect().width())
+        << "the message fits one line: no case for wrapping";
+    EXPECT_GE(memo->height(), memo->heightForWidth(memo->width()));
+}
