@@ -1,5 +1,7 @@
 #include "printing/Wahlbogen.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
@@ -7,6 +9,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -313,9 +316,29 @@ void SchreibeWahlbogenPdf(const Wahlbogen& bogen, const std::string& pdfPfad,
     }
 }
 
+namespace {
+
+// Without a login session (ssh, a cron job) XDG_RUNTIME_DIR is unset: Qt then warns on stderr
+// and uses a folder of its own. A batch command's stderr names faults only, so that folder, the
+// user's own and closed to others, is named before Qt looks; one of another owner is left to Qt.
+void SorgeFuerLaufzeitordner() {
+    if (std::getenv("XDG_RUNTIME_DIR")) return;
+    const auto ordner =
+        std::filesystem::temp_directory_path() / ("runtime-" + std::to_string(::getuid()));
+    ::mkdir(ordner.c_str(), 0700);
+    struct stat st {};
+    if (::lstat(ordner.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return;
+    if ((st.st_mode & 0777) != 0700 && ::chmod(ordner.c_str(), 0700) != 0) return;
+    ::setenv("XDG_RUNTIME_DIR", ordner.c_str(), 1);
+}
+
+}  // namespace
+
 void SorgeFuerGuiAnwendung() {
     if (QGuiApplication::instance()) return;
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    SorgeFuerLaufzeitordner();
     static int argc = 1;
     static char name[] = "wevo-cli";
     static char* argv[] = {name, nullptr};

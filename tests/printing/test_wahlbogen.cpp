@@ -224,3 +224,20 @@ TEST(WahlbogenPdf, HoldsEveryTextOfTheFormOnOnePagePerStudent) {
         EXPECT_EQ(text.find("Erziehungsberechtigten") != std::string::npos, schulform != "WB");
     }
 }
+
+// A teacher's batch run over ssh or from cron has no login session: no XDG_RUNTIME_DIR.
+TEST(WahlbogenPdf, PrintingWithoutALoginSessionWritesNothingOnStderr) {
+    const auto ordner =
+        fs::path(testing::TempDir()) / ("ohne-sitzung-" + std::to_string(::getpid()));
+    fs::remove_all(ordner);
+    fs::create_directories(ordner);
+    const auto datei = ordner / "schule.wvo";
+    const auto pdf = ordner / "wahlbogen.pdf";
+    BaueBeratungsdatei(Schule("GY", ""), datei.string());
+    const auto stderrText = Befehlsausgabe("env -u XDG_RUNTIME_DIR TMPDIR='" + ordner.string() +
+                                           "' " + WEVO_CLI + " print '" + datei.string() +
+                                           "' --pdf '" + pdf.string() + "' 2>&1 >/dev/null");
+    EXPECT_EQ(stderrText, "");
+    EXPECT_TRUE(fs::exists(pdf));
+    fs::remove_all(ordner);
+}
