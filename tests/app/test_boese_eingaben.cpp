@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../database/PlanningFiles.h"
 #include "Programmlauf.h"
@@ -198,6 +199,50 @@ TEST_F(BoeseEingaben, SqlCharactersCutUtf8AndNulBytesComeOutOfCheckAndPrint) {
     const auto druck = Cli("print " + Q(datei_) + " --pdf " + Q(pdf_));
     ASSERT_EQ(druck.status, 0) << druck.fehler;
     EXPECT_EQ(wevo::test::Inhalt(pdf_).rfind("%PDF", 0), 0u);
+}
+
+// The message codes of every student's check run.
+std::vector<std::set<std::string>> Meldungscodes(const Lauf& lauf) {
+    std::vector<std::set<std::string>> codes;
+    for (const auto& s : nlohmann::json::parse(lauf.aus)["students"]) {
+        auto& c = codes.emplace_back();
+        for (const auto& m : s["messages"]) c.insert(m["code"].get<std::string>());
+    }
+    return codes;
+}
+
+// Renames a subject key everywhere the description uses it.
+void BenenneFachUm(nlohmann::json& beschreibung, const std::string& alt, const std::string& neu) {
+    for (auto& f : beschreibung["subjects"]) {
+        if (f["FachKrz"] == alt) f["FachKrz"] = neu;
+    }
+    for (auto& r : beschreibung["rules"]) {
+        for (const char* feld : {"Fach1_Krz", "Fach2_Krz"}) {
+            if (r.contains(feld) && r[feld] == alt) r[feld] = neu;
+        }
+    }
+    for (auto& s : beschreibung["students"]) {
+        auto& plan = s["plan"];
+        if (!plan.contains(alt)) continue;
+        plan[neu] = plan[alt];
+        plan.erase(alt);
+    }
+}
+
+TEST_F(BoeseEingaben, SubjectKeysWithSqlCharactersAreCheckedLikeAnyOther) {
+    auto beschreibung = Demo();
+    BenenneFachUm(beschreibung, "PL", "P'L\";--%_");
+    BenenneFachUm(beschreibung, "KR", "K%R_");
+    const auto quelle = ordner_.path() / "beschreibung.json";
+    std::ofstream(quelle) << beschreibung.dump();
+    ASSERT_EQ(Cli("new " + Q(quelle) + " " + Q(datei_)).status, 0);
+
+    const auto gewohnt = Cli("check --json --phase G " + Q(heil_));
+    const auto umbenannt = Cli("check --json --phase G " + Q(datei_));
+    ASSERT_LE(umbenannt.status, 1) << umbenannt.fehler;
+    EXPECT_EQ(umbenannt.status, gewohnt.status);
+    EXPECT_EQ(Meldungscodes(umbenannt), Meldungscodes(gewohnt));
+    EXPECT_EQ(Cli("print " + Q(datei_) + " --pdf " + Q(pdf_)).status, 0);
 }
 
 TEST_F(BoeseEingaben, WriteProtectionIsNamedAndOnlyWritingNeedsIt) {
