@@ -73,7 +73,11 @@ void TFrm_AbiBeratung::ZeichneWahlbogen(QPagedPaintDevice& geraet) {
 
 void TFrm_AbiBeratung::btnBeratungsbogenClick() {
     if (!dateiGeoeffnet_) return;
-    QPrintPreviewDialog vorschau(this);
+    // The printer's document name names the job and the PDF file the print dialog offers,
+    // instead of "print.pdf".
+    QPrinter drucker;
+    drucker.setDocName(QStringLiteral("Wahlbogen_%1_%2").arg(schuelerName_, schuelerVorname_));
+    QPrintPreviewDialog vorschau(&drucker, this);
     vorschau.setWindowTitle(QStringLiteral("Wahlbogen"));
     connect(&vorschau, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* drucker) { FuehreAus([&] { ZeichneWahlbogen(*drucker); }); });

@@ -9,6 +9,8 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -243,4 +245,20 @@ TEST_F(Rundgang, TheMemoShowsALongMessageWholeOnSeveralLines) {
     ASSERT_GT(memo->fontMetrics().horizontalAdvance(erste), memo->contentsRect().width())
         << "the message fits one line: no case for wrapping";
     EXPECT_GE(memo->height(), memo->heightForWidth(memo->width()));
+}
+
+TEST_F(Rundgang, ThePrintDialogOffersAFileNamedAfterTheStudent) {
+    const auto datei = demo("gymnasium");
+    MessageBox::setAutomatisch(true);
+    fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
+    ASSERT_TRUE(fenster_->FormShow(QString::fromStdString(datei.string())));
+    fenster_->show();
+    QString dokument;
+    bediene([&] { fenster_->btnBeratungsbogenClick(); }, {[&](QWidget* dialog) {
+                auto* vorschau = qobject_cast<QPrintPreviewDialog*>(dialog);
+                ASSERT_NE(vorschau, nullptr) << dialog->metaObject()->className();
+                dokument = vorschau->printer()->docName();
+                vorschau->reject();
+            }});
+    EXPECT_EQ(dokument, QStringLiteral("Wahlbogen_Schneider_Lena"));
 }
