@@ -204,7 +204,8 @@ TEST_F(BoeseEingaben, SqlCharactersCutUtf8AndNulBytesComeOutOfCheckAndPrint) {
 // The message codes of every student's check run.
 std::vector<std::set<std::string>> Meldungscodes(const Lauf& lauf) {
     std::vector<std::set<std::string>> codes;
-    for (const auto& s : nlohmann::json::parse(lauf.aus)["students"]) {
+    const auto ergebnis = nlohmann::json::parse(lauf.aus);
+    for (const auto& s : ergebnis["students"]) {
         auto& c = codes.emplace_back();
         for (const auto& m : s["messages"]) c.insert(m["code"].get<std::string>());
     }
@@ -231,17 +232,23 @@ void BenenneFachUm(nlohmann::json& beschreibung, const std::string& alt, const s
 
 TEST_F(BoeseEingaben, SubjectKeysWithSqlCharactersAreCheckedLikeAnyOther) {
     auto beschreibung = Demo();
-    BenenneFachUm(beschreibung, "PL", "P'L\";--%_");
-    BenenneFachUm(beschreibung, "KR", "K%R_");
+    // religion left after Q1.2, so the check has something to say about the renamed subject
+    beschreibung["students"][0]["plan"]["KR"] = "M M M M - -";
+    const auto gewohnt = ordner_.path() / "gewohnt.wvo";
+    wevo::BaueBeratungsdatei(beschreibung, gewohnt.string());
+    BenenneFachUm(beschreibung, "KR", "K'R\";--%_");
+    BenenneFachUm(beschreibung, "PL", "P%L_");
     const auto quelle = ordner_.path() / "beschreibung.json";
     std::ofstream(quelle) << beschreibung.dump();
     ASSERT_EQ(Cli("new " + Q(quelle) + " " + Q(datei_)).status, 0);
 
-    const auto gewohnt = Cli("check --json --phase G " + Q(heil_));
+    const auto erwartet = Cli("check --json --phase G " + Q(gewohnt));
     const auto umbenannt = Cli("check --json --phase G " + Q(datei_));
     ASSERT_LE(umbenannt.status, 1) << umbenannt.fehler;
-    EXPECT_EQ(umbenannt.status, gewohnt.status);
-    EXPECT_EQ(Meldungscodes(umbenannt), Meldungscodes(gewohnt));
+    EXPECT_EQ(umbenannt.status, erwartet.status);
+    const auto codes = Meldungscodes(erwartet);
+    ASSERT_FALSE(codes.empty() || codes[0].empty()) << erwartet.fehler;
+    EXPECT_EQ(Meldungscodes(umbenannt), codes);
     EXPECT_EQ(Cli("print " + Q(datei_) + " --pdf " + Q(pdf_)).status, 0);
 }
 
