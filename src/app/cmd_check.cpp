@@ -250,8 +250,8 @@ const RegisterCommand check([](CLI::App& app, int& status) {
             status = fuehreAus(*o);
         } catch (const sql::Error& e) {
             // the file failed after it was opened: a damaged page or a failed write
-            std::cerr << "wevo-cli: " << OeffnenFehler(o->datei, UrsacheAufDeutsch(e)).what()
-                      << '\n';
+            std::cerr << "wevo-cli: Fehler beim Prüfen der Datei \"" << o->datei
+                      << "\": " << UrsacheAufDeutsch(e) << '\n';
             status = Unusable;
         } catch (const std::exception& e) {
             std::cerr << "wevo-cli: " << e.what() << '\n';
