@@ -129,6 +129,19 @@ TEST_F(BoeseEingaben, CheckAndPrintRefuseABadFileInOneGermanLineAndLeaveIt) {
     }
 }
 
+TEST_F(BoeseEingaben, AFailureDuringTheCheckRunIsNamedInOneGermanLine) {
+    fs::copy_file(heil_, datei_);
+    Sql(datei_,
+        "create trigger keine_zahlen before update on ABP_Schueler "
+        "begin select raise(abort, 'no counts here'); end");
+    const auto vorher = Stand(datei_);
+    const auto meldung = Ablehnung(Cli("check --write " + Q(datei_)));
+    EXPECT_EQ(meldung, "wevo-cli: Fehler beim Prüfen der Datei \"" + datei_.string() +
+                           "\": Die Datei ist beschädigt oder keine vollständige Beratungsdatei "
+                           "(no counts here).\n");
+    EXPECT_EQ(Stand(datei_), vorher);
+}
+
 TEST_F(BoeseEingaben, DescriptionsRefuseTextsLongerThanTheirColumn) {
     struct Laenge {
         std::size_t zeichen;
