@@ -439,17 +439,25 @@ void PlanGrid::setzeBreiten() {
         fach = std::max(fach, fm.horizontalAdvance(modell_->index(r, SpFachBez).data().toString()));
     }
     fachBreite_ = fach + 12;
+    for (int k = 0; k < 6; ++k) kursBreite_[k] = columnWidth(SpE1 + k);
     fuelleBreite();
     verticalHeader()->setDefaultSectionSize(fm.height() * 12 / 10 + 4);
 }
 
 void PlanGrid::fuelleBreite() {
-    // The subject column takes the room the grid has beyond its columns.
-    int andere = 0;
+    // The room the grid has beyond its columns goes to the subject column up to half its width
+    // again, the rest to the six half-year columns alike: a wide window does not part the
+    // subject names from their courses.
+    int feste = 0;
     for (int s = 0; s < AnzahlSpalten; ++s) {
-        if (s != SpFachBez) andere += columnWidth(s);
+        if (s != SpFachBez && !IstKursartSpalte(s)) feste += columnWidth(s);
     }
-    setColumnWidth(SpFachBez, std::max(fachBreite_, viewport()->width() - andere));
+    int kurse = 0;
+    for (int b : kursBreite_) kurse += b;
+    const int frei = std::max(0, viewport()->width() - feste - kurse - fachBreite_);
+    const int proKurs = (frei - std::min(frei, fachBreite_ / 2)) / 6;
+    for (int k = 0; k < 6; ++k) setColumnWidth(SpE1 + k, kursBreite_[k] + proKurs);
+    setColumnWidth(SpFachBez, fachBreite_ + frei - 6 * proKurs);
 }
 
 void PlanGrid::PasseBreitenAn() {

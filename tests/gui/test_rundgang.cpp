@@ -26,6 +26,7 @@
 #include "gui/Dialoge.h"
 #include "gui/Intro.h"
 #include "gui/Meldungsliste.h"
+#include "gui/PlanGrid.h"
 #include "gui/SchuelerAuswahl.h"
 
 namespace fs = std::filesystem;
@@ -261,4 +262,28 @@ TEST_F(Rundgang, ThePrintDialogOffersAFileNamedAfterTheStudent) {
                 vorschau->reject();
             }});
     EXPECT_EQ(dokument, QStringLiteral("Wahlbogen_Schneider_Lena"));
+}
+
+TEST_F(Rundgang, AWideWindowWidensTheHalfYearColumnsNotOnlyTheSubjectColumn) {
+    const auto datei = demo("gymnasium");
+    MessageBox::setAutomatisch(true);
+    fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
+    ASSERT_TRUE(fenster_->FormShow(QString::fromStdString(datei.string())));
+    fenster_->showNormal();
+    fenster_->resize(900, 700);
+    QApplication::processEvents();
+    auto* grid = fenster_->findChild<PlanGrid*>(QStringLiteral("grdSF"));
+    ASSERT_NE(grid, nullptr);
+    const int fachSchmal = grid->columnWidth(SpFachBez);
+    const int kursSchmal = grid->columnWidth(SpQ1);
+
+    fenster_->resize(2000, 700);
+    QApplication::processEvents();
+    int summe = 0;
+    for (int s = 0; s < AnzahlSpalten; ++s) summe += grid->columnWidth(s);
+    EXPECT_EQ(summe, grid->viewport()->width());  // the columns fill the grid
+    EXPECT_LE(grid->columnWidth(SpFachBez), fachSchmal * 3 / 2 + 1);
+    for (int s = SpE1; s <= SpQ4; ++s) {
+        EXPECT_GT(grid->columnWidth(s), kursSchmal + 50) << s;
+    }
 }
