@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace wevo::sql {
 
@@ -124,8 +125,12 @@ std::optional<std::int64_t> Query::integer(std::string_view column) const {
             return std::nullopt;
         case SQLITE_INTEGER:
             return col.getInt64();
-        case SQLITE_FLOAT:
-            return static_cast<std::int64_t>(col.getDouble());
+        case SQLITE_FLOAT: {
+            // a real beyond every whole number is no whole number (the cast would be undefined)
+            const double d = col.getDouble();
+            if (!(std::abs(d) < 9.2e18)) return std::nullopt;
+            return static_cast<std::int64_t>(d);
+        }
         default: {
             // Text that holds a whole number counts as that number; other text as none.
             const std::string s = col.getString();

@@ -37,11 +37,17 @@ TEST(Connection, TypedAccessReadsNumbersStoredAsText) {
     auto db = Connection::inMemory();
     db.execute("create table t (a varchar(5), b integer)");
     db.execute("insert into t values ('12', 'x')");
+    db.execute("insert into t values ('7', 1e300)");
+    db.execute("insert into t values ('8', -2.75)");
     auto q = db.query("select a, b from t");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.integer("a"), 12);
     EXPECT_FALSE(q.integer("b").has_value());
     EXPECT_EQ(q.integerOr("b", -1), -1);
+    ASSERT_TRUE(q.next());
+    EXPECT_FALSE(q.integer("b").has_value()) << "a real beyond every whole number";
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer("b"), -2);
 }
 
 TEST(Connection, ErrorsCarryMessageAndStatement) {
