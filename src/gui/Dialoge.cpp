@@ -49,10 +49,14 @@ QMessageBox::StandardButton MessageBox::zeige(QWidget* parent, Art art, const QS
         return {QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                 QMessageBox::Cancel};
     }();
-    QMessageBox box(symbol, caption, text, knoepfe, parent);
+    QMessageBox box(symbol, caption, text, knoepfe, SichtbarerElternteil(parent));
     box.setDefaultButton(vorgabe);
     for (auto* knopf : box.buttons()) knopf->setText(Knopftext(box.standardButton(knopf)));
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QWidget* SichtbarerElternteil(QWidget* parent) {
+    return parent && parent->window()->isVisible() ? parent : nullptr;
 }
 
 QString Knopftext(QMessageBox::StandardButton knopf) {

@@ -36,6 +36,11 @@ class MessageBox {
     static QStringList nimmGezeigteTexte();
 };
 
+// The parent a dialog is centred on: the window when it is on screen; none while the window is
+// still hidden (opening a file, choosing the own student), so that the dialog stands in the
+// middle of the screen and not over the corner a hidden window takes.
+QWidget* SichtbarerElternteil(QWidget* parent);
+
 // The German caption of a standard button: "OK", "Ja", "Nein", "Abbrechen". Qt's own captions
 // are English unless its translations are installed; the student reads German only.
 QString Knopftext(QMessageBox::StandardButton knopf);

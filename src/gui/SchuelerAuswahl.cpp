@@ -79,7 +79,7 @@ std::optional<std::int64_t> TFrm_SchuelerAuswahl::Gewaehlt() const {
 std::optional<std::int64_t> TFrm_SchuelerAuswahl::waehle(
     QWidget* parent, const std::vector<SchuelerZeile>& schueler) {
     if (MessageBox::istAutomatisch()) return std::nullopt;  // boxes answered alike: cancelled
-    TFrm_SchuelerAuswahl dialog(schueler, parent);
+    TFrm_SchuelerAuswahl dialog(schueler, SichtbarerElternteil(parent));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Gewaehlt();
 }

@@ -287,3 +287,19 @@ TEST_F(Rundgang, AWideWindowWidensTheHalfYearColumnsNotOnlyTheSubjectColumn) {
         EXPECT_GT(grid->columnWidth(s), kursSchmal + 50) << s;
     }
 }
+
+TEST_F(Rundgang, ABoxOfTheStillHiddenWindowStandsInTheMiddleOfTheScreen) {
+    fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);  // not shown yet
+    fenster_->setGeometry(0, 0, 1260, 860);
+    MessageBox::setAutomatisch(false);
+    QPoint mitte;
+    bediene([&] { MessageBox::information(fenster_.get(), QStringLiteral("Text")); },
+            {[&](QWidget* box) {
+                mitte = box->frameGeometry().center();
+                klicke(box, QStringLiteral("OK"));
+            }});
+    const QPoint bildschirm = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((mitte - bildschirm).manhattanLength(), 4)
+        << mitte.x() << "," << mitte.y() << " instead of " << bildschirm.x() << ","
+        << bildschirm.y();
+}
