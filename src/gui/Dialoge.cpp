@@ -104,7 +104,13 @@ QString FileDialog::oeffnen(QWidget* parent, const QString& titel, const QString
         naechsterDateiname.reset();
         return pfad;
     }
-    return QFileDialog::getOpenFileName(parent, titel, QString(), filter);
+    QFileDialog dialog(SichtbarerElternteil(parent), titel, QString(), filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Wide enough for the size, type and date columns of the file list.
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(860, 520)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
 }
 
 void FileDialog::setNextFileName(const QString& pfad) {

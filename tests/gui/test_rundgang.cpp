@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
@@ -302,4 +303,24 @@ TEST_F(Rundgang, ABoxOfTheStillHiddenWindowStandsInTheMiddleOfTheScreen) {
     EXPECT_LE((mitte - bildschirm).manhattanLength(), 4)
         << mitte.x() << "," << mitte.y() << " instead of " << bildschirm.x() << ","
         << bildschirm.y();
+}
+
+TEST_F(Rundgang, TheOpenDialogShowsItsFileColumnsAndGivesTheChosenFile) {
+    const auto datei = demo("gymnasium");
+    QString gewaehlt = QStringLiteral("nicht gezeigt");
+    bediene(
+        [&] {
+            gewaehlt = FileDialog::oeffnen(
+                nullptr, QStringLiteral("Bitte wählen Sie eine Beratungsdatei aus"),
+                QStringLiteral("WeVO-Dateien (*.wvo)"));
+        },
+        {[&](QWidget* dialog) {
+            auto* d = qobject_cast<QFileDialog*>(dialog);
+            ASSERT_NE(d, nullptr) << dialog->metaObject()->className();
+            EXPECT_GE(d->width(), 860);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Bitte wählen Sie eine Beratungsdatei aus"));
+            d->selectFile(QString::fromStdString(datei.string()));
+            QMetaObject::invokeMethod(d, "accept");
+        }});
+    EXPECT_EQ(gewaehlt, QString::fromStdString(datei.string()));
 }
