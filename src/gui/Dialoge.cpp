@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTreeView>
 #include <optional>
 #include <tuple>
 
@@ -107,8 +109,12 @@ QString FileDialog::oeffnen(QWidget* parent, const QString& titel, const QString
     QFileDialog dialog(SichtbarerElternteil(parent), titel, QString(), filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // Wide enough for the size, type and date columns of the file list.
+    // Wide enough for the size, type and date columns of the file list, which show in full.
     dialog.resize(dialog.sizeHint().expandedTo(QSize(860, 520)));
+    if (auto* liste = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        for (int s = 1; s < liste->header()->count(); ++s)
+            liste->header()->setSectionResizeMode(s, QHeaderView::ResizeToContents);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().front();
 }
