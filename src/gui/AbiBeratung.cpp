@@ -10,12 +10,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QTableWidget>
-#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -277,6 +275,7 @@ QWidget* TFrm_AbiBeratung::baueFooter() {
     Memo_->setWordWrap(true);
     Memo_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Memo_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Memo_->setFocusPolicy(Qt::NoFocus);
     Memo_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     Memo_->setMargin(2);
     Memo_->setBackgroundRole(QPalette::Base);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "database/FileRoutines.h"
 #include "gui/AbiBeratung.h"
 #include "gui/Dialoge.h"
 #include "gui/PlanGrid.h"
@@ -76,7 +77,8 @@ void TFrm_AbiBeratung::btnBeratungsbogenClick() {
     // The printer's document name names the job and the PDF file the print dialog offers,
     // instead of "print.pdf".
     QPrinter drucker;
-    drucker.setDocName(QStringLiteral("Wahlbogen_%1_%2").arg(schuelerName_, schuelerVorname_));
+    drucker.setDocName(q(SafeFileName(
+        QStringLiteral("Wahlbogen_%1_%2").arg(schuelerName_, schuelerVorname_).toStdString())));
     QPrintPreviewDialog vorschau(&drucker, this);
     vorschau.setWindowTitle(QStringLiteral("Wahlbogen"));
     connect(&vorschau, &QPrintPreviewDialog::paintRequested, this,
