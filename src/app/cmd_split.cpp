@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "database/FileRoutines.h"
 #include "database/PlanRows.h"
 #include "database/TDM.h"
 #include "planfile/Archiv.h"
@@ -86,7 +87,7 @@ void PruefeZielnamen(const Sammelinhalt& inhalt, const fs::path& ordner) {
 std::string ErzeugeSchuelerdatei(const std::string& sammelkopie, const fs::path& ordner,
                                  EinzeldateiAuftrag auftrag) {
     const auto teil = ordner / (".wevo-split-" + std::to_string(::getpid()) + ".wvo");
-    fs::copy_file(sammelkopie, teil, fs::copy_options::overwrite_existing);
+    CopyAsOwnFile(sammelkopie, teil.string());
     try {
         sql::Connection db(teil.string(), sql::OpenMode::ReadOnly);
         auto neu = ErzeugeEinzeldatei(db, auftrag);

@@ -1,5 +1,7 @@
 #include "database/FileRoutines.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace wevo {
@@ -37,7 +39,7 @@ bool CopyFileEnsuringFolder(const std::string& source, const std::string& target
     if (to.has_parent_path()) fs::create_directories(to.parent_path());
     const fs::path part = UniqueNumberedFileName(target + ".", ".part", true);
     try {
-        fs::copy_file(fs::path(source), part, fs::copy_options::overwrite_existing);
+        CopyAsOwnFile(source, part.string());
         fs::rename(part, to);
     } catch (...) {
         std::error_code ec;
@@ -45,6 +47,16 @@ bool CopyFileEnsuringFolder(const std::string& source, const std::string& target
         throw;
     }
     return true;
+}
+
+void CopyAsOwnFile(const std::string& source, const std::string& target) {
+    fs::copy_file(fs::path(source), fs::path(target), fs::copy_options::overwrite_existing);
+    fs::permissions(fs::path(target), fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::add);
+}
+
+bool IsWritable(const std::string& path) {
+    return ::access(path.c_str(), W_OK) == 0;
 }
 
 std::string SafeFileName(std::string_view text) {

@@ -18,6 +18,13 @@ std::string ParentFolder(std::string_view path);
 // copies the file; an existing target is replaced by rename, so it is never left half-written.
 // A failed copy throws std::filesystem::filesystem_error.
 bool CopyFileEnsuringFolder(const std::string& source, const std::string& target);
+// Copies the file over `target` as this program's own copy: it keeps the source's permissions
+// but its owner can always read and write it, so the copy of a write-protected file can still be
+// opened and worked on. Throws std::filesystem::filesystem_error.
+void CopyAsOwnFile(const std::string& source, const std::string& target);
+// Whether this program may write the file or folder now (false also on a read-only mount and for
+// an immutable file, which refuse even the administrator).
+bool IsWritable(const std::string& path);
 // Every character that a file name may not hold (\ / : * ? " < > |) becomes "_".
 std::string SafeFileName(std::string_view text);
 // The size of an existing file; 0 when there is none.

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "database/FileRoutines.h"
 #include "database/PlanRows.h"
 #include "planfile/Archiv.h"
 #include "regulations/StoredMessages.h"
@@ -235,7 +236,9 @@ Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivK
     if (!fs::is_regular_file(pfad, ec)) throw RuecklaufFehler("Die Datei gibt es nicht.");
     kopie_.pfad = NeuerKopiepfad();
     EntferneDatenbankdatei(kopie_.pfad);
-    if (!fs::copy_file(pfad, kopie_.pfad, ec)) {
+    try {
+        CopyAsOwnFile(pfad, kopie_.pfad);
+    } catch (const fs::filesystem_error&) {
         throw RuecklaufFehler("Die Datei kann nicht gelesen werden.");
     }
     try {

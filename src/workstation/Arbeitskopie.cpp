@@ -26,6 +26,10 @@ std::string StandDer(const std::string& datei) {
            std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
            std::to_string(st.st_mtim.tv_nsec);
 }
+
+DateiAbgelehnt NichtSchreibbar(const std::string& datei) {
+    return DateiAbgelehnt("Die Datei \"" + datei + "\" kann nicht geschrieben werden.");
+}
 }  // namespace
 
 Arbeitskopie::Arbeitskopie(const std::string& datei, bool zurueckschreiben) : original_(datei) {
@@ -40,11 +44,13 @@ Arbeitskopie::Arbeitskopie(const std::string& datei, bool zurueckschreiben) : or
             ? datei + ".wevo-check"
             : (fs::temp_directory_path() / ("wevo-kopie-" + std::to_string(::getpid()) + ".wvo"))
                   .string();
+    // A write-protected file is not replaced by its copy, though its folder would allow that.
+    if (zurueckschreiben && !IsWritable(datei)) throw NichtSchreibbar(datei);
     raeumeAuf();
     stand_ = StandDer(datei);
-    std::error_code ec;
-    fs::copy_file(datei, pfad_, ec);
-    if (ec) {
+    try {
+        CopyAsOwnFile(datei, pfad_);
+    } catch (const fs::filesystem_error&) {
         raeumeAuf();
         throw DateiAbgelehnt(zurueckschreiben
                                  ? "Im Ordner der Datei \"" + datei +
@@ -76,10 +82,7 @@ void Arbeitskopie::Uebernehmen() {
     const int fd = ::open(pfad_.c_str(), O_RDONLY);
     const bool sicher = fd >= 0 && ::fsync(fd) == 0;
     if (fd >= 0) ::close(fd);
-    const auto schreibfehler = [&] {
-        return DateiAbgelehnt("Die Datei \"" + original_ + "\" kann nicht geschrieben werden.");
-    };
-    if (!sicher) throw schreibfehler();
+    if (!sicher) throw NichtSchreibbar(original_);
     // A file deleted meanwhile comes back under its name; one another program put in its place,
     // or wrote, stays, and the copy is kept beside it.
     const std::string jetzt = StandDer(original_);
@@ -87,7 +90,7 @@ void Arbeitskopie::Uebernehmen() {
     const std::string ziel = unveraendert ? original_ : FreierNameDaneben(original_);
     std::error_code ec;
     fs::rename(pfad_, ziel, ec);
-    if (ec) throw schreibfehler();
+    if (ec) throw NichtSchreibbar(original_);
     if (!unveraendert) {
         throw DateiAbgelehnt("Die Datei \"" + original_ +
                              "\" wurde inzwischen von einem anderen Programm ersetzt oder "

@@ -150,6 +150,7 @@ class Beratungslehrer : public ::testing::Test {
 };
 
 TEST_F(Beratungslehrer, SplitMakesEveryStudentsReducedFileAndOnlyReadsTheCollectiveFile) {
+    fs::permissions(sammel_, fs::perms(0444));  // a write-protected file is only read
     const auto vorher = Inhalt(sammel_);
     const auto namen = Schuelerdateien();
     const auto aus = dir_ / "aus";

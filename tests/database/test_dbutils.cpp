@@ -173,6 +173,19 @@ TEST(FileNames, CopyCreatesTheFolderAndReplacesTheTarget) {
     EXPECT_FALSE(ForceDirectories(dir.file("quelle/unter")));
 }
 
+TEST(FileNames, CopiesOfAWriteProtectedFileCanBeWrittenByTheirOwner) {
+    TempDir dir;
+    test::writeFile(dir.file("quelle"), "Inhalt");
+    test::fs::permissions(dir.file("quelle"), test::fs::perms(0440));
+    CopyAsOwnFile(dir.file("quelle"), dir.file("kopie"));
+    CopyFileEnsuringFolder(dir.file("quelle"), dir.file("sicherung"));
+    for (const char* kopie : {"kopie", "sicherung"}) {
+        SCOPED_TRACE(kopie);
+        EXPECT_EQ(test::fileBytes(dir.file(kopie)), "Inhalt");
+        EXPECT_EQ(test::fs::status(dir.file(kopie)).permissions(), test::fs::perms(0640));
+    }
+}
+
 // ------------------------------------------------------------------------- texts and numbers
 
 TEST(Texts, Field) {
