@@ -251,7 +251,7 @@ const RegisterCommand check([](CLI::App& app, int& status) {
         } catch (const sql::Error& e) {
             // the file failed after it was opened: a damaged page or a failed write
             std::cerr << "wevo-cli: Fehler beim Prüfen der Datei \"" << o->datei
-                      << "\": " << UrsacheAufDeutsch(e) << '\n';
+                      << "\": " << UrsacheAufDeutsch(e, o->datei) << '\n';
             status = Unusable;
         } catch (const std::exception& e) {
             std::cerr << "wevo-cli: " << e.what() << '\n';

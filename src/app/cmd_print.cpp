@@ -65,7 +65,7 @@ int FuehreAus(const PrintOptionen& o) {
     } catch (const OeffnenFehler& e) {
         throw DateiAbgelehnt(OeffnenFehler(o.datei, e.Ursache()).what());
     } catch (const sql::Error& e) {
-        throw DateiAbgelehnt(OeffnenFehler(o.datei, UrsacheAufDeutsch(e)).what());
+        throw DateiAbgelehnt(OeffnenFehler(o.datei, UrsacheAufDeutsch(e, kopie.pfad())).what());
     }
     SorgeFuerGuiAnwendung();
     SchreibeWahlbogenPdf(bogen, o.pdf);

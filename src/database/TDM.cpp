@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/FileRoutines.h"
 #include "database/Schema.h"
 #include "database/Upgrade.h"
 
@@ -147,18 +148,34 @@ DatenbankMeldung fehler(std::string text) {
     return {DatenbankMeldung::Art::Fehler, std::move(text)};
 }
 
+// What keeps the file from being written: the file itself or its folder, where the journal
+// goes; empty when both can be written.
+std::string Schreibschutz(const std::string& pfad) {
+    std::error_code ec;
+    const auto datei = std::filesystem::absolute(pfad, ec);
+    if (std::filesystem::exists(datei, ec) && !IsWritable(datei.string()))
+        return "Die Datei ist schreibgeschützt.";
+    if (!IsWritable(datei.parent_path().string()))
+        return "Im Ordner der Datei kann nicht geschrieben werden.";
+    return {};
+}
+
 }  // namespace
 
-std::string UrsacheAufDeutsch(const sql::Error& e) {
+std::string UrsacheAufDeutsch(const sql::Error& e, const std::string& pfad) {
     if (dynamic_cast<const DeutscheUrsache*>(&e)) return e.cause();
     const std::string& c = e.cause();
-    if (c.find("not a database") != std::string::npos) return "Die Datei ist keine Datenbank.";
-    if (c.find("locked") != std::string::npos || c.find("busy") != std::string::npos)
+    const auto nennt = [&c](std::string_view s) { return c.find(s) != std::string::npos; };
+    if (nennt("not a database")) return "Die Datei ist keine Datenbank.";
+    if (nennt("locked") || nennt("busy"))
         return "Die Datei wird von einem anderen Programm verwendet.";
-    if (c.find("readonly") != std::string::npos) return "Die Datei ist schreibgeschützt.";
-    if (c.find("unable to open") != std::string::npos)
-        return "Im Ordner der Datei kann nicht geschrieben werden.";
-    if (c.find("disk I/O") != std::string::npos || c.find("disk is full") != std::string::npos)
+    // SQLite gives one text for a write-protected file and for a folder that refuses the
+    // journal beside it; the file system tells them apart.
+    const bool schreibenAbgelehnt = nennt("readonly") || nennt("unable to open");
+    if (schreibenAbgelehnt) {
+        if (auto schutz = Schreibschutz(pfad); !schutz.empty()) return schutz;
+    }
+    if (schreibenAbgelehnt || nennt("disk I/O") || nennt("disk is full"))
         return "Die Datei kann nicht gelesen oder geschrieben werden (" + c + ").";
     return beschaedigt(c);
 }
@@ -224,7 +241,7 @@ void TDM::Connect() {
         if (exklusiv()) sichereSchreibzugriff();
     } catch (const sql::Error& e) {
         conABP.reset();
-        throw DeutscheUrsache(UrsacheAufDeutsch(e));
+        throw DeutscheUrsache(UrsacheAufDeutsch(e, pfad_));
     }
 }
 
@@ -356,14 +373,14 @@ VersionsPruefung TDM::OeffneDatenbank(const std::string& pfad) {
             try {
                 sichereSchreibzugriff();
             } catch (const sql::Error& e) {
-                throw DeutscheUrsache(UrsacheAufDeutsch(e));
+                throw DeutscheUrsache(UrsacheAufDeutsch(e, pfad));
             }
             conABP->execute("update ABP_SchuelerFaecher set AbiturFach=Null where AbiturFach=0");
         }
         return ergebnis;
     } catch (const sql::Error& e) {
         Disconnect();
-        throw OeffnenFehler(pfad, UrsacheAufDeutsch(e));
+        throw OeffnenFehler(pfad, UrsacheAufDeutsch(e, pfad));
     } catch (const std::exception& e) {
         Disconnect();
         throw OeffnenFehler(pfad, e.what());

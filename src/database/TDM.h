@@ -50,8 +50,10 @@ class OeffnenFehler : public std::runtime_error {
 
 // A database failure in the user's words: what it means for the file ("Die Datei ist keine
 // Datenbank.", "Die Datei ist beschädigt oder keine vollständige Beratungsdatei (…)."), SQLite's
-// own text at most in parentheses. Causes the opening wrote in German stay as they are.
-std::string UrsacheAufDeutsch(const sql::Error& e);
+// own text at most in parentheses. Causes the opening wrote in German stay as they are. A write
+// SQLite refuses is named after what refuses it: the file at `pfad`, the file the failed
+// statement worked on, or its folder.
+std::string UrsacheAufDeutsch(const sql::Error& e, const std::string& pfad);
 
 // Texts of the version check.
 inline constexpr std::string_view TextNeuereVersion =

@@ -130,7 +130,7 @@ void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad, const std::stri
         pruefung_ = std::make_unique<Laufbahnpruefung>(*dm_, katalog_);
     } catch (const sql::Error& e) {
         schliesse();
-        throw DateiAbgelehnt(OeffnenFehler(genannt, UrsacheAufDeutsch(e)).what());
+        throw DateiAbgelehnt(OeffnenFehler(genannt, UrsacheAufDeutsch(e, pfad)).what());
     }
     aktuellePhase_ = dm_->AktuellePruefPhase.empty() ? "E1" : dm_->AktuellePruefPhase;
 }
