@@ -94,6 +94,10 @@ struct VersionCase {
     const char* danach;  // the stored version afterwards
 };
 
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << (*c.gespeichert ? c.gespeichert : "leer");
+}
+
 class VersionCheck : public Opening, public ::testing::WithParamInterface<VersionCase> {};
 
 TEST_P(VersionCheck, DecidesByTextOrderAndChangesNothingItDoesNotUpgrade) {
@@ -110,10 +114,14 @@ TEST_P(VersionCheck, DecidesByTextOrderAndChangesNothingItDoesNotUpgrade) {
     EXPECT_EQ(ergebnis.Verwendbar, c.verwendbar);
     EXPECT_EQ(ergebnis.Aktualisiert, c.aktualisiert);
     ASSERT_EQ(ergebnis.Meldung.has_value(), c.meldung.has_value());
-    if (c.meldung) EXPECT_EQ(ergebnis.Meldung->Typ, *c.meldung);
+    if (c.meldung) {
+        EXPECT_EQ(ergebnis.Meldung->Typ, *c.meldung);
+    }
     EXPECT_EQ(textOf(*dm.conABP, "select Version from ABP_Version"), c.danach);
     dm.Disconnect();
-    if (!c.aktualisiert) EXPECT_EQ(checksum(path), vorher);
+    if (!c.aktualisiert) {
+        EXPECT_EQ(checksum(path), vorher);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,6 +197,10 @@ struct BadFile {
     Erwartung erwartung;
     const char* text;  // the message (OeffnenFehler: its cause), or its beginning
 };
+
+void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadInput : public Opening, public ::testing::WithParamInterface<BadFile> {
   protected:

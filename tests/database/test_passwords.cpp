@@ -13,7 +13,9 @@ TEST(Scramble, IsItsOwnInverseAndHidesTheText) {
     for (std::string text : {"", "geheim", "Äpfel & Öl — ß", "Kennwort mit 😀 Emoji", "a\x7f~ "}) {
         const std::string s = Scramble(text);
         EXPECT_EQ(Scramble(s), text);
-        if (!text.empty()) EXPECT_NE(s, text);
+        if (!text.empty()) {
+            EXPECT_NE(s, text);
+        }
         EXPECT_EQ(s.find('\0'), std::string::npos);
     }
 }

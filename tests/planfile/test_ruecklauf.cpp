@@ -300,7 +300,9 @@ TEST_F(Ruecklaufdateien, AFileThatCannotBeOpenedIsRefusedUnchanged) {
         } catch (const RuecklaufFehler& e) {
             EXPECT_NE(std::string(e.what()).find(f.grund), std::string::npos) << e.what();
         }
-        if (!f.inhalt.empty()) EXPECT_EQ(Inhalt(pfad), f.inhalt);
+        if (!f.inhalt.empty()) {
+            EXPECT_EQ(Inhalt(pfad), f.inhalt);
+        }
         EXPECT_EQ(KopienImTemp(), 0);
     }
 }

@@ -165,7 +165,7 @@ TEST(WahlbogenPdf, HoldsEveryTextOfTheFormOnOnePagePerStudent) {
     const auto ordner = fs::path(testing::TempDir());
     for (const std::string schulform : {"GY", "WB"}) {
         SCOPED_TRACE(schulform);
-        auto db = ErzeugeBeratungsdatenbank(Schule(schulform, "Abgabe ?? bis Freitag, ??!"));
+        auto db = ErzeugeBeratungsdatenbank(Schule(schulform, "Abgabe ?? bis Freitag, ?\?!"));
         Meldung(db, 1, "I", "Latein kann fortgeführt werden.", 1);
         Meldung(db, 1, "B", "Fehler", 1);
         const auto pdf = ordner / ("wahlbogen-" + schulform + std::to_string(::getpid()) + ".pdf");
