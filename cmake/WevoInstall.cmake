@@ -93,9 +93,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Not found by dpkg-shlibdeps: the mail program and the opened files are started through
-# xdg-email and xdg-open, the printed choice form needs the fonts with Arial's metrics.
+# xdg-email and xdg-open, the printed choice form needs the fonts with Arial's metrics, the
+# window its sans-serif font on a system without a desktop, and Qt's standard dialogs speak
+# German with Qt's translations.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS xdg-utils)
 if(TARGET wevo_printing)
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", fonts-liberation2")
+endif()
+if(TARGET wevo)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", fonts-dejavu-core")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 endif()
 include(CPack)

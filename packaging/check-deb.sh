@@ -42,9 +42,12 @@ if [ "$gui" = --gui ]; then
   expect_in_package bin/wevo
   expect_in_package share/applications/wevo.desktop
   expect_in_package share/icons/hicolor/scalable/apps/wevo.svg
-  for package in libqt6widgets6 fonts-liberation2; do
+  for package in libqt6widgets6 fonts-liberation2 fonts-dejavu-core; do
     grep -q "\b$package\b" <<<"$depends" || fail "Depends lacks $package: $depends"
   done
+  recommends=$(dpkg-deb -f "$deb" Recommends)
+  grep -q "\bqt6-translations-l10n\b" <<<"$recommends" ||
+    fail "Recommends lacks qt6-translations-l10n: $recommends"
 fi
 
 [ "$failures" -eq 0 ] || exit 1
