@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -119,6 +120,11 @@ TFrm_AbiBeratung::TFrm_AbiBeratung(SettingsStore& einstellungen, QWidget* parent
 
 TFrm_AbiBeratung::~TFrm_AbiBeratung() {
     AbiBeratungsDatumAuto.Write(einstellungen_, autoBeratungsdatum_);
+}
+
+void TFrm_AbiBeratung::closeEvent(QCloseEvent* event) {
+    SchliesseDatei();
+    QMainWindow::closeEvent(event);
 }
 
 void TFrm_AbiBeratung::wendeSkalierungAn() {

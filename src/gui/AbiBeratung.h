@@ -72,6 +72,9 @@ class TFrm_AbiBeratung : public QMainWindow {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Closing the window closes the planning file; a plan whose file was deleted or replaced
+    // meanwhile is saved then, and the student is told where.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void baueSeite();
@@ -84,6 +87,8 @@ class TFrm_AbiBeratung : public QMainWindow {
     // A file with several students must first be reduced to the student's own file.
     bool WaehleEigenenSchueler();
     void ZeigeSteuerelemente(bool sichtbar);
+    // Detaches the grid and closes the planning file, showing what the closing had to tell.
+    void SchliesseDatei();
     void LegeSeiteAn();
     void LegeMeldungsteileAn();
     void LegeFooterFelderAn();

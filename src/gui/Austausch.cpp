@@ -93,7 +93,6 @@ void TFrm_AbiBeratung::btnSendMailClick() {
     if (btnSendMail_->text() != q(std::string(BeschriftungBeenden)) && dateiGeoeffnet_) {
         const auto& schule = ap_.DM().qrySchuldaten;
         Versandauftrag auftrag;
-        auftrag.Datei = ap_.Dateiname();
         auftrag.Vorname = schuelerVorname_.toStdString();
         auftrag.Name = schuelerName_.toStdString();
         auftrag.Klasse = schuelerKlasse_.toStdString();
@@ -102,11 +101,11 @@ void TFrm_AbiBeratung::btnSendMailClick() {
         auftrag.Komprimieren = chbxCompressFile_->isChecked();
         auftrag.ArchivKennwort = ArchivKennwort.Read(einstellungen_);
         // The file can be wrapped and sent only once its database is closed; the page goes
-        // first, as it reads the plan.
+        // first, as it reads the plan. Closing may have saved the plan under another name (its
+        // file was deleted or replaced meanwhile): that file is the one sent.
         ZeigeSteuerelemente(false);
-        grdSF_->Modell()->SetzePlan(nullptr);
-        dateiGeoeffnet_ = false;
-        ap_.SchliesseDatenbank();
+        SchliesseDatei();
+        auftrag.Datei = ap_.Dateiname();
         showMinimized();
         const auto ergebnis = SendeAnBeratungslehrer(auftrag);
         if (!ergebnis.Fehlermeldung.empty())
@@ -116,6 +115,14 @@ void TFrm_AbiBeratung::btnSendMailClick() {
     }
     close();
     QApplication::quit();
+}
+
+void TFrm_AbiBeratung::SchliesseDatei() {
+    if (!dateiGeoeffnet_) return;
+    grdSF_->Modell()->SetzePlan(nullptr);
+    dateiGeoeffnet_ = false;
+    const std::string hinweis = ap_.SchliesseDatenbank();
+    if (!hinweis.empty()) MessageBox::information(this, q(hinweis));
 }
 
 }  // namespace wevo::gui

@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
+#include <QUrl>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -373,4 +374,42 @@ TEST_F(AustauschFenster, ThePrintButtonPreviewsTheFormOfTheShownStudent) {
     }
     EXPECT_NE(alle.find("Instrumentalpraktischer Grundkurs"), std::string::npos);
     EXPECT_EQ(belegt.find("Instrumentalpraktischer Grundkurs"), std::string::npos);
+}
+
+TEST_F(AustauschFenster, APlanWhoseFileWentAwayIsSavedAndThatFileIsSent) {
+    struct Fall {
+        const char* name;
+        bool ersetzt;  // another program's file took the place, else the file was deleted
+        const char* gesendet;
+    };
+    for (const auto& f : {Fall{"deleted", false, "Schneider_Lena.wvo"},
+                          Fall{"replaced", true, "Schneider_Lena (gerettet).wvo"}}) {
+        SCOPED_TRACE(f.name);
+        neuerFall();
+        const auto url = ordner_ / "mailto";
+        const auto mailer = ordner_ / "mailer.sh";
+        std::ofstream(mailer) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << url.string() << "'\n";
+        fs::permissions(mailer, fs::perms::owner_all);
+        ::setenv("MAILER", mailer.c_str(), 1);
+        const auto datei = kopiere("gymnasium", "Schneider_Lena.wvo");
+        ASSERT_TRUE(oeffne(datei));
+        fs::remove(datei);
+        if (f.ersetzt) std::ofstream(datei) << "eine andere Datei";
+        kind<QCheckBox>("chbxCompressFile")->setChecked(true);
+        MessageBox::nimmGezeigteTexte();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        {
+            Bediener keinDialog;
+            kind<QPushButton>("btnSendMail")->click();
+        }
+
+        const auto gezeigt = MessageBox::nimmGezeigteTexte();
+        ASSERT_EQ(gezeigt.size(), 1u);
+        EXPECT_NE(s(gezeigt[0]).find("während der Beratung"), std::string::npos) << s(gezeigt[0]);
+        const auto gesendet = ordner_ / f.gesendet;
+        EXPECT_EQ(Inhalt(gesendet).substr(0, 2), "PK") << "the saved plan, wrapped for sending";
+        if (f.ersetzt) EXPECT_EQ(Inhalt(datei), "eine andere Datei");
+        const auto mailto = s(QUrl::fromPercentEncoding(QByteArray::fromStdString(Inhalt(url))));
+        EXPECT_NE(mailto.find("&attach=" + gesendet.string()), std::string::npos) << mailto;
+    }
 }
