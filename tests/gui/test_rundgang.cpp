@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -319,8 +320,25 @@ TEST_F(Rundgang, TheOpenDialogShowsItsFileColumnsAndGivesTheChosenFile) {
             ASSERT_NE(d, nullptr) << dialog->metaObject()->className();
             EXPECT_GE(d->width(), 860);
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Bitte wählen Sie eine Beratungsdatei aus"));
-            d->selectFile(QString::fromStdString(datei.string()));
-            QMetaObject::invokeMethod(d, "accept");
+            // The dialog may not take the file while its folder is still loading, which can
+            // clear the field: type and accept again until it closes, and give up with a
+            // failure instead of waiting forever.
+            const auto pfad = QString::fromStdString(datei.string());
+            auto waehle = [d, pfad, versuche = 0]() mutable {
+                if (++versuche > 250) {
+                    ADD_FAILURE() << "the open dialog did not take the file";
+                    d->reject();
+                    return;
+                }
+                // typed as a student would: the whole path in the file name field
+                if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(pfad);
+                QMetaObject::invokeMethod(d, "accept");
+            };
+            auto* nochmal = new QTimer(d);
+            QObject::connect(nochmal, &QTimer::timeout, d, waehle);
+            waehle();
+            nochmal->start(20);
         }});
     EXPECT_EQ(gewaehlt, QString::fromStdString(datei.string()));
 }
