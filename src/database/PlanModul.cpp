@@ -63,8 +63,8 @@ void PlanModul::OeffneSchuldaten() {
 
 bool PlanModul::LiesDateiEinstellungen() {
     OeffneSchuldaten();
-    const std::string schulnr = qrySchuldaten.Schulnr.value_or("");
-    if (schulnr.rfind("WeVO", 0) != 0) return false;
+    if (!IstSchuelerdatei(qrySchuldaten)) return false;
+    const std::string schulnr = *qrySchuldaten.Schulnr;
     const char modus = schulnr.size() > 4 ? schulnr[4] : ' ';
     Sprachfolgemodus = (modus >= '0' && modus <= '9') ? modus - '0' : 0;
     AenderungenErlaubt = qrySchuldaten.AenderungenErlauben.value_or("");

@@ -363,6 +363,10 @@ SchuldatenZeile LiesSchuldaten(sql::Connection& db) {
     return row;
 }
 
+bool IstSchuelerdatei(const SchuldatenZeile& schule) {
+    return schule.Schulnr.value_or("").starts_with("WeVO");
+}
+
 std::int64_t NaechsteId(sql::Connection& db, const std::string& table) {
     const auto max = db.scalar("select Max(ID) as MaxID from " + table);
     const auto* n = std::get_if<std::int64_t>(&max);

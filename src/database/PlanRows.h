@@ -135,6 +135,8 @@ std::vector<SchuelerFachZeile> LiesPlan(sql::Connection& db, std::int64_t schuel
 std::vector<SchuelerZeile> LiesSchueler(sql::Connection& db);
 // The school row; an empty row when the table holds none.
 SchuldatenZeile LiesSchuldaten(sql::Connection& db);
+// A student file's school number begins with "WeVO"; every other planning file is a teacher's.
+bool IstSchuelerdatei(const SchuldatenZeile& schule);
 
 // The key for a new row of a table: its largest ID + 1 (1 for an empty table).
 std::int64_t NaechsteId(sql::Connection& db, const std::string& table);

@@ -33,11 +33,6 @@ void EntferneDatenbankdatei(const std::string& pfad) {
 
 // ------------------------------------------------------------------------ refusing a file
 
-// The window's test: the school number of a student file begins with "WeVO".
-bool IstSchuelerdatei(const SchuldatenZeile& schule) {
-    return schule.Schulnr.value_or("").starts_with("WeVO");
-}
-
 void PruefeSchule(const SchuldatenZeile& sammel, const SchuldatenZeile& ruecklauf) {
     if (!IstSchuelerdatei(ruecklauf)) {
         throw RuecklaufFehler("Die Datei ist keine Schülerdatei.");

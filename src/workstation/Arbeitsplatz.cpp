@@ -20,6 +20,22 @@ bool hatSprachenfolge(PlanModul& dm) {
     return std::get<std::int64_t>(anzahl) > 0;
 }
 
+std::string KeineSchuelerdatei(const std::string& datei) {
+    return "Die Datei \"" + datei + "\" ist keine Schülerdatei, sie kann nicht geöffnet werden.";
+}
+
+// A teacher's file is refused before the opening's upgrade and clean-ups write into it, so that
+// the refused file stays as it was. A file whose school row cannot be read here goes on to the
+// opening, which names what is wrong with it.
+bool OffenbarKeineSchuelerdatei(const std::string& pfad) {
+    try {
+        sql::Connection db(pfad, sql::OpenMode::ReadOnly);
+        return !IstSchuelerdatei(LiesSchuldaten(db));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 Arbeitsplatz::Arbeitsplatz(std::string archivKennwort, std::string datenbankKennwort)
@@ -98,6 +114,7 @@ void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad, const std::stri
     if (!entpackt.oeffenbar() && !keineDatei)
         throw DateiAbgelehnt(OeffnenFehler(genannt, entpackt.meldung).what());
     warGepackt_ = entpackt.status == EntpackStatus::Entpackt;
+    if (OffenbarKeineSchuelerdatei(pfad)) throw DateiAbgelehnt(KeineSchuelerdatei(genannt));
     try {
         const auto version = tdm_.OeffneDatenbank(pfad);
         if (version.Meldung && version.Verwendbar) hinweise_.push_back(version.Meldung->Text);
@@ -118,8 +135,7 @@ void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad, const std::stri
             *tdm_.conABP, PlanPartner{sprachenfolge_, kombinationen_, profil_, zellen_});
         if (!dm->LiesDateiEinstellungen()) {
             tdm_.Disconnect();
-            throw DateiAbgelehnt("Die Datei \"" + genannt +
-                                 "\" ist keine Schülerdatei, sie kann nicht geöffnet werden.");
+            throw DateiAbgelehnt(KeineSchuelerdatei(genannt));
         }
         tdm_.ClearBlankCourseTypes();
         meldeSprachfaecher();

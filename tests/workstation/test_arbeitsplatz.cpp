@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "database/Description.h"
@@ -68,7 +70,15 @@ TEST_F(ArbeitsplatzTest, OpeningRefusesAFileThatIsNoStudentFile) {
     {
         sql::Connection db(datei_.string());
         db.execute("update ABP_Schuldaten set Schulnr='wevo1'");  // the mark is case-sensitive
+        // what the opening would clean up in a file it keeps
+        db.execute("update ABP_SchuelerFaecher set AbiturFach=0");
+        db.execute("update ABP_SchuelerFaecher set Kursart_E1=' ' where Kursart_E1 is null");
     }
+    const auto inhalt = [this] {
+        std::ifstream f(datei_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    const auto vorher = inhalt();
     Arbeitsplatz ap{std::string(StandardArchivKennwort), std::string(DatenbankKennwort.Default)};
     try {
         ap.OeffneBeratungsdatei(datei_.string());
@@ -79,6 +89,7 @@ TEST_F(ArbeitsplatzTest, OpeningRefusesAFileThatIsNoStudentFile) {
                                              "geöffnet werden.");
     }
     EXPECT_FALSE(ap.DateiGeoeffnet());
+    EXPECT_EQ(inhalt(), vorher) << "a refused teacher's file stays as it was";
 }
 
 TEST_F(ArbeitsplatzTest, ChangeableHalfYearsDecideTheResetAndTheSchoolFormTheEF2Phase) {
