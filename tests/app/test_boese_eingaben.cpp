@@ -23,18 +23,10 @@ namespace fs = std::filesystem;
 namespace {
 
 using wevo::test::Cli;
+using wevo::test::filesIn;
+using wevo::test::fileState;
 using wevo::test::Lauf;
 using wevo::test::Q;
-
-std::uint64_t Stand(const fs::path& pfad) {
-    return fs::is_regular_file(pfad) ? wevo::test::checksum(pfad.string()) : 0;
-}
-
-std::set<std::string> Dateien(const fs::path& ordner) {
-    std::set<std::string> namen;
-    for (const auto& e : fs::directory_iterator(ordner)) namen.insert(e.path().filename());
-    return namen;
-}
 
 void Sql(const fs::path& datei, const std::string& befehl) {
     wevo::sql::Connection(datei.string()).execute(befehl);
@@ -116,15 +108,15 @@ TEST_F(BoeseEingaben, CheckAndPrintRefuseABadFileInOneGermanLineAndLeaveIt) {
         fs::remove_all(datei_);
         fs::copy_file(heil_, datei_);
         f.verderbe(datei_);
-        const auto vorher = Stand(datei_);
-        const auto dateienVorher = Dateien(ordner_.path());
+        const auto vorher = fileState(datei_);
+        const auto dateienVorher = filesIn(ordner_.path());
         for (const auto& befehl : befehle) {
             SCOPED_TRACE(befehl);
             const auto meldung = Ablehnung(Cli(befehl + Q(datei_)));
             EXPECT_NE(meldung.find("\"" + datei_.string() + "\""), std::string::npos) << meldung;
             EXPECT_NE(meldung.find(f.ursache), std::string::npos) << meldung;
-            EXPECT_EQ(Stand(datei_), vorher);
-            EXPECT_EQ(Dateien(ordner_.path()), dateienVorher);  // no PDF, no copy left
+            EXPECT_EQ(fileState(datei_), vorher);
+            EXPECT_EQ(filesIn(ordner_.path()), dateienVorher);  // no PDF, no copy left
         }
     }
 }
@@ -134,12 +126,12 @@ TEST_F(BoeseEingaben, AFailureDuringTheCheckRunIsNamedInOneGermanLine) {
     Sql(datei_,
         "create trigger keine_zahlen before update on ABP_Schueler "
         "begin select raise(abort, 'no counts here'); end");
-    const auto vorher = Stand(datei_);
+    const auto vorher = fileState(datei_);
     const auto meldung = Ablehnung(Cli("check --write " + Q(datei_)));
     EXPECT_EQ(meldung, "wevo-cli: Fehler beim Prüfen der Datei \"" + datei_.string() +
                            "\": Die Datei ist beschädigt oder keine vollständige Beratungsdatei "
                            "(no counts here).\n");
-    EXPECT_EQ(Stand(datei_), vorher);
+    EXPECT_EQ(fileState(datei_), vorher);
 }
 
 TEST_F(BoeseEingaben, DescriptionsRefuseTextsLongerThanTheirColumn) {
@@ -267,7 +259,7 @@ TEST_F(BoeseEingaben, SubjectKeysWithSqlCharactersAreCheckedLikeAnyOther) {
 
 TEST_F(BoeseEingaben, WriteProtectionIsNamedAndOnlyWritingNeedsIt) {
     fs::copy_file(heil_, datei_);
-    const auto vorher = Stand(datei_);
+    const auto vorher = fileState(datei_);
     struct Schutz {
         const char* was;
         bool ordner;
@@ -278,7 +270,7 @@ TEST_F(BoeseEingaben, WriteProtectionIsNamedAndOnlyWritingNeedsIt) {
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.was);
-        const auto dateienVorher = Dateien(ordner_.path());
+        const auto dateienVorher = filesIn(ordner_.path());
         wevo::test::ReadOnly schutz(f.ordner ? ordner_.path().string() : datei_.string());
         if (!schutz.ok()) GTEST_SKIP() << "root here cannot write-protect files (no chattr)";
         const auto lesen = Cli("check " + Q(datei_));  // works on a private copy
@@ -287,8 +279,8 @@ TEST_F(BoeseEingaben, WriteProtectionIsNamedAndOnlyWritingNeedsIt) {
         EXPECT_NE(meldung.find(f.ursache), std::string::npos) << meldung;
         EXPECT_NE(meldung.find(datei_.string()), std::string::npos) << meldung;
         schutz.undo();
-        EXPECT_EQ(Stand(datei_), vorher);
-        EXPECT_EQ(Dateien(ordner_.path()), dateienVorher);
+        EXPECT_EQ(fileState(datei_), vorher);
+        EXPECT_EQ(filesIn(ordner_.path()), dateienVorher);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -52,6 +53,18 @@ inline std::uint64_t checksum(const std::string& path) {
     return h;
 }
 
+// The checksum of a file's bytes; 0 for a folder or nothing.
+inline std::uint64_t fileState(const fs::path& pfad) {
+    return fs::is_regular_file(pfad) ? checksum(pfad.string()) : 0;
+}
+
+// The names of what lies in a folder, in order.
+inline std::set<std::string> filesIn(const fs::path& ordner) {
+    std::set<std::string> namen;
+    for (const auto& e : fs::directory_iterator(ordner)) namen.insert(e.path().filename());
+    return namen;
+}
+
 inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -69,6 +82,19 @@ inline void makeCurrentFile(const std::string& path) {
         "insert into ABP_Schueler (ID, Name, Vorname) values (1, 'Muster', 'Maximiliane');"
         "insert into ABP_SchuelerFaecher (ID, Schueler_ID, Fach_ID, FachKrz, Kursart_E1, "
         "AbiturFach) values (1, 1, 1, 'D', 'S', 0), (2, 1, 2, 'M', 'M', 2)");
+}
+
+// makeCurrentFile's file with free pages for compaction to drop: `rows` rows of ballast are
+// written, then `removal` takes them away again, all or some.
+inline void makeFileWithFreePages(const std::string& path, int rows, const std::string& removal) {
+    makeCurrentFile(path);
+    sql::Connection db(path);
+    db.execute("create table Ballast (x)");
+    db.execute(
+        "with recursive n(i) as (select 1 union all select i+1 from n where i<:N) "
+        "insert into Ballast select randomblob(200) from n",
+        {{"N", rows}});
+    db.execute(removal);
 }
 
 // The columns that files written before the upgrade lack.

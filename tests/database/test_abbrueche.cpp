@@ -106,21 +106,9 @@ TEST_F(WriteUpAbbruch, AFullDiskLeavesThePlanningFileAsItWas) {
 
 class CompactionAbbruch : public ::testing::Test {
   protected:
+    // about half the ballast deleted: the file keeps its table and has free pages between
     void SetUp() override {
-        test::makeCurrentFile(path);
-        sql::Connection db(path);
-        db.execute(
-            "create table Ballast (x); "
-            "with recursive n(i) as (select 1 union all select i+1 from n where i<500) "
-            "insert into Ballast select randomblob(200) from n; delete from Ballast where x > "
-            "randomblob(200)");
-    }
-    std::vector<std::string> filesInFolder() const {
-        std::vector<std::string> names;
-        for (const auto& e : test::fs::directory_iterator(dir.path()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+        test::makeFileWithFreePages(path, 500, "delete from Ballast where x > randomblob(200)");
     }
 
     TempDir dir;
@@ -135,7 +123,7 @@ TEST_F(CompactionAbbruch, AFullDiskLeavesTheFileAndNoHalfWrittenCopy) {
         const char* name;
         rlim_t platzFuerSicherung;  // RLIM_INFINITY: room
         rlim_t platzFuerVerdichtung;
-        std::vector<std::string> danach;
+        std::set<std::string> danach;
     };
     const std::vector<Fall> faelle = {
         {"safety copy", groesse / 2, RLIM_INFINITY, {"plan.wvo"}},
@@ -155,14 +143,14 @@ TEST_F(CompactionAbbruch, AFullDiskLeavesTheFileAndNoHalfWrittenCopy) {
         EXPECT_FALSE(ergebnis.Erfolg);
         EXPECT_EQ(ergebnis.Meldung.rfind("Fehler beim Komprimieren: ", 0), 0u) << ergebnis.Meldung;
         EXPECT_EQ(checksum(path), vorher);
-        EXPECT_EQ(filesInFolder(), f.danach);
+        EXPECT_EQ(test::filesIn(dir.path()), f.danach);
         if (test::fs::exists(dir.file("plan.sav"))) {
             EXPECT_EQ(checksum(dir.file("plan.sav")), vorher);
         }
     }
     // With room again the compaction goes through and tidies up.
     EXPECT_TRUE(CompactDatabase(path).Erfolg);
-    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"plan.wvo"});
+    EXPECT_EQ(test::filesIn(dir.path()), std::set<std::string>{"plan.wvo"});
     sql::Connection db(path);
     EXPECT_EQ(test::textOf(db, "select Vorname from ABP_Schueler"), "Maximiliane");
 }

@@ -15,22 +15,7 @@ using test::TempDir;
 
 class Compaction : public ::testing::Test {
   protected:
-    void SetUp() override {
-        test::makeCurrentFile(path);
-        sql::Connection db(path);
-        // rows written and deleted again leave free pages that compaction drops
-        db.execute(
-            "create table Ballast (x); "
-            "with recursive n(i) as (select 1 union all select i+1 from n where i<2000) "
-            "insert into Ballast select randomblob(200) from n; drop table Ballast");
-    }
-    std::vector<std::string> filesInFolder() const {
-        std::vector<std::string> names;
-        for (const auto& e : test::fs::directory_iterator(dir.path()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    void SetUp() override { test::makeFileWithFreePages(path, 2000, "drop table Ballast"); }
 
     TempDir dir;
     std::string path = dir.file("plan.wvo");
@@ -43,7 +28,7 @@ TEST_F(Compaction, ReplacesTheFileByItsCompactedCopyAndRemovesTheSafetyCopy) {
     EXPECT_TRUE(ergebnis.Erfolg);
     EXPECT_EQ(ergebnis.Meldung, "");
     EXPECT_LT(FileSizeOf(path), before);
-    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"plan.wvo"});
+    EXPECT_EQ(test::filesIn(dir.path()), std::set<std::string>{"plan.wvo"});
     sql::Connection db(path);
     EXPECT_EQ(test::textOf(db, "select Vorname from ABP_Schueler"), "Maximiliane");
     EXPECT_EQ(test::textOf(db, "pragma integrity_check"), "ok");

@@ -23,6 +23,8 @@ namespace {
 
 using test::checksum;
 using test::fileBytes;
+using test::filesIn;
+using test::fileState;
 
 constexpr const char* kBeschaedigt =
     "Die Datei ist beschädigt oder keine vollständige Beratungsdatei (";
@@ -55,17 +57,6 @@ std::string Zufallsbytes(std::size_t n) {
     std::string bytes(n, '\0');
     for (auto& b : bytes) b = static_cast<char>(zufall());
     return bytes;
-}
-
-// The checksum of a file's bytes; 0 for a folder or nothing.
-std::uint64_t Stand(const fs::path& pfad) {
-    return fs::is_regular_file(pfad) ? checksum(pfad.string()) : 0;
-}
-
-std::set<std::string> Dateien(const fs::path& ordner) {
-    std::set<std::string> namen;
-    for (const auto& e : fs::directory_iterator(ordner)) namen.insert(e.path().filename());
-    return namen;
 }
 
 class BoeseDateien : public ::testing::Test {
@@ -160,8 +151,8 @@ TEST_F(BoeseDateien, AreRefusedInGermanLeftAsTheyWereAndTheNextFileOpens) {
         fs::remove_all(datei_);
         fs::copy_file(heil_, datei_);
         f.verderbe(datei_);
-        const auto vorher = Stand(datei_);
-        const auto dateienVorher = Dateien(ordner_.path());
+        const auto vorher = fileState(datei_);
+        const auto dateienVorher = filesIn(ordner_.path());
 
         const auto meldung = Ablehnung(datei_);
         const std::string erwartet =
@@ -172,8 +163,8 @@ TEST_F(BoeseDateien, AreRefusedInGermanLeftAsTheyWereAndTheNextFileOpens) {
             EXPECT_EQ(meldung, erwartet);
         }
         EXPECT_EQ(meldung.find('\n'), std::string::npos) << meldung;
-        EXPECT_EQ(Stand(datei_), vorher);
-        EXPECT_EQ(Dateien(ordner_.path()), dateienVorher);  // no journal or copy left behind
+        EXPECT_EQ(fileState(datei_), vorher);
+        EXPECT_EQ(filesIn(ordner_.path()), dateienVorher);  // no journal or copy left behind
         EXPECT_EQ(Ablehnung(heil_), "");
         ap_.SchliesseDatenbank();
     }
@@ -356,7 +347,7 @@ TEST_F(BoeseDateien, PlanOfAFileDeletedOrReplacedWhileOpenIsSavedBesideAnyOtherF
     }
     ASSERT_EQ(Ablehnung(datei_), "");
     EXPECT_EQ(ap_.SchliesseDatenbank(), "");  // a file where it belongs is just closed
-    EXPECT_EQ(Dateien(ordner_.path()), (std::set<std::string>{"heil.wvo", "plan.wvo"}));
+    EXPECT_EQ(filesIn(ordner_.path()), (std::set<std::string>{"heil.wvo", "plan.wvo"}));
 }
 
 TEST_F(BoeseDateien, WorkingCopyIsNotWrittenOverAFileReplacedMeanwhile) {
@@ -390,7 +381,7 @@ TEST_F(BoeseDateien, WorkingCopyIsNotWrittenOverAFileReplacedMeanwhile) {
         fs::remove(fremd);
         fs::remove(datei_);
         fs::copy_file(heil_, datei_);
-        EXPECT_EQ(Dateien(ordner_.path()), (std::set<std::string>{"heil.wvo", "plan.wvo"}));
+        EXPECT_EQ(filesIn(ordner_.path()), (std::set<std::string>{"heil.wvo", "plan.wvo"}));
     }
 }
 
