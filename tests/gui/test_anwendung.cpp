@@ -3,25 +3,14 @@
 #include <QApplication>
 #include <stdexcept>
 
+#include "Bediener.h"
 #include "gui/Anwendung.h"
 #include "gui/Dialoge.h"
 
 using namespace wevo::gui;
 
-namespace {
-
-void SorgeFuerAnwendung() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "test_gui";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // lives until the process ends
-}
-
-}  // namespace
-
 TEST(Fehlerbericht, AnErrorNoHandlerCaughtIsShownAndTheEventCountsAsNotHandled) {
-    SorgeFuerAnwendung();
+    wevo::test::SorgeFuerAnwendung();
     MessageBox::nimmGezeigteTexte();
     MessageBox::setNextAnswer(QMessageBox::Ok);
     EXPECT_FALSE(StelleMitFehlerberichtZu(

@@ -8,23 +8,20 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QPdfWriter>
-#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTimer>
 #include <QUrl>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "Bediener.h"
 #include "database/Description.h"
 #include "database/Settings.h"
 #include "gui/AbiBeratung.h"
@@ -34,6 +31,7 @@
 namespace fs = std::filesystem;
 using namespace wevo;
 using namespace wevo::gui;
+using wevo::test::Bediener;
 
 namespace {
 
@@ -62,49 +60,9 @@ fs::path demoOrdner() {
     return ordner;
 }
 
-// Works the modal dialogs the window opens while a test waits in it: each planned step gets
-// the next dialog; a dialog no step was planned for is a failure and is closed, so that no
-// test hangs.
-class Bediener {
-  public:
-    using Schritt = std::function<void(QWidget* dialog)>;
-    Bediener() {
-        QObject::connect(&takt_, &QTimer::timeout, [this] { schaue(); });
-        takt_.start(10);
-    }
-    ~Bediener() { EXPECT_TRUE(schritte_.empty()) << schritte_.size() << " dialogs not shown"; }
-    void dann(Schritt schritt) { schritte_.push_back(std::move(schritt)); }
-
-  private:
-    void schaue() {
-        auto* dialog = QApplication::activeModalWidget();
-        if (!dialog || dialog == zuletzt_) return;
-        zuletzt_ = dialog;
-        if (schritte_.empty()) {
-            ADD_FAILURE() << "unexpected dialog " << s(dialog->metaObject()->className());
-            dialog->close();
-            return;
-        }
-        auto schritt = std::move(schritte_.front());
-        schritte_.pop_front();
-        schritt(dialog);
-    }
-
-    QTimer takt_;
-    std::deque<Schritt> schritte_;
-    QPointer<QWidget> zuletzt_;
-};
-
 class AustauschFenster : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (QApplication::instance()) return;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);  // lives until the process ends
-    }
+    static void SetUpTestSuite() { test::SorgeFuerAnwendung(); }
 
     void SetUp() override {
         automatischVorher_ = MessageBox::istAutomatisch();

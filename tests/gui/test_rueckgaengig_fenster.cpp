@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "Bediener.h"
 #include "database/Description.h"
 #include "database/Settings.h"
 #include "gui/AbiBeratung.h"
@@ -22,16 +23,6 @@ using namespace wevo::gui;
 
 namespace {
 
-// The window needs an application; the other window tests of this program may have made it.
-void sorgeFuerAnwendung() {
-    if (QApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QApplication anwendung(argc, argv);
-}
-
 std::string alsText(const sql::Value& v) {
     if (const auto* s = std::get_if<std::string>(&v)) return "'" + *s + "'";
     if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
@@ -42,7 +33,7 @@ std::string alsText(const sql::Value& v) {
 class RueckgaengigFensterTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        sorgeFuerAnwendung();
+        test::SorgeFuerAnwendung();
         datei_ = fs::temp_directory_path() /
                  ("wevo-rueckgaengig-fenster-" + std::to_string(::getpid()) + ".wvo");
         fs::remove(datei_);

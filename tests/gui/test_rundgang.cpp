@@ -18,10 +18,10 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <filesystem>
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "Bediener.h"
 #include "database/Description.h"
 #include "database/Settings.h"
 #include "gui/AbiBeratung.h"
@@ -34,6 +34,7 @@
 namespace fs = std::filesystem;
 using namespace wevo;
 using namespace wevo::gui;
+using wevo::test::bediene;
 
 namespace {
 
@@ -43,14 +44,7 @@ std::string s(const QString& text) {
 
 class Rundgang : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (QApplication::instance()) return;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);  // lives until the process ends
-    }
+    static void SetUpTestSuite() { test::SorgeFuerAnwendung(); }
     void SetUp() override {
         automatischVorher_ = MessageBox::istAutomatisch();
         ordner_ = fs::temp_directory_path() /
@@ -72,29 +66,6 @@ class Rundgang : public ::testing::Test {
             LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/" + name + ".json"),
             ziel.string());
         return ziel;
-    }
-
-    // Runs `aktion`, which opens modal dialogs; each dialog that appears goes to the next of
-    // `schritte`. A dialog beyond them is a failure and is closed, so that no test hangs.
-    static void bediene(const std::function<void()>& aktion,
-                        std::vector<std::function<void(QWidget*)>> schritte) {
-        QTimer takt;
-        QWidget* zuletzt = nullptr;
-        std::size_t naechster = 0;
-        QObject::connect(&takt, &QTimer::timeout, [&] {
-            auto* dialog = QApplication::activeModalWidget();
-            if (!dialog || dialog == zuletzt) return;
-            zuletzt = dialog;
-            if (naechster == schritte.size()) {
-                ADD_FAILURE() << "unexpected dialog " << dialog->metaObject()->className();
-                dialog->close();
-                return;
-            }
-            schritte[naechster++](dialog);
-        });
-        takt.start(10);
-        aktion();
-        EXPECT_EQ(naechster, schritte.size()) << "dialogs not shown";
     }
 
     static std::set<QString> knopftexte(QWidget* dialog) {

@@ -1,0 +1,72 @@
+#pragma once
+// Driving the window offscreen as a student would: the application the window needs, and the
+// hand that works the modal dialogs it opens.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace wevo::test {
+
+// The window needs an application; another test of this program may have made it already.
+inline void SorgeFuerAnwendung() {
+    if (QApplication::instance()) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);  // lives until the process ends
+}
+
+// Works the modal dialogs the window opens while a test waits in it: each planned step gets
+// the next dialog; a dialog no step was planned for is a failure and is closed, so that no
+// test hangs. A planned step whose dialog never came is a failure as well.
+class Bediener {
+  public:
+    using Schritt = std::function<void(QWidget* dialog)>;
+    Bediener() {
+        QObject::connect(&takt_, &QTimer::timeout, [this] { schaue(); });
+        takt_.start(10);
+    }
+    ~Bediener() { EXPECT_TRUE(schritte_.empty()) << schritte_.size() << " dialogs not shown"; }
+    Bediener(const Bediener&) = delete;
+    Bediener& operator=(const Bediener&) = delete;
+
+    void dann(Schritt schritt) { schritte_.push_back(std::move(schritt)); }
+
+  private:
+    void schaue() {
+        auto* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog == zuletzt_) return;
+        zuletzt_ = dialog;
+        if (schritte_.empty()) {
+            ADD_FAILURE() << "unexpected dialog " << dialog->metaObject()->className();
+            dialog->close();
+            return;
+        }
+        auto schritt = std::move(schritte_.front());
+        schritte_.pop_front();
+        schritt(dialog);
+    }
+
+    QTimer takt_;
+    std::deque<Schritt> schritte_;
+    QPointer<QWidget> zuletzt_;
+};
+
+// Runs `aktion`, which opens modal dialogs; each dialog that appears goes to the next of
+// `schritte`.
+inline void bediene(const std::function<void()>& aktion, std::vector<Bediener::Schritt> schritte) {
+    Bediener bediener;
+    for (auto& schritt : schritte) bediener.dann(std::move(schritt));
+    aktion();
+}
+
+}  // namespace wevo::test
