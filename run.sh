@@ -22,6 +22,7 @@ if [ "${2:-}" = --sanitize ]; then
   CMAKE_OPTIONS+=(-DWEVO_SANITIZE=ON -DWEVO_BUILD_BENCH=OFF)
   export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 fi
 BUILD_DIR=${BUILD_DIR:-build}
 bash scripts/install-deps.sh
