@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Jahrgangsdateien.h"
 #include "VolleFestplatte.h"
 #include "database/Description.h"
 #include "planfile/Archiv.h"
@@ -25,6 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using test::Abbild;
+using test::AlsText;
+
 std::string Inhalt(const fs::path& pfad) {
     std::ifstream datei(pfad, std::ios::binary | std::ios::ate);
     std::string inhalt(datei ? static_cast<std::size_t>(datei.tellg()) : 0, '\0');
@@ -37,29 +41,6 @@ testing::AssertionResult GleicherInhalt(const std::string& ist, const std::strin
     if (ist == soll) return testing::AssertionSuccess();
     return testing::AssertionFailure()
            << "content differs: " << ist.size() << " bytes instead of " << soll.size();
-}
-
-std::string AlsText(const sql::Value& v) {
-    if (const auto* t = std::get_if<std::string>(&v)) return *t;
-    if (const auto* n = std::get_if<std::int64_t>(&v)) return std::to_string(*n);
-    if (const auto* d = std::get_if<double>(&v)) return std::to_string(*d);
-    return "<null>";
-}
-
-// Every row of one student in the student tables, as text.
-std::string Abbild(sql::Connection& db, std::int64_t schueler) {
-    std::string abbild;
-    for (const std::string tabelle :
-         {"ABP_Schueler", "ABP_SchuelerFaecher", "ABP_SchuelerFehlermeldungen"}) {
-        const std::string spalte = tabelle == "ABP_Schueler" ? "ID" : "Schueler_ID";
-        auto q = db.query("select * from " + tabelle + " where " + spalte + "=:ID order by rowid",
-                          {{"ID", schueler}});
-        while (q.next()) {
-            for (int i = 0; i < q.columnCount(); ++i) abbild += AlsText(q.value(i)) + '|';
-            abbild += '\n';
-        }
-    }
-    return abbild;
 }
 
 nlohmann::json Jahrgang() {
@@ -131,12 +112,7 @@ TEST_F(Abbruch, SendingThatFailsHalfWayKeepsThePlanAndTellsTheUser) {
                               << f.mailerStatus << "\n";
         fs::permissions(mailer, fs::perms::owner_all);
         const auto plan = Inhalt(datei_);
-        Versandauftrag a;
-        a.Datei = datei_.string();
-        a.Vorname = "Yasmin";
-        a.Name = "Ahmadi";
-        a.Klasse = "EF a";
-        a.LehrerEMail = "berg@schule.example";
+        auto a = test::YasminsAuftrag(datei_);
         a.Mailprogramm = f.mailprogramm;
 
         Versandergebnis ergebnis;
@@ -207,14 +183,9 @@ TEST_F(Abbruch, AFullDiskWhileReducingLeavesTheCollectiveFileAndNothingBesideIt)
 // The file a student sends back, as the reduction makes it, with a plan row the collective
 // file lacks (placed last) and two messages of the check run.
 sql::Connection Rueckgabe(sql::Connection& sammel, std::int64_t id, const std::string& neuesFach) {
-    auto db = sql::Connection::inMemory();
-    sammel.copyTo(db);
+    auto db = test::Schuelerdatei(sammel, id);
     db.execute("drop trigger if exists abbruch");  // the fault strikes the collective file only
     const sql::ParamList p = {{"ID", id}};
-    db.execute("update ABP_Schuldaten set Schulnr='WeVO0'");
-    db.execute("delete from ABP_Schueler where ID<>:ID", p);
-    db.execute("delete from ABP_SchuelerFaecher where Schueler_ID<>:ID", p);
-    db.execute("delete from ABP_SchuelerFehlermeldungen");
     db.execute("update ABP_SchuelerFaecher set Kursart_E1='LK', Kursart_E2='LK' where FachKrz='D'");
     db.execute(
         "insert into ABP_SchuelerFaecher (ID, Schueler_ID, Fach_ID, FachKrz, Kursart_E1, "

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Jahrgangsdateien.h"
 #include "database/Description.h"
 #include "planfile/Archiv.h"
 #include "planfile/Ruecklauf.h"
@@ -20,6 +21,9 @@ using namespace wevo;
 namespace fs = std::filesystem;
 
 namespace {
+
+using test::Abbild;
+using test::AlsText;
 
 nlohmann::json Jahrgang() {
     return nlohmann::json::parse(R"({
@@ -37,33 +41,8 @@ nlohmann::json Jahrgang() {
       ]})");
 }
 
-std::string AlsText(const sql::Value& v) {
-    if (const auto* t = std::get_if<std::string>(&v)) return *t;
-    if (const auto* n = std::get_if<std::int64_t>(&v)) return std::to_string(*n);
-    if (const auto* d = std::get_if<double>(&v)) return std::to_string(*d);
-    return "<null>";
-}
-
 std::string Text(sql::Connection& db, const std::string& sql) {
     return AlsText(db.scalar(sql));
-}
-
-// Every row of the student tables (of one student, or of all), as text: equal before and after
-// means nothing changed.
-std::string Abbild(sql::Connection& db, std::optional<std::int64_t> schueler = std::nullopt) {
-    std::string abbild;
-    for (const std::string tabelle :
-         {"ABP_Schueler", "ABP_SchuelerFaecher", "ABP_SchuelerFehlermeldungen"}) {
-        const std::string spalte = tabelle == "ABP_Schueler" ? "ID" : "Schueler_ID";
-        auto q = db.query(
-            "select * from " + tabelle + " where :ID is null or " + spalte + "=:ID order by rowid",
-            {{"ID", schueler}});
-        while (q.next()) {
-            for (int i = 0; i < q.columnCount(); ++i) abbild += AlsText(q.value(i)) + '|';
-            abbild += '\n';
-        }
-    }
-    return abbild;
 }
 
 class Ruecklauf : public ::testing::Test {
@@ -76,13 +55,7 @@ class Ruecklauf : public ::testing::Test {
 
     // The file the student got, as the reduction makes it.
     sql::Connection Schuelerdatei(std::int64_t id) {
-        auto db = sql::Connection::inMemory();
-        sammel.copyTo(db);
-        const sql::ParamList p = {{"ID", id}};
-        db.execute("update ABP_Schuldaten set Schulnr='WeVO0'");
-        db.execute("delete from ABP_Schueler where ID<>:ID", p);
-        db.execute("delete from ABP_SchuelerFaecher where Schueler_ID<>:ID", p);
-        db.execute("delete from ABP_SchuelerFehlermeldungen");
+        auto db = test::Schuelerdatei(sammel, id);
         db.execute("update ABP_SchuelerFaecher set Punkte_E1=null, Punkte_E2=null");
         return db;
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Jahrgangsdateien.h"
 #include "planfile/Versand.h"
 
 using namespace wevo;
@@ -44,12 +45,7 @@ class Versand : public ::testing::Test {
     void MailerEndetMit(int status) { std::ofstream(ordner_ / "status") << status; }
 
     Versandauftrag Auftrag() const {
-        Versandauftrag a;
-        a.Datei = datei_.string();
-        a.Vorname = "Yasmin";
-        a.Name = "Ahmadi";
-        a.Klasse = "EF a";
-        a.LehrerEMail = "berg@schule.example";
+        auto a = test::YasminsAuftrag(datei_);
         a.LehrerName = "Frau Berg";
         return a;
     }
