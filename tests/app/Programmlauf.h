@@ -7,9 +7,9 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "../database/PlanningFiles.h"
 
 namespace wevo::test {
 
@@ -18,12 +18,6 @@ struct Lauf {
     std::string fehler;  // standard error
     int status = -1;     // exit status, -1 when the program did not end normally
 };
-
-// The file's bytes.
-inline std::string Inhalt(const std::filesystem::path& pfad) {
-    std::ifstream datei(pfad, std::ios::binary);
-    return {std::istreambuf_iterator<char>(datei), {}};
-}
 
 // A path quoted for the shell.
 inline std::string Q(const std::filesystem::path& p) {
@@ -45,7 +39,7 @@ inline Lauf Fuehre(const std::string& befehl) {
         lauf.aus.append(puffer.data(), gelesen);
     const int rc = pclose(pipe);
     lauf.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    lauf.fehler = Inhalt(fehlerDatei);
+    lauf.fehler = fileBytes(fehlerDatei);
     std::filesystem::remove(fehlerDatei);
     return lauf;
 }

@@ -203,7 +203,7 @@ TEST_F(BoeseEingaben, SqlCharactersCutUtf8AndNulBytesComeOutOfCheckAndPrint) {
 
     const auto druck = Cli("print " + Q(datei_) + " --pdf " + Q(pdf_));
     ASSERT_EQ(druck.status, 0) << druck.fehler;
-    EXPECT_EQ(wevo::test::Inhalt(pdf_).rfind("%PDF", 0), 0u);
+    EXPECT_EQ(wevo::test::fileBytes(pdf_).rfind("%PDF", 0), 0u);
 }
 
 // The message codes of every student's check run.

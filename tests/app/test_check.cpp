@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using wevo::test::Inhalt;
+using wevo::test::fileBytes;
 using wevo::test::Lauf;
 
 Lauf Pruefe(const std::string& argumente) {
@@ -56,7 +56,7 @@ class CheckBefehl : public ::testing::Test {
 
 TEST_F(CheckBefehl, JsonOfACollectiveFileInNameOrderAndFileUnchanged) {
     const auto datei = Demo("gymnasium-sammeldatei");
-    const auto vorher = Inhalt(datei);
+    const auto vorher = fileBytes(datei);
     const auto lauf = Pruefe(Q(datei) + " --json");
     ASSERT_TRUE(lauf.status == 0 || lauf.status == 1) << lauf.fehler;
     const auto json = nlohmann::json::parse(lauf.aus);
@@ -80,7 +80,7 @@ TEST_F(CheckBefehl, JsonOfACollectiveFileInNameOrderAndFileUnchanged) {
         }
     }
     EXPECT_EQ(lauf.status, fehler ? 1 : 0);
-    EXPECT_EQ(Inhalt(datei), vorher);
+    EXPECT_EQ(fileBytes(datei), vorher);
 }
 
 TEST_F(CheckBefehl, WriteStoresMessagesCountsAndPhaseAsTheWindowDoes) {
@@ -151,13 +151,13 @@ TEST_F(CheckBefehl, UnusableFilesExitTwoWithAMessageAndStayUnchanged) {
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.datei.string());
-        const auto vorher = fs::exists(f.datei) ? Inhalt(f.datei) : std::string();
+        const auto vorher = fs::exists(f.datei) ? fileBytes(f.datei) : std::string();
         const auto lauf = Pruefe(Q(f.datei) + " --write");
         EXPECT_EQ(lauf.status, 2);
         EXPECT_NE(lauf.fehler.find(f.inMeldung), std::string::npos) << lauf.fehler;
         EXPECT_EQ(std::count(lauf.fehler.begin(), lauf.fehler.end(), '\n'), 1) << lauf.fehler;
         if (fs::exists(f.datei)) {
-            EXPECT_EQ(Inhalt(f.datei), vorher);
+            EXPECT_EQ(fileBytes(f.datei), vorher);
         }
         EXPECT_FALSE(fs::exists(f.datei.string() + ".wevo-check"));
     }
@@ -166,16 +166,16 @@ TEST_F(CheckBefehl, UnusableFilesExitTwoWithAMessageAndStayUnchanged) {
 TEST_F(CheckBefehl, AWrappedFileIsCheckedOnACopyAndStaysWrapped) {
     const auto datei = Demo("gymnasium");
     wevo::PackeFuerVersand(datei.string(), wevo::StandardArchivKennwort);
-    const auto gepackt = Inhalt(datei);
+    const auto gepackt = fileBytes(datei);
     ASSERT_EQ(gepackt.substr(0, 2), "PK");
 
     const auto lesen = Pruefe(Q(datei) + " --json");
     ASSERT_TRUE(lesen.status == 0 || lesen.status == 1) << lesen.fehler;
-    EXPECT_EQ(Inhalt(datei), gepackt);
+    EXPECT_EQ(fileBytes(datei), gepackt);
 
     const auto schreiben = Pruefe(Q(datei) + " --json --write --phase G");
     ASSERT_TRUE(schreiben.status == 0 || schreiben.status == 1) << schreiben.fehler;
-    EXPECT_EQ(Inhalt(datei).substr(0, 2), "PK");
+    EXPECT_EQ(fileBytes(datei).substr(0, 2), "PK");
     ASSERT_TRUE(
         wevo::EntpackeFallsGepackt(datei.string(), wevo::StandardArchivKennwort).oeffenbar());
     wevo::sql::Connection db(datei.string());

@@ -20,8 +20,8 @@ namespace {
 constexpr const char* kKennwort = "gHaV$Ry";
 
 using wevo::test::Cli;
+using wevo::test::fileBytes;
 using wevo::test::Fuehre;
-using wevo::test::Inhalt;
 using wevo::test::Lauf;
 using wevo::test::Q;
 
@@ -57,9 +57,9 @@ class Austausch : public ::testing::Test {
 TEST_F(Austausch, PackedFileOpensInUnzipAndPythonAndUnpacksToTheSameDatabase) {
     if (!Gibt("unzip") || !Gibt("python3")) GTEST_SKIP() << "unzip or python3 missing";
     const auto datei = Demo("gymnasium", "Schneider.wvo");
-    const auto plan = Inhalt(datei);
+    const auto plan = fileBytes(datei);
     ASSERT_EQ(Cli("pack " + Q(datei)).status, 0);
-    EXPECT_EQ(Inhalt(datei).substr(0, 2), "PK");
+    EXPECT_EQ(fileBytes(datei).substr(0, 2), "PK");
     EXPECT_EQ(Dateien(), 1u);
 
     const auto unzip =
@@ -75,15 +75,15 @@ TEST_F(Austausch, PackedFileOpensInUnzipAndPythonAndUnpacksToTheSameDatabase) {
     EXPECT_TRUE(python.aus == plan) << "zipfile gave " << python.aus.size() << " bytes";
 
     // a wrapped file is not wrapped twice
-    const auto gepackt = Inhalt(datei);
+    const auto gepackt = fileBytes(datei);
     EXPECT_EQ(Cli("pack " + Q(datei)).status, 2);
-    EXPECT_TRUE(Inhalt(datei) == gepackt);
+    EXPECT_TRUE(fileBytes(datei) == gepackt);
 
     EXPECT_EQ(Cli("unpack " + Q(datei)).status, 0);
-    EXPECT_TRUE(Inhalt(datei) == plan);
+    EXPECT_TRUE(fileBytes(datei) == plan);
     // a plain file stays as it is
     EXPECT_EQ(Cli("unpack " + Q(datei)).status, 0);
-    EXPECT_TRUE(Inhalt(datei) == plan);
+    EXPECT_TRUE(fileBytes(datei) == plan);
     EXPECT_EQ(Dateien(), 1u);
     EXPECT_EQ(Cli("pack " + Q(ordner_ / "fehlt.wvo")).status, 2);
 }
@@ -91,7 +91,7 @@ TEST_F(Austausch, PackedFileOpensInUnzipAndPythonAndUnpacksToTheSameDatabase) {
 TEST_F(Austausch, InfoZipArchiveUnpacksAndHostileArchivesChangeNothing) {
     if (!Gibt("zip") || !Gibt("python3")) GTEST_SKIP() << "zip or python3 missing";
     const auto vorlage = Demo("gymnasium", "Vorlage.wvo");
-    const auto plan = Inhalt(vorlage);
+    const auto plan = fileBytes(vorlage);
     fs::copy_file(vorlage, ordner_ / "Lena.wvo");
     fs::remove(vorlage);
 
@@ -126,9 +126,9 @@ TEST_F(Austausch, InfoZipArchiveUnpacksAndHostileArchivesChangeNothing) {
                          "Lena.wvo")
                       .status,
                   0);
-        const auto archiv = Inhalt(datei);
+        const auto archiv = fileBytes(datei);
         EXPECT_EQ(Cli("unpack " + Q(datei)).status, f.status);
-        EXPECT_TRUE(Inhalt(datei) == (f.status == 0 ? plan : archiv));
+        EXPECT_TRUE(fileBytes(datei) == (f.status == 0 ? plan : archiv));
         EXPECT_EQ(Dateien(), 1u);
         EXPECT_FALSE(fs::exists("/tmp/Lena.wvo"));
     }
@@ -141,13 +141,13 @@ TEST_F(Austausch, ReduceRenamesTheCollectiveFileAfterTheStudentOrLeavesItUnchang
         wevo::sql::Connection db(sammel.string(), wevo::sql::OpenMode::ReadOnly);
         id = std::get<std::int64_t>(db.scalar("select ID from ABP_Schueler where Name='Demir'"));
     }
-    const auto vorher = Inhalt(sammel);
+    const auto vorher = fileBytes(sammel);
     EXPECT_EQ(Cli("reduce " + Q(sammel) + " --student 999").status, 2);
     const auto belegt = ordner_ / "Demir_Elif_EF b_EF.1.wvo";
     std::ofstream(belegt) << "schon da";
     EXPECT_EQ(Cli("reduce " + Q(sammel) + " --student " + std::to_string(id)).status, 2);
-    EXPECT_EQ(Inhalt(belegt), "schon da");
-    EXPECT_TRUE(Inhalt(sammel) == vorher);
+    EXPECT_EQ(fileBytes(belegt), "schon da");
+    EXPECT_TRUE(fileBytes(sammel) == vorher);
     EXPECT_EQ(Dateien(), 2u);
     fs::remove(belegt);
 
@@ -183,13 +183,13 @@ TEST_F(Austausch, AFullDiskWhileWrappingOrReducingLeavesTheFileUsable) {
         SCOPED_TRACE(f.name);
         SetUp();
         const auto datei = Demo(f.demo, "Plan.wvo");
-        const auto vorher = Inhalt(datei);
+        const auto vorher = fileBytes(datei);
         const std::string aufruf = std::string(f.befehl) + " " + Q(datei) + f.optionen;
         const auto lauf =
             Fuehre(std::string("sh -c \"") + (f.signalIgnoriert ? "trap '' XFSZ; " : "") +
                    "ulimit -f 4; exec '" + WEVO_CLI + "' " + aufruf + "\"");
         EXPECT_NE(lauf.status, 0);
-        EXPECT_TRUE(Inhalt(datei) == vorher);
+        EXPECT_TRUE(fileBytes(datei) == vorher);
         if (f.signalIgnoriert) {
             EXPECT_EQ(lauf.status, 2);
             EXPECT_EQ(Dateien(), 1u);

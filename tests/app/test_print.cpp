@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 using wevo::test::Cli;
+using wevo::test::fileBytes;
 using wevo::test::Fuehre;
-using wevo::test::Inhalt;
 using wevo::test::Lauf;
 using wevo::test::Q;
 
@@ -74,10 +74,10 @@ class Drucken : public ::testing::Test {
 
 TEST_F(Drucken, TheFormOfADemoStudentHoldsEveryTextOfTheForm) {
     const auto datei = Demo("gymnasium");
-    const auto vorher = Inhalt(datei);
+    const auto vorher = fileBytes(datei);
     const auto pdf = ordner_ / "wahlbogen.pdf";
     ASSERT_EQ(Cli("print " + Q(datei) + " --pdf " + Q(pdf)).status, 0);
-    EXPECT_TRUE(Inhalt(datei) == vorher);
+    EXPECT_TRUE(fileBytes(datei) == vorher);
     EXPECT_FALSE(fs::exists(pdf.string() + ".tmp"));
     EXPECT_EQ(Seiten(pdf), 1);
     const auto text = PdfText(pdf);
@@ -137,7 +137,7 @@ TEST_F(Drucken, TheFormOfADemoStudentHoldsEveryTextOfTheForm) {
 
     // an A4 portrait page: 496 x 702 pixels at 60 dpi
     ASSERT_EQ(Fuehre("pdftoppm -png -r 60 " + Q(pdf) + " " + Q(ordner_ / "seite")).status, 0);
-    const auto png = Inhalt(ordner_ / "seite-1.png");
+    const auto png = fileBytes(ordner_ / "seite-1.png");
     ASSERT_GT(png.size(), 24u);
     const auto zahl = [&](std::size_t von) {
         return (static_cast<unsigned char>(png[von]) << 24) |
@@ -179,10 +179,10 @@ TEST_F(Drucken, OnePagePerStudentAndTheSubjectFilter) {
 TEST_F(Drucken, AWrappedFileOfAWeiterbildungskollegPrintsWithoutGuardianAndStaysWrapped) {
     const auto datei = Demo("weiterbildungskolleg");
     ASSERT_EQ(Cli("pack " + Q(datei)).status, 0);
-    const auto gepackt = Inhalt(datei);
+    const auto gepackt = fileBytes(datei);
     const auto pdf = ordner_ / "wb.pdf";
     ASSERT_EQ(Cli("print " + Q(datei) + " --pdf " + Q(pdf)).status, 0);
-    EXPECT_TRUE(Inhalt(datei) == gepackt);
+    EXPECT_TRUE(fileBytes(datei) == gepackt);
     const auto text = PdfText(pdf);
     EXPECT_NE(text.find("Unterschrift de"), std::string::npos);
     EXPECT_EQ(text.find("Erziehungsberechtigten"), std::string::npos);

@@ -31,7 +31,7 @@ using namespace wevo;
 namespace {
 
 using wevo::test::Cli;
-using wevo::test::Inhalt;
+using wevo::test::fileBytes;
 using wevo::test::Lauf;
 using wevo::test::Q;
 
@@ -151,14 +151,14 @@ class Beratungslehrer : public ::testing::Test {
 
 TEST_F(Beratungslehrer, SplitMakesEveryStudentsReducedFileAndOnlyReadsTheCollectiveFile) {
     fs::permissions(sammel_, fs::perms(0444));  // a write-protected file is only read
-    const auto vorher = Inhalt(sammel_);
+    const auto vorher = fileBytes(sammel_);
     const auto namen = Schuelerdateien();
     const auto aus = dir_ / "aus";
     const auto lauf = Cli("split " + Q(sammel_) + " --out " + Q(aus) +
                           " --teacher-mail neu@schule.example --first-half-year 3 "
                           "--language-mode 1");
     ASSERT_EQ(lauf.status, 0) << lauf.fehler;
-    EXPECT_EQ(Inhalt(sammel_), vorher);
+    EXPECT_EQ(fileBytes(sammel_), vorher);
     EXPECT_EQ(Zeilen(lauf.aus).size(), namen.size());
     EXPECT_EQ(std::distance(fs::directory_iterator(aus), fs::directory_iterator{}),
               static_cast<long>(namen.size()));
@@ -182,15 +182,15 @@ TEST_F(Beratungslehrer, SplitMakesEveryStudentsReducedFileAndOnlyReadsTheCollect
     const auto nochmal = Cli("split " + Q(sammel_) + " --out " + Q(aus) + " --pack");
     EXPECT_EQ(nochmal.status, 2);
     EXPECT_NE(nochmal.fehler.find("gibt es schon"), std::string::npos) << nochmal.fehler;
-    EXPECT_EQ(Inhalt(aus / namen.begin()->second).substr(0, 6), "SQLite");
-    EXPECT_EQ(Inhalt(sammel_), vorher);
+    EXPECT_EQ(fileBytes(aus / namen.begin()->second).substr(0, 6), "SQLite");
+    EXPECT_EQ(fileBytes(sammel_), vorher);
 }
 
 TEST_F(Beratungslehrer, APlanMadeInAStudentFileComesBackIntoTheCollectiveFile) {
     const auto aus = Teile("--pack");
     const auto id = IdVon("Schulz");
     const auto datei = aus / Schuelerdateien().at(id);
-    ASSERT_EQ(Inhalt(datei).substr(0, 2), "PK");  // wrapped for sending
+    ASSERT_EQ(fileBytes(datei).substr(0, 2), "PK");  // wrapped for sending
     ASSERT_TRUE(EntpackeFallsGepackt(datei.string(), StandardArchivKennwort).oeffenbar());
     {
         // the student plans EF.2 in the window: one edit of a plan row through the data module
@@ -215,7 +215,7 @@ TEST_F(Beratungslehrer, APlanMadeInAStudentFileComesBackIntoTheCollectiveFile) {
     // the window's check run stores messages and counts; then the file goes back wrapped
     ASSERT_LE(Cli("check " + Q(datei) + " --write --phase G").status, 1);
     PackeFuerVersand(datei.string(), StandardArchivKennwort);
-    const auto zurueck = Inhalt(datei);
+    const auto zurueck = fileBytes(datei);
     std::string meldungen, zahlen;
     {
         const auto kopie = dir_ / "blick.wvo";
@@ -255,7 +255,7 @@ TEST_F(Beratungslehrer, APlanMadeInAStudentFileComesBackIntoTheCollectiveFile) {
                    p),
               zahlen);
     EXPECT_EQ(AbbildOhne(sammel_, id), andere);
-    EXPECT_EQ(Inhalt(datei), zurueck);  // the returned file is only read
+    EXPECT_EQ(fileBytes(datei), zurueck);  // the returned file is only read
 }
 
 TEST_F(Beratungslehrer, CollectRefusesWhatItCannotMatchAndTakesTheRest) {
@@ -286,10 +286,10 @@ TEST_F(Beratungslehrer, CollectRefusesWhatItCannotMatchAndTakesTheRest) {
         schlechte += " " + Q(pfad);
     }
 
-    const auto vorher = Inhalt(sammel_);
+    const auto vorher = fileBytes(sammel_);
     const auto nurSchlechte = Cli("collect " + Q(sammel_) + schlechte);
     EXPECT_EQ(nurSchlechte.status, 1);
-    EXPECT_EQ(Inhalt(sammel_), vorher);
+    EXPECT_EQ(fileBytes(sammel_), vorher);
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.datei);
         const auto zeile = "Abgelehnt: " + (dir_ / f.datei).string() + ": ";

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "../database/PlanningFiles.h"
 #include "Bediener.h"
 #include "database/Description.h"
 #include "database/Settings.h"
@@ -35,10 +36,7 @@ using wevo::test::Bediener;
 
 namespace {
 
-std::string Inhalt(const fs::path& pfad) {
-    std::ifstream datei(pfad, std::ios::binary);
-    return {std::istreambuf_iterator<char>(datei), {}};
-}
+using wevo::test::fileBytes;
 
 std::string s(const QString& text) {
     return text.toStdString();
@@ -185,7 +183,7 @@ TEST_F(AustauschFenster, AStudentPicksHimselfOutOfTheCollectiveFile) {
         SCOPED_TRACE(f.name);
         neuerFall();
         const auto sammel = kopiere("gymnasium-sammeldatei", "jahrgang.wvo");
-        const auto vorher = Inhalt(sammel);
+        const auto vorher = fileBytes(sammel);
         const auto eigene = ordner_ / "Becker_Jonas_EF a_EF.1.wvo";
         bool offen = false;
         {
@@ -214,7 +212,7 @@ TEST_F(AustauschFenster, AStudentPicksHimselfOutOfTheCollectiveFile) {
             EXPECT_TRUE(kind<QWidget>("pnlGrid")->isVisible());
             EXPECT_GT(kind<QTableView>("grdSF")->model()->rowCount(), 0);
         } else {
-            EXPECT_EQ(Inhalt(sammel), vorher);
+            EXPECT_EQ(fileBytes(sammel), vorher);
         }
     }
 }
@@ -282,10 +280,10 @@ TEST_F(AustauschFenster, TheSendButtonHandsTheFileToTheMailProgramAndEnds) {
             EXPECT_FALSE(fenster_->DateiGeoeffnet());
             EXPECT_THROW(fenster_->Platz().DM(), std::logic_error);
         }
-        EXPECT_EQ(Inhalt(datei).substr(0, f.dateiBeginn.size()), f.dateiBeginn);
+        EXPECT_EQ(fileBytes(datei).substr(0, f.dateiBeginn.size()), f.dateiBeginn);
         EXPECT_EQ(fs::exists(url), f.mailGeoeffnet);
         if (f.mailGeoeffnet) {
-            const auto mailto = Inhalt(url);
+            const auto mailto = fileBytes(url);
             EXPECT_EQ(mailto.rfind("mailto:oberstufe@gymnasium-stadtpark.example?", 0), 0u)
                 << mailto;
             EXPECT_NE(mailto.find(betreff), std::string::npos) << mailto;
@@ -318,10 +316,10 @@ TEST_F(AustauschFenster, ThePrintButtonPreviewsTheFormOfTheShownStudent) {
             QPdfWriter schreiber(QString::fromStdString(pdf.string()));
             fenster_->ZeichneWahlbogen(schreiber);
         }
-        EXPECT_EQ(Inhalt(pdf).substr(0, 5), "%PDF-");
+        EXPECT_EQ(fileBytes(pdf).substr(0, 5), "%PDF-");
         const auto befehl = "pdftotext -layout '" + pdf.string() + "' '" + pdf.string() + ".txt'";
         EXPECT_EQ(std::system(befehl.c_str()), 0);
-        return Inhalt(pdf.string() + ".txt");
+        return fileBytes(pdf.string() + ".txt");
     };
     const auto alle = text(false);
     const auto belegt = text(true);
@@ -365,9 +363,9 @@ TEST_F(AustauschFenster, APlanWhoseFileWentAwayIsSavedAndThatFileIsSent) {
         ASSERT_EQ(gezeigt.size(), 1u);
         EXPECT_NE(s(gezeigt[0]).find("während der Beratung"), std::string::npos) << s(gezeigt[0]);
         const auto gesendet = ordner_ / f.gesendet;
-        EXPECT_EQ(Inhalt(gesendet).substr(0, 2), "PK") << "the saved plan, wrapped for sending";
-        if (f.ersetzt) EXPECT_EQ(Inhalt(datei), "eine andere Datei");
-        const auto mailto = s(QUrl::fromPercentEncoding(QByteArray::fromStdString(Inhalt(url))));
+        EXPECT_EQ(fileBytes(gesendet).substr(0, 2), "PK") << "the saved plan, wrapped for sending";
+        if (f.ersetzt) EXPECT_EQ(fileBytes(datei), "eine andere Datei");
+        const auto mailto = s(QUrl::fromPercentEncoding(QByteArray::fromStdString(fileBytes(url))));
         EXPECT_NE(mailto.find("&attach=" + gesendet.string()), std::string::npos) << mailto;
     }
 }

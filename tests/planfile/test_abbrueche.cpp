@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../database/PlanningFiles.h"
 #include "Jahrgangsdateien.h"
 #include "VolleFestplatte.h"
 #include "database/Description.h"
@@ -26,16 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using wevo::test::fileBytes;
+
 using test::Abbild;
 using test::AlsText;
-
-std::string Inhalt(const fs::path& pfad) {
-    std::ifstream datei(pfad, std::ios::binary | std::ios::ate);
-    std::string inhalt(datei ? static_cast<std::size_t>(datei.tellg()) : 0, '\0');
-    datei.seekg(0);
-    datei.read(inhalt.data(), static_cast<std::streamsize>(inhalt.size()));
-    return inhalt;
-}
 
 testing::AssertionResult GleicherInhalt(const std::string& ist, const std::string& soll) {
     if (ist == soll) return testing::AssertionSuccess();
@@ -111,7 +106,7 @@ TEST_F(Abbruch, SendingThatFailsHalfWayKeepsThePlanAndTellsTheUser) {
         std::ofstream(mailer) << "#!/bin/sh\n: > '" << gerufen.string() << "'\nexit "
                               << f.mailerStatus << "\n";
         fs::permissions(mailer, fs::perms::owner_all);
-        const auto plan = Inhalt(datei_);
+        const auto plan = fileBytes(datei_);
         auto a = test::YasminsAuftrag(datei_);
         a.Mailprogramm = f.mailprogramm;
 
@@ -132,9 +127,9 @@ TEST_F(Abbruch, SendingThatFailsHalfWayKeepsThePlanAndTellsTheUser) {
         EXPECT_EQ(Dateien(), (std::vector<std::string>{"Jahrgang.wvo", "mailer.sh"}));
 
         // The plan is there, wrapped or not, and the next opening finds it as it was.
-        EXPECT_EQ(Inhalt(datei_).starts_with("PK\3\4"), f.gepackt);
+        EXPECT_EQ(fileBytes(datei_).starts_with("PK\3\4"), f.gepackt);
         EXPECT_TRUE(EntpackeFallsGepackt(datei_.string(), a.ArchivKennwort).oeffenbar());
-        EXPECT_TRUE(GleicherInhalt(Inhalt(datei_), plan));
+        EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), plan));
     }
 }
 
@@ -154,7 +149,7 @@ TEST_F(Abbruch, AFullDiskWhileReducingLeavesTheCollectiveFileAndNothingBesideIt)
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         SetUp();
-        const auto vorher = Inhalt(datei_);
+        const auto vorher = fileBytes(datei_);
         const auto verdichter = [&](const std::string& quelle, const std::string& ziel) {
             test::VolleFestplatte platte(f.platzBeimVerdichten);
             VerdichteMitVacuum(quelle, ziel);
@@ -169,7 +164,7 @@ TEST_F(Abbruch, AFullDiskWhileReducingLeavesTheCollectiveFileAndNothingBesideIt)
         } catch (const EinzeldateiFehler& e) {
             EXPECT_EQ(std::string(e.what()).rfind(f.meldung, 0), 0u) << e.what();
         }
-        EXPECT_TRUE(GleicherInhalt(Inhalt(datei_), vorher));
+        EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), vorher));
         EXPECT_EQ(Dateien(), std::vector<std::string>{"Jahrgang.wvo"});
         EXPECT_EQ(offen.scalar("select count(*) from ABP_Schueler"), sql::Value(std::int64_t{2}));
 
@@ -229,7 +224,7 @@ TEST_F(Abbruch, AReturnedFileThatFailsHalfWayIsTakenBackWhollyOrNotAtAll) {
                 "Fehlergruppe, Sortierung) values (9, 'ALT', 'alte Meldung', 'B', 1)");
             sammel.execute(f.ausloeser);
         }
-        const auto vorher = Inhalt(datei_);
+        const auto vorher = fileBytes(datei_);
 
         // Only the failing file: the collective file stays byte for byte as it was.
         {
@@ -237,7 +232,7 @@ TEST_F(Abbruch, AReturnedFileThatFailsHalfWayIsTakenBackWhollyOrNotAtAll) {
             auto rueckgabe = Rueckgabe(sammel, 9, "M");
             EXPECT_THROW(UebernimmRuecklauf(sammel, rueckgabe), RuecklaufFehler);
         }
-        EXPECT_TRUE(GleicherInhalt(Inhalt(datei_), vorher));
+        EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), vorher));
 
         // A good file before it is taken completely, the failing one not at all.
         std::string neunVorher, siebenErwartet;

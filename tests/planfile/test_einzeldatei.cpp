@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../database/PlanningFiles.h"
 #include "database/Description.h"
 #include "planfile/Einzeldatei.h"
 #include "sql/Connection.h"
@@ -17,6 +18,8 @@ using namespace wevo;
 namespace fs = std::filesystem;
 
 namespace {
+
+using wevo::test::fileBytes;
 
 // A collective file of two students, with everything a student file must not carry.
 nlohmann::json Sammeldatei() {
@@ -45,11 +48,6 @@ std::int64_t Zahl(sql::Connection& db, const std::string& sql) {
 std::string Text(sql::Connection& db, const std::string& sql) {
     const auto v = db.scalar(sql);
     return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : "<null>";
-}
-
-std::string Inhalt(const fs::path& pfad) {
-    std::ifstream datei(pfad, std::ios::binary);
-    return {std::istreambuf_iterator<char>(datei), {}};
 }
 
 class Einzeldatei : public ::testing::Test {
@@ -122,7 +120,7 @@ TEST_F(Einzeldatei, KeepsOnlyTheChosenStudentUnderHisNameWithoutTeachersBackupsP
               "<null>");
     EXPECT_EQ(Text(db, "select BeratungslehrerEMail from ABP_Schuldaten"), "alt@schule.example");
     // compacted: the other student's name is nowhere in the file any more
-    EXPECT_EQ(Inhalt(neu).find("Becker"), std::string::npos);
+    EXPECT_EQ(fileBytes(neu).find("Becker"), std::string::npos);
 }
 
 TEST_F(Einzeldatei, WithoutRenamingReducesInPlaceAndSetsAddressAndChangeableHalfYears) {
@@ -182,12 +180,12 @@ TEST_F(Einzeldatei, AFailureAtAnyStepLeavesTheCollectiveFileUnchanged) {
         }
         const auto nebenan =
             std::distance(fs::directory_iterator(ordner_), fs::directory_iterator{});
-        const auto vorher = Inhalt(sammel_);
+        const auto vorher = fileBytes(sammel_);
         sql::Connection offen(sammel_.string());
         EinzeldateiAuftrag a;
         a.SchuelerID = f.schueler;
         EXPECT_THROW(ErzeugeEinzeldatei(offen, a, f.verdichter), EinzeldateiFehler);
-        EXPECT_TRUE(Inhalt(sammel_) == vorher);
+        EXPECT_TRUE(fileBytes(sammel_) == vorher);
         EXPECT_EQ(std::distance(fs::directory_iterator(ordner_), fs::directory_iterator{}),
                   nebenan);
         EXPECT_EQ(Zahl(offen, "select count(*) from ABP_Schueler"), 2);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../database/PlanningFiles.h"
 #include "VolleFestplatte.h"
 #include "planfile/Archiv.h"
 #include "planfile/Ruecklauf.h"
@@ -26,13 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string LiesDatei(const fs::path& pfad) {
-    std::ifstream datei(pfad, std::ios::binary | std::ios::ate);
-    std::string inhalt(datei ? static_cast<std::size_t>(datei.tellg()) : 0, '\0');
-    datei.seekg(0);
-    datei.read(inhalt.data(), static_cast<std::streamsize>(inhalt.size()));
-    return inhalt;
-}
+using wevo::test::fileBytes;
 
 void SchreibeDatei(const fs::path& pfad, const std::string& inhalt) {
     std::ofstream(pfad, std::ios::binary | std::ios::trunc) << inhalt;
@@ -54,7 +49,7 @@ std::string Datenbankinhalt() {
             db.execute("create table ABP_Schueler (ID integer, Name varchar(50))");
             db.execute("insert into ABP_Schueler values (1, 'Ahmadi')");
         }
-        auto bytes = LiesDatei(pfad);
+        auto bytes = fileBytes(pfad);
         fs::remove(pfad);
         return bytes;
     }();
@@ -202,7 +197,7 @@ std::string Verschluesselt(const std::string& inhalt, zip_uint16_t verfahren,
     const auto index = zip_file_add(archiv, "Beratung.wvo", quelle, 0);
     EXPECT_EQ(zip_file_set_encryption(archiv, index, verfahren, kennwort), 0);
     EXPECT_EQ(zip_close(archiv), 0);
-    auto bytes = LiesDatei(pfad);
+    auto bytes = fileBytes(pfad);
     fs::remove(pfad);
     return bytes;
 }
@@ -348,11 +343,11 @@ TEST_F(FeindlichesArchiv, IsRefusedAndLeavesTheArchiveAndItsFolderAsTheyWere) {
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);
         SchreibeDatei(datei_, fall.archiv());
-        const auto vorher = LiesDatei(datei_);
+        const auto vorher = fileBytes(datei_);
         const auto ergebnis = EntpackeFallsGepackt(datei_.string(), StandardArchivKennwort);
         EXPECT_EQ(ergebnis.status, fall.erwartet) << ergebnis.meldung;
         EXPECT_EQ(ergebnis.meldung, fall.meldung);
-        EXPECT_TRUE(GleicherInhalt(LiesDatei(datei_), vorher));
+        EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), vorher));
         NurDiePlanungsdatei();
         EXPECT_FALSE(fs::exists(fs::symlink_status(ausbruch)));
 
@@ -363,7 +358,7 @@ TEST_F(FeindlichesArchiv, IsRefusedAndLeavesTheArchiveAndItsFolderAsTheyWere) {
         } catch (const RuecklaufFehler& e) {
             EXPECT_NE(std::string(e.what()).find(ergebnis.meldung), std::string::npos) << e.what();
         }
-        EXPECT_TRUE(GleicherInhalt(LiesDatei(datei_), vorher));
+        EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), vorher));
     }
 }
 
@@ -384,7 +379,7 @@ TEST_F(FeindlichesArchiv, ASoundEntryBecomesThePlanningFileWhateverItsName) {
         SchreibeDatei(datei_, archiv());
         const auto ergebnis = EntpackeFallsGepackt(datei_.string(), StandardArchivKennwort);
         EXPECT_EQ(ergebnis.status, EntpackStatus::Entpackt) << ergebnis.meldung;
-        EXPECT_TRUE(GleicherInhalt(LiesDatei(datei_), db));
+        EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), db));
         NurDiePlanungsdatei();
     }
 }
@@ -392,7 +387,7 @@ TEST_F(FeindlichesArchiv, ASoundEntryBecomesThePlanningFileWhateverItsName) {
 TEST_F(FeindlichesArchiv, AFullDiskWhileUnpackingLeavesTheArchiveAndNothingBesideIt) {
     SchreibeDatei(datei_, Verschluesselt(Datenbankinhalt(), ZIP_EM_TRAD_PKWARE,
                                          StandardArchivKennwort.data()));
-    const auto vorher = LiesDatei(datei_);
+    const auto vorher = fileBytes(datei_);
     EntpackErgebnis ergebnis{EntpackStatus::Entpackt, {}};
     {
         test::VolleFestplatte platte(1000);
@@ -404,12 +399,12 @@ TEST_F(FeindlichesArchiv, AFullDiskWhileUnpackingLeavesTheArchiveAndNothingBesid
                                      0),
               0u)
         << ergebnis.meldung;
-    EXPECT_TRUE(GleicherInhalt(LiesDatei(datei_), vorher));
+    EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), vorher));
     NurDiePlanungsdatei();
 
     EXPECT_EQ(EntpackeFallsGepackt(datei_.string(), StandardArchivKennwort).status,
               EntpackStatus::Entpackt);
-    EXPECT_TRUE(GleicherInhalt(LiesDatei(datei_), Datenbankinhalt()));
+    EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), Datenbankinhalt()));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "../database/PlanningFiles.h"
 #include "planfile/Archiv.h"
 
 using namespace wevo;
@@ -16,10 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string LiesDatei(const fs::path& pfad) {
-    std::ifstream datei(pfad, std::ios::binary);
-    return {std::istreambuf_iterator<char>(datei), {}};
-}
+using wevo::test::fileBytes;
 
 // An archive with one entry under traditional encryption, as the counselling teacher sends it.
 std::string VerschluesseltesArchiv(const fs::path& pfad) {
@@ -33,7 +31,7 @@ std::string VerschluesseltesArchiv(const fs::path& pfad) {
                                       std::string(StandardArchivKennwort).c_str()),
               0);
     EXPECT_EQ(zip_close(archiv), 0);
-    return LiesDatei(pfad);
+    return fileBytes(pfad);
 }
 
 }  // namespace
@@ -51,6 +49,6 @@ TEST(EntpackenNachFuzzerfund, StrongEncryptionFlagIsRefusedAsDamagedWithoutOpeni
     const auto ergebnis = EntpackeFallsGepackt(datei.string(), StandardArchivKennwort);
     EXPECT_EQ(ergebnis.status, EntpackStatus::Beschaedigt);
     EXPECT_EQ(ergebnis.meldung, "Das ZIP-Archiv ist beschädigt oder unvollständig.");
-    EXPECT_EQ(LiesDatei(datei), bytes);
+    EXPECT_EQ(fileBytes(datei), bytes);
     fs::remove(datei);
 }

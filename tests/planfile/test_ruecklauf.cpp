@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../database/PlanningFiles.h"
 #include "Jahrgangsdateien.h"
 #include "database/Description.h"
 #include "planfile/Archiv.h"
@@ -21,6 +22,8 @@ using namespace wevo;
 namespace fs = std::filesystem;
 
 namespace {
+
+using wevo::test::fileBytes;
 
 using test::Abbild;
 using test::AlsText;
@@ -216,10 +219,6 @@ class Ruecklaufdateien : public Ruecklauf {
     }
     void TearDown() override { fs::remove_all(ordner_); }
 
-    static std::string Inhalt(const fs::path& pfad) {
-        std::ifstream f(pfad, std::ios::binary);
-        return {std::istreambuf_iterator<char>(f), {}};
-    }
     static int KopienImTemp() {
         const auto praefix = "wevo-ruecklauf-" + std::to_string(::getpid()) + "-";
         int n = 0;
@@ -241,12 +240,12 @@ TEST_F(Ruecklaufdateien, AWrappedFileIsReadOnItsCopyAndStaysAsItCame) {
         datei.copyTo(ziel);
     }
     PackeFuerVersand(pfad.string(), StandardArchivKennwort);
-    const auto vorher = Inhalt(pfad);
+    const auto vorher = fileBytes(pfad);
     {
         Ruecklaufdatei ruecklauf(pfad.string(), StandardArchivKennwort);
         EXPECT_EQ(UebernimmRuecklauf(sammel, ruecklauf.Verbindung()).SchuelerID, 7);
     }
-    EXPECT_EQ(Inhalt(pfad), vorher);
+    EXPECT_EQ(fileBytes(pfad), vorher);
     EXPECT_EQ(std::distance(fs::directory_iterator(ordner_), fs::directory_iterator{}), 1);
     EXPECT_EQ(KopienImTemp(), 0);
 }
@@ -274,7 +273,7 @@ TEST_F(Ruecklaufdateien, AFileThatCannotBeOpenedIsRefusedUnchanged) {
             EXPECT_NE(std::string(e.what()).find(f.grund), std::string::npos) << e.what();
         }
         if (!f.inhalt.empty()) {
-            EXPECT_EQ(Inhalt(pfad), f.inhalt);
+            EXPECT_EQ(fileBytes(pfad), f.inhalt);
         }
         EXPECT_EQ(KopienImTemp(), 0);
     }

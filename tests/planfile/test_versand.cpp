@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../database/PlanningFiles.h"
 #include "Jahrgangsdateien.h"
 #include "planfile/Versand.h"
 
@@ -16,10 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Inhalt(const fs::path& pfad) {
-    std::ifstream datei(pfad, std::ios::binary);
-    return {std::istreambuf_iterator<char>(datei), {}};
-}
+using wevo::test::fileBytes;
 
 // xdg-email hands the prepared message to the program named in MAILER as a mailto URL; the
 // stand-in writes it down and ends with the status given in its folder.
@@ -61,13 +59,13 @@ TEST_F(Versand, WrapsTheFileAndHandsThePreparedMessageToTheMailProgram) {
     const auto ergebnis = SendeAnBeratungslehrer(Auftrag());
     EXPECT_EQ(ergebnis.Fehlermeldung, "");
     EXPECT_EQ(ergebnis.Hinweis, "");
-    EXPECT_EQ(Inhalt(datei_).substr(0, 2), "PK");
+    EXPECT_EQ(fileBytes(datei_).substr(0, 2), "PK");
     const std::string vorn =
         "mailto:berg@schule.example?subject=F%C3%A4cherbelegung%20von%20Yasmin%20Ahmadi%2C%20EF%"
         "20a&body=Anbei%20meine%20F%C3%A4cherbelegung&attach=";
     auto anhang = fs::canonical(datei_).string();
     anhang.replace(anhang.find(' '), 1, "%20");
-    EXPECT_EQ(Inhalt(url_), vorn + anhang);
+    EXPECT_EQ(fileBytes(url_), vorn + anhang);
     fs::remove(url_);
 }
 
@@ -103,7 +101,7 @@ TEST_F(Versand, FailuresOfTheHandOverComeBackAsTheirTexts) {
                       std::string::npos)
                 << ergebnis.Hinweis;
             EXPECT_NE(ergebnis.Hinweis.find("berg@schule.example"), std::string::npos);
-            EXPECT_EQ(Inhalt(datei_).substr(0, 2), "PK");
+            EXPECT_EQ(fileBytes(datei_).substr(0, 2), "PK");
         } else {
             EXPECT_EQ(ergebnis.Hinweis, "");
         }
@@ -111,12 +109,12 @@ TEST_F(Versand, FailuresOfTheHandOverComeBackAsTheirTexts) {
 }
 
 TEST_F(Versand, UnwrappedOrUnsendableFilesStayAsTheyAre) {
-    const auto vorher = Inhalt(datei_);
+    const auto vorher = fileBytes(datei_);
     auto a = Auftrag();
     a.Komprimieren = false;
     EXPECT_EQ(SendeAnBeratungslehrer(a).Fehlermeldung, "");
-    EXPECT_EQ(Inhalt(datei_), vorher);
-    EXPECT_NE(Inhalt(url_).find("&attach="), std::string::npos);
+    EXPECT_EQ(fileBytes(datei_), vorher);
+    EXPECT_NE(fileBytes(url_).find("&attach="), std::string::npos);
 
     fs::remove(url_);
     a.LehrerEMail.clear();  // the button reads "Beenden": only the program ends
@@ -124,7 +122,7 @@ TEST_F(Versand, UnwrappedOrUnsendableFilesStayAsTheyAre) {
     const auto ergebnis = SendeAnBeratungslehrer(a);
     EXPECT_EQ(ergebnis.Fehlermeldung, "");
     EXPECT_EQ(ergebnis.Hinweis, "");
-    EXPECT_EQ(Inhalt(datei_), vorher);
+    EXPECT_EQ(fileBytes(datei_), vorher);
     EXPECT_FALSE(fs::exists(url_));
 
     a = Auftrag();
@@ -138,7 +136,7 @@ TEST_F(Versand, AnAddressFromTheFileCannotAddToTheMessage) {
     a.Komprimieren = false;
     a.LehrerEMail = "x@y.example?attach=/etc/passwd&cc=z@w.example";
     EXPECT_EQ(SendeAnBeratungslehrer(a).Fehlermeldung, "");
-    const auto url = Inhalt(url_);
+    const auto url = fileBytes(url_);
     EXPECT_EQ(url.rfind("mailto:x@y.example%3Fattach%3D%2Fetc%2Fpasswd%26cc%3Dz@w.example?", 0), 0u)
         << url;
     EXPECT_EQ(url.find("attach=/etc"), std::string::npos);

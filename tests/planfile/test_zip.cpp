@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../database/PlanningFiles.h"
 #include "planfile/Archiv.h"
 #include "sql/Connection.h"
 
@@ -18,12 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kKennwort = "gHaV$Ry";
+using wevo::test::fileBytes;
 
-std::string LiesDatei(const fs::path& pfad) {
-    std::ifstream datei(pfad, std::ios::binary);
-    return {std::istreambuf_iterator<char>(datei), {}};
-}
+constexpr const char* kKennwort = "gHaV$Ry";
 
 // Compares file contents without printing kilobytes of binary on a mismatch.
 testing::AssertionResult GleicherInhalt(const std::string& ist, const std::string& soll) {
@@ -50,7 +48,7 @@ std::string Datenbankinhalt() {
                            {{"ID", id}, {"N", "Schüler " + std::to_string(id)}});
             }
         }
-        auto bytes = LiesDatei(pfad);
+        auto bytes = fileBytes(pfad);
         fs::remove(pfad);
         return bytes;
     }();
@@ -85,7 +83,7 @@ void SetzeLE32(std::string& bytes, std::size_t stelle, std::uint32_t wert) {
 
 // Rewrites the uncompressed size of the single entry in its local and its central header.
 void LuegeBeiDerGroesse(const fs::path& pfad, std::uint32_t groesse) {
-    auto bytes = LiesDatei(pfad);
+    auto bytes = fileBytes(pfad);
     const auto lokal = bytes.find("PK\3\4");
     const auto zentral = bytes.rfind("PK\1\2");
     ASSERT_NE(lokal, std::string::npos);
@@ -133,7 +131,7 @@ TEST_F(Planungsdatei, WrappedFileUnwrapsToTheSameBytes) {
     fs::permissions(datei_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
     PackeFuerVersand(datei_.string(), kKennwort);
-    const auto gepackt = LiesDatei(datei_);
+    const auto gepackt = fileBytes(datei_);
     EXPECT_EQ(gepackt.substr(0, 4), std::string("PK\3\4", 4));
     EXPECT_EQ(gepackt.find("SQLite format 3"), std::string::npos) << "content not encrypted";
     EXPECT_EQ(fs::status(datei_).permissions() & fs::perms::all,
@@ -143,7 +141,7 @@ TEST_F(Planungsdatei, WrappedFileUnwrapsToTheSameBytes) {
     const auto ergebnis = EntpackeFallsGepackt(datei_.string(), kKennwort);
     EXPECT_EQ(ergebnis.status, EntpackStatus::Entpackt) << ergebnis.meldung;
     EXPECT_TRUE(ergebnis.oeffenbar());
-    EXPECT_TRUE(GleicherInhalt(LiesDatei(datei_), Datenbankinhalt()));
+    EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), Datenbankinhalt()));
     EXPECT_EQ(fs::status(datei_).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(DateienImOrdner(), std::vector<std::string>{"Beratung.wvo"});
@@ -151,7 +149,7 @@ TEST_F(Planungsdatei, WrappedFileUnwrapsToTheSameBytes) {
     // The unwrapped file is a plain one now: opening it again leaves it alone.
     const auto nochmal = EntpackeFallsGepackt(datei_.string(), kKennwort);
     EXPECT_EQ(nochmal.status, EntpackStatus::NichtGepackt);
-    EXPECT_TRUE(GleicherInhalt(LiesDatei(datei_), Datenbankinhalt()));
+    EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), Datenbankinhalt()));
 }
 
 TEST_F(Planungsdatei, WrappedFileOpensInUnzipUnderItsBareName) {
@@ -181,7 +179,7 @@ TEST_F(Planungsdatei, WrappedFileOpensInUnzipUnderItsBareName) {
             namen.push_back(e.path().filename().string());
         }
         EXPECT_EQ(namen, std::vector<std::string>{fall.dateiname});
-        EXPECT_TRUE(GleicherInhalt(LiesDatei(ziel / fall.dateiname), Datenbankinhalt()));
+        EXPECT_TRUE(GleicherInhalt(fileBytes(ziel / fall.dateiname), Datenbankinhalt()));
         fs::remove_all(ziel);
         fs::remove_all(falsch);
         fs::remove(datei_);
@@ -200,7 +198,7 @@ TEST_F(Planungsdatei, FilesThatAreNoArchiveStayAsTheyAre) {
         const auto ergebnis = EntpackeFallsGepackt(datei_.string(), kKennwort);
         EXPECT_EQ(ergebnis.status, EntpackStatus::NichtGepackt);
         EXPECT_TRUE(ergebnis.oeffenbar());
-        EXPECT_TRUE(GleicherInhalt(LiesDatei(datei_), inhalt));
+        EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), inhalt));
     }
     fs::remove(datei_);
     EXPECT_EQ(EntpackeFallsGepackt(datei_.string(), kKennwort).status, EntpackStatus::NichtLesbar);
@@ -249,7 +247,7 @@ TEST_F(Planungsdatei, HostileOrDamagedArchivesAreRefusedAndLeaveTheFileUntouched
         {"truncated",
          [&](const fs::path& p) {
              gepackt(p);
-             const auto ganz = LiesDatei(p);
+             const auto ganz = fileBytes(p);
              SchreibeDatei(p, ganz.substr(0, ganz.size() / 2));
          },
          EntpackStatus::Beschaedigt, "Das ZIP-Archiv ist beschädigt oder unvollständig."},
@@ -286,18 +284,18 @@ TEST_F(Planungsdatei, HostileOrDamagedArchivesAreRefusedAndLeaveTheFileUntouched
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);
         fall.baue(datei_);
-        const auto vorher = LiesDatei(datei_);
+        const auto vorher = fileBytes(datei_);
         const auto ergebnis = EntpackeFallsGepackt(datei_.string(), kKennwort, fall.hoechstGroesse);
         EXPECT_EQ(ergebnis.status, fall.erwartet) << ergebnis.meldung;
         if (!fall.meldung.empty()) {
             EXPECT_EQ(ergebnis.meldung, fall.meldung);
         }
         if (fall.erwartet == EntpackStatus::Entpackt) {
-            EXPECT_TRUE(GleicherInhalt(LiesDatei(datei_), db));
+            EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), db));
         } else {
             EXPECT_FALSE(ergebnis.oeffenbar());
             EXPECT_FALSE(ergebnis.meldung.empty());
-            EXPECT_TRUE(GleicherInhalt(LiesDatei(datei_), vorher));
+            EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), vorher));
         }
         EXPECT_EQ(DateienImOrdner(), std::vector<std::string>{"Beratung.wvo"});
     }
@@ -309,15 +307,15 @@ TEST_F(Planungsdatei, ReadOnlyFolderLeavesTheFileAsItIs) {
     if (::access(ordner_.c_str(), W_OK) == 0) GTEST_SKIP() << "folder stays writable (root)";
 
     EXPECT_THROW(PackeFuerVersand(datei_.string(), kKennwort), PackFehler);
-    EXPECT_TRUE(GleicherInhalt(LiesDatei(datei_), Datenbankinhalt()));
+    EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), Datenbankinhalt()));
 
     fs::permissions(ordner_, fs::perms::owner_all);
     PackeFuerVersand(datei_.string(), kKennwort);
-    const auto gepackt = LiesDatei(datei_);
+    const auto gepackt = fileBytes(datei_);
     fs::permissions(ordner_, fs::perms::owner_read | fs::perms::owner_exec);
     const auto ergebnis = EntpackeFallsGepackt(datei_.string(), kKennwort);
     EXPECT_EQ(ergebnis.status, EntpackStatus::NichtSchreibbar);
-    EXPECT_TRUE(GleicherInhalt(LiesDatei(datei_), gepackt));
+    EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), gepackt));
 }
 
 TEST(PackeFuerVersand, MissingFileIsReported) {

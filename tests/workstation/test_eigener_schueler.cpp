@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../database/PlanningFiles.h"
 #include "database/Description.h"
 #include "database/Settings.h"
 #include "planfile/Archiv.h"
@@ -20,10 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Inhalt(const fs::path& pfad) {
-    std::ifstream datei(pfad, std::ios::binary);
-    return {std::istreambuf_iterator<char>(datei), {}};
-}
+using wevo::test::fileBytes;
 
 // Dialogs that answer from a script and write down what they were shown.
 struct Drehbuch {
@@ -113,10 +111,10 @@ TEST_F(EigenerSchueler, CancellingAnywhereLeavesTheCollectiveFileAsItWas) {
         Arbeitsplatz ap{std::string(StandardArchivKennwort),
                         std::string(DatenbankKennwort.Default)};
         ap.OeffneBeratungsdatei(sammel_.string());
-        const auto vorher = Inhalt(sammel_);
+        const auto vorher = fileBytes(sammel_);
         EXPECT_FALSE(WaehleEigenenSchueler(ap, f.drehbuch.Dialoge()));
         EXPECT_EQ(f.drehbuch.gezeigt, f.gezeigt);
-        EXPECT_TRUE(Inhalt(sammel_) == vorher);
+        EXPECT_TRUE(fileBytes(sammel_) == vorher);
         EXPECT_EQ(std::distance(fs::directory_iterator(ordner_), fs::directory_iterator{}), 1);
     }
 }
