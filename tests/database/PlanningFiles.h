@@ -2,6 +2,7 @@
 // Planning files for the tests of the data module: current ones from the schema, older ones
 // without the upgrade's columns and tables, and helpers for folders, bytes and write protection.
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -44,6 +45,13 @@ class TempDir {
 inline std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Compares file contents without printing kilobytes of binary on a mismatch.
+inline ::testing::AssertionResult sameBytes(const std::string& ist, const std::string& soll) {
+    if (ist == soll) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "content differs: " << ist.size() << " bytes instead of " << soll.size();
 }
 
 // A checksum of the file's bytes (FNV-1a); a missing file gives the checksum of no bytes.

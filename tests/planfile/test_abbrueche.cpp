@@ -27,16 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using wevo::test::fileBytes;
-
 using test::Abbild;
 using test::AlsText;
-
-testing::AssertionResult GleicherInhalt(const std::string& ist, const std::string& soll) {
-    if (ist == soll) return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "content differs: " << ist.size() << " bytes instead of " << soll.size();
-}
+using test::fileBytes;
+using test::sameBytes;
 
 nlohmann::json Jahrgang() {
     return nlohmann::json::parse(R"({
@@ -129,7 +123,7 @@ TEST_F(Abbruch, SendingThatFailsHalfWayKeepsThePlanAndTellsTheUser) {
         // The plan is there, wrapped or not, and the next opening finds it as it was.
         EXPECT_EQ(fileBytes(datei_).starts_with("PK\3\4"), f.gepackt);
         EXPECT_TRUE(EntpackeFallsGepackt(datei_.string(), a.ArchivKennwort).oeffenbar());
-        EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), plan));
+        EXPECT_TRUE(sameBytes(fileBytes(datei_), plan));
     }
 }
 
@@ -164,7 +158,7 @@ TEST_F(Abbruch, AFullDiskWhileReducingLeavesTheCollectiveFileAndNothingBesideIt)
         } catch (const EinzeldateiFehler& e) {
             EXPECT_EQ(std::string(e.what()).rfind(f.meldung, 0), 0u) << e.what();
         }
-        EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), vorher));
+        EXPECT_TRUE(sameBytes(fileBytes(datei_), vorher));
         EXPECT_EQ(Dateien(), std::vector<std::string>{"Jahrgang.wvo"});
         EXPECT_EQ(offen.scalar("select count(*) from ABP_Schueler"), sql::Value(std::int64_t{2}));
 
@@ -232,7 +226,7 @@ TEST_F(Abbruch, AReturnedFileThatFailsHalfWayIsTakenBackWhollyOrNotAtAll) {
             auto rueckgabe = Rueckgabe(sammel, 9, "M");
             EXPECT_THROW(UebernimmRuecklauf(sammel, rueckgabe), RuecklaufFehler);
         }
-        EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), vorher));
+        EXPECT_TRUE(sameBytes(fileBytes(datei_), vorher));
 
         // A good file before it is taken completely, the failing one not at all.
         std::string neunVorher, siebenErwartet;

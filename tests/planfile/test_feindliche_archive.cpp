@@ -27,17 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using wevo::test::fileBytes;
-
-void SchreibeDatei(const fs::path& pfad, const std::string& inhalt) {
-    std::ofstream(pfad, std::ios::binary | std::ios::trunc) << inhalt;
-}
-
-testing::AssertionResult GleicherInhalt(const std::string& ist, const std::string& soll) {
-    if (ist == soll) return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "content differs: " << ist.size() << " bytes instead of " << soll.size();
-}
+using test::fileBytes;
+using test::sameBytes;
+using test::writeFile;
 
 std::string Datenbankinhalt() {
     static const std::string inhalt = [] {
@@ -342,12 +334,12 @@ TEST_F(FeindlichesArchiv, IsRefusedAndLeavesTheArchiveAndItsFolderAsTheyWere) {
 
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);
-        SchreibeDatei(datei_, fall.archiv());
+        writeFile(datei_, fall.archiv());
         const auto vorher = fileBytes(datei_);
         const auto ergebnis = EntpackeFallsGepackt(datei_.string(), StandardArchivKennwort);
         EXPECT_EQ(ergebnis.status, fall.erwartet) << ergebnis.meldung;
         EXPECT_EQ(ergebnis.meldung, fall.meldung);
-        EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), vorher));
+        EXPECT_TRUE(sameBytes(fileBytes(datei_), vorher));
         NurDiePlanungsdatei();
         EXPECT_FALSE(fs::exists(fs::symlink_status(ausbruch)));
 
@@ -358,7 +350,7 @@ TEST_F(FeindlichesArchiv, IsRefusedAndLeavesTheArchiveAndItsFolderAsTheyWere) {
         } catch (const RuecklaufFehler& e) {
             EXPECT_NE(std::string(e.what()).find(ergebnis.meldung), std::string::npos) << e.what();
         }
-        EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), vorher));
+        EXPECT_TRUE(sameBytes(fileBytes(datei_), vorher));
     }
 }
 
@@ -376,17 +368,17 @@ TEST_F(FeindlichesArchiv, ASoundEntryBecomesThePlanningFileWhateverItsName) {
     }
     for (const auto& [name, archiv] : faelle) {
         SCOPED_TRACE(name);
-        SchreibeDatei(datei_, archiv());
+        writeFile(datei_, archiv());
         const auto ergebnis = EntpackeFallsGepackt(datei_.string(), StandardArchivKennwort);
         EXPECT_EQ(ergebnis.status, EntpackStatus::Entpackt) << ergebnis.meldung;
-        EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), db));
+        EXPECT_TRUE(sameBytes(fileBytes(datei_), db));
         NurDiePlanungsdatei();
     }
 }
 
 TEST_F(FeindlichesArchiv, AFullDiskWhileUnpackingLeavesTheArchiveAndNothingBesideIt) {
-    SchreibeDatei(datei_, Verschluesselt(Datenbankinhalt(), ZIP_EM_TRAD_PKWARE,
-                                         StandardArchivKennwort.data()));
+    writeFile(datei_,
+              Verschluesselt(Datenbankinhalt(), ZIP_EM_TRAD_PKWARE, StandardArchivKennwort.data()));
     const auto vorher = fileBytes(datei_);
     EntpackErgebnis ergebnis{EntpackStatus::Entpackt, {}};
     {
@@ -399,12 +391,12 @@ TEST_F(FeindlichesArchiv, AFullDiskWhileUnpackingLeavesTheArchiveAndNothingBesid
                                      0),
               0u)
         << ergebnis.meldung;
-    EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), vorher));
+    EXPECT_TRUE(sameBytes(fileBytes(datei_), vorher));
     NurDiePlanungsdatei();
 
     EXPECT_EQ(EntpackeFallsGepackt(datei_.string(), StandardArchivKennwort).status,
               EntpackStatus::Entpackt);
-    EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), Datenbankinhalt()));
+    EXPECT_TRUE(sameBytes(fileBytes(datei_), Datenbankinhalt()));
 }
 
 }  // namespace

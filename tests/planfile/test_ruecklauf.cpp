@@ -23,10 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using wevo::test::fileBytes;
-
 using test::Abbild;
 using test::AlsText;
+using test::fileBytes;
 
 nlohmann::json Jahrgang() {
     return nlohmann::json::parse(R"({

@@ -19,20 +19,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using wevo::test::fileBytes;
+using test::fileBytes;
+using test::sameBytes;
+using test::writeFile;
 
 constexpr const char* kKennwort = "gHaV$Ry";
-
-// Compares file contents without printing kilobytes of binary on a mismatch.
-testing::AssertionResult GleicherInhalt(const std::string& ist, const std::string& soll) {
-    if (ist == soll) return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "content differs: " << ist.size() << " bytes instead of " << soll.size();
-}
-
-void SchreibeDatei(const fs::path& pfad, const std::string& inhalt) {
-    std::ofstream(pfad, std::ios::binary | std::ios::trunc) << inhalt;
-}
 
 // A tiny planning database of its own with a few rows, so that its bytes are recognisable.
 std::string Datenbankinhalt() {
@@ -90,7 +81,7 @@ void LuegeBeiDerGroesse(const fs::path& pfad, std::uint32_t groesse) {
     ASSERT_NE(zentral, std::string::npos);
     SetzeLE32(bytes, lokal + 22, groesse);
     SetzeLE32(bytes, zentral + 24, groesse);
-    SchreibeDatei(pfad, bytes);
+    writeFile(pfad, bytes);
 }
 
 class Planungsdatei : public testing::Test {
@@ -127,7 +118,7 @@ class Planungsdatei : public testing::Test {
 };
 
 TEST_F(Planungsdatei, WrappedFileUnwrapsToTheSameBytes) {
-    SchreibeDatei(datei_, Datenbankinhalt());
+    writeFile(datei_, Datenbankinhalt());
     fs::permissions(datei_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
     PackeFuerVersand(datei_.string(), kKennwort);
@@ -141,7 +132,7 @@ TEST_F(Planungsdatei, WrappedFileUnwrapsToTheSameBytes) {
     const auto ergebnis = EntpackeFallsGepackt(datei_.string(), kKennwort);
     EXPECT_EQ(ergebnis.status, EntpackStatus::Entpackt) << ergebnis.meldung;
     EXPECT_TRUE(ergebnis.oeffenbar());
-    EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), Datenbankinhalt()));
+    EXPECT_TRUE(sameBytes(fileBytes(datei_), Datenbankinhalt()));
     EXPECT_EQ(fs::status(datei_).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(DateienImOrdner(), std::vector<std::string>{"Beratung.wvo"});
@@ -149,7 +140,7 @@ TEST_F(Planungsdatei, WrappedFileUnwrapsToTheSameBytes) {
     // The unwrapped file is a plain one now: opening it again leaves it alone.
     const auto nochmal = EntpackeFallsGepackt(datei_.string(), kKennwort);
     EXPECT_EQ(nochmal.status, EntpackStatus::NichtGepackt);
-    EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), Datenbankinhalt()));
+    EXPECT_TRUE(sameBytes(fileBytes(datei_), Datenbankinhalt()));
 }
 
 TEST_F(Planungsdatei, WrappedFileOpensInUnzipUnderItsBareName) {
@@ -165,7 +156,7 @@ TEST_F(Planungsdatei, WrappedFileOpensInUnzipUnderItsBareName) {
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.dateiname);
         datei_ = ordner_ / fall.dateiname;
-        SchreibeDatei(datei_, Datenbankinhalt());
+        writeFile(datei_, Datenbankinhalt());
         PackeFuerVersand(datei_.string(), fall.kennwort);
 
         const fs::path falsch = ordner_ / "falsch";
@@ -179,7 +170,7 @@ TEST_F(Planungsdatei, WrappedFileOpensInUnzipUnderItsBareName) {
             namen.push_back(e.path().filename().string());
         }
         EXPECT_EQ(namen, std::vector<std::string>{fall.dateiname});
-        EXPECT_TRUE(GleicherInhalt(fileBytes(ziel / fall.dateiname), Datenbankinhalt()));
+        EXPECT_TRUE(sameBytes(fileBytes(ziel / fall.dateiname), Datenbankinhalt()));
         fs::remove_all(ziel);
         fs::remove_all(falsch);
         fs::remove(datei_);
@@ -194,11 +185,11 @@ TEST_F(Planungsdatei, FilesThatAreNoArchiveStayAsTheyAre) {
     };
     for (const auto& [name, inhalt] : faelle) {
         SCOPED_TRACE(name);
-        SchreibeDatei(datei_, inhalt);
+        writeFile(datei_, inhalt);
         const auto ergebnis = EntpackeFallsGepackt(datei_.string(), kKennwort);
         EXPECT_EQ(ergebnis.status, EntpackStatus::NichtGepackt);
         EXPECT_TRUE(ergebnis.oeffenbar());
-        EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), inhalt));
+        EXPECT_TRUE(sameBytes(fileBytes(datei_), inhalt));
     }
     fs::remove(datei_);
     EXPECT_EQ(EntpackeFallsGepackt(datei_.string(), kKennwort).status, EntpackStatus::NichtLesbar);
@@ -226,9 +217,7 @@ TEST_F(Planungsdatei, HostileOrDamagedArchivesAreRefusedAndLeaveTheFileUntouched
          EntpackStatus::FalscheAnzahl,
          "Das ZIP-Archiv enthält 2 Einträge statt genau einer Beratungsdatei."},
         {"no entry",
-         [](const fs::path& p) {
-             SchreibeDatei(p, std::string("PK\5\6", 4) + std::string(18, '\0'));
-         },
+         [](const fs::path& p) { writeFile(p, std::string("PK\5\6", 4) + std::string(18, '\0')); },
          EntpackStatus::FalscheAnzahl,
          "Das ZIP-Archiv enthält 0 Einträge statt genau einer Beratungsdatei."},
         {"folder", einEintrag("ordner/Beratung.wvo", db, kKennwort), EntpackStatus::OrdnerImNamen,
@@ -248,11 +237,11 @@ TEST_F(Planungsdatei, HostileOrDamagedArchivesAreRefusedAndLeaveTheFileUntouched
          [&](const fs::path& p) {
              gepackt(p);
              const auto ganz = fileBytes(p);
-             SchreibeDatei(p, ganz.substr(0, ganz.size() / 2));
+             writeFile(p, ganz.substr(0, ganz.size() / 2));
          },
          EntpackStatus::Beschaedigt, "Das ZIP-Archiv ist beschädigt oder unvollständig."},
         {"garbage after signature",
-         [](const fs::path& p) { SchreibeDatei(p, "PK\3\4" + std::string(3000, 'z')); },
+         [](const fs::path& p) { writeFile(p, "PK\3\4" + std::string(3000, 'z')); },
          EntpackStatus::Beschaedigt, ""},
         {"header claims less",
          [&](const fs::path& p) {
@@ -291,23 +280,23 @@ TEST_F(Planungsdatei, HostileOrDamagedArchivesAreRefusedAndLeaveTheFileUntouched
             EXPECT_EQ(ergebnis.meldung, fall.meldung);
         }
         if (fall.erwartet == EntpackStatus::Entpackt) {
-            EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), db));
+            EXPECT_TRUE(sameBytes(fileBytes(datei_), db));
         } else {
             EXPECT_FALSE(ergebnis.oeffenbar());
             EXPECT_FALSE(ergebnis.meldung.empty());
-            EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), vorher));
+            EXPECT_TRUE(sameBytes(fileBytes(datei_), vorher));
         }
         EXPECT_EQ(DateienImOrdner(), std::vector<std::string>{"Beratung.wvo"});
     }
 }
 
 TEST_F(Planungsdatei, ReadOnlyFolderLeavesTheFileAsItIs) {
-    SchreibeDatei(datei_, Datenbankinhalt());
+    writeFile(datei_, Datenbankinhalt());
     fs::permissions(ordner_, fs::perms::owner_read | fs::perms::owner_exec);
     if (::access(ordner_.c_str(), W_OK) == 0) GTEST_SKIP() << "folder stays writable (root)";
 
     EXPECT_THROW(PackeFuerVersand(datei_.string(), kKennwort), PackFehler);
-    EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), Datenbankinhalt()));
+    EXPECT_TRUE(sameBytes(fileBytes(datei_), Datenbankinhalt()));
 
     fs::permissions(ordner_, fs::perms::owner_all);
     PackeFuerVersand(datei_.string(), kKennwort);
@@ -315,7 +304,7 @@ TEST_F(Planungsdatei, ReadOnlyFolderLeavesTheFileAsItIs) {
     fs::permissions(ordner_, fs::perms::owner_read | fs::perms::owner_exec);
     const auto ergebnis = EntpackeFallsGepackt(datei_.string(), kKennwort);
     EXPECT_EQ(ergebnis.status, EntpackStatus::NichtSchreibbar);
-    EXPECT_TRUE(GleicherInhalt(fileBytes(datei_), gepackt));
+    EXPECT_TRUE(sameBytes(fileBytes(datei_), gepackt));
 }
 
 TEST(PackeFuerVersand, MissingFileIsReported) {
