@@ -27,10 +27,7 @@ using wevo::test::filesIn;
 using wevo::test::fileState;
 using wevo::test::Lauf;
 using wevo::test::Q;
-
-void Sql(const fs::path& datei, const std::string& befehl) {
-    wevo::sql::Connection(datei.string()).execute(befehl);
-}
+using wevo::test::runSql;
 
 nlohmann::json Demo() {
     return wevo::LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/gymnasium.json");
@@ -93,12 +90,12 @@ TEST_F(BoeseEingaben, CheckAndPrintRefuseABadFileInOneGermanLineAndLeaveIt) {
          },
          "Die Datei ist keine Beratungsdatei, ihr fehlt die Tabelle ABP_Schuldaten."},
         {"plan rows without a course type",
-         [](auto& d) { Sql(d, "alter table ABP_SchuelerFaecher drop column Kursart_Q2"); },
+         [](auto& d) { runSql(d, "alter table ABP_SchuelerFaecher drop column Kursart_Q2"); },
          "ihr fehlt die Spalte ABP_SchuelerFaecher.Kursart_Q2)."},
         {"students without a first name",
-         [](auto& d) { Sql(d, "alter table ABP_Schueler drop column Vorname"); },
+         [](auto& d) { runSql(d, "alter table ABP_Schueler drop column Vorname"); },
          "ihr fehlt die Spalte ABP_Schueler.Vorname)."},
-        {"a student key as text", [](auto& d) { Sql(d, "update ABP_Schueler set ID='x1'"); },
+        {"a student key as text", [](auto& d) { runSql(d, "update ABP_Schueler set ID='x1'"); },
          "ein Schüler hat keine gültige ID)."},
     };
     const std::string befehle[] = {"check ", "check --json ", "check --csv --write ",
@@ -123,9 +120,9 @@ TEST_F(BoeseEingaben, CheckAndPrintRefuseABadFileInOneGermanLineAndLeaveIt) {
 
 TEST_F(BoeseEingaben, AFailureDuringTheCheckRunIsNamedInOneGermanLine) {
     fs::copy_file(heil_, datei_);
-    Sql(datei_,
-        "create trigger keine_zahlen before update on ABP_Schueler "
-        "begin select raise(abort, 'no counts here'); end");
+    runSql(datei_,
+           "create trigger keine_zahlen before update on ABP_Schueler "
+           "begin select raise(abort, 'no counts here'); end");
     const auto vorher = fileState(datei_);
     const auto meldung = Ablehnung(Cli("check --write " + Q(datei_)));
     EXPECT_EQ(meldung, "wevo-cli: Fehler beim Prüfen der Datei \"" + datei_.string() +

@@ -77,6 +77,11 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Runs SQL statements on the database in a file, as another program would.
+inline void runSql(const std::string& path, const std::string& statements) {
+    sql::Connection(path).execute(statements);
+}
+
 // A current planning file with a school row, two subjects, one student and their plan rows.
 inline void makeCurrentFile(const std::string& path) {
     sql::Connection db(path, sql::OpenMode::Create);

@@ -25,14 +25,10 @@ using test::checksum;
 using test::fileBytes;
 using test::filesIn;
 using test::fileState;
+using test::runSql;
 
 constexpr const char* kBeschaedigt =
     "Die Datei ist beschädigt oder keine vollständige Beratungsdatei (";
-
-void Sql(const fs::path& datei, const std::string& befehl) {
-    sql::Connection db(datei.string());
-    db.execute(befehl);
-}
 
 void Kuerze(const fs::path& datei, std::uintmax_t groesse) {
     fs::resize_file(datei, groesse);
@@ -122,28 +118,29 @@ TEST_F(BoeseDateien, AreRefusedInGermanLeftAsTheyWereAndTheNextFileOpens) {
          },
          "Die Datei ist keine Beratungsdatei, ihr fehlt die Tabelle ABP_Schuldaten."},
         {"without the language sequences",
-         [](auto& d) { Sql(d, "drop table ABP_SchuelerSprachenfolge"); },
+         [](auto& d) { runSql(d, "drop table ABP_SchuelerSprachenfolge"); },
          "Die Datei ist keine Beratungsdatei, ihr fehlt die Tabelle ABP_SchuelerSprachenfolge."},
         {"plan rows without a course type column",
-         [](auto& d) { Sql(d, "alter table ABP_SchuelerFaecher drop column Kursart_E1"); },
+         [](auto& d) { runSql(d, "alter table ABP_SchuelerFaecher drop column Kursart_E1"); },
          std::string(kBeschaedigt) + "ihr fehlt die Spalte ABP_SchuelerFaecher.Kursart_E1)."},
         {"students without a name",
-         [](auto& d) { Sql(d, "alter table ABP_Schueler drop column Name"); },
+         [](auto& d) { runSql(d, "alter table ABP_Schueler drop column Name"); },
          std::string(kBeschaedigt) + "ihr fehlt die Spalte ABP_Schueler.Name)."},
         {"old file whose upgrade cannot add the missing column",
          [](auto& d) {
-             Sql(d,
+             runSql(
+                 d,
                  "drop table ABP_Version; alter table ABP_SchuelerFaecher drop column AbiturFach;"
                  "alter table ABP_Faecher drop column NurMuendlich");
          },
          std::string(kBeschaedigt) + "ihr fehlt die Spalte ABP_SchuelerFaecher.AbiturFach)."},
         {"a student whose key is text",
-         [](auto& d) { Sql(d, "update ABP_Schueler set ID='eins'"); },
+         [](auto& d) { runSql(d, "update ABP_Schueler set ID='eins'"); },
          std::string(kBeschaedigt) + "ein Schüler hat keine gültige ID)."},
-        {"a student without a key", [](auto& d) { Sql(d, "update ABP_Schueler set ID=NULL"); },
+        {"a student without a key", [](auto& d) { runSql(d, "update ABP_Schueler set ID=NULL"); },
          std::string(kBeschaedigt) + "ein Schüler hat keine gültige ID)."},
         {"a subject without a key",
-         [](auto& d) { Sql(d, "update ABP_Faecher set ID=NULL where FachKrz='D'"); },
+         [](auto& d) { runSql(d, "update ABP_Faecher set ID=NULL where FachKrz='D'"); },
          std::string(kBeschaedigt) + "ein Fach hat keine gültige ID)."},
     };
     for (const auto& f : faelle) {
@@ -190,10 +187,10 @@ TEST_F(BoeseDateien, WriteProtectionIsNamed) {
 }
 
 TEST_F(BoeseDateien, CurrentFileLackingColumnsOfTheUpgradeIsUpgradedAndUsable) {
-    Sql(datei_,
-        "alter table ABP_SchuelerFaecher drop column Aendern_E1;"
-        "alter table ABP_Faecher drop column NurMuendlich;"
-        "delete from ABP_SchuelerFaecher where FachKrz='M'");  // the student is given it again
+    runSql(datei_,
+           "alter table ABP_SchuelerFaecher drop column Aendern_E1;"
+           "alter table ABP_Faecher drop column NurMuendlich;"
+           "delete from ABP_SchuelerFaecher where FachKrz='M'");  // the student is given it again
     ASSERT_EQ(Ablehnung(datei_), "");
     auto& db = ap_.Verbindung();
     EXPECT_TRUE(db.columnExists("ABP_SchuelerFaecher", "Aendern_E1"));
@@ -260,7 +257,7 @@ TEST_F(BoeseDateien, WrongValueTypesReadAsNoValueAndTheCheckRuns) {
         SCOPED_TRACE(f.was);
         fs::remove(datei_);
         fs::copy_file(heil_, datei_);
-        Sql(datei_, f.befehl);
+        runSql(datei_, f.befehl);
         ASSERT_EQ(Ablehnung(datei_), "");
         ASSERT_NO_THROW(ap_.WaehleSchueler(ErsterSchueler()));
         if (f.pruefe) {
@@ -357,7 +354,7 @@ TEST_F(BoeseDateien, WorkingCopyIsNotWrittenOverAFileReplacedMeanwhile) {
         test::writeFile(fremd.string(), "eine Datei eines anderen Programms");
         {
             Arbeitskopie kopie(datei_.string(), true);
-            Sql(kopie.pfad(), "update ABP_Schueler set Kommentar='geprüft'");
+            runSql(kopie.pfad(), "update ABP_Schueler set Kommentar='geprüft'");
             f.tue(datei_, fremd);
             try {
                 kopie.Uebernehmen();
