@@ -68,6 +68,13 @@ class Rundgang : public ::testing::Test {
         return ziel;
     }
 
+    // The window on `datei`, its boxes answered by themselves; false when the file did not open.
+    bool oeffneFenster(const fs::path& datei) {
+        MessageBox::setAutomatisch(true);
+        fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
+        return fenster_->FormShow(QString::fromStdString(datei.string()));
+    }
+
     static std::set<QString> knopftexte(QWidget* dialog) {
         std::set<QString> texte;
         for (auto* knopf : dialog->findChildren<QAbstractButton*>()) {
@@ -137,9 +144,7 @@ TEST_F(Rundgang, EveryMessageRowIsAsHighAsItsWrappedTextNeitherCutNorPadded) {
             "end, Kursart_E2=null, Kursart_Q1=null, Kursart_Q2=null, Kursart_Q3=null, "
             "Kursart_Q4=null, AbiturFach=null");
     }
-    MessageBox::setAutomatisch(true);
-    fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
-    ASSERT_TRUE(fenster_->FormShow(QString::fromStdString(datei.string())));    // lists filled
+    ASSERT_TRUE(oeffneFenster(datei));                                          // lists filled
     fenster_->show();                                                           // then shown
     fenster_->findChild<QPushButton*>(QStringLiteral("btnEF1Q22_S"))->click();  // whole course
     const auto pruefe = [&] {
@@ -205,9 +210,7 @@ TEST_F(Rundgang, TheMemoShowsALongMessageWholeOnSeveralLines) {
         db.execute(
             "update ABP_SchuelerFaecher set Kursart_Q1='M', Kursart_Q2='M' where FachKrz='EK'");
     }
-    MessageBox::setAutomatisch(true);
-    fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
-    ASSERT_TRUE(fenster_->FormShow(QString::fromStdString(datei.string())));
+    ASSERT_TRUE(oeffneFenster(datei));
     fenster_->show();
     QApplication::processEvents();
     auto* b = fenster_->findChild<QTableWidget*>(QStringLiteral("grdB_Fehler"));
@@ -223,9 +226,7 @@ TEST_F(Rundgang, TheMemoShowsALongMessageWholeOnSeveralLines) {
 
 TEST_F(Rundgang, ThePrintDialogOffersAFileNamedAfterTheStudent) {
     const auto datei = demo("gymnasium");
-    MessageBox::setAutomatisch(true);
-    fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
-    ASSERT_TRUE(fenster_->FormShow(QString::fromStdString(datei.string())));
+    ASSERT_TRUE(oeffneFenster(datei));
     fenster_->show();
     QString dokument;
     bediene([&] { fenster_->btnBeratungsbogenClick(); }, {[&](QWidget* dialog) {
@@ -239,9 +240,7 @@ TEST_F(Rundgang, ThePrintDialogOffersAFileNamedAfterTheStudent) {
 
 TEST_F(Rundgang, AWideWindowWidensTheHalfYearColumnsNotOnlyTheSubjectColumn) {
     const auto datei = demo("gymnasium");
-    MessageBox::setAutomatisch(true);
-    fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
-    ASSERT_TRUE(fenster_->FormShow(QString::fromStdString(datei.string())));
+    ASSERT_TRUE(oeffneFenster(datei));
     fenster_->showNormal();
     fenster_->resize(900, 700);
     QApplication::processEvents();
