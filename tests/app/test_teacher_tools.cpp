@@ -30,6 +30,7 @@ using namespace wevo;
 
 namespace {
 
+using wevo::test::asText;
 using wevo::test::Cli;
 using wevo::test::fileBytes;
 using wevo::test::Lauf;
@@ -45,15 +46,8 @@ std::vector<std::string> Zeilen(const std::string& text) {
     return zeilen;
 }
 
-std::string AlsText(const sql::Value& v) {
-    if (const auto* t = std::get_if<std::string>(&v)) return *t;
-    if (const auto* n = std::get_if<std::int64_t>(&v)) return std::to_string(*n);
-    if (const auto* d = std::get_if<double>(&v)) return std::to_string(*d);
-    return "<null>";
-}
-
 std::string Text(sql::Connection& db, const std::string& sql, const sql::ParamList& p = {}) {
-    return AlsText(db.scalar(sql, p));
+    return asText(db.scalar(sql, p));
 }
 
 // Every row of the student tables except those of one student.
@@ -66,7 +60,7 @@ std::string AbbildOhne(const fs::path& datei, std::int64_t ausgenommen) {
         auto q = db.query("select * from " + tabelle + " where " + spalte + "<>:ID order by rowid",
                           {{"ID", ausgenommen}});
         while (q.next()) {
-            for (int i = 0; i < q.columnCount(); ++i) abbild += AlsText(q.value(i)) + '|';
+            for (int i = 0; i < q.columnCount(); ++i) abbild += asText(q.value(i)) + '|';
             abbild += '\n';
         }
     }

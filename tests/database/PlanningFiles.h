@@ -167,11 +167,16 @@ inline std::map<std::string, std::map<std::string, std::string>> schemaOf(sql::C
     return schema;
 }
 
-inline std::string textOf(sql::Connection& db, const std::string& sql) {
-    const auto v = db.scalar(sql);
-    if (std::holds_alternative<std::string>(v)) return std::get<std::string>(v);
-    if (std::holds_alternative<std::int64_t>(v)) return std::to_string(std::get<std::int64_t>(v));
+// A value of a row as text; NULL as "<null>".
+inline std::string asText(const sql::Value& v) {
+    if (const auto* t = std::get_if<std::string>(&v)) return *t;
+    if (const auto* n = std::get_if<std::int64_t>(&v)) return std::to_string(*n);
+    if (const auto* d = std::get_if<double>(&v)) return std::to_string(*d);
     return "<null>";
+}
+
+inline std::string textOf(sql::Connection& db, const std::string& sql) {
+    return asText(db.scalar(sql));
 }
 
 // Write-protects a file or folder, also for root (immutable flag); false when neither works.

@@ -7,17 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "../database/PlanningFiles.h"
 #include "planfile/Versand.h"
 #include "sql/Connection.h"
 
 namespace wevo::test {
-
-inline std::string AlsText(const sql::Value& v) {
-    if (const auto* t = std::get_if<std::string>(&v)) return *t;
-    if (const auto* n = std::get_if<std::int64_t>(&v)) return std::to_string(*n);
-    if (const auto* d = std::get_if<double>(&v)) return std::to_string(*d);
-    return "<null>";
-}
 
 // Every row of the student tables (of one student, or of all), as text: equal before and after
 // means nothing changed.
@@ -31,7 +25,7 @@ inline std::string Abbild(sql::Connection& db,
             "select * from " + tabelle + " where :ID is null or " + spalte + "=:ID order by rowid",
             {{"ID", schueler}});
         while (q.next()) {
-            for (int i = 0; i < q.columnCount(); ++i) abbild += AlsText(q.value(i)) + '|';
+            for (int i = 0; i < q.columnCount(); ++i) abbild += asText(q.value(i)) + '|';
             abbild += '\n';
         }
     }

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using test::Abbild;
-using test::AlsText;
+using test::asText;
 using test::fileBytes;
 using test::sameBytes;
 
@@ -246,17 +246,17 @@ TEST_F(Abbruch, AReturnedFileThatFailsHalfWayIsTakenBackWhollyOrNotAtAll) {
         }
         sql::Connection sammel(datei_.string(), sql::OpenMode::ReadOnly);
         EXPECT_EQ(Abbild(sammel, 9), neunVorher);
-        EXPECT_EQ(AlsText(sammel.scalar(
+        EXPECT_EQ(asText(sammel.scalar(
                       "select group_concat(FachKrz || ':' || Kursart_E1, ',') from (select * from "
                       "ABP_SchuelerFaecher where Schueler_ID=7 order by FachKrz)")),
                   "D:LK,KU:S,M:S");
-        EXPECT_EQ(AlsText(sammel.scalar("select group_concat(Fehlercode, ',') from (select * from "
-                                        "ABP_SchuelerFehlermeldungen where Schueler_ID=7 order by "
-                                        "Fehlercode)")),
+        EXPECT_EQ(asText(sammel.scalar("select group_concat(Fehlercode, ',') from (select * from "
+                                       "ABP_SchuelerFehlermeldungen where Schueler_ID=7 order by "
+                                       "Fehlercode)")),
                   "E1.2,I1");
-        EXPECT_EQ(AlsText(sammel.scalar("select DatumRuecklauf from ABP_Schueler where ID=7")),
+        EXPECT_EQ(asText(sammel.scalar("select DatumRuecklauf from ABP_Schueler where ID=7")),
                   "2026-12-20");
-        EXPECT_EQ(AlsText(sammel.scalar("pragma integrity_check")), "ok");
+        EXPECT_EQ(asText(sammel.scalar("pragma integrity_check")), "ok");
     }
 }
 

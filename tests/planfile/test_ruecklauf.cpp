@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using test::Abbild;
-using test::AlsText;
+using test::asText;
 using test::fileBytes;
 
 nlohmann::json Jahrgang() {
@@ -44,7 +44,7 @@ nlohmann::json Jahrgang() {
 }
 
 std::string Text(sql::Connection& db, const std::string& sql) {
-    return AlsText(db.scalar(sql));
+    return asText(db.scalar(sql));
 }
 
 class Ruecklauf : public ::testing::Test {
