@@ -24,6 +24,10 @@ struct BerichtsFall {
     TWevoMessageRec erwartet;
 };
 
+void PrintTo(const BerichtsFall& fall, std::ostream* os) {
+    *os << fall.name;
+}
+
 class Berichten : public ::testing::TestWithParam<BerichtsFall> {};
 
 TEST_P(Berichten, TextGruppeUndSortierung) {

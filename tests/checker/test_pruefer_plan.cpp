@@ -48,6 +48,10 @@ struct LadeFall {
     std::string statKrz, gruppe, basis, beginn;
 };
 
+void PrintTo(const LadeFall& fall, std::ostream* os) {
+    *os << fall.name;
+}
+
 class Laden : public ::testing::TestWithParam<LadeFall> {};
 
 TEST_P(Laden, LeitetSchluesselGruppeUndBeginnAb) {
@@ -198,6 +202,10 @@ struct GruppenFall {
     FachAngaben fach;
     std::set<std::string> listen;
 };
+
+void PrintTo(const GruppenFall& fall, std::ostream* os) {
+    *os << fall.name;
+}
 
 class Gruppieren : public ::testing::TestWithParam<GruppenFall> {};
 
@@ -417,6 +425,10 @@ struct MehrfachFall {
     bool nurSprache, ohneHalbjahr;
     std::size_t meldungen;
 };
+
+void PrintTo(const MehrfachFall& fall, std::ostream* os) {
+    *os << fall.name;
+}
 
 class Mehrfachbelegung : public ::testing::TestWithParam<MehrfachFall> {};
 

@@ -30,6 +30,10 @@ struct Fall {
     std::multiset<std::string> codes;
 };
 
+void PrintTo(const Fall& fall, std::ostream* os) {
+    *os << fall.name;
+}
+
 const auto kOhneZweiteFS = [](Schuelerangaben& s) {
     s.FrueheSprachen = {"E"};
     s.ZweiteFSBestaetigt = true;
@@ -307,6 +311,10 @@ struct BKFall {
     std::vector<Belegung> aenderungen;
     std::multiset<std::string> codes;
 };
+
+void PrintTo(const BKFall& fall, std::ostream* os) {
+    *os << fall.name;
+}
 
 class BKEPhase : public ::testing::TestWithParam<BKFall> {};
 

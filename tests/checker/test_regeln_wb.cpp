@@ -113,6 +113,10 @@ struct Fall {
     SchuelerAenderung schueler = nullptr;
 };
 
+void PrintTo(const Fall& fall, std::ostream* os) {
+    *os << fall.name;
+}
+
 // Runs the check of a case and keeps the fixture for further looks at the results.
 std::unique_ptr<PlanFixture> Pruefe(const Fall& fall) {
     auto schule = SchuleWB();

@@ -39,6 +39,10 @@ struct StundenFall {
     std::array<int, AnzahlHalbjahre> stunden;
 };
 
+void PrintTo(const StundenFall& fall, std::ostream* os) {
+    *os << fall.name;
+}
+
 class Wochenstunden : public ::testing::TestWithParam<StundenFall> {};
 
 TEST_P(Wochenstunden, JeBelegtemHalbjahr) {
@@ -185,6 +189,10 @@ struct AnrechnungsFall {
     bool bllProjekt;
     int anrechenbar;
 };
+
+void PrintTo(const AnrechnungsFall& fall, std::ostream* os) {
+    *os << fall.name;
+}
 
 class Anrechenbar : public ::testing::TestWithParam<AnrechnungsFall> {};
 
