@@ -68,6 +68,10 @@ struct DialogCase {
     const char* neuesKennwort;
 };
 
+void PrintTo(const DialogCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PasswordDialog : public ::testing::TestWithParam<DialogCase> {};
 
 TEST_P(PasswordDialog, DecidesOk) {

@@ -26,6 +26,10 @@ struct AenderungsFall {
     int abiturFachNachher;
 };
 
+void PrintTo(const AenderungsFall& f, std::ostream* os) {
+    *os << f.name;
+}
+
 class KursartAenderung : public PlanEdit, public ::testing::WithParamInterface<AenderungsFall> {};
 
 TEST_P(KursartAenderung, CarriesTheCourseTypeIntoDependentCells) {
@@ -121,6 +125,10 @@ struct SpeicherFall {
     const char* erwarteteSpalte;
     const char* erwartet;  // nullptr = NULL
 };
+
+void PrintTo(const SpeicherFall& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class VorDemSpeichern : public PlanEdit, public ::testing::WithParamInterface<SpeicherFall> {};
 
@@ -231,6 +239,12 @@ struct DatumFall {
     const char* ruecklaufNachher;
 };
 
+void PrintTo(const DatumFall& f, std::ostream* os) {
+    const auto art = [](bool automatisch) { return automatisch ? "automatisch" : "fest"; };
+    *os << "Beratung " << art(f.autoBeratung) << ", Ruecklauf " << art(f.autoRuecklauf)
+        << ", beraten " << f.beratungVorher;
+}
+
 class Beratungsdaten : public PlanEdit, public ::testing::WithParamInterface<DatumFall> {};
 
 TEST_P(Beratungsdaten, FollowTheirFlagsOnEverySavedChange) {
@@ -294,6 +308,14 @@ struct PunkteFall {
     std::optional<int> punkte;
     bool angenommen;
 };
+
+void PrintTo(const PunkteFall& f, std::ostream* os) {
+    if (f.punkte) {
+        *os << *f.punkte << " Punkte";
+    } else {
+        *os << "ohne Punkte";
+    }
+}
 
 class BLLPunkte : public PlanEdit, public ::testing::WithParamInterface<PunkteFall> {};
 

@@ -61,6 +61,10 @@ struct PoFall {
     const char* erwartet;
 };
 
+void PrintTo(const PoFall& f, std::ostream* os) {
+    *os << (*f.schulform ? f.schulform : "ohne Schulform") << " " << f.schuelerPO;
+}
+
 class Pruefordnung : public PlanFixture, public ::testing::WithParamInterface<PoFall> {};
 
 TEST_P(Pruefordnung, IsMadeValidForTheSchoolForm) {
@@ -146,6 +150,10 @@ struct SprachFall {
     const char* fachgruppe;
     bool spaet, bekannt, erstesAbifach;
 };
+
+void PrintTo(const SprachFall& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class Klassifikation : public PlanFixture, public ::testing::WithParamInterface<SprachFall> {};
 

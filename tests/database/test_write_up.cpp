@@ -25,6 +25,10 @@ struct HochschreibFall {
     int abiturFachNachher;
 };
 
+void PrintTo(const HochschreibFall& f, std::ostream* os) {
+    *os << f.name;
+}
+
 class Hochschreiben : public WriteUp, public ::testing::WithParamInterface<HochschreibFall> {};
 
 TEST_P(Hochschreiben, FollowsTheContinuationRules) {
