@@ -364,7 +364,9 @@ TEST_F(AustauschFenster, APlanWhoseFileWentAwayIsSavedAndThatFileIsSent) {
         EXPECT_NE(s(gezeigt[0]).find("während der Beratung"), std::string::npos) << s(gezeigt[0]);
         const auto gesendet = ordner_ / f.gesendet;
         EXPECT_EQ(fileBytes(gesendet).substr(0, 2), "PK") << "the saved plan, wrapped for sending";
-        if (f.ersetzt) EXPECT_EQ(fileBytes(datei), "eine andere Datei");
+        if (f.ersetzt) {
+            EXPECT_EQ(fileBytes(datei), "eine andere Datei");
+        }
         const auto mailto = s(QUrl::fromPercentEncoding(QByteArray::fromStdString(fileBytes(url))));
         EXPECT_NE(mailto.find("&attach=" + gesendet.string()), std::string::npos) << mailto;
     }
