@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <cmath>
 
 #include "regulations/Vocabulary.h"
 
@@ -187,23 +185,6 @@ Text alsText(sql::Value&& v) {
     return std::nullopt;
 }
 
-Zahl alsZahl(const sql::Value& v) {
-    if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
-    if (const auto* d = std::get_if<double>(&v)) {
-        // a real beyond every whole number (or NaN) is no number of a planning file
-        if (!(std::abs(*d) < 9.2e18)) return std::nullopt;
-        return static_cast<std::int64_t>(*d);
-    }
-    if (const auto* s = std::get_if<std::string>(&v)) {
-        // text that holds a whole number counts as that number
-        std::int64_t n = 0;
-        const auto* end = s->data() + s->size();
-        const auto [p, ec] = std::from_chars(s->data(), end, n);
-        if (ec == std::errc() && p == end && !s->empty()) return n;
-    }
-    return std::nullopt;
-}
-
 // Where the query holds each listed column; a column missing from an older file is left out
 // and stays NULL.
 template <class Row>
@@ -234,7 +215,7 @@ void lies(const sql::Query& q, const std::vector<Spaltenlage<Row>>& lage, Row& r
         if (s->text)
             row.*(s->text) = alsText(q.value(i));
         else
-            row.*(s->zahl) = alsZahl(q.value(i));
+            row.*(s->zahl) = sql::asInteger(q.value(i));
     }
 }
 

@@ -7,9 +7,26 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 
 namespace wevo::sql {
+
+std::optional<std::int64_t> asInteger(const Value& v) {
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
+    if (const auto* d = std::get_if<double>(&v)) {
+        // the cast of a real beyond every whole number (or NaN) would be undefined
+        if (!(std::abs(*d) < 9.2e18)) return std::nullopt;
+        return static_cast<std::int64_t>(*d);
+    }
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        std::int64_t n = 0;
+        const auto* end = s->data() + s->size();
+        const auto [p, ec] = std::from_chars(s->data(), end, n);
+        if (ec == std::errc() && p == end && !s->empty()) return n;
+    }
+    return std::nullopt;
+}
 
 namespace {
 
@@ -119,30 +136,7 @@ std::string Query::textOr(std::string_view column, std::string_view fallback) co
 }
 
 std::optional<std::int64_t> Query::integer(std::string_view column) const {
-    const auto col = slot_->statement->getColumn(indexOf(column));
-    switch (col.getType()) {
-        case SQLITE_NULL:
-            return std::nullopt;
-        case SQLITE_INTEGER:
-            return col.getInt64();
-        case SQLITE_FLOAT: {
-            // a real beyond every whole number is no whole number (the cast would be undefined)
-            const double d = col.getDouble();
-            if (!(std::abs(d) < 9.2e18)) return std::nullopt;
-            return static_cast<std::int64_t>(d);
-        }
-        default: {
-            // Text that holds a whole number counts as that number; other text as none.
-            const std::string s = col.getString();
-            std::size_t used = 0;
-            try {
-                const long long v = std::stoll(s, &used);
-                if (used == s.size()) return v;
-            } catch (const std::exception&) {
-            }
-            return std::nullopt;
-        }
-    }
+    return asInteger(value(column));
 }
 
 std::int64_t Query::integerOr(std::string_view column, std::int64_t fallback) const {

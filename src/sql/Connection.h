@@ -57,6 +57,10 @@ Value toValue(T&& v) {
 }
 
 // A named parameter, written without its colon: {"N", name} binds ":N".
+// A stored value as a whole number: an integer as it is, a real cut to its whole part (none
+// beyond every whole number), a text only when it holds nothing but a whole number.
+std::optional<std::int64_t> asInteger(const Value& v);
+
 struct Param {
     std::string_view name;
     Value value;
