@@ -97,7 +97,7 @@ void zeigeFeld(QLineEdit* e, const FooterFeld& f) {
     setzeFarbe(e, f.farbe);
 }
 
-void fuelleListe(Meldungsliste* t, const std::vector<const TWevoMessageRec*>& meldungen) {
+void fuelleListe(Meldungsliste* t, const std::vector<const Pruefmeldung*>& meldungen) {
     QStringList texte;
     for (const auto* m : meldungen) texte << q(m->Fehlertext);
     t->Fuelle(texte);
@@ -547,7 +547,7 @@ void TFrm_AbiBeratung::PruefeLaufbahn() {
 
 void TFrm_AbiBeratung::ZeigeErgebnis(const PruefErgebnis& e) {
     lblPruefungsErgebnis_->setText(q(e.titel));
-    std::vector<const TWevoMessageRec*> b, s, i;
+    std::vector<const Pruefmeldung*> b, s, i;
     for (const auto& m : e.meldungen) {
         if (m.Fehlergruppe == "B") b.push_back(&m);
         if (m.Fehlergruppe == "S") s.push_back(&m);

@@ -31,10 +31,9 @@ QString Zellenschritt(const PlanModell& modell, int row, int spalte) {
 
 QString Bereichsschritt(const QString& was, std::string_view vonKrz, std::string_view bisKrz) {
     const auto name = [](std::string_view krz) {
-        const auto n = HalbjahrIndexVonKey(krz);
-        return n ? QString::fromUtf8(HalbjahrNr(*n).displayName.data(),
-                                     static_cast<qsizetype>(HalbjahrNr(*n).displayName.size()))
-                 : QString::fromUtf8(krz.data(), static_cast<qsizetype>(krz.size()));
+        const auto h = HalbjahrAusSchluessel(krz);
+        const auto text = h ? Anzeigename(*h) : krz;
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     };
     return QStringLiteral("%1 %2 bis %3").arg(was, name(vonKrz), name(bisKrz));
 }

@@ -12,15 +12,16 @@ std::string_view MeldungsgruppeTitel(std::string_view gruppe) {
     return {};
 }
 
-void TWevoMessenger::LadeKatalog(std::string_view schulformKrz) {
+void Meldungskatalog::LadeKatalog(std::string_view schulformKrz) {
     schulform_ = std::string(schulformKrz);
     meldungen_.clear();
-    const auto& quelle = schulformKrz == "WB" ? KatalogQuelltexteWB() : KatalogQuelltexteAllgemein();
+    const auto& quelle =
+        schulformKrz == "WB" ? KatalogQuelltexteWB() : KatalogQuelltexteAllgemein();
     meldungen_.reserve(quelle.size());
     for (auto q : quelle) NeueMeldung(q);
 }
 
-void TWevoMessenger::NeueMeldung(std::string_view quelltext) {
+void Meldungskatalog::NeueMeldung(std::string_view quelltext) {
     std::vector<std::string_view> felder;
     std::size_t start = 0;
     while (true) {
@@ -38,11 +39,12 @@ void TWevoMessenger::NeueMeldung(std::string_view quelltext) {
     if (s.empty() || ec != std::errc() || ptr != s.data() + s.size()) {
         throw std::invalid_argument("sort key is not a decimal integer: " + std::string(s));
     }
-    meldungen_.push_back({std::string(felder[0]), std::string(felder[3]), std::string(felder[1]), sort});
+    meldungen_.push_back(
+        {std::string(felder[0]), std::string(felder[3]), std::string(felder[1]), sort});
 }
 
-void TWevoMessenger::HoleMeldung(std::string_view code, std::string& text, std::string& gruppe,
-                                 std::int32_t& sortierung) const {
+void Meldungskatalog::HoleMeldung(std::string_view code, std::string& text, std::string& gruppe,
+                                  std::int32_t& sortierung) const {
     for (const auto& m : meldungen_) {
         if (m.Fehlercode == code) {
             text = m.Fehlertext;

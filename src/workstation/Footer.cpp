@@ -245,7 +245,7 @@ void SchreibeKurszahlen(sql::Connection& db, long long schuelerId, const FooterW
     std::string sql = "update ABP_Schueler set ";
     sql::ParamList params;
     for (int i = 0; i < 6; ++i) {
-        const auto key = std::string(HalbjahrNr(i + 1).key);
+        const auto key = std::string(Schluessel(AlleHalbjahre[static_cast<std::size_t>(i)]));
         namen[2 * i] = "K" + key;
         namen[2 * i + 1] = "S" + key;
         sql +=

@@ -57,7 +57,7 @@ std::map<std::int64_t, std::vector<sql::Value>> liesGespeichertePlanzeilen(sql::
 }  // namespace
 
 std::string SchrittName(int halbjahr, std::string_view fachBez) {
-    return std::string(HalbjahrNr(halbjahr).displayName) + " " + std::string(fachBez);
+    return std::string(Anzeigename(HalbjahrNummer(halbjahr).value())) + " " + std::string(fachBez);
 }
 
 struct Aenderungsverlauf::Planstand {
