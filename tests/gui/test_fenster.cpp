@@ -41,6 +41,7 @@ class QtUmgebung : public ::testing::Environment {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app_ = std::make_unique<QApplication>(argc_, argv_);
         MessageBox::setAutomatisch(true);
+        MessageBox::setAufzeichnung(true);
     }
     void TearDown() override {
         app_.reset();
