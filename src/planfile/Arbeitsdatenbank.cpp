@@ -77,7 +77,8 @@ const Schematypen& planungsSchema() {
         auto q = schema.query(
             "select m.name as tabelle, p.name as spalte, p.type as typ from sqlite_master m, "
             "pragma_table_info(m.name) p where m.type = 'table'");
-        while (q.next()) t[{klein(q.textOr("tabelle")), klein(q.textOr("spalte"))}] = q.textOr("typ");
+        while (q.next())
+            t[{klein(q.textOr("tabelle")), klein(q.textOr("spalte"))}] = q.textOr("typ");
         return t;
     }();
     return typen;
@@ -88,8 +89,8 @@ using Spaltentyp = std::function<std::string(const jet::Table&, const jet::Colum
 std::string tabellenErklaerung(const jet::Table& tabelle, const Spaltentyp& typ) {
     std::string spalten;
     for (const auto& spalte : tabelle.columns) {
-        spalten += (spalten.empty() ? "" : ", ") + bezeichner(spalte.name) + " " +
-                   typ(tabelle, spalte);
+        spalten +=
+            (spalten.empty() ? "" : ", ") + bezeichner(spalte.name) + " " + typ(tabelle, spalte);
     }
     return "CREATE TABLE " + bezeichner(tabelle.name) + " (" + spalten + ")";
 }
@@ -130,8 +131,7 @@ void fuelle(SQLite::Database& db, const jet::Table& tabelle) {
         db, "INSERT INTO " + bezeichner(tabelle.name) + " VALUES (" + platzhalter + ")");
     for (const auto& zeile : tabelle.rows) {
         for (std::size_t i = 0; i < tabelle.columns.size(); ++i) {
-            binde(einfuegen, static_cast<int>(i + 1),
-                  i < zeile.size() ? zeile[i] : jet::Value{});
+            binde(einfuegen, static_cast<int>(i + 1), i < zeile.size() ? zeile[i] : jet::Value{});
         }
         einfuegen.exec();
         einfuegen.reset();
