@@ -116,7 +116,9 @@ void binde(SQLite::Statement& befehl, int index, const jet::Value& wert) {
             } else if constexpr (std::is_same_v<T, std::string>) {
                 befehl.bind(index, w);
             } else if constexpr (std::is_same_v<T, jet::Bytes>) {
-                befehl.bind(index, w.data(), static_cast<int>(w.size()));
+                // SQLite binds a blob without bytes as NULL unless it has an address.
+                static constexpr std::uint8_t kLeer = 0;
+                befehl.bind(index, w.empty() ? &kLeer : w.data(), static_cast<int>(w.size()));
             } else {
                 befehl.bind(index, jet::guidText(w));
             }

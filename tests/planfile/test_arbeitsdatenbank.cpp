@@ -100,9 +100,9 @@ TEST(JetTabellen, BehaltenNamenReihenfolgeTypenUndWerte) {
                                                        {"Guid", "TEXT"}}));
     EXPECT_EQ(Zeile(db, "Alle Typen", "JaNein = 1"),
               (std::vector<std::string>{
-                  "'Grüße'", "''", "255", "-2", "333333333", "0.100000001490116", "444.555", "3.5",
-                  "-123456789012345678", "'1974-09-21 12:00:00'", "1", "X'00AB'", "X''",
-                  "'{03020100-0504-0706-0809-0A0B0C0D0E0F}'"}));
+                  "'Grüße'", "''", "255", "-2", "333333333", "1.00000001490116119384e-01",
+                  "444.555", "3.5", "-123456789012345678", "'1974-09-21 12:00:00'", "1", "X'00AB'",
+                  "X''", "'{03020100-0504-0706-0809-0A0B0C0D0E0F}'"}));
     EXPECT_EQ(Zeile(db, "Alle Typen", "JaNein = 0"),
               (std::vector<std::string>{"NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL",
                                         "NULL", "NULL", "NULL", "0", "NULL", "NULL", "NULL"}));
