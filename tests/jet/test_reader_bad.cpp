@@ -26,6 +26,14 @@ void putU32(File& file, std::size_t at, std::uint32_t value) {
     putU16(file, at + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
+std::uint16_t getU16(const File& file, std::size_t at) {
+    return static_cast<std::uint16_t>(file.at(at) | file.at(at + 1) << 8);
+}
+
+std::uint32_t getU32(const File& file, std::size_t at) {
+    return getU16(file, at) | static_cast<std::uint32_t>(getU16(file, at + 2)) << 16;
+}
+
 struct SpoiledCopy {
     const char* what;
     const char* sample;
@@ -66,6 +74,39 @@ const SpoiledCopy kSpoiledCopies[] = {
     {"usage map beyond the file", "compIndexTestV2000.mdb",
      [](File& f) { putU32(f, 15 * kPage + 55, 0x7FFFFF00); }, "sie verweist auf Seite 8388607"},
 };
+
+// Table1 of compIndexTestV2000.mdb keeps its pages in an inline usage map (a start page and a
+// bitmap). The same map as a reference map: one pointer to a map page appended to the file,
+// whose bitmap counts from page 0.
+File withReferenceMap(std::size_t extraPointer) {
+    File file = sampleBytes("compIndexTestV2000.mdb");
+    const std::size_t tdef = 15 * kPage;
+    const std::uint32_t pointer = getU32(file, tdef + 55);
+    const std::size_t mapPage = (pointer >> 8) * kPage;
+    const std::size_t row = pointer & 0xFF;
+    const std::size_t start = mapPage + (getU16(file, mapPage + 14 + 2 * row) & 0x1FFF);
+    const std::size_t end =
+        row == 0 ? mapPage + kPage : mapPage + (getU16(file, mapPage + 12 + 2 * row) & 0x1FFF);
+    EXPECT_EQ(file[start], 0) << "the sample's map is no longer inline";
+    const std::uint32_t firstPage = getU32(file, start + 1);
+    const auto appended = static_cast<std::uint32_t>(file.size() / kPage);
+    File page(kPage, 0);
+    page[0] = 0x05;
+    page[1] = 0x01;
+    for (std::size_t bit = 0; bit < (end - start - 5) * 8; ++bit) {
+        if (file[start + 5 + bit / 8] >> (bit % 8) & 1) {
+            std::size_t owned = firstPage + bit;
+            page[4 + owned / 8] |= static_cast<std::uint8_t>(1 << (owned % 8));
+        }
+    }
+    std::fill(file.begin() + static_cast<std::ptrdiff_t>(start),
+              file.begin() + static_cast<std::ptrdiff_t>(end), 0);
+    file[start] = 0x01;
+    putU32(file, start + 1, appended);
+    if (extraPointer != 0) putU32(file, start + 1 + 4 * extraPointer, appended);
+    file.insert(file.end(), page.begin(), page.end());
+    return file;
+}
 
 class SpoiledFile : public ::testing::TestWithParam<SpoiledCopy> {};
 
@@ -110,4 +151,22 @@ TEST(JetReader, ADeletedMovedRowStaysDeleted) {
     }
     // The moved rows' bodies are on pages 28 and 31; the rows that remain are those of page 27.
     EXPECT_EQ(std::count(spoiled.rows.begin(), spoiled.rows.end(), original.rows[2]), 0);
+}
+
+TEST(JetReader, AReferenceUsageMapLeadsToTheSamePages) {
+    const Table inline_ = readDatabase(sampleBytes("compIndexTestV2000.mdb")).tables.at(0);
+    const Table referenced = readDatabase(withReferenceMap(0)).tables.at(0);
+    EXPECT_EQ(referenced.rows.size(), 512u);
+    EXPECT_TRUE(referenced.rows == inline_.rows);
+}
+
+TEST(JetReader, AReferenceUsageMapNamingAMapPageTwiceIsRefused) {
+    // The second pointer covers pages 32736 on; naming the first map page again would count
+    // the table's pages twice.
+    try {
+        readDatabase(withReferenceMap(1));
+        FAIL() << "read without complaint";
+    } catch (const FormatError& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("nennt eine Seite zweimal"));
+    }
 }
