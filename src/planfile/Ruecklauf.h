@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "database/Settings.h"
 #include "database/TDM.h"
+#include "settings/Settings.h"
 #include "sql/Connection.h"
 
 namespace wevo {
