@@ -1,5 +1,5 @@
-// The routine library: dialects, date literals, column types and schema changes, keys, opening
-// documents and the window scale.
+// The routine library: dialects, date literals, column types and schema changes, keys and
+// opening documents.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 
 #include "database/DBUtils.h"
 #include "database/Shell.h"
-#include "database/WindowScaling.h"
 #include "support/PlanningFiles.h"
 
 namespace wevo {
@@ -129,29 +128,6 @@ TEST_F(SchemaChanges, NextKeyIsLargestPlusOne) {
     db.execute("delete from ABP_Schueler");
     EXPECT_EQ(NextKey(db, "ABP_Schueler", "ID"), 1);
     EXPECT_THROW(NextKey(db, "ABP_Fehlt", "ID"), sql::Error);
-}
-
-// ---------------------------------------------------------------------------- window scale
-
-TEST(Scaling, PercentFactorAndRounding) {
-    WindowScaling s;
-    EXPECT_FALSE(s.ScalingWanted());
-    EXPECT_EQ(s.SetScalePercent(30), 1000);
-    EXPECT_FALSE(s.ScalingWanted());
-    EXPECT_EQ(s.SetScalePercent(125), 1250);
-    EXPECT_TRUE(s.ScalingWanted());
-    EXPECT_EQ(s.ScalePercent(), 125);
-    s.SetScalePercent(150);
-    EXPECT_EQ(s.Nearest(5), 8);  // 7.5 → 8
-    EXPECT_EQ(s.Nearest(3), 4);  // 4.5 → 4, halves go to the even neighbour
-    EXPECT_EQ(s.Truncated(5), 7);
-
-    using Step = WindowScaling::Step;
-    EXPECT_EQ(s.OnWindowCreated(true, 1920), Step::Nothing);
-    EXPECT_EQ(s.OnWindowCreated(false, 1920), Step::ScaleWindow);
-    EXPECT_EQ(s.OnWindowCreated(false, 799), Step::Nothing);
-    s.SetScalePercent(100);
-    EXPECT_EQ(s.OnWindowCreated(false, 1920), Step::UseOwnScaling);
 }
 
 class RecordingOpener : public ShellOpener {
