@@ -37,7 +37,8 @@ void readSample(benchmark::State& state, const fs::path& path) {
 
 const bool registered = [] {
     std::vector<fs::path> samples;
-    for (const auto& entry : fs::directory_iterator(fs::path(WEVO_SHARED_DIR) / "jet" / "samples")) {
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(WEVO_SHARED_DIR) / "jet" / "samples")) {
         if (entry.path().extension() == ".mdb") samples.push_back(entry.path());
     }
     std::sort(samples.begin(), samples.end());
