@@ -17,6 +17,7 @@
 #include "database/Description.h"
 #include "planfile/Archiv.h"
 #include "sql/Connection.h"
+#include "support/Beschreibungen.h"
 
 namespace fs = std::filesystem;
 
@@ -42,9 +43,7 @@ class CheckBefehl : public ::testing::Test {
 
     fs::path Demo(const std::string& name) {
         const auto ziel = dir_ / (name + ".wvo");
-        wevo::BaueBeratungsdatei(
-            wevo::LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/" + name + ".json"),
-            ziel.string());
+        wevo::test::BaueDemodatei(name, ziel.string());
         return ziel;
     }
     static std::string Q(const fs::path& p) { return wevo::test::Q(p); }

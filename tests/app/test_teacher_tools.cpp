@@ -25,6 +25,7 @@
 #include "supplementary/NMFachKombi.h"
 #include "supplementary/Schulprofil.h"
 #include "supplementary/SprachenfolgenPruefer.h"
+#include "support/Beschreibungen.h"
 #include "support/PlanningFiles.h"
 
 namespace fs = std::filesystem;
@@ -111,9 +112,7 @@ class Beratungslehrer : public ::testing::Test {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         sammel_ = dir_ / "jahrgang.wvo";
-        BaueBeratungsdatei(
-            LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/gymnasium-sammeldatei.json"),
-            sammel_.string());
+        test::BaueDemodatei("gymnasium-sammeldatei", sammel_.string());
     }
     void TearDown() override { fs::remove_all(dir_); }
 
