@@ -21,7 +21,7 @@ ORDER = ["app", "gui", "printing", "workstation", "planfile", "jet", "database",
 USES = {
     "app": {"gui", "printing", "workstation", "planfile", "database", "regulations", "sql"},
     "gui": {"printing", "workstation", "planfile", "database", "regulations"},
-    "printing": {"sql"},
+    "printing": {"database"},
     "workstation": {"planfile", "database", "supplementary", "checker", "regulations", "sql"},
     "planfile": {"jet", "database", "regulations", "sql"},
     "jet": set(),
@@ -36,7 +36,7 @@ QT_LAYERS = {"gui", "printing"}
 # The SQLite connection and the SQL statements belong to the working database. The layers of
 # SQL_LEAVING still hold statements of their own; each leaves the list once they have moved.
 SQL_LAYERS = {"database", "sql"}
-SQL_LEAVING = {"app", "gui", "printing", "workstation", "planfile", "supplementary", "checker",
+SQL_LEAVING = {"app", "gui", "workstation", "planfile", "supplementary", "checker",
                "regulations"}
 # Layers whose CMakeLists.txt is not one library of the layer (the programs).
 NO_LINK_LIST = {"app"}
