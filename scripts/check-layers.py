@@ -17,26 +17,30 @@ import tempfile
 # ones USES names. When a layer stops needing another, take that one out of its list here (and
 # out of its link list): the check then keeps it out.
 ORDER = ["app", "gui", "printing", "workstation", "planfile", "jet", "database", "supplementary",
-         "checker", "regulations", "sql"]
+         "checker", "regulations", "sql", "settings", "util"]
 USES = {
-    "app": {"gui", "printing", "workstation", "planfile", "database", "regulations", "sql"},
-    "gui": {"printing", "workstation", "planfile", "database", "regulations"},
-    "printing": {"sql"},
-    "workstation": {"planfile", "database", "supplementary", "checker", "regulations", "sql"},
-    "planfile": {"jet", "database", "regulations", "sql"},
+    "app": {"gui", "printing", "workstation", "planfile", "database", "regulations", "sql",
+            "settings", "util"},
+    "gui": {"printing", "workstation", "planfile", "database", "regulations", "settings", "util"},
+    "printing": {"database"},
+    "workstation": {"planfile", "database", "supplementary", "checker", "regulations", "sql",
+                    "util"},
+    "planfile": {"jet", "database", "regulations", "sql", "settings", "util"},
     "jet": set(),
-    "database": {"supplementary", "regulations", "sql"},
+    "database": {"supplementary", "regulations", "sql", "settings", "util"},
     "supplementary": {"regulations", "sql"},
     "checker": {"regulations", "sql"},
     "regulations": {"sql"},
     "sql": set(),
+    "settings": set(),
+    "util": set(),
 }
 # Qt (widgets, painting, printing) stays in the window and the choice form.
 QT_LAYERS = {"gui", "printing"}
 # The SQLite connection and the SQL statements belong to the working database. The layers of
 # SQL_LEAVING still hold statements of their own; each leaves the list once they have moved.
 SQL_LAYERS = {"database", "sql"}
-SQL_LEAVING = {"app", "gui", "printing", "workstation", "planfile", "supplementary", "checker",
+SQL_LEAVING = {"app", "gui", "workstation", "planfile", "supplementary", "checker",
                "regulations"}
 # Layers whose CMakeLists.txt is not one library of the layer (the programs).
 NO_LINK_LIST = {"app"}

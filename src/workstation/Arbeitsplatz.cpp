@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "database/FileRoutines.h"
 #include "planfile/Archiv.h"
 #include "regulations/Vocabulary.h"
+#include "util/FileRoutines.h"
 #include "workstation/Arbeitskopie.h"
 
 namespace wevo {
@@ -42,6 +42,10 @@ Arbeitsplatz::Arbeitsplatz(std::string archivKennwort, std::string datenbankKenn
     : archivKennwort_(std::move(archivKennwort)), datenbank_(std::move(datenbankKennwort)) {}
 
 Arbeitsplatz::~Arbeitsplatz() = default;
+
+Wahlbogen Arbeitsplatz::WahlbogenDesSchuelers(bool alleFaecher) {
+    return LiesWahlbogen(Verbindung(), {aktuelleSchuelerId_}, alleFaecher);
+}
 
 PlanModul& Arbeitsplatz::DM() {
     if (!dm_) throw std::logic_error("no planning file is open");

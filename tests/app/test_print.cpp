@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -23,6 +22,7 @@ using wevo::test::fileBytes;
 using wevo::test::Fuehre;
 using wevo::test::Lauf;
 using wevo::test::Q;
+using wevo::test::writeFile;
 
 std::string OhneUmbrueche(const std::string& text) {
     return std::regex_replace(text, std::regex("\\s+"), " ");
@@ -52,11 +52,7 @@ class Drucken : public ::testing::Test {
         if (Fuehre("command -v pdftotext && command -v pdfinfo").status != 0) {
             GTEST_SKIP() << "poppler-utils missing";
         }
-        ordner_ = fs::temp_directory_path() / ("wevo-druck-" + std::to_string(::getpid()));
-        fs::remove_all(ordner_);
-        fs::create_directories(ordner_);
     }
-    void TearDown() override { fs::remove_all(ordner_); }
 
     // A demo file with the results of a check run stored in it.
     fs::path Demo(const std::string& name) {
@@ -67,7 +63,8 @@ class Drucken : public ::testing::Test {
         return ziel;
     }
 
-    fs::path ordner_;
+    wevo::test::TempDir tmp_;
+    const fs::path ordner_ = tmp_.path();
 };
 
 }  // namespace
@@ -158,7 +155,8 @@ TEST_F(Drucken, OnePagePerStudentAndTheSubjectFilter) {
     ASSERT_EQ(Cli("print " + Q(sammel) + " --pdf " + Q(pdf)).status, 0);
     EXPECT_EQ(Seiten(pdf), std::stoi(schueler));
 
-    ASSERT_EQ(Cli("print " + Q(sammel) + " --student " + id + " --pdf " + Q(pdf)).status, 0);
+    ASSERT_EQ(Cli("print " + Q(sammel) + " --student " + id + " --force --pdf " + Q(pdf)).status,
+              0);
     EXPECT_EQ(Seiten(pdf), 1);
     auto text = PdfText(pdf);
     EXPECT_NE(text.find("Becker, Jonas"), std::string::npos);
@@ -166,7 +164,9 @@ TEST_F(Drucken, OnePagePerStudentAndTheSubjectFilter) {
     EXPECT_NE(text.find("Französisch"), std::string::npos);  // not taken by Jonas
 
     ASSERT_EQ(
-        Cli("print " + Q(sammel) + " --student " + id + " --only-taken --pdf " + Q(pdf)).status, 0);
+        Cli("print " + Q(sammel) + " --student " + id + " --only-taken --force --pdf " + Q(pdf))
+            .status,
+        0);
     text = PdfText(pdf);
     EXPECT_EQ(text.find("Französisch"), std::string::npos);
     EXPECT_NE(text.find("Latein 7"), std::string::npos);
@@ -174,6 +174,29 @@ TEST_F(Drucken, OnePagePerStudentAndTheSubjectFilter) {
     fs::remove(pdf);
     EXPECT_EQ(Cli("print " + Q(sammel) + " --student 999 --pdf " + Q(pdf)).status, 2);
     EXPECT_FALSE(fs::exists(pdf));
+}
+
+TEST_F(Drucken, AnExistingFileIsReplacedOnlyWithForceAndAPlanningFileNever) {
+    const auto datei = Demo("gymnasium");
+    const auto andere = Demo("gesamtschule");
+    const auto pdf = ordner_ / "bogen.pdf";
+    writeFile(pdf, "alter Bogen");
+
+    const auto ohne = Cli("print " + Q(datei) + " --pdf " + Q(pdf));
+    EXPECT_EQ(ohne.status, 2);
+    EXPECT_NE(ohne.fehler.find("gibt es schon (--force ersetzt sie)"), std::string::npos);
+    EXPECT_EQ(fileBytes(pdf), "alter Bogen");
+    ASSERT_EQ(Cli("print " + Q(datei) + " --force --pdf " + Q(pdf)).status, 0);
+    EXPECT_EQ(fileBytes(pdf).rfind("%PDF", 0), 0u);
+
+    for (const auto& plan : {datei, andere}) {
+        SCOPED_TRACE(plan.filename().string());
+        const auto vorher = fileBytes(plan);
+        const auto lauf = Cli("print " + Q(datei) + " --force --pdf " + Q(plan));
+        EXPECT_EQ(lauf.status, 2);
+        EXPECT_NE(lauf.fehler.find("ist eine Planungsdatei"), std::string::npos) << lauf.fehler;
+        EXPECT_TRUE(fileBytes(plan) == vorher);
+    }
 }
 
 TEST_F(Drucken, AWrappedFileOfAWeiterbildungskollegPrintsWithoutGuardianAndStaysWrapped) {

@@ -21,13 +21,14 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "../database/PlanningFiles.h"
 #include "Bediener.h"
 #include "database/Description.h"
-#include "database/Settings.h"
 #include "gui/Dialoge.h"
 #include "gui/Hauptfenster.h"
 #include "gui/SchuelerAuswahl.h"
+#include "settings/Settings.h"
+#include "support/Beschreibungen.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 using namespace wevo;
@@ -49,9 +50,7 @@ fs::path demoOrdner() {
         fs::remove_all(o);
         fs::create_directories(o);
         for (const char* name : {"gymnasium", "gymnasium-sammeldatei"}) {
-            BaueBeratungsdatei(
-                LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/" + name + ".json"),
-                (o / (std::string(name) + ".vorlage")).string());
+            test::BaueDemodatei(name, (o / (std::string(name) + ".vorlage")).string());
         }
         return o;
     }();
