@@ -614,7 +614,7 @@ void Hauptfenster::WaehleZeile(int row) {
 }
 
 void Hauptfenster::WaehleKursart(int row, int spalte) {
-    const Planschritt schritt(*verlauf_, Zellenschritt(*grid_->Modell(), row, spalte));
+    const Planschritt rueckgaengigSchritt(*verlauf_, Zellenschritt(*grid_->Modell(), row, spalte));
     FuehreAus([&] {
         auto& dm = ap_.DM();
         WaehleZeile(row);
@@ -665,7 +665,8 @@ void Hauptfenster::WaehleKursart(int row, int spalte) {
 }
 
 void Hauptfenster::WaehleAbiturfach(int row) {
-    const Planschritt schritt(*verlauf_, Zellenschritt(*grid_->Modell(), row, SpAbiturFach));
+    const Planschritt rueckgaengigSchritt(*verlauf_,
+                                          Zellenschritt(*grid_->Modell(), row, SpAbiturFach));
     FuehreAus([&] {
         auto& dm = ap_.DM();
         WaehleZeile(row);
