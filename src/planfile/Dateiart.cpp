@@ -46,14 +46,13 @@ Dateiart DateiartDer(const std::string& pfad) {
     return DateiartDesAnfangs({anfang.data(), static_cast<std::size_t>(datei.gcount())});
 }
 
-std::string AblehnungDerArt(Dateiart art) {
+std::string AblehnungDerArt(Dateiart art, std::string_view was) {
+    const std::string nur = "; WeVO öffnet nur Access-2000-Datenbanken (Jet 4).";
     switch (art) {
         case Dateiart::Jet3:
-            return "Die Datei ist eine Access-97-Datenbank (Jet 3); WeVO öffnet nur Access-2000-"
-                   "Datenbanken (Jet 4).";
+            return std::string(was) + " ist eine Access-97-Datenbank (Jet 3)" + nur;
         case Dateiart::Ace:
-            return "Die Datei ist eine Access-2007-Datenbank (ACE, .accdb); WeVO öffnet nur "
-                   "Access-2000-Datenbanken (Jet 4).";
+            return std::string(was) + " ist eine Access-2007-Datenbank (ACE, .accdb)" + nur;
         default:
             return {};
     }

@@ -22,8 +22,9 @@ Dateiart DateiartDesAnfangs(std::string_view anfang);
 // The kind of the file at `pfad`; Andere for a file that cannot be read.
 Dateiart DateiartDer(const std::string& pfad);
 
-// Why a database of a kind WeVO does not open is refused, in German; empty for the kinds it
-// opens (and for Andere, which the opening of the database names itself).
-std::string AblehnungDerArt(Dateiart art);
+// Why a database of a kind WeVO does not open is refused, a German sentence about `was` ("Die
+// Datei ist eine Access-97-Datenbank (Jet 3); …"); empty for the kinds it opens, and for Andere,
+// which the opening of the database names itself.
+std::string AblehnungDerArt(Dateiart art, std::string_view was = "Die Datei");
 
 }  // namespace wevo

@@ -4,6 +4,7 @@
 
 #include "database/FileRoutines.h"
 #include "planfile/Archiv.h"
+#include "planfile/Planungsdatei.h"
 #include "regulations/Vocabulary.h"
 #include "workstation/Arbeitskopie.h"
 
@@ -41,7 +42,9 @@ bool OffenbarKeineSchuelerdatei(const std::string& pfad) {
 Arbeitsplatz::Arbeitsplatz(std::string archivKennwort, std::string datenbankKennwort)
     : archivKennwort_(std::move(archivKennwort)), tdm_(std::move(datenbankKennwort)) {}
 
-Arbeitsplatz::~Arbeitsplatz() = default;
+Arbeitsplatz::~Arbeitsplatz() {
+    schliesse();
+}
 
 PlanModul& Arbeitsplatz::DM() {
     if (!dm_) throw std::logic_error("no planning file is open");
@@ -57,6 +60,7 @@ std::string Arbeitsplatz::Schulform() const {
 }
 
 std::string Arbeitsplatz::SchliesseDatenbank() {
+    if (!arbeitsdatenbank_.empty()) return schreibeZurueck();
     const std::string hinweis = tdm_.DateiVerschoben() ? rettePlan() : std::string();
     schliesse();
     return hinweis;
@@ -67,6 +71,23 @@ void Arbeitsplatz::schliesse() {
     dm_.reset();
     tdm_.Disconnect();
     aktuelleSchuelerId_ = 0;
+    if (!arbeitsdatenbank_.empty()) EntferneDatenbankdatei(arbeitsdatenbank_);
+    arbeitsdatenbank_.clear();
+}
+
+// Writes the working database of a file that is not its own working database into the file.
+std::string Arbeitsplatz::schreibeZurueck() {
+    pruefung_.reset();
+    dm_.reset();
+    tdm_.Disconnect();
+    std::string hinweis;
+    try {
+        SchreibePlanungsdatei(arbeitsdatenbank_, dateiname_, dateiname_);
+    } catch (const SchreibFehler& e) {
+        hinweis = e.what();
+    }
+    schliesse();
+    return hinweis;
 }
 
 // Copies the open database, whose file no name leads to any more, into a new file: written
@@ -114,6 +135,27 @@ void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad, const std::stri
     if (!entpackt.oeffenbar() && !keineDatei)
         throw DateiAbgelehnt(OeffnenFehler(genannt, entpackt.meldung).what());
     warGepackt_ = entpackt.status == EntpackStatus::Entpackt;
+    // A Jet file is worked on in its working database: the copy handed in becomes it, the
+    // user's own file gets one in the temporary folder.
+    std::string datenbank = pfad;
+    if (!keineDatei) {
+        const std::string ziel = name.empty() ? NeuerArbeitspfad() : pfad;
+        try {
+            if (BereiteArbeitsdatenbankVor(pfad, ziel, genannt, tdm_.Kennwort())) datenbank = ziel;
+        } catch (const OeffnenFehler& e) {
+            throw DateiAbgelehnt(e.what());
+        }
+        if (datenbank != pfad) arbeitsdatenbank_ = datenbank;
+    }
+    try {
+        oeffneDatenbank(datenbank, genannt);
+    } catch (...) {
+        schliesse();
+        throw;
+    }
+}
+
+void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& genannt) {
     if (OffenbarKeineSchuelerdatei(pfad)) throw DateiAbgelehnt(KeineSchuelerdatei(genannt));
     try {
         const auto version = tdm_.OeffneDatenbank(pfad);
