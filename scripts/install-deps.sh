@@ -8,7 +8,7 @@ PACKAGES=(
   nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-translations-l10n fonts-dejavu-core fonts-liberation2 xdg-utils
   sqlite3 poppler-utils zip unzip xvfb xauth imagemagick python3
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   shared-mime-info desktop-file-utils dpkg-dev file
 )
 

@@ -4,7 +4,9 @@
 
 namespace wevo {
 
-std::string_view SchemaSql() { return generated::kSchemaSql; }
+std::string_view SchemaSql() {
+    return generated::kSchemaSql;
+}
 
 void ErzeugeSchema(sql::Connection& db) {
     sql::Transaction tx(db);

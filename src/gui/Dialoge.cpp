@@ -16,13 +16,14 @@ namespace {
 std::optional<QMessageBox::StandardButton> naechsteAntwort;
 std::optional<QString> naechsterDateiname;
 QStringList gezeigteTexte;
+bool aufzeichnung = false;
 bool automatisch = false;
 
 }  // namespace
 
 QMessageBox::StandardButton MessageBox::zeige(QWidget* parent, Art art, const QString& text,
                                               const QString& titel) {
-    gezeigteTexte << text;
+    if (aufzeichnung) gezeigteTexte << text;
     if (naechsteAntwort) {
         const auto antwort = *naechsteAntwort;
         naechsteAntwort.reset();
@@ -92,6 +93,11 @@ void MessageBox::setAutomatisch(bool an) {
 
 bool MessageBox::istAutomatisch() {
     return automatisch;
+}
+
+void MessageBox::setAufzeichnung(bool an) {
+    aufzeichnung = an;
+    if (!an) gezeigteTexte.clear();
 }
 
 QStringList MessageBox::nimmGezeigteTexte() {

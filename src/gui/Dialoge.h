@@ -32,7 +32,10 @@ class MessageBox {
     // (tests).
     static void setAutomatisch(bool an);
     static bool istAutomatisch();
-    // The texts of the boxes shown since the last call (tests).
+    // Keeps the text of every box from now on, until switched off (tests); the window
+    // itself keeps nothing.
+    static void setAufzeichnung(bool an);
+    // The texts of the boxes kept since the last call (tests).
     static QStringList nimmGezeigteTexte();
 };
 

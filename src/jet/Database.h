@@ -80,8 +80,8 @@ struct Column {
     std::uint16_t number = 0;  // column number as stored; gaps remain after deleted columns
     std::uint16_t length = 0;  // bytes of storage (Text: 2 per character; Memo, Ole: 0)
     std::uint8_t flags = 0;    // column flags as stored (fixed length, nullable, auto number, …)
-    std::uint8_t precision = 0;  // Numeric only
-    std::uint8_t scale = 0;      // Numeric only
+    std::uint8_t precision = 0;       // Numeric only
+    std::uint8_t scale = 0;           // Numeric only
     std::uint16_t sortOrder = 0x409;  // Text and Memo: the collation of the column
     std::uint16_t codePage = 0;       // Text and Memo, as stored
 };

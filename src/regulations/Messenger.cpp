@@ -15,7 +15,8 @@ std::string_view MeldungsgruppeTitel(std::string_view gruppe) {
 void TWevoMessenger::LadeKatalog(std::string_view schulformKrz) {
     schulform_ = std::string(schulformKrz);
     meldungen_.clear();
-    const auto& quelle = schulformKrz == "WB" ? KatalogQuelltexteWB() : KatalogQuelltexteAllgemein();
+    const auto& quelle =
+        schulformKrz == "WB" ? KatalogQuelltexteWB() : KatalogQuelltexteAllgemein();
     meldungen_.reserve(quelle.size());
     for (auto q : quelle) NeueMeldung(q);
 }
@@ -38,7 +39,8 @@ void TWevoMessenger::NeueMeldung(std::string_view quelltext) {
     if (s.empty() || ec != std::errc() || ptr != s.data() + s.size()) {
         throw std::invalid_argument("sort key is not a decimal integer: " + std::string(s));
     }
-    meldungen_.push_back({std::string(felder[0]), std::string(felder[3]), std::string(felder[1]), sort});
+    meldungen_.push_back(
+        {std::string(felder[0]), std::string(felder[3]), std::string(felder[1]), sort});
 }
 
 void TWevoMessenger::HoleMeldung(std::string_view code, std::string& text, std::string& gruppe,

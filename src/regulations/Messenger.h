@@ -28,7 +28,7 @@ struct TWevoMessageRec {
 using TWevoMessages = std::vector<TWevoMessageRec>;
 
 class TWevoMessenger {
-public:
+  public:
     // Replaces all entries by the edition of the school form: "WB" exactly → WB edition,
     // anything else (also empty) → the general edition.
     void LadeKatalog(std::string_view schulformKrz);
@@ -43,7 +43,7 @@ public:
     const std::string& Schulform() const { return schulform_; }
     const TWevoMessages& Meldungen() const { return meldungen_; }
 
-private:
+  private:
     std::string schulform_;
     TWevoMessages meldungen_;
 };

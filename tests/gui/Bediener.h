@@ -13,10 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "gui/Dialoge.h"
+
 namespace wevo::test {
 
 // The window needs an application; another test of this program may have made it already.
+// The message boxes keep their texts for the tests to read.
 inline void SorgeFuerAnwendung() {
+    gui::MessageBox::setAufzeichnung(true);
     if (QApplication::instance()) return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;

@@ -21,3 +21,16 @@ TEST(Fehlerbericht, AnErrorNoHandlerCaughtIsShownAndTheEventCountsAsNotHandled) 
     EXPECT_TRUE(StelleMitFehlerberichtZu([] { return true; }));
     EXPECT_TRUE(MessageBox::nimmGezeigteTexte().isEmpty());
 }
+
+TEST(Fehlerbericht, TheBoxesKeepTheirTextsOnlyWhileATestRecordsThem) {
+    wevo::test::SorgeFuerAnwendung();
+    MessageBox::setAufzeichnung(false);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    MessageBox::information(nullptr, QStringLiteral("nicht aufgezeichnet"));
+    MessageBox::setAufzeichnung(true);
+    EXPECT_TRUE(MessageBox::nimmGezeigteTexte().isEmpty());
+
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    MessageBox::information(nullptr, QStringLiteral("aufgezeichnet"));
+    EXPECT_EQ(MessageBox::nimmGezeigteTexte(), QStringList(QStringLiteral("aufgezeichnet")));
+}

@@ -41,6 +41,7 @@ class QtUmgebung : public ::testing::Environment {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app_ = std::make_unique<QApplication>(argc_, argv_);
         MessageBox::setAutomatisch(true);
+        MessageBox::setAufzeichnung(true);
     }
     void TearDown() override {
         app_.reset();
@@ -208,8 +209,7 @@ TEST_F(FensterTest, RightClicksCycleACellAndAnAdvancedCourseFillsTheLaterHalfYea
     // Three advanced courses break the plan: the lists and the memo show it.
     auto* b = kind<QTableWidget>("grdB_Fehler");
     ASSERT_GT(b->rowCount(), 0);
-    EXPECT_EQ(kind<QLabel>("Memo")->text(),
-              b->item(0, 0)->text() + QLatin1Char(' '));
+    EXPECT_EQ(kind<QLabel>("Memo")->text(), b->item(0, 0)->text() + QLatin1Char(' '));
     rechtsklick("PH", SpQ1);
     EXPECT_EQ(zeilenText("PH"), QStringLiteral("M|M|||||"));
     EXPECT_EQ(feld("edK3"), QStringLiteral("9"));

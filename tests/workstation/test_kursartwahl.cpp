@@ -140,10 +140,14 @@ TEST(Kursartwahl, FilterByProfileOrCombination) {
         int halbjahr;
         const char* erwartet;
     } cases[] = {
-        {"MSL ", "", "", 3, "MSL "},  {"MSL ", "S", "M", 3, "S "},  // the profile wins over the
-                                                                    // combinations
-        {"MSL ", "", "SL", 3, "SL "},  // an advanced course only in Q1.1
-        {"MS ", "", "SL", 4, "S "},   {"MSL ", "", "L", 4, " "},   {"MSA ", "S", "", 1, "S A"},
+        {"MSL ", "", "", 3, "MSL "},
+        // the profile wins over the combinations
+        {"MSL ", "S", "M", 3, "S "},
+        // an advanced course only in Q1.1
+        {"MSL ", "", "SL", 3, "SL "},
+        {"MS ", "", "SL", 4, "S "},
+        {"MSL ", "", "L", 4, " "},
+        {"MSA ", "S", "", 1, "S A"},
         {"S", "SM", "", 1, "SM"},
     };
     for (const auto& c : cases) {
