@@ -1,29 +1,32 @@
 #include "planfile/Dateiart.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <fstream>
+#include <span>
+
+#include "jet/Reader.h"
 
 namespace wevo {
 
 namespace {
 
 constexpr std::string_view kSqliteKopf{"SQLite format 3\0", 16};
-// Page 0 of every Jet and ACE database: a four-byte page type, then the engine's name; the byte
-// at 0x14 is the file format version (0 Jet 3, 1 Jet 4, 2 and above ACE).
-constexpr std::string_view kJetKopf{"\0\1\0\0Standard Jet DB\0", 20};
-constexpr std::string_view kAceKopf{"\0\1\0\0Standard ACE DB\0", 20};
-constexpr std::size_t kVersionsByte = 0x14;
 
-Dateiart JetVersion(std::string_view anfang) {
-    if (anfang.size() <= kVersionsByte) return Dateiart::Andere;
-    switch (static_cast<unsigned char>(anfang[kVersionsByte])) {
-        case 0:
+Dateiart AusJetSignatur(std::string_view anfang) {
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(anfang.data()), anfang.size());
+    switch (jet::fileSignature(bytes.first(std::min(bytes.size(), jet::kSignatureSize)))) {
+        case jet::FileSignature::Jet3:
             return Dateiart::Jet3;
-        case 1:
+        case jet::FileSignature::Jet4:
             return Dateiart::Jet4;
-        default:
+        case jet::FileSignature::Ace:
             return Dateiart::Ace;
+        case jet::FileSignature::None:
+            break;
     }
+    return Dateiart::Andere;
 }
 
 }  // namespace
@@ -33,9 +36,7 @@ Dateiart DateiartDesAnfangs(std::string_view anfang) {
     if (anfang.starts_with(std::string_view("PK\3\4", 4)) ||
         anfang.starts_with(std::string_view("PK\5\6", 4)))
         return Dateiart::Zip;
-    if (anfang.starts_with(kAceKopf)) return Dateiart::Ace;
-    if (anfang.starts_with(kJetKopf)) return JetVersion(anfang);
-    return Dateiart::Andere;
+    return AusJetSignatur(anfang);
 }
 
 Dateiart DateiartDer(const std::string& pfad) {

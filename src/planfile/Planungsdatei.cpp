@@ -57,7 +57,7 @@ void SchreibeArbeitsdatenbank(const jet::Database& db, const std::string& ziel,
     }
 }
 
-bool StammtAusJet(const std::string& arbeitsdatenbank) {
+bool DateiStammtAusJet(const std::string& arbeitsdatenbank) {
     sql::Connection db(arbeitsdatenbank, sql::OpenMode::ReadOnly);
     return StammtAusJet(db);
 }
@@ -80,7 +80,7 @@ void SchreibePlanungsdatei(const std::string& arbeitsdatenbank, const std::strin
                            const std::string& genannt) {
     bool ausJet = false;
     try {
-        ausJet = StammtAusJet(arbeitsdatenbank);
+        ausJet = DateiStammtAusJet(arbeitsdatenbank);
     } catch (const sql::Error& e) {
         throw SchreibFehler("Die Datei \"" + genannt +
                             "\" kann nicht geschrieben werden: " + UrsacheAufDeutsch(e, ziel));
