@@ -10,24 +10,14 @@
 #include <nlohmann/json.hpp>
 
 #include "database/Description.h"
-#include "gui/AbiBeratung.h"
 #include "gui/Dialoge.h"
+#include "gui/Hauptfenster.h"
 #include "gui/PlanGrid.h"
 
 namespace fs = std::filesystem;
 using namespace wevo;
 
 namespace {
-
-QApplication& anwendung() {
-    static int argc = 1;
-    static char name[] = "bench_gui";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    gui::MessageBox::setAutomatisch(true);
-    return app;
-}
 
 // The Gymnasium demo with eight more subjects: 35 plan rows.
 fs::path planMit35Faechern() {
@@ -51,11 +41,10 @@ fs::path planMit35Faechern() {
 }
 
 void RechtsklickInQ11(benchmark::State& state) {
-    anwendung();
     const auto pfad = planMit35Faechern();
     MemorySettingsStore einstellungen;
-    gui::TFrm_AbiBeratung fenster(einstellungen);
-    if (!fenster.FormShow(QString::fromStdString(pfad.string()))) {
+    gui::Hauptfenster fenster(einstellungen);
+    if (!fenster.Starte(QString::fromStdString(pfad.string()))) {
         state.SkipWithError("the planning file did not open");
         return;
     }
@@ -83,3 +72,16 @@ BENCHMARK(RechtsklickInQ11)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
+
+// The application lives in main's frame, so it goes before Qt's own statics at exit (a static
+// QApplication outlives them and crashes in its destructor).
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    gui::MessageBox::setAutomatisch(true);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

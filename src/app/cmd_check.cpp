@@ -27,6 +27,7 @@ struct CheckOptionen {
     std::string phase = "auto";
     bool json = false;
     bool csv = false;
+    bool ohneBom = false;
     bool schreiben = false;
 };
 
@@ -46,7 +47,7 @@ std::string phaseFuer(const std::string& gewaehlt, const Arbeitsplatz& ap, PlanM
 
 std::vector<std::int64_t> gewaehlteSchueler(const CheckOptionen& o, PlanModul& dm) {
     std::set<std::int64_t> vorhanden;
-    for (const auto& s : dm.qrySchueler.Zeilen) vorhanden.insert(s.ID.value_or(0));
+    for (const auto& s : dm.Schuelerzeilen.Zeilen) vorhanden.insert(s.ID.value_or(0));
     for (auto id : o.schueler) {
         if (!vorhanden.count(id)) {
             throw std::invalid_argument("Die Datei enthält keinen Schüler mit der ID " +
@@ -54,7 +55,7 @@ std::vector<std::int64_t> gewaehlteSchueler(const CheckOptionen& o, PlanModul& d
         }
     }
     std::vector<std::int64_t> ids;  // in the order of the student list: Name, Vorname
-    for (const auto& s : dm.qrySchueler.Zeilen) {
+    for (const auto& s : dm.Schuelerzeilen.Zeilen) {
         const auto id = s.ID.value_or(0);
         if (o.schueler.empty() ||
             std::find(o.schueler.begin(), o.schueler.end(), id) != o.schueler.end()) {
@@ -98,9 +99,18 @@ nlohmann::json alsJson(const std::string& datei, const std::string& schulform,
     return {{"file", datei}, {"schoolForm", schulform}, {"students", schueler}};
 }
 
+// A field that a spreadsheet would take for a formula (=, +, -, @ at its start) gets a leading
+// apostrophe, so a name like "=HYPERLINK(…)" stays text.
+std::string alsText(const std::string& text) {
+    return !text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos
+               ? "'" + text
+               : text;
+}
+
 // A field of the class overview for German spreadsheets: ";" separates, a field holding it, a
 // quote or a line break is quoted, its quotes doubled.
-std::string csvFeld(const std::string& text) {
+std::string csvFeld(const std::string& wert) {
+    const std::string text = alsText(wert);
     if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
     std::string feld = "\"";
     for (char c : text) feld += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -131,8 +141,10 @@ std::string ersteVerpflichtung(const TWevoMessages& meldungen) {
     return erste ? erste->Fehlertext : std::string();
 }
 
-// One row per student, for an overview of a class.
-void druckeCsv(const std::vector<SchuelerErgebnis>& ergebnisse) {
+// One row per student, for an overview of a class. The byte-order mark tells spreadsheets that
+// the text is UTF-8, so umlauts come out right.
+void druckeCsv(const std::vector<SchuelerErgebnis>& ergebnisse, bool mitBom) {
+    if (mitBom) std::cout << "\xEF\xBB\xBF";
     druckeCsvZeile({"Name", "Vorname", "Klasse", "Prüfungsordnung", "Phase",
                     std::string(MeldungsgruppeTitel(meldungsgruppe::Belegung)),
                     std::string(MeldungsgruppeTitel(meldungsgruppe::Klausur)),
@@ -216,7 +228,7 @@ int fuehreAus(const CheckOptionen& o) {
                          .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
                   << '\n';
     } else if (o.csv) {
-        druckeCsv(ergebnisse);
+        druckeCsv(ergebnisse, !o.ohneBom);
     } else {
         druckeText(ergebnisse);
     }
@@ -244,6 +256,8 @@ const RegisterCommand check([](CLI::App& app, int& status) {
     cmd->add_flag("--csv", o->csv,
                   "print one row per student for a class overview: CSV, separator \";\", UTF-8")
         ->excludes(json);
+    cmd->add_flag("--no-bom", o->ohneBom,
+                  "leave out the UTF-8 byte-order mark at the start of the CSV output");
     cmd->add_flag("--write", o->schreiben,
                   "store what opening, preparing and checking write (upgrade, added rows, "
                   "messages, counts, phase), as the window stores it");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/Commands.h"
-#include "database/TDM.h"
+#include "database/Planungsdatenbank.h"
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
 #include "planfile/Ruecklauf.h"
@@ -41,11 +41,11 @@ int Sammle(const CollectOptionen& o) {
     int uebernommen = 0;
     bool warGepackt = false;
     {
-        TDM tdm;
+        Planungsdatenbank tdm;
         const auto geoeffnet = OeffneKopie(tdm, kopie.pfad(), o.datei, StandardArchivKennwort);
         if (geoeffnet.Hinweis) std::cerr << "wevo-cli: " << *geoeffnet.Hinweis << '\n';
         warGepackt = geoeffnet.WarGepackt;
-        for (const auto& datei : o.zurueck) uebernommen += NimmAuf(*tdm.conABP, datei) ? 1 : 0;
+        for (const auto& datei : o.zurueck) uebernommen += NimmAuf(*tdm.Verbindung, datei) ? 1 : 0;
     }
     if (uebernommen > 0) {
         SchreibePlanungsdatei(kopie.pfad(), kopie.pfad(), o.datei);

@@ -52,7 +52,7 @@ int FuehreAus(const PrintOptionen& o) {
     Wahlbogen bogen;
     try {
         // Opened as every planning file is, so a damaged or foreign file gets the same message.
-        TDM tdm;
+        Planungsdatenbank tdm;
         BereiteArbeitsdatenbankVor(kopie.pfad(), kopie.pfad(), o.datei, tdm.Kennwort());
         const auto version = tdm.OeffneDatenbank(kopie.pfad());
         if (!version.Verwendbar) {
@@ -60,7 +60,7 @@ int FuehreAus(const PrintOptionen& o) {
                                      ? version.Meldung->Text
                                      : OeffnenFehler(o.datei, "unbekannte Version").what());
         }
-        auto& db = *tdm.conABP;
+        auto& db = *tdm.Verbindung;
         PruefeSchueler(db, o.schueler);
         bogen =
             LiesWahlbogen(db, o.schueler.empty() ? AlleSchueler(db) : o.schueler, !o.nurBelegte);

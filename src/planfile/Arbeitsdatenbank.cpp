@@ -1,8 +1,5 @@
 #include "planfile/Arbeitsdatenbank.h"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -77,7 +74,8 @@ const Schematypen& planungsSchema() {
         auto q = schema.query(
             "select m.name as tabelle, p.name as spalte, p.type as typ from sqlite_master m, "
             "pragma_table_info(m.name) p where m.type = 'table'");
-        while (q.next()) t[{klein(q.textOr("tabelle")), klein(q.textOr("spalte"))}] = q.textOr("typ");
+        while (q.next())
+            t[{klein(q.textOr("tabelle")), klein(q.textOr("spalte"))}] = q.textOr("typ");
         return t;
     }();
     return typen;
@@ -88,23 +86,22 @@ using Spaltentyp = std::function<std::string(const jet::Table&, const jet::Colum
 std::string tabellenErklaerung(const jet::Table& tabelle, const Spaltentyp& typ) {
     std::string spalten;
     for (const auto& spalte : tabelle.columns) {
-        spalten += (spalten.empty() ? "" : ", ") + bezeichner(spalte.name) + " " +
-                   typ(tabelle, spalte);
+        spalten +=
+            (spalten.empty() ? "" : ", ") + bezeichner(spalte.name) + " " + typ(tabelle, spalte);
     }
     return "CREATE TABLE " + bezeichner(tabelle.name) + " (" + spalten + ")";
 }
 
-void binde(SQLite::Statement& befehl, int index, const jet::Value& wert) {
+void binde(sql::RowStatement& befehl, int index, const jet::Value& wert) {
     std::visit(
         [&](const auto& w) {
             using T = std::decay_t<decltype(w)>;
             if constexpr (std::is_same_v<T, std::monostate>) {
-                befehl.bind(index);
+                befehl.bindNull(index);
             } else if constexpr (std::is_same_v<T, bool>) {
-                befehl.bind(index, static_cast<std::int64_t>(w ? 1 : 0));
-            } else if constexpr (std::is_same_v<T, std::int64_t>) {
-                befehl.bind(index, static_cast<std::int64_t>(w));
-            } else if constexpr (std::is_same_v<T, double>) {
+                befehl.bind(index, std::int64_t{w ? 1 : 0});
+            } else if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, double> ||
+                                 std::is_same_v<T, std::string> || std::is_same_v<T, jet::Bytes>) {
                 befehl.bind(index, w);
             } else if constexpr (std::is_same_v<T, jet::Money>) {
                 befehl.bind(index, jet::moneyText(w));
@@ -112,10 +109,6 @@ void binde(SQLite::Statement& befehl, int index, const jet::Value& wert) {
                 befehl.bind(index, jet::decimalText(w));
             } else if constexpr (std::is_same_v<T, jet::DateTime>) {
                 befehl.bind(index, jet::dateTimeText(w));
-            } else if constexpr (std::is_same_v<T, std::string>) {
-                befehl.bind(index, w);
-            } else if constexpr (std::is_same_v<T, jet::Bytes>) {
-                befehl.bind(index, w.data(), static_cast<int>(w.size()));
             } else {
                 befehl.bind(index, jet::guidText(w));
             }
@@ -123,18 +116,16 @@ void binde(SQLite::Statement& befehl, int index, const jet::Value& wert) {
         wert);
 }
 
-void fuelle(SQLite::Database& db, const jet::Table& tabelle) {
+void fuelle(sql::Connection& db, const jet::Table& tabelle) {
     std::string platzhalter;
     for (std::size_t i = 0; i < tabelle.columns.size(); ++i) platzhalter += i ? ", ?" : "?";
-    SQLite::Statement einfuegen(
+    sql::RowStatement einfuegen(
         db, "INSERT INTO " + bezeichner(tabelle.name) + " VALUES (" + platzhalter + ")");
     for (const auto& zeile : tabelle.rows) {
         for (std::size_t i = 0; i < tabelle.columns.size(); ++i) {
-            binde(einfuegen, static_cast<int>(i + 1),
-                  i < zeile.size() ? zeile[i] : jet::Value{});
+            binde(einfuegen, static_cast<int>(i + 1), i < zeile.size() ? zeile[i] : jet::Value{});
         }
-        einfuegen.exec();
-        einfuegen.reset();
+        einfuegen.run();
     }
 }
 
@@ -179,22 +170,17 @@ nlohmann::json katalog(const jet::Database& quelle) {
 
 void schreibe(const jet::Database& quelle, sql::Connection& ziel, const Spaltentyp& typ,
               bool mitKatalog) {
-    try {
-        sql::Transaction tx(ziel);
-        auto& db = ziel.handle();
-        for (const auto& tabelle : quelle.tables) {
-            db.exec(tabellenErklaerung(tabelle, typ));
-            fuelle(db, tabelle);
-        }
-        if (mitKatalog) {
-            db.exec("CREATE TABLE " + std::string(JetKatalogTabelle) + " (katalog TEXT)");
-            ziel.execute("insert into " + std::string(JetKatalogTabelle) + " values (:K)",
-                         {{"K", katalog(quelle).dump()}});
-        }
-        tx.commit();
-    } catch (const SQLite::Exception& e) {
-        throw sql::Error(e.what());
+    sql::Transaction tx(ziel);
+    for (const auto& tabelle : quelle.tables) {
+        ziel.execute(tabellenErklaerung(tabelle, typ));
+        fuelle(ziel, tabelle);
     }
+    if (mitKatalog) {
+        ziel.execute("CREATE TABLE " + std::string(JetKatalogTabelle) + " (katalog TEXT)");
+        ziel.execute("insert into " + std::string(JetKatalogTabelle) + " values (:K)",
+                     {{"K", katalog(quelle).dump()}});
+    }
+    tx.commit();
 }
 
 }  // namespace
