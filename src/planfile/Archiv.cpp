@@ -88,9 +88,9 @@ std::optional<EntpackErgebnis> PruefeInhalt(std::string_view kopf) {
     const auto art = DateiartDesAnfangs(kopf);
     if (art == Dateiart::Jet4 || art == Dateiart::Sqlite) return std::nullopt;
     const auto ablehnung = AblehnungDerArt(art, "Der Inhalt des ZIP-Archivs");
-    return Abgelehnt(EntpackStatus::KeineDatenbank,
-                     ablehnung.empty() ? "Der Inhalt des ZIP-Archivs ist keine Beratungsdatei."
-                                       : ablehnung);
+    return Abgelehnt(
+        EntpackStatus::KeineDatenbank,
+        ablehnung.empty() ? "Der Inhalt des ZIP-Archivs ist keine Beratungsdatei." : ablehnung);
 }
 
 // The entry must land exactly where the archive is: no folder, drive or parent reference.

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "database/FileRoutines.h"
-#include "database/TDM.h"
+#include "database/Planungsdatenbank.h"
 #include "jet/Reader.h"
 #include "planfile/Arbeitsdatenbank.h"
 #include "planfile/Dateiart.h"
@@ -22,7 +22,19 @@ std::string TeilpfadNeben(const std::string& pfad) {
     return UniqueNumberedFileName(pfad + ".", ".teil", true);
 }
 
-jet::Database LiesJet(const std::string& datei, const std::string& genannt) {
+std::string KennwortFehler() {
+    return "Die Datenbank ist mit einem anderen als dem eingestellten Datenbank-Kennwort "
+           "geschützt.";
+}
+
+bool DateiStammtAusJet(const std::string& arbeitsdatenbank) {
+    sql::Connection db(arbeitsdatenbank, sql::OpenMode::ReadOnly);
+    return StammtAusJet(db);
+}
+
+}  // namespace
+
+jet::Database LiesJetDatei(const std::string& datei, const std::string& genannt) {
     try {
         return jet::readFile(datei);
     } catch (const jet::FormatError& e) {
@@ -30,17 +42,10 @@ jet::Database LiesJet(const std::string& datei, const std::string& genannt) {
     }
 }
 
-void PruefeKennwort(const jet::Database& db, const std::string& genannt,
-                    std::string_view datenbankKennwort) {
-    if (db.password.empty() || db.password == datenbankKennwort) return;
-    throw OeffnenFehler(genannt,
-                        "Die Datenbank ist mit einem anderen als dem eingestellten "
-                        "Datenbank-Kennwort geschützt.");
-}
-
-// The working database built beside `ziel` and renamed onto it only when complete.
 void SchreibeArbeitsdatenbank(const jet::Database& db, const std::string& ziel,
-                              const std::string& genannt) {
+                              const std::string& genannt, std::string_view datenbankKennwort) {
+    if (!db.password.empty() && db.password != datenbankKennwort)
+        throw OeffnenFehler(genannt, KennwortFehler());
     const std::string teil = TeilpfadNeben(ziel);
     try {
         {
@@ -57,22 +62,13 @@ void SchreibeArbeitsdatenbank(const jet::Database& db, const std::string& ziel,
     }
 }
 
-bool DateiStammtAusJet(const std::string& arbeitsdatenbank) {
-    sql::Connection db(arbeitsdatenbank, sql::OpenMode::ReadOnly);
-    return StammtAusJet(db);
-}
-
-}  // namespace
-
 bool BereiteArbeitsdatenbankVor(const std::string& datei, const std::string& ziel,
                                 const std::string& genannt, std::string_view datenbankKennwort) {
     const auto art = DateiartDer(datei);
     if (const auto ablehnung = AblehnungDerArt(art); !ablehnung.empty())
         throw OeffnenFehler(genannt, ablehnung);
     if (art != Dateiart::Jet4) return false;
-    const auto db = LiesJet(datei, genannt);
-    PruefeKennwort(db, genannt, datenbankKennwort);
-    SchreibeArbeitsdatenbank(db, ziel, genannt);
+    SchreibeArbeitsdatenbank(LiesJetDatei(datei, genannt), ziel, genannt, datenbankKennwort);
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "jet/Database.h"
+
 namespace wevo {
 
 // Makes the planning file at `datei` (already unwrapped) ready to be opened as a working
@@ -19,6 +21,16 @@ namespace wevo {
 // `datenbankKennwort`.
 bool BereiteArbeitsdatenbankVor(const std::string& datei, const std::string& ziel,
                                 const std::string& genannt, std::string_view datenbankKennwort);
+
+// The Jet 4 database at `datei`, read whole. A damaged or cut file: OeffnenFehler naming it as
+// `genannt`.
+jet::Database LiesJetDatei(const std::string& datei, const std::string& genannt);
+
+// Writes the working database of the planning file read as `db` to `ziel` (beside it and
+// renamed). Refused with OeffnenFehler naming `genannt`, nothing written: a database password
+// neither empty nor `datenbankKennwort`, a database that does not fit into SQLite tables.
+void SchreibeArbeitsdatenbank(const jet::Database& db, const std::string& ziel,
+                              const std::string& genannt, std::string_view datenbankKennwort);
 
 // A working database that cannot be written into its planning file; the file is unchanged.
 // what() is the German message, naming the file.

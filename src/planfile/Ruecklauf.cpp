@@ -194,7 +194,7 @@ GeoeffneteKopie OeffneKopie(Planungsdatenbank& datenbank, const std::string& kop
                             const std::string& original, std::string_view archivKennwort) {
     const auto entpackt = EntpackeFallsGepackt(kopie, archivKennwort);
     if (!entpackt.oeffenbar()) throw OeffnenFehler(original, entpackt.meldung);
-    BereiteArbeitsdatenbankVor(kopie, kopie, original, tdm.Kennwort());
+    BereiteArbeitsdatenbankVor(kopie, kopie, original, datenbank.Kennwort());
     GeoeffneteKopie ergebnis;
     ergebnis.WarGepackt = entpackt.status == EntpackStatus::Entpackt;
     try {
