@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/Commands.h"
-#include "database/Settings.h"
+#include "settings/Settings.h"
 #include "planfile/Archiv.h"
 #include "planfile/Export.h"
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <optional>
 
-#include "planfile/AnsiText.h"
 #include "planfile/Dateiart.h"
+#include "util/AnsiText.h"
 
 namespace wevo {
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "database/FileRoutines.h"
-#include "planfile/AnsiText.h"
 #include "planfile/Planungsdatei.h"
+#include "util/AnsiText.h"
+#include "util/FileRoutines.h"
 
 namespace fs = std::filesystem;
 

@@ -5,13 +5,13 @@
 #include <filesystem>
 
 #include "database/Compaction.h"
-#include "database/FileRoutines.h"
 #include "database/Planungsdatenbank.h"
 #include "planfile/Arbeitsdatenbank.h"
 #include "planfile/Archiv.h"
 #include "planfile/Dateiart.h"
 #include "planfile/Planungsdatei.h"
 #include "sql/Connection.h"
+#include "util/FileRoutines.h"
 
 namespace fs = std::filesystem;
 

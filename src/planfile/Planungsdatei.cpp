@@ -5,12 +5,12 @@
 #include <atomic>
 #include <filesystem>
 
-#include "database/FileRoutines.h"
 #include "database/Planungsdatenbank.h"
 #include "jet/Reader.h"
 #include "planfile/Arbeitsdatenbank.h"
 #include "planfile/Dateiart.h"
 #include "sql/Connection.h"
+#include "util/FileRoutines.h"
 
 namespace fs = std::filesystem;
 

@@ -5,11 +5,11 @@
 #include <system_error>
 #include <vector>
 
-#include "database/FileRoutines.h"
 #include "database/PlanRows.h"
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
 #include "regulations/StoredMessages.h"
+#include "util/FileRoutines.h"
 
 namespace fs = std::filesystem;
 

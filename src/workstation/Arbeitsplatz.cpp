@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "database/FileRoutines.h"
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
 #include "regulations/Vocabulary.h"
+#include "util/FileRoutines.h"
 #include "workstation/Arbeitskopie.h"
 
 namespace wevo {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
-#include "../database/PlanningFiles.h"
 #include "planfile/Arbeitsdatenbank.h"
 #include "sql/Connection.h"
+#include "support/PlanningFiles.h"
 
 using namespace wevo;
 using jet::ColumnType;
