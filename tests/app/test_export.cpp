@@ -14,6 +14,7 @@
 
 #include "Programmlauf.h"
 #include "sql/Connection.h"
+#include "support/PlanningFiles.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
