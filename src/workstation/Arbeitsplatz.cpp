@@ -46,6 +46,10 @@ Arbeitsplatz::~Arbeitsplatz() {
     schliesse();
 }
 
+Wahlbogen Arbeitsplatz::WahlbogenDesSchuelers(bool alleFaecher) {
+    return LiesWahlbogen(Verbindung(), {aktuelleSchuelerId_}, alleFaecher);
+}
+
 PlanModul& Arbeitsplatz::DM() {
     if (!dm_) throw std::logic_error("no planning file is open");
     return *dm_;
