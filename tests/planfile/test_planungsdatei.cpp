@@ -30,7 +30,7 @@ void BaueAusJet(const std::string& pfad) {
     BaueArbeitsdatenbank(db, arbeit);
 }
 
-TEST(Planungsdatei, EineAusJetGeleseneArbeitsdatenbankWirdNichtAlsSqliteZurueckgeschrieben) {
+TEST(Zurueckschreiben, EineAusJetGeleseneArbeitsdatenbankWirdNichtAlsSqliteZurueckgeschrieben) {
     test::TempDir ordner;
     const auto jet = ordner.file("aus-jet.wvo");
     BaueAusJet(jet);
@@ -50,7 +50,7 @@ TEST(Planungsdatei, EineAusJetGeleseneArbeitsdatenbankWirdNichtAlsSqliteZurueckg
     EXPECT_NO_THROW(SchreibePlanungsdatei(sqlite, sqlite, sqlite));
 }
 
-TEST(Planungsdatei, DieEinzeldateiEinerAusJetGelesenenSammeldateiWirdAbgelehnt) {
+TEST(Zurueckschreiben, DieEinzeldateiEinerAusJetGelesenenSammeldateiWirdAbgelehnt) {
     test::TempDir ordner;
     const auto pfad = ordner.file("jahrgang.wvo");
     {
