@@ -5,9 +5,8 @@
 #include <string>
 
 #include "app/Commands.h"
-#include "settings/Settings.h"
-#include "planfile/Archiv.h"
 #include "planfile/Export.h"
+#include "settings/Settings.h"
 
 namespace wevo::cli {
 namespace {
@@ -35,7 +34,7 @@ const RegisterCommand exportieren([](CLI::App& app, int& status) {
     cmd->add_flag("--force", o->ersetzen, "replace OUT when it exists");
     cmd->callback([o, &status] {
         try {
-            ExportiereAlsSqlite(o->datei, o->ziel, o->ersetzen, StandardArchivKennwort,
+            ExportiereAlsSqlite(o->datei, o->ziel, o->ersetzen, ArchivKennwortDesLaufs(),
                                 DatenbankKennwort.Default);
             status = Ok;
         } catch (const std::exception& e) {
