@@ -20,18 +20,19 @@ struct ExportOptionen {
 const RegisterCommand exportieren([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
         "export",
-        "Write what WeVO reads from a file as a plain SQLite file: for a planning file (Jet 4 or "
-        "SQLite, plain or wrapped) its working database, for any other Jet 4 database its user "
-        "tables as they are (same names, columns in order, NULLs kept, no indexes; Text(n) "
-        "VARCHAR(n), Memo TEXT, Byte TINYINT, Integer SMALLINT, Long INTEGER, Single REAL, Double "
-        "DOUBLE, Currency and Decimal NUMERIC, Date/Time DATETIME \"YYYY-MM-DD HH:MM:SS\", Yes/No "
-        "BOOLEAN 0/1, binary and OLE BLOB, GUID TEXT \"{…}\"). The file stays unchanged. Exit "
-        "status: 0 written, 2 the file cannot be read or OUT cannot be written.");
+        "Was WeVO aus einer Datei liest, als einfache SQLite-Datei schreiben: von einer "
+        "Planungsdatei (Jet 4 oder SQLite, gepackt oder ungepackt) ihre Arbeitsdatenbank, von "
+        "jeder anderen Jet-4-Datenbank ihre Tabellen, wie sie sind (gleiche Namen, Spalten in "
+        "ihrer Reihenfolge, NULL bleibt NULL, keine Indizes; Text(n) VARCHAR(n), Memo TEXT, Byte "
+        "TINYINT, Integer SMALLINT, Long INTEGER, Single REAL, Double DOUBLE, Währung und Dezimal "
+        "NUMERIC, Datum/Uhrzeit DATETIME \"JJJJ-MM-TT HH:MM:SS\", Ja/Nein BOOLEAN 0/1, Binär und "
+        "OLE BLOB, GUID TEXT \"{…}\"). Die Datei bleibt unverändert. Rückgabewert: 0 geschrieben, "
+        "2 die Datei ist nicht lesbar oder OUT nicht schreibbar.");
     auto o = std::make_shared<ExportOptionen>();
-    cmd->add_option("FILE", o->datei, "the planning file or Jet 4 database (.wvo, .mdb)")
+    cmd->add_option("FILE", o->datei, "die Planungsdatei oder Jet-4-Datenbank (.wvo, .mdb)")
         ->required();
-    cmd->add_option("OUT", o->ziel, "the SQLite file to write")->required();
-    cmd->add_flag("--force", o->ersetzen, "replace OUT when it exists");
+    cmd->add_option("OUT", o->ziel, "die zu schreibende SQLite-Datei")->required();
+    cmd->add_flag("--force", o->ersetzen, "OUT ersetzen, wenn es die Datei schon gibt");
     cmd->callback([o, &status] {
         try {
             ExportiereAlsSqlite(o->datei, o->ziel, o->ersetzen, ArchivKennwortDesLaufs(),
