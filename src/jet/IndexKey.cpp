@@ -22,29 +22,28 @@
 namespace wevo::jet {
 namespace {
 
-constexpr const char*
-    kLatin1Codes =
-        "X U3 U4 U5 U6 U7 U8 U9 UA S803 S804 S805 S806 S807 UB UC "                 // U+0000
-        "UD UE UF U10 U11 U12 U13 U14 U15 U16 U17 U18 U19 U1A U1B U1C "             // U+0010
-        "S7 S9 SA SC SE S10 S12 U80 S14 S16 S18 S2C S1A U82 S1C S1E "               // U+0020
-        "S36 S38 S3A S3C S3E S40 S42 S44 S46 S48 S20 S22 S2E S30 S32 S24 "          // U+0030
-        "S26 S4A S4C S4D S4F S51 S53 S55 S57 S59 S5B S5C S5E S60 S62 S64 "          // U+0040
-        "S66 S68 S69 S6B S6D S6F S71 S73 S75 S76 S78 S27 S29 S2A S2B02 S2B03 "      // U+0050
-        "S2B07 S4A S4C S4D S4F S51 S53 S55 S57 S59 S5B S5C S5E S60 S62 S64 "        // U+0060
-        "S66 S68 S69 S6B S6D S6F S71 S73 S75 S76 S78 S2B09 S2B0B S2B0D S2B0F U1D "  // U+0070
-        "U1E U1F U20 U21 U22 U23 U24 U25 U26 U27 U28 U29 U2A U2B U2C U2D "          // U+0080
-        "U2E U2F U30 U31 U32 U33 U34 U35 U36 U37 U38 U39 U3A U3B U3C U3D "          // U+0090
-        "S802 S2B10 S34A6 S34A7 S34A8 S34A9 S2B11 S34AA S2B12 S34AB I4A,3 S3305 S34AC U83 S34AD "
-        "S2B13 "  // U+00A0
-        "S34AE S3304 S3A S3C S2B14 S34AF S34B0 S34B1 S2B15 S38 I64,3 S3307 S3712 S3716 S371A S2B16 "  // U+00B0
-        "I4A,F I4A,E I4A,12 I4A,19 I4A,13 I4A,1A S4A51 I4D,1C I51,F I51,E I51,12 I51,13 I59,F "
-        "I59,E I59,12 I59,13 "  // U+00C0
-        "I4F,68 I62,19 I64,F I64,E I64,12 I64,19 I64,13 S3309 I64,21 I6F,F I6F,E I6F,12 I6F,13 "
-        "I76,E S6D57 S6B6B "  // U+00D0
-        "I4A,F I4A,E I4A,12 I4A,19 I4A,13 I4A,1A S4A51 I4D,1C I51,F I51,E I51,12 I51,13 I59,F "
-        "I59,E I59,12 I59,13 "  // U+00E0
-        "I4F,68 I62,19 I64,F I64,E I64,12 I64,19 I64,13 S330A I64,21 I6F,F I6F,E I6F,12 I6F,13 "
-        "I76,E S6D57 I76,13 "  // U+00F0
+constexpr const char* kLatin1Codes =
+    "X U3 U4 U5 U6 U7 U8 U9 UA S803 S804 S805 S806 S807 UB UC "                 // U+0000
+    "UD UE UF U10 U11 U12 U13 U14 U15 U16 U17 U18 U19 U1A U1B U1C "             // U+0010
+    "S7 S9 SA SC SE S10 S12 U80 S14 S16 S18 S2C S1A U82 S1C S1E "               // U+0020
+    "S36 S38 S3A S3C S3E S40 S42 S44 S46 S48 S20 S22 S2E S30 S32 S24 "          // U+0030
+    "S26 S4A S4C S4D S4F S51 S53 S55 S57 S59 S5B S5C S5E S60 S62 S64 "          // U+0040
+    "S66 S68 S69 S6B S6D S6F S71 S73 S75 S76 S78 S27 S29 S2A S2B02 S2B03 "      // U+0050
+    "S2B07 S4A S4C S4D S4F S51 S53 S55 S57 S59 S5B S5C S5E S60 S62 S64 "        // U+0060
+    "S66 S68 S69 S6B S6D S6F S71 S73 S75 S76 S78 S2B09 S2B0B S2B0D S2B0F U1D "  // U+0070
+    "U1E U1F U20 U21 U22 U23 U24 U25 U26 U27 U28 U29 U2A U2B U2C U2D "          // U+0080
+    "U2E U2F U30 U31 U32 U33 U34 U35 U36 U37 U38 U39 U3A U3B U3C U3D "          // U+0090
+    "S802 S2B10 S34A6 S34A7 S34A8 S34A9 S2B11 S34AA S2B12 S34AB I4A,3 S3305 S34AC U83 S34AD "
+    "S2B13 "  // U+00A0
+    "S34AE S3304 S3A S3C S2B14 S34AF S34B0 S34B1 S2B15 S38 I64,3 S3307 S3712 S3716 S371A S2B16 "  // U+00B0
+    "I4A,F I4A,E I4A,12 I4A,19 I4A,13 I4A,1A S4A51 I4D,1C I51,F I51,E I51,12 I51,13 I59,F "
+    "I59,E I59,12 I59,13 "  // U+00C0
+    "I4F,68 I62,19 I64,F I64,E I64,12 I64,19 I64,13 S3309 I64,21 I6F,F I6F,E I6F,12 I6F,13 "
+    "I76,E S6D57 S6B6B "  // U+00D0
+    "I4A,F I4A,E I4A,12 I4A,19 I4A,13 I4A,1A S4A51 I4D,1C I51,F I51,E I51,12 I51,13 I59,F "
+    "I59,E I59,12 I59,13 "  // U+00E0
+    "I4F,68 I62,19 I64,F I64,E I64,12 I64,19 I64,13 S330A I64,21 I6F,F I6F,E I6F,12 I6F,13 "
+    "I76,E S6D57 I76,13 "  // U+00F0
     ;
 
 // The Windows-1252 characters above U+00FF with their codes.
@@ -115,19 +114,22 @@ std::optional<CharCodes> codesOf(char16_t c) {
     return std::nullopt;
 }
 
-std::string utf8(char16_t c) {
-    std::string out;
+void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
         out += static_cast<char>(0xE0 | (c >> 12));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
     }
-    return out;
 }
 
 // Text keys hold at most the first 255 characters, as Jet does.
@@ -164,7 +166,7 @@ void appendUnprintable(Bytes& unprintable, const std::optional<ExtraCodes>& extr
 }
 
 [[noreturn]] void refuseCharacter(char16_t c) {
-    throw FormatError("Das Zeichen „" + utf8(c) +
+    throw FormatError("Das Zeichen „" + utf8(std::u16string_view(&c, 1)) +
                       "“ kann in einem Textindex nicht geschrieben werden: die Sortierfolge "
                       "„Allgemein“ ist hier nur für die Zeichen von Windows-1252 bekannt.");
 }
@@ -273,6 +275,21 @@ std::u16string utf16(std::string_view utf8Text) {
             out += static_cast<char16_t>(code);
         }
         i += length;
+    }
+    return out;
+}
+
+std::string utf8(std::u16string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        const bool high = c >= 0xD800 && c < 0xDC00;
+        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            appendUtf8(out, 0x10000 + ((char32_t{c} - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            appendUtf8(out, (c >= 0xD800 && c < 0xE000) ? char32_t{0xFFFD} : char32_t{c});
+        }
     }
     return out;
 }

@@ -18,5 +18,7 @@ Bytes generalSortKey(std::u16string_view text);
 
 // UTF-8 to UTF-16 code units; throws FormatError for bytes that are no UTF-8.
 std::u16string utf16(std::string_view utf8);
+// UTF-16 code units to UTF-8 (a lone surrogate becomes U+FFFD).
+std::string utf8(std::u16string_view utf16);
 
 }  // namespace wevo::jet
