@@ -19,16 +19,6 @@ using namespace wevo;
 
 namespace {
 
-QApplication& anwendung() {
-    static int argc = 1;
-    static char name[] = "bench_gui";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    gui::MessageBox::setAutomatisch(true);
-    return app;
-}
-
 // The Gymnasium demo with eight more subjects: 35 plan rows.
 fs::path planMit35Faechern() {
     auto beschreibung = LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/gymnasium.json");
@@ -51,7 +41,6 @@ fs::path planMit35Faechern() {
 }
 
 void RechtsklickInQ11(benchmark::State& state) {
-    anwendung();
     const auto pfad = planMit35Faechern();
     MemorySettingsStore einstellungen;
     gui::TFrm_AbiBeratung fenster(einstellungen);
@@ -83,3 +72,16 @@ BENCHMARK(RechtsklickInQ11)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
+
+// The application lives in main's frame, so it goes before Qt's own statics at exit (a static
+// QApplication outlives them and crashes in its destructor).
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    gui::MessageBox::setAutomatisch(true);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -26,6 +26,7 @@ struct CheckOptionen {
     std::string phase = "auto";
     bool json = false;
     bool csv = false;
+    bool ohneBom = false;
     bool schreiben = false;
 };
 
@@ -97,9 +98,18 @@ nlohmann::json alsJson(const std::string& datei, const std::string& schulform,
     return {{"file", datei}, {"schoolForm", schulform}, {"students", schueler}};
 }
 
+// A field that a spreadsheet would take for a formula (=, +, -, @ at its start) gets a leading
+// apostrophe, so a name like "=HYPERLINK(…)" stays text.
+std::string alsText(const std::string& text) {
+    return !text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos
+               ? "'" + text
+               : text;
+}
+
 // A field of the class overview for German spreadsheets: ";" separates, a field holding it, a
 // quote or a line break is quoted, its quotes doubled.
-std::string csvFeld(const std::string& text) {
+std::string csvFeld(const std::string& wert) {
+    const std::string text = alsText(wert);
     if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
     std::string feld = "\"";
     for (char c : text) feld += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -130,8 +140,10 @@ std::string ersteVerpflichtung(const TWevoMessages& meldungen) {
     return erste ? erste->Fehlertext : std::string();
 }
 
-// One row per student, for an overview of a class.
-void druckeCsv(const std::vector<SchuelerErgebnis>& ergebnisse) {
+// One row per student, for an overview of a class. The byte-order mark tells spreadsheets that
+// the text is UTF-8, so umlauts come out right.
+void druckeCsv(const std::vector<SchuelerErgebnis>& ergebnisse, bool mitBom) {
+    if (mitBom) std::cout << "\xEF\xBB\xBF";
     druckeCsvZeile({"Name", "Vorname", "Klasse", "Prüfungsordnung", "Phase",
                     std::string(MeldungsgruppeTitel(meldungsgruppe::Belegung)),
                     std::string(MeldungsgruppeTitel(meldungsgruppe::Klausur)),
@@ -214,7 +226,7 @@ int fuehreAus(const CheckOptionen& o) {
                          .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
                   << '\n';
     } else if (o.csv) {
-        druckeCsv(ergebnisse);
+        druckeCsv(ergebnisse, !o.ohneBom);
     } else {
         druckeText(ergebnisse);
     }
@@ -242,6 +254,8 @@ const RegisterCommand check([](CLI::App& app, int& status) {
     cmd->add_flag("--csv", o->csv,
                   "print one row per student for a class overview: CSV, separator \";\", UTF-8")
         ->excludes(json);
+    cmd->add_flag("--no-bom", o->ohneBom,
+                  "leave out the UTF-8 byte-order mark at the start of the CSV output");
     cmd->add_flag("--write", o->schreiben,
                   "store what opening, preparing and checking write (upgrade, added rows, "
                   "messages, counts, phase), as the window stores it");

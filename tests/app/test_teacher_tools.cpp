@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,29 @@ TEST_F(Beratungslehrer, CollectRefusesWhatItCannotMatchAndTakesTheRest) {
               "2026-12-21");
 }
 
+TEST_F(Beratungslehrer, CsvKeepsFormulaLikeNamesAsTextAndLeavesOutTheMarkOnRequest) {
+    const std::pair<std::string, std::string> faelle[] = {{"=1+1", "'=1+1"},
+                                                          {"+49 170", "'+49 170"},
+                                                          {"-Meier", "'-Meier"},
+                                                          {"@Lena", "'@Lena"},
+                                                          {"Müller-=", "Müller-="}};
+    {
+        sql::Connection db(sammel_.string());
+        auto ids = db.query("select ID from ABP_Schueler order by ID");
+        for (const auto& [name, feld] : faelle) {
+            ASSERT_TRUE(ids.next());
+            db.execute("update ABP_Schueler set Name=:N where ID=:I",
+                       {{"N", name}, {"I", ids.integerOr("ID", 0)}});
+        }
+    }
+    const auto csv = Cli("check " + Q(sammel_) + " --csv --no-bom");
+    ASSERT_LE(csv.status, 1) << csv.fehler;
+    EXPECT_EQ(csv.aus.rfind("Name;", 0), 0u) << csv.aus.substr(0, 20);
+    std::set<std::string> namen;
+    for (const auto& zeile : LiesCsv(csv.aus)) namen.insert(zeile.front());
+    for (const auto& [name, feld] : faelle) EXPECT_EQ(namen.count(feld), 1u) << name;
+}
+
 TEST_F(Beratungslehrer, CsvOverviewHasOneQuotedRowPerStudentAgreeingWithTheCheck) {
     {
         sql::Connection db(sammel_.string());
@@ -313,7 +337,9 @@ TEST_F(Beratungslehrer, CsvOverviewHasOneQuotedRowPerStudentAgreeingWithTheCheck
     const auto csv = Cli("check " + Q(sammel_) + " --csv");
     ASSERT_LE(csv.status, 1) << csv.fehler;
     const auto json = nlohmann::json::parse(Cli("check " + Q(sammel_) + " --json").aus);
-    const auto zeilen = LiesCsv(csv.aus);
+    const std::string bom = "\xEF\xBB\xBF";
+    ASSERT_EQ(csv.aus.rfind(bom, 0), 0u) << "a spreadsheet needs the mark to read UTF-8";
+    const auto zeilen = LiesCsv(csv.aus.substr(bom.size()));
     const auto& schueler = json["students"];
     ASSERT_EQ(zeilen.size(), schueler.size() + 1);
     EXPECT_EQ(zeilen[0][0], "Name");
