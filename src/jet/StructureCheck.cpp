@@ -281,13 +281,26 @@ class Checker {
         };
         const ColumnInfo id = column("Id"), type = column("Type"), objectName = column("Name");
         std::vector<std::pair<std::uint32_t, std::string>> out;
-        for (const Row& row : liveRows(catalogue, usageMap(pages_, catalogue.usedPages))) {
+        // Only the pages that name the catalogue: a wrong usage map is reported by checkTable.
+        std::set<std::uint32_t> pages;
+        for (const std::uint32_t n : usageMap(pages_, catalogue.usedPages)) {
+            if (n < pages_.count() && pages_.page(n)[0] == kDataPage &&
+                u32(pages_.page(n), kDataPageOwner) == 2) {
+                pages.insert(n);
+            }
+        }
+        for (const Row& row : liveRows(catalogue, pages)) {
             const RowView view(row.bytes);
             const auto kind = keyValue(view, type);
-            if (!kind || std::get<std::int64_t>(*kind) != 1) continue;
-            out.emplace_back(
-                static_cast<std::uint32_t>(std::get<std::int64_t>(*keyValue(view, id))) & 0xFFFFFF,
-                std::get<std::string>(*keyValue(view, objectName)));
+            const auto page = keyValue(view, id);
+            const auto tableName = keyValue(view, objectName);
+            const auto* isTable = kind ? std::get_if<std::int64_t>(&*kind) : nullptr;
+            if (!isTable || *isTable != 1 || !page || !tableName) continue;
+            const auto* pageNumber = std::get_if<std::int64_t>(&*page);
+            const auto* text = std::get_if<std::string>(&*tableName);
+            if (pageNumber && text) {
+                out.emplace_back(static_cast<std::uint32_t>(*pageNumber) & 0xFFFFFF, *text);
+            }
         }
         return out;
     }
