@@ -44,7 +44,7 @@ void BM_CheckAllStudents(benchmark::State& state) {
         ap.OeffneBeratungsdatei(kopie);
         Arbeitskopie::Beschleunige(ap.Verbindung());
         std::vector<std::int64_t> ids;
-        for (const auto& s : ap.DM().qrySchueler.Zeilen) ids.push_back(s.ID.value_or(0));
+        for (const auto& s : ap.DM().Schuelerzeilen.Zeilen) ids.push_back(s.ID.value_or(0));
         for (auto id : ids) {
             ap.WaehleSchueler(id);
             ap.SetzePruefPhase(ap.DM().AktuellePruefPhase);
@@ -63,7 +63,7 @@ void BM_CheckRunOneStudent(benchmark::State& state) {
     auto ap = NeuerArbeitsplatz();
     ap.OeffneBeratungsdatei(kopie);
     ap.Verbindung().execute("PRAGMA synchronous=OFF");
-    ap.WaehleSchueler(ap.DM().qrySchueler.Zeilen.back().ID.value_or(0));
+    ap.WaehleSchueler(ap.DM().Schuelerzeilen.Zeilen.back().ID.value_or(0));
     ap.SetzePruefPhase("G");
     for (auto _ : state) benchmark::DoNotOptimize(ap.PruefeLaufbahn());
     fs::remove(kopie);

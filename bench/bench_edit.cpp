@@ -87,7 +87,7 @@ struct Planungsdatei {
     TSprachenfolgenPruefer sprachen;
     TNMFachKombi kombi;
     TSchulprofil profil;
-    TAbiturGrid zellen;
+    Zellzustaende zellen;
     sql::Connection db;
     PlanModul dm;
 };
@@ -96,7 +96,7 @@ void EineKursartAendern(benchmark::State& state) {
     Planungsdatei datei(state.range(0) != 0);
     auto& dm = datei.dm;
     dm.AutoSetBeratungsDatum = true;
-    dm.qrySchuelerFaecher.Position = 2;  // biology
+    dm.Planzeilen.Position = 2;  // biology
     bool lk = false;
     for (auto _ : state) {
         dm.PlanBearbeiten();
@@ -127,7 +127,7 @@ void HochschreibenE1bisQ4(benchmark::State& state) {
             {{"K", muendlich ? "M" : "S"}});
         state.ResumeTiming();
         datei.dm.WriteUpCourseTypes(1, "E1", false, "Q4");
-        benchmark::DoNotOptimize(datei.dm.qrySF_Pruefen.size());
+        benchmark::DoNotOptimize(datei.dm.Pruefplan.size());
     }
     state.SetLabel(state.range(0) ? "file" : "memory");
 }

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "database/Description.h"
-#include "gui/AbiBeratung.h"
 #include "gui/Dialoge.h"
+#include "gui/Hauptfenster.h"
 #include "gui/PlanGrid.h"
 
 namespace fs = std::filesystem;
@@ -43,8 +43,8 @@ fs::path planMit35Faechern() {
 void RechtsklickInQ11(benchmark::State& state) {
     const auto pfad = planMit35Faechern();
     MemorySettingsStore einstellungen;
-    gui::TFrm_AbiBeratung fenster(einstellungen);
-    if (!fenster.FormShow(QString::fromStdString(pfad.string()))) {
+    gui::Hauptfenster fenster(einstellungen);
+    if (!fenster.Starte(QString::fromStdString(pfad.string()))) {
         state.SkipWithError("the planning file did not open");
         return;
     }

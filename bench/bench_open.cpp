@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "database/Planungsdatenbank.h"
 #include "database/Schema.h"
-#include "database/TDM.h"
 #include "sql/Connection.h"
 
 namespace {
@@ -62,7 +62,7 @@ void BM_OeffneSammeldatei(benchmark::State& state) {
     const fs::path ordner = mkdtemp(muster.data());
     const std::string pfad = erzeugeSammeldatei(ordner);
     for (auto _ : state) {
-        wevo::TDM dm;
+        wevo::Planungsdatenbank dm;
         const auto ergebnis = dm.OeffneDatenbank(pfad);
         if (!ergebnis.Verwendbar || ergebnis.Aktualisiert) state.SkipWithError("not opened as is");
         benchmark::DoNotOptimize(ergebnis);

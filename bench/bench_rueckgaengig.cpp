@@ -28,16 +28,16 @@ struct Demodatei {
             LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/gymnasium.json"),
             pfad.string());
         ap.OeffneBeratungsdatei(pfad.string());
-        ap.WaehleSchueler(ap.DM().qrySchueler.Zeilen.front().ID.value());
+        ap.WaehleSchueler(ap.DM().Schuelerzeilen.Zeilen.front().ID.value());
     }
     ~Demodatei() { fs::remove(pfad); }
 
     // Q2.2 of physics between "M" and empty, as two right clicks would.
     void wechsle() {
         auto& dm = ap.DM();
-        for (std::size_t i = 0; i < dm.qrySchuelerFaecher.Zeilen.size(); ++i) {
-            if (dm.qrySchuelerFaecher.Zeilen[i].FachKrz == "PH")
-                dm.qrySchuelerFaecher.Position = static_cast<int>(i);
+        for (std::size_t i = 0; i < dm.Planzeilen.Zeilen.size(); ++i) {
+            if (dm.Planzeilen.Zeilen[i].FachKrz == "PH")
+                dm.Planzeilen.Position = static_cast<int>(i);
         }
         const bool leer = !dm.Plan().Kursart_Q4;
         dm.PlanBearbeiten();

@@ -120,7 +120,7 @@ void PruefenGegenLesen(benchmark::State& state) {
     auto& ap = kopie.ap;
     ap.Verbindung().execute("PRAGMA synchronous=OFF");
     if (state.range(0) == 1) Arbeitskopie::Beschleunige(ap.Verbindung());
-    const auto id = ap.DM().qrySchueler.Zeilen.back().ID.value_or(0);
+    const auto id = ap.DM().Schuelerzeilen.Zeilen.back().ID.value_or(0);
     ap.WaehleSchueler(id);
     ap.SetzePruefPhase("G");
     const auto werte = LiesPlanzeilen(ap.Verbindung(), id);
@@ -139,7 +139,7 @@ void PruefenGegenLesen(benchmark::State& state) {
         lesen += t2 - t1;
     }
     Zaehler(state, "Pruefen_us", pruefen, "Lesen_us", lesen);
-    state.counters["Planzeilen"] = static_cast<double>(ap.DM().qrySF_Pruefen.size());
+    state.counters["Planzeilen"] = static_cast<double>(ap.DM().Pruefplan.size());
     state.counters["Werte"] = static_cast<double>(werte);
     state.SetLabel(kopie.Einstellungen());
 }
@@ -148,8 +148,8 @@ BENCHMARK(PruefenGegenLesen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // The first student's physics row, Q2.2 switched between "M" and empty as a right click does.
 struct Klick {
     explicit Klick(Arbeitsplatz& arbeitsplatz) : ap(arbeitsplatz) {
-        ap.WaehleSchueler(ap.DM().qrySchueler.Zeilen.front().ID.value_or(0));
-        auto& zeilen = ap.DM().qrySchuelerFaecher.Zeilen;
+        ap.WaehleSchueler(ap.DM().Schuelerzeilen.Zeilen.front().ID.value_or(0));
+        auto& zeilen = ap.DM().Planzeilen.Zeilen;
         for (std::size_t i = 0; i < zeilen.size(); ++i) {
             if (zeilen[i].FachKrz == "PH") zeile = static_cast<int>(i);
         }
@@ -157,7 +157,7 @@ struct Klick {
 
     void operator()() {
         auto& dm = ap.DM();
-        dm.qrySchuelerFaecher.Position = zeile;
+        dm.Planzeilen.Position = zeile;
         const bool leer = !dm.Plan().Kursart_Q4;
         dm.PlanBearbeiten();
         dm.SetzeKursart(6, leer ? Text("M") : std::nullopt);
@@ -168,7 +168,7 @@ struct Klick {
     std::string Gespeichert() {
         const auto v = ap.Verbindung().scalar(
             "select coalesce(Kursart_Q4, '') from ABP_SchuelerFaecher where ID = :ID",
-            {{"ID", ap.DM().qrySchuelerFaecher.Zeilen.at(zeile).Id()}});
+            {{"ID", ap.DM().Planzeilen.Zeilen.at(zeile).Id()}});
         return std::get<std::string>(v);
     }
 

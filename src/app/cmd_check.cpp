@@ -46,7 +46,7 @@ std::string phaseFuer(const std::string& gewaehlt, const Arbeitsplatz& ap, PlanM
 
 std::vector<std::int64_t> gewaehlteSchueler(const CheckOptionen& o, PlanModul& dm) {
     std::set<std::int64_t> vorhanden;
-    for (const auto& s : dm.qrySchueler.Zeilen) vorhanden.insert(s.ID.value_or(0));
+    for (const auto& s : dm.Schuelerzeilen.Zeilen) vorhanden.insert(s.ID.value_or(0));
     for (auto id : o.schueler) {
         if (!vorhanden.count(id)) {
             throw std::invalid_argument("Die Datei enthält keinen Schüler mit der ID " +
@@ -54,7 +54,7 @@ std::vector<std::int64_t> gewaehlteSchueler(const CheckOptionen& o, PlanModul& d
         }
     }
     std::vector<std::int64_t> ids;  // in the order of the student list: Name, Vorname
-    for (const auto& s : dm.qrySchueler.Zeilen) {
+    for (const auto& s : dm.Schuelerzeilen.Zeilen) {
         const auto id = s.ID.value_or(0);
         if (o.schueler.empty() ||
             std::find(o.schueler.begin(), o.schueler.end(), id) != o.schueler.end()) {

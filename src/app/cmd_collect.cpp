@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/Commands.h"
-#include "database/TDM.h"
+#include "database/Planungsdatenbank.h"
 #include "planfile/Archiv.h"
 #include "planfile/Ruecklauf.h"
 #include "workstation/Arbeitskopie.h"
@@ -40,11 +40,11 @@ int Sammle(const CollectOptionen& o) {
     int uebernommen = 0;
     bool warGepackt = false;
     {
-        TDM tdm;
+        Planungsdatenbank tdm;
         const auto geoeffnet = OeffneKopie(tdm, kopie.pfad(), o.datei, StandardArchivKennwort);
         if (geoeffnet.Hinweis) std::cerr << "wevo-cli: " << *geoeffnet.Hinweis << '\n';
         warGepackt = geoeffnet.WarGepackt;
-        for (const auto& datei : o.zurueck) uebernommen += NimmAuf(*tdm.conABP, datei) ? 1 : 0;
+        for (const auto& datei : o.zurueck) uebernommen += NimmAuf(*tdm.Verbindung, datei) ? 1 : 0;
     }
     if (uebernommen > 0) {
         if (warGepackt) PackeFuerVersand(kopie.pfad(), StandardArchivKennwort);

@@ -51,14 +51,14 @@ int FuehreAus(const PrintOptionen& o) {
     Wahlbogen bogen;
     try {
         // Opened as every planning file is, so a damaged or foreign file gets the same message.
-        TDM tdm;
+        Planungsdatenbank tdm;
         const auto version = tdm.OeffneDatenbank(kopie.pfad());
         if (!version.Verwendbar) {
             throw DateiAbgelehnt(version.Meldung
                                      ? version.Meldung->Text
                                      : OeffnenFehler(o.datei, "unbekannte Version").what());
         }
-        auto& db = *tdm.conABP;
+        auto& db = *tdm.Verbindung;
         PruefeSchueler(db, o.schueler);
         bogen =
             LiesWahlbogen(db, o.schueler.empty() ? AlleSchueler(db) : o.schueler, !o.nurBelegte);

@@ -14,7 +14,7 @@
 #include "app/Commands.h"
 #include "database/FileRoutines.h"
 #include "database/PlanRows.h"
-#include "database/TDM.h"
+#include "database/Planungsdatenbank.h"
 #include "planfile/Archiv.h"
 #include "planfile/Einzeldatei.h"
 #include "planfile/Ruecklauf.h"
@@ -50,10 +50,10 @@ int SprachfolgemodusVon(const Text& schulnr) {
 // Opens the working copy as the window opens a file (unwrapped and upgraded on the copy) and
 // reads what the split needs from it.
 Sammelinhalt LiesSammeldatei(const std::string& original, const std::string& kopie) {
-    TDM tdm;
+    Planungsdatenbank tdm;
     const auto geoeffnet = OeffneKopie(tdm, kopie, original, StandardArchivKennwort);
     if (geoeffnet.Hinweis) std::cerr << "wevo-cli: " << *geoeffnet.Hinweis << '\n';
-    auto& db = *tdm.conABP;
+    auto& db = *tdm.Verbindung;
     const auto schule = LiesSchuldaten(db);
     return {LiesSchueler(db), schule.Beratungshalbjahr.value_or(""),
             SprachfolgemodusVon(schule.Schulnr)};

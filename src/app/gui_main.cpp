@@ -2,10 +2,10 @@
 
 #include <iostream>
 
-#include "gui/AbiBeratung.h"
 #include "gui/Anwendung.h"
 #include "gui/Dialoge.h"
 #include "gui/Einstellungen.h"
+#include "gui/Hauptfenster.h"
 #include "gui/Intro.h"
 
 int main(int argc, char** argv) {
@@ -15,14 +15,14 @@ int main(int argc, char** argv) {
     // lets the desktop match the window to the installed entry wevo.desktop (dock icon, grouping)
     QGuiApplication::setDesktopFileName(QStringLiteral("wevo"));
     try {
-        auto intro = std::make_unique<wevo::gui::TFrm_Intro>();
+        auto intro = std::make_unique<wevo::gui::Startbild>();
         intro->ZeigeSofort();
         intro->Warte(3000);
 
         wevo::gui::QtSettingsStore einstellungen;
-        wevo::gui::TFrm_AbiBeratung fenster(einstellungen);
+        wevo::gui::Hauptfenster fenster(einstellungen);
         const auto argumente = QApplication::arguments();
-        const bool geoeffnet = fenster.FormShow(argumente.size() > 1 ? argumente[1] : QString());
+        const bool geoeffnet = fenster.Starte(argumente.size() > 1 ? argumente[1] : QString());
         intro.reset();
         if (!geoeffnet) return 0;
         fenster.show();

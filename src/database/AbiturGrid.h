@@ -1,5 +1,5 @@
 #pragma once
-// The cell-state table between the data module and the planning grid: one row per subject of
+// The cell-state table between the plan module and the planning grid: one row per subject of
 // the shown student, seven cells per row (the six half-years and the Abitur cell). The data
 // module fills it; the grid only reads it.
 
@@ -18,7 +18,7 @@ struct RgbFarbe {
     friend bool operator==(const RgbFarbe&, const RgbFarbe&) = default;
 };
 
-struct TAbiGridZelle {
+struct Zellzustand {
     bool Gesperrt = false;        // the cell may not be changed
     bool Konflikt = false;        // the plan row's conflict mark for this cell is set
     bool ImProfil = false;        // the school profile asks for the subject in this half-year
@@ -26,20 +26,20 @@ struct TAbiGridZelle {
     bool PunkteGesperrt = false;  // those points may not be changed
 };
 
-struct TAbiGridData {
+struct Zellzeile {
     std::string FachKrz;
     bool IstSprache = false;
     bool SprachenfolgeGesperrt = true;
     bool BeginnGesperrt = true;
     RgbFarbe Zeilenfarbe;
-    std::array<TAbiGridZelle, 7> Zellen{};  // cells 1 … 7 at index 0 … 6
+    std::array<Zellzustand, 7> Zellen{};  // cells 1 … 7 at index 0 … 6
 
     // Cell 1 … 7; throws std::out_of_range otherwise.
-    const TAbiGridZelle& Zelle(int nr) const { return Zellen.at(nr - 1); }
+    const Zellzustand& Zelle(int nr) const { return Zellen.at(nr - 1); }
 };
-using TAbiGridDataArray = std::vector<TAbiGridData>;
+using Zellzeilen = std::vector<Zellzeile>;
 
-class TAbiturGrid {
+class Zellzustaende {
   public:
     static constexpr int AnzahlZellen = 7;
 
@@ -63,12 +63,12 @@ class TAbiturGrid {
     void SetzeZelle(std::string_view fachKrz, std::string_view halbjahrKrz, bool punkteGesperrt,
                     bool hatPunkte, bool imProfil, bool konflikt, bool gesperrt);
 
-    const TAbiGridDataArray& Zeilen() const { return zeilen_; }
+    const Zellzeilen& Zeilen() const { return zeilen_; }
     // Index of the row last added or found; -1 when none.
     int AktuelleZeile() const { return aktuell_; }
 
   private:
-    TAbiGridDataArray zeilen_;
+    Zellzeilen zeilen_;
     int aktuell_ = -1;
 };
 

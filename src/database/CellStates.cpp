@@ -61,18 +61,18 @@ bool abiturfachMoeglich(const SchuelerFachZeile& row) {
 }  // namespace
 
 void PlanModul::LoadCombinationRules() {
-    Partner.Kombinationen.LadeKombinationen(conABP);
+    Partner.Kombinationen.LadeKombinationen(Verbindung);
     meldeSprachpaare();
-    Partner.Profil.LadeProfil(conABP);
+    Partner.Profil.LadeProfil(Verbindung);
     ComputeGridState();
 }
 
 // Two languages of the student that are the same language (same first letter of the key)
 // exclude each other.
 void PlanModul::meldeSprachpaare() {
-    if (qrySF_Pruefen.empty()) return;
-    const auto partner = liesSprachpartner(conABP, qrySF_Pruefen.front().Schueler_ID.value_or(0));
-    for (const auto& r : qrySF_Pruefen) {
+    if (Pruefplan.empty()) return;
+    const auto partner = liesSprachpartner(Verbindung, Pruefplan.front().Schueler_ID.value_or(0));
+    for (const auto& r : Pruefplan) {
         const auto sk = r.StatistikKrz.value_or("");
         if (sk.empty() || !IstJa(r.IstFS)) continue;
         const auto fachKrz = r.FachKrz.value_or("");
@@ -100,7 +100,7 @@ void PlanModul::ComputeGridState() {
     auto& kombi = Partner.Kombinationen;
     auto& profil = Partner.Profil;
     if (kombi.HatKombinationen() || profil.HatProfil()) {
-        for (const auto& row : qrySF_Pruefen) {
+        for (const auto& row : Pruefplan) {
             const auto fachKrz = row.FachKrz.value_or("");
             const auto muster = row.Kursartmuster();
             if (kombi.HatKombinationen())
@@ -110,7 +110,7 @@ void PlanModul::ComputeGridState() {
         }
     }
     const bool wb = schulformKrz() == schulform::WB;
-    for (const auto& row : qrySF_Pruefen) {
+    for (const auto& row : Pruefplan) {
         ComputeSubjectState(row);
         const bool qPhase = !IstLeer(row.Kursart_Q1) || !IstLeer(row.Kursart_Q2) ||
                             !IstLeer(row.Kursart_Q3) || !IstLeer(row.Kursart_Q4);

@@ -1,5 +1,5 @@
 #pragma once
-// Database routines shared by the data module: naming a dialect, date literals, column types
+// Database routines shared by the plan module: naming a dialect, date literals, column types
 // and schema-change statements of a dialect, and allocating the next key of a table.
 // The planning database itself is an SQLite file and uses the dialect "SQLITE".
 

@@ -1,4 +1,4 @@
-// Editing a plan row: the edit cycle of qrySchuelerFaecher, the rules that run before and after
+// Editing a plan row: the edit cycle of Planzeilen, the rules that run before and after
 // a row is saved, and the change rules that carry a Q-phase course type into later half-years.
 
 #include <stdexcept>
@@ -48,32 +48,32 @@ void entferneLK(SchuelerFachZeile& row, std::initializer_list<int> qHalbjahre) {
 // ------------------------------------------------------------------------------ edit cycle
 
 void PlanModul::OeffnePlan(std::int64_t schuelerId) {
-    qrySchuelerFaecher.Oeffne(LiesPlan(conABP, schuelerId));
+    Planzeilen.Oeffne(LiesPlan(Verbindung, schuelerId));
 }
 
 void PlanModul::OeffnePruefPlan(std::int64_t schuelerId) {
-    qrySF_Pruefen = LiesPlan(conABP, schuelerId);
+    Pruefplan = LiesPlan(Verbindung, schuelerId);
 }
 
 void PlanModul::PlanBearbeiten() {
-    if (qrySchuelerFaecher.Bearbeitet()) return;
-    qrySchuelerFaecher.Puffer = qrySchuelerFaecher.Aktuell();
-    qrySchuelerFaecher.Zustand = Zeilenzustand::Bearbeiten;
-    planAlteId_ = qrySchuelerFaecher.Puffer.Id();
-    qrySchuelerFaecherAfterEdit();
+    if (Planzeilen.Bearbeitet()) return;
+    Planzeilen.Puffer = Planzeilen.Aktuell();
+    Planzeilen.Zustand = Zeilenzustand::Bearbeiten;
+    planAlteId_ = Planzeilen.Puffer.Id();
+    SetPlanFieldsEditable(true);
 }
 
 void PlanModul::PlanEinfuegen(const SchuelerFachZeile& neu) {
-    if (qrySchuelerFaecher.Bearbeitet()) PlanSpeichern();
-    qrySchuelerFaecherBeforeInsert();
-    qrySchuelerFaecher.Puffer = neu;
-    qrySchuelerFaecher.Zustand = Zeilenzustand::Einfuegen;
+    if (Planzeilen.Bearbeitet()) PlanSpeichern();
+    frischEingefuegt_ = true;
+    Planzeilen.Puffer = neu;
+    Planzeilen.Zustand = Zeilenzustand::Einfuegen;
 }
 
 void PlanModul::PlanVerwerfen() {
-    if (!qrySchuelerFaecher.Bearbeitet()) return;
-    if (qrySchuelerFaecher.Zustand == Zeilenzustand::Bearbeiten) SetPlanFieldsEditable(false);
-    qrySchuelerFaecher.Zustand = Zeilenzustand::Lesen;
+    if (!Planzeilen.Bearbeitet()) return;
+    if (Planzeilen.Zustand == Zeilenzustand::Bearbeiten) SetPlanFieldsEditable(false);
+    Planzeilen.Zustand = Zeilenzustand::Lesen;
     frischEingefuegt_ = false;
 }
 
@@ -81,23 +81,23 @@ void PlanModul::SetzeKursart(int halbjahr, Text wert) {
     if (halbjahr < 1 || halbjahr > AnzahlHalbjahre)
         throw std::out_of_range("no half-year " + std::to_string(halbjahr));
     const auto feld = static_cast<PlanFeld>(halbjahr - 1);
-    if (!qrySchuelerFaecher.Bearbeitet()) throw std::logic_error("plan row is not being edited");
+    if (!Planzeilen.Bearbeitet()) throw std::logic_error("plan row is not being edited");
     if (NurLesen(feld))
         throw EingabeFehler("Die Kursart in " + std::string(HalbjahrNr(halbjahr).displayName) +
                             " kann nicht geändert werden.");
-    qrySchuelerFaecher.Puffer.*kursartFeld(halbjahr) = std::move(wert);
+    Planzeilen.Puffer.*kursartFeld(halbjahr) = std::move(wert);
     switch (halbjahr) {
         case 3:
-            qrySchuelerFaecherKursart_Q1Change();
+            folgeKursartQ11();
             break;
         case 4:
-            qrySchuelerFaecherKursart_Q2Change();
+            folgeKursartQ12();
             break;
         case 5:
-            qrySchuelerFaecherKursart_Q3Change();
+            folgeKursartQ21();
             break;
         case 6:
-            qrySchuelerFaecherKursart_Q4Change();
+            folgeKursartQ22();
             break;
         default:
             break;
@@ -108,19 +108,19 @@ void PlanModul::SetzeFeld(PlanTextFeld feld, Text wert) {
     for (int hj = 1; hj <= AnzahlHalbjahre; ++hj) {
         if (feld == kursartFeld(hj)) return SetzeKursart(hj, std::move(wert));
     }
-    if (!qrySchuelerFaecher.Bearbeitet()) throw std::logic_error("plan row is not being edited");
+    if (!Planzeilen.Bearbeitet()) throw std::logic_error("plan row is not being edited");
     if (feld == &SchuelerFachZeile::FachKrz || !IstPlanSpalte(feld))
         throw std::logic_error("subject columns are read only in the plan");
     if (feld == &SchuelerFachZeile::FS_BeginnJg && NurLesen(PlanFeld::FS_BeginnJg))
         throw EingabeFehler("Der Beginn der Sprache kann nicht geändert werden.");
-    qrySchuelerFaecher.Puffer.*feld = std::move(wert);
+    Planzeilen.Puffer.*feld = std::move(wert);
 }
 
 void PlanModul::SetzeAbiturFach(Zahl wert) {
-    if (!qrySchuelerFaecher.Bearbeitet()) throw std::logic_error("plan row is not being edited");
+    if (!Planzeilen.Bearbeitet()) throw std::logic_error("plan row is not being edited");
     if (NurLesen(PlanFeld::AbiturFach))
         throw EingabeFehler("Das Abiturfach kann nicht geändert werden.");
-    qrySchuelerFaecher.Puffer.AbiturFach = wert;
+    Planzeilen.Puffer.AbiturFach = wert;
 }
 
 void PlanModul::SetPlanFieldsEditable(bool editable) {
@@ -133,25 +133,25 @@ void PlanModul::SetPlanFieldsEditable(bool editable) {
 }
 
 void PlanModul::PlanSpeichern() {
-    auto& menge = qrySchuelerFaecher;
+    auto& menge = Planzeilen;
     if (!menge.Bearbeitet()) return;
-    qrySchuelerFaecherBeforePost();
-    const auto schuelerVorher = qrySchueler;
+    bereinigePlanzeile();
+    const auto schuelerVorher = Schuelerzeilen;
     const auto planVorher = menge.Zeilen;
     try {
-        sql::Transaction t(conABP);
+        sql::Transaction t(Verbindung);
         if (menge.Zustand == Zeilenzustand::Einfuegen)
-            FuegePlanZeileEin(conABP, menge.Puffer);
+            FuegePlanZeileEin(Verbindung, menge.Puffer);
         else
-            SchreibePlanZeile(conABP, menge.Puffer, planAlteId_);
-        qrySchuelerFaecherAfterPost();
+            SchreibePlanZeile(Verbindung, menge.Puffer, planAlteId_);
+        folgenDesSpeicherns();
         t.commit();
     } catch (...) {
         // Nothing was written: the row stays in edit, and what the rules computed in memory
         // from the unsaved row is put back to what the database holds.
-        qrySchueler = schuelerVorher;
+        Schuelerzeilen = schuelerVorher;
         menge.Zeilen = planVorher;
-        if (!Gruppenaenderung && !qrySF_Pruefen.empty()) {
+        if (!Gruppenaenderung && !Pruefplan.empty()) {
             OeffnePruefPlan(menge.Puffer.Schueler_ID.value_or(0));
             ComputeGridState();
         }
@@ -167,19 +167,11 @@ void PlanModul::PlanSpeichern() {
     }
 }
 
-// ----------------------------------------------------------------------- row-set events
+// ------------------------------------------------------------- before and after a save
 
-void PlanModul::qrySchuelerFaecherBeforeInsert() {
-    frischEingefuegt_ = true;
-}
-
-void PlanModul::qrySchuelerFaecherAfterEdit() {
-    SetPlanFieldsEditable(true);
-}
-
-void PlanModul::qrySchuelerFaecherBeforePost() {
+void PlanModul::bereinigePlanzeile() {
     Quelle quelle(Aenderungsquelle, "POST");
-    auto& row = qrySchuelerFaecher.Puffer;
+    auto& row = Planzeilen.Puffer;
 
     if (Getrimmt(row.FS_BeginnJg) == "-") row.FS_BeginnJg.reset();
     if (Getrimmt(row.Sprachenfolge) == "-") {
@@ -218,18 +210,18 @@ void PlanModul::qrySchuelerFaecherBeforePost() {
     if (!row.AbiturFach) row.Konflikt_AF = "N";
 }
 
-void PlanModul::qrySchuelerFaecherAfterPost() {
+void PlanModul::folgenDesSpeicherns() {
     if (PlanSteuerungAus) return;
     if (frischEingefuegt_) {
         frischEingefuegt_ = false;
         return;
     }
-    const auto& row = qrySchuelerFaecher.Puffer;
+    const auto& row = Planzeilen.Puffer;
     meldeBelegung(row);
     SetPlanFieldsEditable(false);
 
     const auto schuelerId = row.Schueler_ID.value_or(0);
-    const bool schuelerDa = qrySchueler.GeheZuId(schuelerId);
+    const bool schuelerDa = Schuelerzeilen.GeheZuId(schuelerId);
     if (!Gruppenaenderung) {
         OeffnePruefPlan(schuelerId);
         ComputeGridState();
@@ -238,16 +230,16 @@ void PlanModul::qrySchuelerFaecherAfterPost() {
     // Any change of the plan makes the admission and the Abitur results void.
     if (schuelerDa) {
         SchuelerBearbeiten();
-        qrySchueler.Puffer.Zulassung = "N";
+        Schuelerzeilen.Puffer.Zulassung = "N";
         SchuelerSpeichern();
     }
-    conABP.execute(
+    Verbindung.execute(
         "update ABP_SchuelerFaecher set AbiPruefErgebnis=null, MdlPflichtPruefung=:MP, "
         "MdlPruefErgebnis=null, Markiert_Q1=null, Markiert_Q2=null, Markiert_Q3=null, "
         "Markiert_Q4=null where Schueler_ID=:ID",
         {{"MP", "?"}, {"ID", schuelerId}});
-    for (auto& r : qrySchuelerFaecher.Zeilen) vergissAbiturergebnisse(r);
-    vergissAbiturergebnisse(qrySchuelerFaecher.Puffer);
+    for (auto& r : Planzeilen.Zeilen) vergissAbiturergebnisse(r);
+    vergissAbiturergebnisse(Planzeilen.Puffer);
 }
 
 bool PlanModul::FolgeAutomatischenDaten(SchuelerZeile& s) const {
@@ -265,11 +257,11 @@ bool PlanModul::FolgeAutomatischenDaten(SchuelerZeile& s) const {
 }
 
 void PlanModul::setzeBeratungsdaten() {
-    auto s = qrySchueler.Aktuell();
+    auto s = Schuelerzeilen.Aktuell();
     if (!FolgeAutomatischenDaten(s)) return;
     SchuelerBearbeiten();
-    qrySchueler.Puffer.DatumBeratung = s.DatumBeratung;
-    qrySchueler.Puffer.DatumRuecklauf = s.DatumRuecklauf;
+    Schuelerzeilen.Puffer.DatumBeratung = s.DatumBeratung;
+    Schuelerzeilen.Puffer.DatumRuecklauf = s.DatumRuecklauf;
     SchuelerSpeichern();
 }
 
@@ -281,7 +273,7 @@ void PlanModul::vergissAbiturergebnisse(SchuelerFachZeile& row) {
     for (auto feld : MarkiertFelder) (row.*feld).reset();
 }
 
-bool PlanModul::qrySchuelerFaecherFilterRecord(const SchuelerFachZeile& row) const {
+bool PlanModul::ZeileSichtbar(const SchuelerFachZeile& row) const {
     if (!NurBelegteFaecher) return true;
     for (auto feld : KursartFelder) {
         if (!IstLeer(row.*feld)) return true;
@@ -292,7 +284,7 @@ bool PlanModul::qrySchuelerFaecherFilterRecord(const SchuelerFachZeile& row) con
 // ------------------------------------------------------------------- field change rules
 
 void PlanModul::wendeKursartAenderungAn(int halbjahr) {
-    auto& row = qrySchuelerFaecher.Puffer;
+    auto& row = Planzeilen.Puffer;
     const int n = halbjahr - 2;  // Q-phase half-year 1 … 4
     const bool leer = IstLeer(row.*kursartFeld(halbjahr));
     const bool projekt = row.StatistikKrz == "PX";
@@ -313,8 +305,8 @@ void PlanModul::wendeKursartAenderungAn(int halbjahr) {
         row.*kursartFeld(Q(n + 1)) = row.*kursartFeld(halbjahr);
 }
 
-void PlanModul::qrySchuelerFaecherKursart_Q1Change() {
-    auto& row = qrySchuelerFaecher.Puffer;
+void PlanModul::folgeKursartQ11() {
+    auto& row = Planzeilen.Puffer;
     if (Gruppenaenderung || NurLesen(PlanFeld::Kursart_Q1) || !Aenderungsquelle.empty() ||
         Getrimmt(row.Kursart_Q1) == "AT")
         return;
@@ -359,25 +351,25 @@ void PlanModul::qrySchuelerFaecherKursart_Q1Change() {
         row.AbiturFach = lkAbiturfach(row);
 }
 
-void PlanModul::qrySchuelerFaecherKursart_Q2Change() {
+void PlanModul::folgeKursartQ12() {
     if (Gruppenaenderung || NurLesen(PlanFeld::Kursart_Q2) || !Aenderungsquelle.empty() ||
-        Getrimmt(qrySchuelerFaecher.Puffer.Kursart_Q2) == "AT")
+        Getrimmt(Planzeilen.Puffer.Kursart_Q2) == "AT")
         return;
     Quelle quelle(Aenderungsquelle, "Q2");
     wendeKursartAenderungAn(4);
 }
 
-void PlanModul::qrySchuelerFaecherKursart_Q3Change() {
+void PlanModul::folgeKursartQ21() {
     if (Gruppenaenderung || NurLesen(PlanFeld::Kursart_Q3) || !Aenderungsquelle.empty() ||
-        Getrimmt(qrySchuelerFaecher.Puffer.Kursart_Q3) == "AT")
+        Getrimmt(Planzeilen.Puffer.Kursart_Q3) == "AT")
         return;
     Quelle quelle(Aenderungsquelle, "Q3");
     wendeKursartAenderungAn(5);
 }
 
-void PlanModul::qrySchuelerFaecherKursart_Q4Change() {
+void PlanModul::folgeKursartQ22() {
     if (Gruppenaenderung || NurLesen(PlanFeld::Kursart_Q4) || !Aenderungsquelle.empty() ||
-        Getrimmt(qrySchuelerFaecher.Puffer.Kursart_Q4) == "AT")
+        Getrimmt(Planzeilen.Puffer.Kursart_Q4) == "AT")
         return;
     Quelle quelle(Aenderungsquelle, "Q4");
     wendeKursartAenderungAn(6);

@@ -1,5 +1,5 @@
 #pragma once
-// File-name and file-system routines of the windows and the data module. Paths are UTF-8;
+// File-name and file-system routines of the windows and the plan module. Paths are UTF-8;
 // both "/" and "\" count as folder delimiters in names the user or a planning file gives.
 
 #include <cstdint>

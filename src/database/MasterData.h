@@ -1,8 +1,7 @@
 #pragma once
-// The master data the data module keeps besides the student's plan: the subject table
-// (qryFaecher), the combination and profile rules (qryNMFachKombi, qryProfil) and the school
-// row (qrySchuldaten), with the rules that fill defaults and keep copies in other tables in
-// step when a subject's key, statistics key or order changes.
+// The master data besides the student's plan: the subject table, the combination and profile
+// rules and the school row (Schuldaten), with the rules that fill defaults and keep copies in other
+// tables in step when a subject's key, statistics key or order changes.
 
 #include <cstdint>
 #include <optional>
@@ -35,13 +34,13 @@ struct FachZeile {
 
 // A new subject row with its defaults (offered in every half-year, no language, German).
 FachZeile NeuesFach();
-// qryFaecher: every subject, ordered by Sortierung.
+// Every subject, ordered by Sortierung.
 std::vector<FachZeile> LiesFaecher(sql::Connection& db);
 // After the subject table was opened: the language-sequence checker gets the connection and
 // every language of the school.
 void MeldeSprachen(const std::vector<FachZeile>& faecher, TSprachenfolgenPruefer& pruefer,
                    sql::Connection& db);
-// qryFaecherLookup: the statistics keys offered in choice lists.
+// The statistics keys offered in choice lists.
 std::vector<std::string> LiesStatistikKuerzel(sql::Connection& db);
 
 // True when saving `neu` over `alt` changes the subject's key, statistics key or order: the

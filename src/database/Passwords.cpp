@@ -104,19 +104,21 @@ std::vector<unsigned char> pbkdf2(std::string_view kennwort, const std::vector<u
     return out;
 }
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-    return s;
-}
-
 char32_t lowerCodePoint(char32_t cp) {
     if (cp >= 'A' && cp <= 'Z') return cp + 32;
     if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 32;  // À … Þ, Ä Ö Ü among them
     return cp;
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
+}  // namespace
+
+std::string_view OhneRandLeerzeichen(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    return s;
+}
+
+bool GleichOhneGrossKlein(std::string_view a, std::string_view b) {
     auto x = decodeUtf8(a), y = decodeUtf8(b);
     if (x.size() != y.size()) return false;
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -124,8 +126,6 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-}  // namespace
 
 std::string Scramble(std::string_view text) {
     std::string out;
@@ -174,37 +174,6 @@ void LegeLehrerAn(sql::Connection& db, std::string_view name) {
 void SetzeLehrerKennwort(sql::Connection& db, std::string_view name, std::string_view kennwort) {
     db.execute("update ABP_Lehrer set Kennwort=:K where Name=:N",
                {{"K", KennwortHash(kennwort)}, {"N", name}});
-}
-
-KennwortAenderung::KennwortAenderung(std::string altesKennwort, bool grossKleinEgal,
-                                     bool leerErlaubt)
-    : alt_(std::move(altesKennwort)), grossKleinEgal_(grossKleinEgal), leerErlaubt_(leerErlaubt) {}
-
-KennwortAenderung::Antwort KennwortAenderung::VerlasseAltesKennwort(std::string_view text) {
-    if (!AltesKennwortAbfragen()) return {};
-    bestaetigt_ = text == alt_;
-    if (bestaetigt_) return {};
-    return {false, "Das alte Kennwort ist falsch", false, Feld::edOldPW, {}};
-}
-
-KennwortAenderung::Antwort KennwortAenderung::Ok(std::string_view altText, std::string_view neu1,
-                                                 std::string_view neu2) {
-    if (AltesKennwortAbfragen()) {
-        auto antwort = VerlasseAltesKennwort(altText);
-        if (!bestaetigt_) return antwort;
-    }
-    const std::string_view a = trim(neu1), b = trim(neu2);
-    if (a.empty() && b.empty()) {
-        if (leerErlaubt_) return {true, {}, false, Feld::Keins, {}};
-        return {false, "Geben Sie bitte ein Kennwort ein", false, Feld::Keins, {}};
-    }
-    if (a.empty()) return {false, {}, true, Feld::edNewPW1, {}};
-    if (b.empty()) return {false, {}, false, Feld::edNewPW2, {}};
-    const bool gleich = grossKleinEgal_ ? equalIgnoringCase(a, b) : a == b;
-    if (!gleich) {
-        return {false, "Die beiden Kennwörter sind nicht identisch.", true, Feld::edNewPW1, {}};
-    }
-    return {true, {}, false, Feld::Keins, std::string(a)};
 }
 
 }  // namespace wevo

@@ -1,4 +1,4 @@
-// The data module's school row and student rows, its lookup tables and grade lists.
+// The plan module's school row and student rows, its lookup tables and grade lists.
 
 #include "database/PlanModul.h"
 
@@ -43,31 +43,31 @@ std::string heuteLokal() {
 }  // namespace
 
 PlanModul::PlanModul(sql::Connection& con, PlanPartner partner)
-    : conABP(con),
+    : Verbindung(con),
       Heute(heuteLokal),
-      mdSprachenfolge(sprachenfolgeAuswahl()),
-      mdSprJg(beginnJahrgangAuswahl()),
+      SprachenfolgeAuswahl(sprachenfolgeAuswahl()),
+      BeginnJahrgangAuswahl(beginnJahrgangAuswahl()),
       SekIJahrgaenge{"5", "6", "7", "8", "9"},
       SpaetbeginnJahrgaenge{"10", "11"},
       Partner(partner) {}
 
 std::string PlanModul::schulformKrz() const {
-    return Getrimmt(qrySchuldaten.SchulformKrz);
+    return Getrimmt(Schuldaten.SchulformKrz);
 }
 
 // ---------------------------------------------------------------------------- school row
 
 void PlanModul::OeffneSchuldaten() {
-    qrySchuldaten = LiesSchuldaten(conABP);
+    Schuldaten = LiesSchuldaten(Verbindung);
 }
 
 bool PlanModul::LiesDateiEinstellungen() {
     OeffneSchuldaten();
-    if (!IstSchuelerdatei(qrySchuldaten)) return false;
-    const std::string schulnr = *qrySchuldaten.Schulnr;
+    if (!IstSchuelerdatei(Schuldaten)) return false;
+    const std::string schulnr = *Schuldaten.Schulnr;
     const char modus = schulnr.size() > 4 ? schulnr[4] : ' ';
     Sprachfolgemodus = (modus >= '0' && modus <= '9') ? modus - '0' : 0;
-    AenderungenErlaubt = qrySchuldaten.AenderungenErlauben.value_or("");
+    AenderungenErlaubt = Schuldaten.AenderungenErlauben.value_or("");
     if (AenderungenErlaubt.empty()) AenderungenErlaubt = "123456";
     return true;
 }
@@ -75,73 +75,69 @@ bool PlanModul::LiesDateiEinstellungen() {
 // ---------------------------------------------------------------------------- student rows
 
 void PlanModul::OeffneSchueler() {
-    qrySchueler.Oeffne(LiesSchueler(conABP));
+    Schuelerzeilen.Oeffne(LiesSchueler(Verbindung));
 }
 
 void PlanModul::SchuelerBearbeiten() {
-    if (qrySchueler.Bearbeitet()) return;
-    qrySchueler.Puffer = qrySchueler.Aktuell();
-    qrySchueler.Zustand = Zeilenzustand::Bearbeiten;
-    schuelerAlteId_ = qrySchueler.Puffer.ID.value_or(0);
+    if (Schuelerzeilen.Bearbeitet()) return;
+    Schuelerzeilen.Puffer = Schuelerzeilen.Aktuell();
+    Schuelerzeilen.Zustand = Zeilenzustand::Bearbeiten;
+    schuelerAlteId_ = Schuelerzeilen.Puffer.ID.value_or(0);
 }
 
 void PlanModul::SchuelerEinfuegen() {
-    if (qrySchueler.Bearbeitet()) SchuelerSpeichern();
-    qrySchueler.Puffer = SchuelerZeile{};
-    qrySchueler.Zustand = Zeilenzustand::Einfuegen;
+    if (Schuelerzeilen.Bearbeitet()) SchuelerSpeichern();
+    Schuelerzeilen.Puffer = SchuelerZeile{};
+    Schuelerzeilen.Zustand = Zeilenzustand::Einfuegen;
 }
 
 void PlanModul::SchuelerVerwerfen() {
-    qrySchueler.Zustand = Zeilenzustand::Lesen;
+    Schuelerzeilen.Zustand = Zeilenzustand::Lesen;
 }
 
-void PlanModul::qrySchuelerBeforePost() {
-    auto& row = qrySchueler.Puffer;
+void PlanModul::pruefeSchuelerzeile() {
+    auto& row = Schuelerzeilen.Puffer;
     if (row.BLL_Punkte && (*row.BLL_Punkte < 0 || *row.BLL_Punkte > 15))
         throw EingabeFehler("Falsche Punktzahl: " + std::to_string(*row.BLL_Punkte));
-    if (qrySchueler.Zustand != Zeilenzustand::Einfuegen) return;
+    if (Schuelerzeilen.Zustand != Zeilenzustand::Einfuegen) return;
     // A new key may have belonged to a student deleted earlier: remove what is left of that
     // student before the key is given out again.
-    const auto id = NaechsteId(conABP, "ABP_Schueler");
+    const auto id = NaechsteId(Verbindung, "ABP_Schueler");
     for (const char* table :
          {"ABP_SchuelerFaecher", "ABP_SchuelerFehlermeldungen", "ABP_SchuelerSprachenfolge"}) {
-        conABP.execute(std::string("delete from ") + table + " where Schueler_ID=:ID",
-                       {{"ID", id}});
+        Verbindung.execute(std::string("delete from ") + table + " where Schueler_ID=:ID",
+                           {{"ID", id}});
     }
     row.ID = id;
 }
 
 void PlanModul::SchuelerSpeichern() {
-    if (!qrySchueler.Bearbeitet()) return;
-    const bool neu = qrySchueler.Zustand == Zeilenzustand::Einfuegen;
-    sql::Transaction t(conABP);
-    qrySchuelerBeforePost();
-    const auto& row = qrySchueler.Puffer;
+    if (!Schuelerzeilen.Bearbeitet()) return;
+    const bool neu = Schuelerzeilen.Zustand == Zeilenzustand::Einfuegen;
+    sql::Transaction t(Verbindung);
+    pruefeSchuelerzeile();
+    const auto& row = Schuelerzeilen.Puffer;
     if (neu)
-        FuegeSchuelerZeileEin(conABP, row);
+        FuegeSchuelerZeileEin(Verbindung, row);
     else
-        SchreibeSchuelerZeile(conABP, row, schuelerAlteId_);
+        SchreibeSchuelerZeile(Verbindung, row, schuelerAlteId_);
     t.commit();
 
-    const auto& alt = neu ? row : qrySchueler.Zeilen.at(qrySchueler.Position);
+    const auto& alt = neu ? row : Schuelerzeilen.Zeilen.at(Schuelerzeilen.Position);
     const bool reihenfolgeGleich = !neu && alt.Name == row.Name && alt.Vorname == row.Vorname;
     const auto id = row.ID.value_or(0);
     if (reihenfolgeGleich) {
-        qrySchueler.Zeilen[qrySchueler.Position] = row;
-        qrySchueler.Zustand = Zeilenzustand::Lesen;
+        Schuelerzeilen.Zeilen[Schuelerzeilen.Position] = row;
+        Schuelerzeilen.Zustand = Zeilenzustand::Lesen;
     } else {
         OeffneSchueler();
-        qrySchueler.GeheZuId(id);
+        Schuelerzeilen.GeheZuId(id);
     }
 }
 
-void PlanModul::qrySchuelerBeforeClose() {
-    if (qrySchueler.Bearbeitet()) SchuelerSpeichern();
-}
-
 void PlanModul::SchliesseSchueler() {
-    qrySchuelerBeforeClose();
-    qrySchueler.Oeffne({});
+    SchuelerSpeichern();
+    Schuelerzeilen.Oeffne({});
 }
 
 // ------------------------------------------------------------------------------ grade lists
@@ -152,14 +148,14 @@ void PlanModul::SetSchoolFormGrades(std::string_view schoolForm) {
         return;
     }
     // In the adult school a language begun in the first year is recorded as "1", not "10".
-    conABP.execute("update ABP_SchuelerFaecher set FS_BeginnJg=:Neu where FS_BeginnJg=:Alt",
-                   {{"Neu", "1"}, {"Alt", "10"}});
+    Verbindung.execute("update ABP_SchuelerFaecher set FS_BeginnJg=:Neu where FS_BeginnJg=:Alt",
+                       {{"Neu", "1"}, {"Alt", "10"}});
     SpaetbeginnJahrgaenge = {"1", "2", "10", "11"};
 }
 
 std::string PlanModul::FS_BeginnJgLookup(const SchuelerFachZeile& row) const {
     const auto jg = Getrimmt(row.FS_BeginnJg);
-    for (const auto& a : mdSprJg) {
+    for (const auto& a : BeginnJahrgangAuswahl) {
         if (a.Krz == jg) return a.Klartext;
     }
     return {};

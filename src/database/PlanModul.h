@@ -1,13 +1,12 @@
 #pragma once
-// The student's record and course plan as the data module holds them: the row sets
-// qrySchueler, qrySchuelerFaecher, qrySF_Pruefen and qrySchuldaten, the rules that keep a plan
+// The student's record and course plan as the plan module holds them: the rows
+// Schuelerzeilen, Planzeilen, Pruefplan and Schuldaten, the rules that keep a plan
 // consistent while it is edited, the preparation of a student, the cell states of the planning
 // grid and the write-up of course types into later half-years.
 //
-// One edit of a plan row: PlanBearbeiten (after-edit rule), Setze… (field-change rules of
-// Kursart_Q1 … Kursart_Q4), PlanSpeichern (before-post rule, the row and the student-row updates
-// it causes in one transaction, then the after-post rule refreshes qrySF_Pruefen and the cell
-// states).
+// One edit of a plan row: PlanBearbeiten, Setze… (a course type of Q1.1 … Q2.2 is carried into
+// the later half-years), PlanSpeichern (the row cleaned up, the row and the student-row updates
+// it causes in one transaction, then Pruefplan and the cell states refreshed).
 
 #include <array>
 #include <cstdint>
@@ -24,17 +23,17 @@ namespace wevo {
 class TSprachenfolgenPruefer;
 class TNMFachKombi;
 class TSchulprofil;
-class TAbiturGrid;
+class Zellzustaende;
 
-// The program-wide objects the plan rules talk to; they outlive the data module.
+// The program-wide objects the plan rules talk to; they outlive the plan module.
 struct PlanPartner {
     TSprachenfolgenPruefer& Sprachenfolge;
     TNMFachKombi& Kombinationen;
     TSchulprofil& Profil;
-    TAbiturGrid& Zellen;
+    Zellzustaende& Zellen;
 };
 
-// A value the user entered that the data module refuses; the row stays in edit.
+// A value the user entered that the plan module refuses; the row stays in edit.
 class EingabeFehler : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -61,9 +60,9 @@ constexpr int AnzahlPlanFelder = 8;
 
 class PlanModul {
   public:
-    PlanModul(sql::Connection& conABP, PlanPartner partner);
+    PlanModul(sql::Connection& Verbindung, PlanPartner partner);
 
-    sql::Connection& conABP;
+    sql::Connection& Verbindung;
 
     // ------------------------------------------------------------------------------ state
     std::string Aenderungsquelle;  // the edit being propagated: "POST", "Q1" … "Q4", "HS", …
@@ -77,23 +76,23 @@ class PlanModul {
     std::string AbiturfachKette;
     // Today's date as "YYYY-MM-DD"; tests set their own day.
     std::function<std::string()> Heute;
-    // "Nur belegte Fächer zeigen": qrySchuelerFaecherFilterRecord decides which rows show.
+    // "Nur belegte Fächer zeigen": ZeileSichtbar decides which rows show.
     bool NurBelegteFaecher = false;
     // Set while a group process runs over the plan rows: the after-post rule does nothing.
     bool PlanSteuerungAus = false;
 
     // Lookup tables: language-order choices and start-grade choices ("ab Jg.").
-    std::vector<Auswahl> mdSprachenfolge;
-    std::vector<Auswahl> mdSprJg;
+    std::vector<Auswahl> SprachenfolgeAuswahl;
+    std::vector<Auswahl> BeginnJahrgangAuswahl;
     std::vector<std::string> SekIJahrgaenge;
     std::vector<std::string> SpaetbeginnJahrgaenge;
 
-    // --------------------------------------------------------------------------- row sets
-    SchuldatenZeile qrySchuldaten;
-    Zeilenmenge<SchuelerZeile> qrySchueler;
-    Zeilenmenge<SchuelerFachZeile> qrySchuelerFaecher;
+    // --------------------------------------------------------------------------- rows
+    SchuldatenZeile Schuldaten;
+    Zeilenmenge<SchuelerZeile> Schuelerzeilen;
+    Zeilenmenge<SchuelerFachZeile> Planzeilen;
     // The plan for the checks and the cell states, refreshed after every save and write-up.
-    std::vector<SchuelerFachZeile> qrySF_Pruefen;
+    std::vector<SchuelerFachZeile> Pruefplan;
 
     // Reads the school row; in a student file ("WeVO" + digit in Schulnr) also the
     // language-sequence mode and the changeable half-years. False for any other file.
@@ -107,9 +106,9 @@ class PlanModul {
     void SchuelerSpeichern();
     void SchuelerVerwerfen();
     void SchliesseSchueler();
-    SchuelerZeile& SchuelerPuffer() { return qrySchueler.Bearbeitung(); }
-    // The open student (the current row of qrySchueler); throws when there is none.
-    const SchuelerZeile& Schueler() const { return qrySchueler.Aktuell(); }
+    SchuelerZeile& SchuelerPuffer() { return Schuelerzeilen.Bearbeitung(); }
+    // The open student (the current row of Schuelerzeilen); throws when there is none.
+    const SchuelerZeile& Schueler() const { return Schuelerzeilen.Aktuell(); }
 
     // ------------------------------------------------------------------------ plan rows
     void OeffnePlan(std::int64_t schuelerId);
@@ -122,23 +121,13 @@ class PlanModul {
     void SetzeAbiturFach(Zahl wert);
     void PlanSpeichern();
     void PlanVerwerfen();
-    const SchuelerFachZeile& Plan() const { return qrySchuelerFaecher.Aktuell(); }
+    const SchuelerFachZeile& Plan() const { return Planzeilen.Aktuell(); }
     bool NurLesen(PlanFeld f) const { return nurLesen_[static_cast<int>(f)]; }
     void SetzeNurLesen(PlanFeld f, bool r) { nurLesen_[static_cast<int>(f)] = r; }
     void SetPlanFieldsEditable(bool editable);
 
-    // --------------------------------------------------------------- row-set events
-    void qrySchuelerBeforePost();
-    void qrySchuelerBeforeClose();
-    void qrySchuelerFaecherBeforeInsert();
-    void qrySchuelerFaecherAfterEdit();
-    void qrySchuelerFaecherBeforePost();
-    void qrySchuelerFaecherAfterPost();
-    bool qrySchuelerFaecherFilterRecord(const SchuelerFachZeile& row) const;
-    void qrySchuelerFaecherKursart_Q1Change();
-    void qrySchuelerFaecherKursart_Q2Change();
-    void qrySchuelerFaecherKursart_Q3Change();
-    void qrySchuelerFaecherKursart_Q4Change();
+    // "Nur belegte Fächer zeigen": whether the grid shows the row.
+    bool ZeileSichtbar(const SchuelerFachZeile& row) const;
 
     // The counselling and return dates a saved plan change sets to today, each under its own
     // setting; true when one of them changed.
@@ -159,7 +148,8 @@ class PlanModul {
     bool HasKnownLanguageStart(const SchuelerFachZeile& row) const;
     bool QualifiesForFirstAbiturSubject(const SchuelerFachZeile& row) const;
     static int ChangeStatus(const Text& aendern);
-    // The start grade as the "ab Jg." column shows it (mdSprJg), empty when not listed.
+    // The start grade as the "ab Jg." column shows it (BeginnJahrgangAuswahl), empty when not
+    // listed.
     std::string FS_BeginnJgLookup(const SchuelerFachZeile& row) const;
 
     // ------------------------------------------------------------------ cell states
@@ -177,6 +167,18 @@ class PlanModul {
     PlanPartner Partner;
 
   private:
+    // Refuses points outside 0 … 15 and gives a new student a free key.
+    void pruefeSchuelerzeile();
+    // Empties what a saved plan row must not keep (blank course types, marks of empty cells).
+    void bereinigePlanzeile();
+    // What a saved plan row sets off: the notes of the combination rules, the check plan and
+    // the cell states, the automatic dates, the void admission and Abitur results.
+    void folgenDesSpeicherns();
+    // A course type chosen in Q1.1 … Q2.2 carried into the later half-years.
+    void folgeKursartQ11();
+    void folgeKursartQ12();
+    void folgeKursartQ21();
+    void folgeKursartQ22();
     std::string schulformKrz() const;
     void korrigierePruefOrdnung();
     void setzeBeratungsdaten();

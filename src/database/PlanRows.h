@@ -34,7 +34,7 @@ inline bool IstEinerVon(std::string_view s, std::initializer_list<std::string_vi
     return false;
 }
 
-// A row of ABP_Schueler (qrySchueler), every column.
+// A row of ABP_Schueler (Schuelerzeilen), every column.
 struct SchuelerZeile {
     Zahl ID;
     Text Name, Vorname, Klasse, Geburtsdatum, GU_ID;
@@ -57,7 +57,7 @@ struct SchuelerZeile {
 };
 
 // A plan row of the open student: every stored column of ABP_SchuelerFaecher and the read-only
-// columns joined from its subject (ABP_Faecher). qrySchuelerFaecher and qrySF_Pruefen both hold
+// columns joined from its subject (ABP_Faecher). Planzeilen and Pruefplan both hold
 // these rows.
 // (named apart from the checker's own in-memory plan row)
 struct SchuelerFachZeile {
@@ -117,7 +117,7 @@ inline constexpr std::array<PlanTextFeld, 4> MarkiertFelder = {
     &SchuelerFachZeile::Markiert_Q1, &SchuelerFachZeile::Markiert_Q2,
     &SchuelerFachZeile::Markiert_Q3, &SchuelerFachZeile::Markiert_Q4};
 
-// The row of ABP_Schuldaten (qrySchuldaten), every column.
+// The row of ABP_Schuldaten (Schuldaten), every column.
 struct SchuldatenZeile {
     Text Schulnr, SchulformKrz, SchulformBez, Bezeichnung1, Bezeichnung2, Bezeichnung3,
         PruefOrdnung, Kennwort, PruefPhase, BilingualSprachen, Beratungslehrer,

@@ -47,17 +47,17 @@ std::map<std::string, Fachgruppe> liesFachgruppen(sql::Connection& db) {
 // ----------------------------------------------------------------------- preparing a student
 
 void PlanModul::PrepareStudent(std::int64_t studentId, bool subjectsOnly) {
-    sql::Transaction t(conABP);
+    sql::Transaction t(Verbindung);
     const int added = AddMissingSubjects(studentId);
     if (added > 0 && !subjectsOnly) {
         OeffneSchueler();
-        qrySchueler.GeheZuId(studentId);
+        Schuelerzeilen.GeheZuId(studentId);
     }
     if (subjectsOnly) {
         t.commit();
         return;
     }
-    if (qrySchueler.GeheZuId(studentId)) korrigierePruefOrdnung();
+    if (Schuelerzeilen.GeheZuId(studentId)) korrigierePruefOrdnung();
     t.commit();
 
     OeffnePruefPlan(studentId);
@@ -70,19 +70,19 @@ void PlanModul::korrigierePruefOrdnung() {
     const auto po = Getrimmt(Schueler().PruefOrdnung);
     if (erlaubt.empty() || std::find(erlaubt.begin(), erlaubt.end(), po) != erlaubt.end()) return;
     SchuelerBearbeiten();
-    qrySchueler.Puffer.PruefOrdnung = qrySchuldaten.PruefOrdnung;
+    Schuelerzeilen.Puffer.PruefOrdnung = Schuldaten.PruefOrdnung;
     SchuelerSpeichern();
 }
 
 int PlanModul::AddMissingSubjects(std::int64_t studentId) {
     if (studentId == 0) return 0;
     auto& pruefer = Partner.Sprachenfolge;
-    if (!pruefer.HatVerbindung()) pruefer.SetzeVerbindung(conABP);
+    if (!pruefer.HatVerbindung()) pruefer.SetzeVerbindung(Verbindung);
     pruefer.StarteSchueler(studentId);
 
-    const auto gruppen = liesFachgruppen(conABP);
+    const auto gruppen = liesFachgruppen(Verbindung);
     int added = 0;
-    auto q = conABP.query(
+    auto q = Verbindung.query(
         "select * from ABP_Faecher F where not exists (select 1 from ABP_SchuelerFaecher SF "
         "where SF.Schueler_ID=:ID and SF.Fach_ID=F.ID) order by F.ID",
         {{"ID", studentId}});
@@ -102,9 +102,9 @@ int PlanModul::AddMissingSubjects(std::int64_t studentId) {
         row.Konflikt_AF = "N";
         for (int i = 2; i < AnzahlHalbjahre; ++i) row.*AendernFelder[i] = "2";
         try {
-            sql::Transaction zeile(conABP);
-            row.ID = NaechsteId(conABP, "ABP_SchuelerFaecher");
-            FuegePlanZeileEin(conABP, row);
+            sql::Transaction zeile(Verbindung);
+            row.ID = NaechsteId(Verbindung, "ABP_SchuelerFaecher");
+            FuegePlanZeileEin(Verbindung, row);
             zeile.commit();
         } catch (const sql::Error&) {
             continue;  // a row that cannot be saved is left out; the next subject follows

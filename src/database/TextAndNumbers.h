@@ -1,5 +1,5 @@
 #pragma once
-// Small routines on texts and numbers the windows and the data module share, and the program's
+// Small routines on texts and numbers the windows and the plan module share, and the program's
 // version number.
 
 #include <cstdint>

@@ -81,18 +81,18 @@ void PlanModul::FlushPending(std::int64_t rowId) {
     params.emplace_back("ID", rowId);
     pendingColumns_.clear();
     pendingValues_.clear();
-    conABP.execute(sqlText, params);
+    Verbindung.execute(sqlText, params);
 }
 
 std::string PlanModul::bilingualeSpracheVon(std::int64_t schuelerId) const {
-    for (const auto& s : qrySchueler.Zeilen) {
+    for (const auto& s : Schuelerzeilen.Zeilen) {
         if (s.ID == schuelerId) return Getrimmt(s.Bilingual);
     }
     return {};
 }
 
 bool PlanModul::HatQ12Belegung(std::int64_t studentId, std::string_view statistikKrz) {
-    auto q = conABP.query(
+    auto q = Verbindung.query(
         "select SF.Kursart_Q1, SF.Kursart_Q2 from ABP_SchuelerFaecher SF "
         "join ABP_Faecher F on F.ID = SF.Fach_ID where SF.Schueler_ID=:ID and F.StatistikKrz=:SKRZ",
         {{"ID", studentId}, {"SKRZ", statistikKrz}});
@@ -121,8 +121,8 @@ void PlanModul::WriteUpCourseTypes(std::int64_t studentId, std::string_view from
     OeffnePruefPlan(studentId);
     LoadCombinationRules();
 
-    sql::Transaction t(conABP);
-    for (const auto& row : qrySF_Pruefen) {
+    sql::Transaction t(Verbindung);
+    for (const auto& row : Pruefplan) {
         if (quelle == "Kursart_E1") {
             const bool fortsetzen =
                 row.StatistikKrz != "VX" && !IstLeer(row.Kursart_E1) && IstJa(row.E2);
@@ -215,7 +215,7 @@ void PlanModul::WriteUpSubject(const SchuelerFachZeile& row, std::string_view fr
 
     // Additional courses in history or social sciences for students who dropped the subject.
     if ((sk == "GE" || sk == "SW") && v.empty() && row.USprache == "D") {
-        const auto& beginn = sk == "GE" ? qrySchuldaten.ZK_Beginn_GE : qrySchuldaten.ZK_Beginn_SW;
+        const auto& beginn = sk == "GE" ? Schuldaten.ZK_Beginn_GE : Schuldaten.ZK_Beginn_SW;
         const bool hatQ12 = sk == "GE" ? geQ12 : swQ12;
         if (Getrimmt(beginn) == "Q3" && !hatQ12) {
             if (imBereich("Kursart_Q3")) SetPending("Kursart_Q3", "ZK");

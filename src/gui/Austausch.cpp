@@ -11,8 +11,8 @@
 #include <QScreen>
 
 #include "database/FileRoutines.h"
-#include "gui/AbiBeratung.h"
 #include "gui/Dialoge.h"
+#include "gui/Hauptfenster.h"
 #include "gui/PlanGrid.h"
 #include "gui/SchuelerAuswahl.h"
 #include "planfile/Versand.h"
@@ -48,11 +48,11 @@ QString DateiNichtGesendet(const Versandauftrag& a) {
 
 }  // namespace
 
-bool TFrm_AbiBeratung::WaehleEigenenSchueler() {
+bool Hauptfenster::WaehleEigenenSchueler() {
     const EigenerSchuelerDialoge dialoge{
         [this](const std::string& text) { MessageBox::information(this, q(text)); },
         [this](const std::vector<SchuelerZeile>& schueler) {
-            return TFrm_SchuelerAuswahl::waehle(this, schueler);
+            return SchuelerAuswahlDialog::waehle(this, schueler);
         },
         [this](const std::string& frage) {
             return alsAntwort(MessageBox::zeige(this, MessageBox::FrageMitAbbrechen, q(frage)));
@@ -67,12 +67,12 @@ bool TFrm_AbiBeratung::WaehleEigenenSchueler() {
     return OeffneBeratungsdatei(q(ap_.Dateiname()), false);
 }
 
-void TFrm_AbiBeratung::ZeichneWahlbogen(QPagedPaintDevice& geraet) {
-    DruckeWahlbogen(ap_.Verbindung(), {ap_.AktuelleSchuelerID()},
-                    !chbxNurBelegteFaecher_->isChecked(), geraet);
+void Hauptfenster::ZeichneWahlbogen(QPagedPaintDevice& geraet) {
+    DruckeWahlbogen(ap_.Verbindung(), {ap_.AktuelleSchuelerID()}, !nurBelegte_->isChecked(),
+                    geraet);
 }
 
-void TFrm_AbiBeratung::btnBeratungsbogenClick() {
+void Hauptfenster::Drucken() {
     if (!dateiGeoeffnet_) return;
     // The printer's document name names the job and the PDF file the print dialog offers,
     // instead of "print.pdf".
@@ -89,16 +89,16 @@ void TFrm_AbiBeratung::btnBeratungsbogenClick() {
     vorschau.exec();
 }
 
-void TFrm_AbiBeratung::btnSendMailClick() {
-    if (btnSendMail_->text() != q(std::string(BeschriftungBeenden)) && dateiGeoeffnet_) {
-        const auto& schule = ap_.DM().qrySchuldaten;
+void Hauptfenster::SendenUndBeenden() {
+    if (sendenKnopf_->text() != q(std::string(BeschriftungBeenden)) && dateiGeoeffnet_) {
+        const auto& schule = ap_.DM().Schuldaten;
         Versandauftrag auftrag;
         auftrag.Vorname = schuelerVorname_.toStdString();
         auftrag.Name = schuelerName_.toStdString();
         auftrag.Klasse = schuelerKlasse_.toStdString();
         auftrag.LehrerEMail = Getrimmt(schule.BeratungslehrerEMail);
         auftrag.LehrerName = Getrimmt(schule.Beratungslehrer);
-        auftrag.Komprimieren = chbxCompressFile_->isChecked();
+        auftrag.Komprimieren = komprimieren_->isChecked();
         auftrag.ArchivKennwort = ArchivKennwort.Read(einstellungen_);
         // The file can be wrapped and sent only once its database is closed; the page goes
         // first, as it reads the plan. Closing may have saved the plan under another name (its
@@ -117,9 +117,9 @@ void TFrm_AbiBeratung::btnSendMailClick() {
     QApplication::quit();
 }
 
-void TFrm_AbiBeratung::SchliesseDatei() {
+void Hauptfenster::SchliesseDatei() {
     if (!dateiGeoeffnet_) return;
-    grdSF_->Modell()->SetzePlan(nullptr);
+    grid_->Modell()->SetzePlan(nullptr);
     dateiGeoeffnet_ = false;
     const std::string hinweis = ap_.SchliesseDatenbank();
     if (!hinweis.empty()) MessageBox::information(this, q(hinweis));

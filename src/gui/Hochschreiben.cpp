@@ -23,51 +23,51 @@ void fuelle(QComboBox* box, int erstes, int letztes) {
 
 }  // namespace
 
-TFrm_HochschreibenAbschnitt::TFrm_HochschreibenAbschnitt(QWidget* parent) : QDialog(parent) {
+HochschreibBereichDialog::HochschreibBereichDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Frm_HochschreibenAbschnitt"));
     setWindowTitle(QStringLiteral("Wahlen hochschreiben von...bis"));
     auto* form = new QFormLayout;
-    cbxVon_ = new QComboBox(this);
-    cbxVon_->setObjectName(QStringLiteral("cbxVon"));
-    fuelle(cbxVon_, 0, 4);
-    cbxBis_ = new QComboBox(this);
-    cbxBis_->setObjectName(QStringLiteral("cbxBis"));
-    fuelle(cbxBis_, 1, 5);
-    form->addRow(QStringLiteral("Von"), cbxVon_);
-    form->addRow(QStringLiteral("Bis"), cbxBis_);
-    chbxPunkte_ = new QCheckBox(QStringLiteral("Auch Noten hochschreiben"), this);
-    chbxPunkte_->setObjectName(QStringLiteral("chbxPunkte"));
+    von_ = new QComboBox(this);
+    von_->setObjectName(QStringLiteral("cbxVon"));
+    fuelle(von_, 0, 4);
+    bis_ = new QComboBox(this);
+    bis_->setObjectName(QStringLiteral("cbxBis"));
+    fuelle(bis_, 1, 5);
+    form->addRow(QStringLiteral("Von"), von_);
+    form->addRow(QStringLiteral("Bis"), bis_);
+    punkte_ = new QCheckBox(QStringLiteral("Auch Noten hochschreiben"), this);
+    punkte_->setObjectName(QStringLiteral("chbxPunkte"));
     auto* knoepfe = new QDialogButtonBox(this);
     auto* ok = knoepfe->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setDefault(true);
     knoepfe->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)
         ->setObjectName(QStringLiteral("btnAbbrechen"));
-    connect(knoepfe, &QDialogButtonBox::accepted, this, &TFrm_HochschreibenAbschnitt::accept);
+    connect(knoepfe, &QDialogButtonBox::accepted, this, &HochschreibBereichDialog::accept);
     connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(chbxPunkte_);
+    layout->addWidget(punkte_);
     layout->addWidget(knoepfe);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TFrm_HochschreibenAbschnitt::SetzeBereich(const QString& von, const QString& bis) {
-    cbxVon_->setCurrentIndex(std::max(0, cbxVon_->findData(von)));
-    cbxBis_->setCurrentIndex(std::max(0, cbxBis_->findData(bis)));
+void HochschreibBereichDialog::SetzeBereich(const QString& von, const QString& bis) {
+    von_->setCurrentIndex(std::max(0, von_->findData(von)));
+    bis_->setCurrentIndex(std::max(0, bis_->findData(bis)));
 }
 
-QString TFrm_HochschreibenAbschnitt::Von() const {
-    return cbxVon_->currentData().toString();
+QString HochschreibBereichDialog::Von() const {
+    return von_->currentData().toString();
 }
 
-QString TFrm_HochschreibenAbschnitt::Bis() const {
-    return cbxBis_->currentData().toString();
+QString HochschreibBereichDialog::Bis() const {
+    return bis_->currentData().toString();
 }
 
-void TFrm_HochschreibenAbschnitt::accept() {
+void HochschreibBereichDialog::accept() {
     // The lists are shifted by one half-year: equal positions mean one half-year is written.
-    if (cbxBis_->currentIndex() < cbxVon_->currentIndex()) {
+    if (bis_->currentIndex() < von_->currentIndex()) {
         MessageBox::fehler(this, QStringLiteral("Falsche Angaben"));
         return;
     }

@@ -8,22 +8,22 @@ class QComboBox;
 
 namespace wevo::gui {
 
-class TFrm_HochschreibenAbschnitt : public QDialog {
+class HochschreibBereichDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit TFrm_HochschreibenAbschnitt(QWidget* parent);
+    explicit HochschreibBereichDialog(QWidget* parent);
     // Preselects the entries of the half-year keys ("E1" … "Q3", "E2" … "Q4").
     void SetzeBereich(const QString& von, const QString& bis);
     QString Von() const;
     QString Bis() const;
-    QCheckBox* chbxPunkte() const { return chbxPunkte_; }
+    QCheckBox* Punkte() const { return punkte_; }
 
     void accept() override;
 
   private:
-    QComboBox* cbxVon_;
-    QComboBox* cbxBis_;
-    QCheckBox* chbxPunkte_;
+    QComboBox* von_;
+    QComboBox* bis_;
+    QCheckBox* punkte_;
 };
 
 }  // namespace wevo::gui

@@ -68,7 +68,7 @@ void maleKursplan(QPainter& p, const QRect& r) {
 
 }  // namespace
 
-TFrm_Intro::TFrm_Intro() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
+Startbild::Startbild() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Frm_Intro"));
     setFixedSize(Breite, Hoehe);
     setAutoFillBackground(true);
@@ -80,9 +80,10 @@ TFrm_Intro::TFrm_Intro() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) 
     textLabel(this, QStringLiteral("lblTitel"), QStringLiteral("WeVO"), 62, 40, true);
     textLabel(this, QStringLiteral("lblUntertitel"),
               QStringLiteral("Wahlen und Laufbahnplanung in der Oberstufe"), 130, 16);
-    lblVersInfo_ = textLabel(this, QStringLiteral("lblVersInfo"),
-                             QStringLiteral("Version für Schüler und Schülerinnen"), 540, 14, true);
-    lblVersion_ = textLabel(
+    versionsInfo_ =
+        textLabel(this, QStringLiteral("lblVersInfo"),
+                  QStringLiteral("Version für Schüler und Schülerinnen"), 540, 14, true);
+    version_ = textLabel(
         this, QStringLiteral("lblVersion"),
         QStringLiteral("Versionsnummer ") + QString::fromStdString(ProgramVersion(true)), 575, 11);
     if (auto* screen = QGuiApplication::primaryScreen()) {
@@ -90,14 +91,14 @@ TFrm_Intro::TFrm_Intro() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) 
     }
 }
 
-void TFrm_Intro::ZeigeSofort() {
+void Startbild::ZeigeSofort() {
     show();
     raise();
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TFrm_Intro::Warte(int millisekunden) {
+void Startbild::Warte(int millisekunden) {
     QElapsedTimer uhr;
     uhr.start();
     while (uhr.elapsed() < millisekunden) {
@@ -106,7 +107,7 @@ void TFrm_Intro::Warte(int millisekunden) {
     }
 }
 
-void TFrm_Intro::paintEvent(QPaintEvent*) {
+void Startbild::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), Qt::white);

@@ -7,10 +7,10 @@ class QLabel;
 
 namespace wevo::gui {
 
-class TFrm_Intro : public QWidget {
+class Startbild : public QWidget {
     Q_OBJECT
   public:
-    TFrm_Intro();
+    Startbild();
     // Shows the window and paints it at once.
     void ZeigeSofort();
     // Keeps the window painted until the given number of milliseconds have passed; no user
@@ -21,8 +21,8 @@ class TFrm_Intro : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    QLabel* lblVersInfo_;
-    QLabel* lblVersion_;
+    QLabel* versionsInfo_;
+    QLabel* version_;
 };
 
 }  // namespace wevo::gui

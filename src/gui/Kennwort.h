@@ -1,12 +1,12 @@
 #pragma once
-// TFrmPasswordChange: the dialog asking for a new program password, with the old one first
-// when there is one. What it accepts is decided by KennwortAenderung of the data module.
+// Kennwortdialog: the dialog asking for a new program password, with the old one first
+// when there is one. What it accepts is decided by KennwortAenderung.
 
 #include <QDialog>
 #include <optional>
 #include <string>
 
-#include "database/Passwords.h"
+#include "gui/Kennwortregeln.h"
 
 class QLabel;
 class QLineEdit;
@@ -14,11 +14,11 @@ class QPushButton;
 
 namespace wevo::gui {
 
-class TFrmPasswordChange : public QDialog {
+class Kennwortdialog : public QDialog {
     Q_OBJECT
   public:
-    TFrmPasswordChange(QWidget* parent, const QString& caption, std::string altesKennwort,
-                       bool grossKleinEgal, bool leerErlaubt);
+    Kennwortdialog(QWidget* parent, const QString& caption, std::string altesKennwort,
+                   bool grossKleinEgal, bool leerErlaubt);
     // The trimmed first new password after OK.
     const std::string& NeuesKennwort() const { return neu_; }
     // OK button or Enter in any field.
@@ -33,11 +33,11 @@ class TFrmPasswordChange : public QDialog {
     QLineEdit* feld(KennwortAenderung::Feld f) const;
 
     KennwortAenderung regeln_;
-    QLabel* lblOldPW_;
-    QLineEdit* edOldPW_;
-    QLineEdit* edNewPW1_;
-    QLineEdit* edNewPW2_;
-    QPushButton* btnOK_;
+    QLabel* altesKennwortText_;
+    QLineEdit* altesKennwort_;
+    QLineEdit* neuesKennwort1_;
+    QLineEdit* neuesKennwort2_;
+    QPushButton* okKnopf_;
     std::string neu_;
 };
 

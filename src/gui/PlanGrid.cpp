@@ -75,9 +75,9 @@ void PlanModell::SetzePlan(PlanModul* dm) {
 void PlanModell::Aktualisiere() {
     std::vector<int> neu;
     if (dm_) {
-        const auto& rows = dm_->qrySchuelerFaecher.Zeilen;
+        const auto& rows = dm_->Planzeilen.Zeilen;
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-            if (dm_->qrySchuelerFaecherFilterRecord(rows[i])) neu.push_back(i);
+            if (dm_->ZeileSichtbar(rows[i])) neu.push_back(i);
         }
     }
     if (neu == zeilen_ && !zeilen_.empty()) {
@@ -98,10 +98,10 @@ int PlanModell::ZeileZuIndex(int zeilenindex) const {
 
 const SchuelerFachZeile* PlanModell::Zeile(int row) const {
     const int i = Zeilenindex(row);
-    return i < 0 ? nullptr : &dm_->qrySchuelerFaecher.Zeilen[i];
+    return i < 0 ? nullptr : &dm_->Planzeilen.Zeilen[i];
 }
 
-const TAbiGridData* PlanModell::Zellen(int row) const {
+const Zellzeile* PlanModell::Zellen(int row) const {
     const auto* z = Zeile(row);
     if (!z) return nullptr;
     auto& tabelle = dm_->Partner.Zellen;
@@ -162,7 +162,7 @@ QVariant PlanModell::data(const QModelIndex& index, int role) const {
     if (!z) return {};
     const int spalte = index.column();
     const int nr = ZellenNrDerSpalte(spalte);
-    const auto zelle = [&]() -> const TAbiGridZelle* {
+    const auto zelle = [&]() -> const Zellzustand* {
         const auto* zellen = Zellen(index.row());
         return zellen && nr ? &zellen->Zelle(nr) : nullptr;
     };
@@ -299,8 +299,8 @@ QWidget* PlanDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     auto* combo = new QComboBox(parent);
     combo->setObjectName(index.column() == SpSprachenfolge ? QStringLiteral("lcbxSprFolge")
                                                            : QStringLiteral("lcbxBeginnJg"));
-    const auto& liste = index.column() == SpSprachenfolge ? modell->Plan()->mdSprachenfolge
-                                                          : modell->Plan()->mdSprJg;
+    const auto& liste = index.column() == SpSprachenfolge ? modell->Plan()->SprachenfolgeAuswahl
+                                                          : modell->Plan()->BeginnJahrgangAuswahl;
     for (const auto& a : liste) {
         combo->addItem(QString::fromStdString(a.Klartext.empty() ? a.Krz : a.Klartext),
                        QString::fromStdString(a.Krz));

@@ -39,7 +39,7 @@ int ZellenNrDerSpalte(int spalte);
 inline bool IstKursartSpalte(int spalte) {
     return spalte >= SpE1 && spalte <= SpQ4;
 }
-// The field name of a column as the data module names it ("Kursart_Q1", …).
+// The field name of a column as the plan module names it ("Kursart_Q1", …).
 QString Feldname(int spalte);
 
 // Roles the delegate reads beside the standard ones.
@@ -54,14 +54,14 @@ class PlanModell : public QAbstractTableModel {
     void SetzePlan(PlanModul* dm);
     // Reads the plan rows again (after any change of the plan or of the filter).
     void Aktualisiere();
-    // Index of the plan row in the data module's row set.
+    // Index of the plan row in the plan module's rows.
     int Zeilenindex(int row) const {
         return row >= 0 && row < static_cast<int>(zeilen_.size()) ? zeilen_[row] : -1;
     }
     int ZeileZuIndex(int zeilenindex) const;
     const SchuelerFachZeile* Zeile(int row) const;
     // The cell states of the row; nullptr when the table holds none for its subject.
-    const TAbiGridData* Zellen(int row) const;
+    const Zellzeile* Zellen(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -102,7 +102,7 @@ class PlanDelegate : public QStyledItemDelegate {
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
-    // The language columns choose from the lists of the data module.
+    // The language columns choose from the lists of the plan module.
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;

@@ -3,8 +3,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include "gui/AbiBeratung.h"
 #include "gui/Dialoge.h"
+#include "gui/Hauptfenster.h"
 #include "gui/PlanGrid.h"
 #include "regulations/Vocabulary.h"
 
@@ -39,7 +39,7 @@ QString Bereichsschritt(const QString& was, std::string_view vonKrz, std::string
     return QStringLiteral("%1 %2 bis %3").arg(was, name(vonKrz), name(bisKrz));
 }
 
-RueckgaengigKnoepfe::RueckgaengigKnoepfe(TFrm_AbiBeratung& fenster, QWidget* footer)
+RueckgaengigKnoepfe::RueckgaengigKnoepfe(Hauptfenster& fenster, QWidget* footer)
     : QObject(&fenster),
       fenster_(fenster),
       verlauf_(fenster.Platz()),

@@ -15,7 +15,7 @@ class QWidget;
 namespace wevo::gui {
 
 class PlanModell;
-class TFrm_AbiBeratung;
+class Hauptfenster;
 
 // The name of a step that changed a cell of the grid: "Q1.1 Mathematik", "Abiturfach Physik",
 // "Kursbelegungen Chemie", "Sprachenfolge Französisch", "ab Jg. Französisch".
@@ -28,7 +28,7 @@ class RueckgaengigKnoepfe : public QObject {
   public:
     // Builds the buttons as children of `footer` and the shortcuts Ctrl+Z, Ctrl+Shift+Z and
     // Ctrl+Y of the window.
-    RueckgaengigKnoepfe(TFrm_AbiBeratung& fenster, QWidget* footer);
+    RueckgaengigKnoepfe(Hauptfenster& fenster, QWidget* footer);
 
     QPushButton* btnRueckgaengig() const { return rueckgaengig_; }
     QPushButton* btnWiederholen() const { return wiederholen_; }
@@ -45,7 +45,7 @@ class RueckgaengigKnoepfe : public QObject {
     void zeigeFehler(const std::exception& e);
     void zeigeZustand();
 
-    TFrm_AbiBeratung& fenster_;
+    Hauptfenster& fenster_;
     Aenderungsverlauf verlauf_;
     QPushButton* rueckgaengig_;
     QPushButton* wiederholen_;

@@ -23,8 +23,8 @@ constexpr Spalte Spalten[] = {{"Name", 25, &SchuelerZeile::Name},
 
 }  // namespace
 
-TFrm_SchuelerAuswahl::TFrm_SchuelerAuswahl(const std::vector<SchuelerZeile>& schueler,
-                                           QWidget* parent)
+SchuelerAuswahlDialog::SchuelerAuswahlDialog(const std::vector<SchuelerZeile>& schueler,
+                                             QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("Frm_SchuelerAuswahl"));
     setWindowTitle(QStringLiteral("Schüler-Auswahl"));
@@ -70,16 +70,16 @@ TFrm_SchuelerAuswahl::TFrm_SchuelerAuswahl(const std::vector<SchuelerZeile>& sch
     resize(sizeHint().width(), 420);
 }
 
-std::optional<std::int64_t> TFrm_SchuelerAuswahl::Gewaehlt() const {
+std::optional<std::int64_t> SchuelerAuswahlDialog::Gewaehlt() const {
     const int zeile = liste_->currentRow();
     if (zeile < 0 || zeile >= static_cast<int>(ids_.size())) return std::nullopt;
     return ids_[zeile];
 }
 
-std::optional<std::int64_t> TFrm_SchuelerAuswahl::waehle(
+std::optional<std::int64_t> SchuelerAuswahlDialog::waehle(
     QWidget* parent, const std::vector<SchuelerZeile>& schueler) {
     if (MessageBox::istAutomatisch()) return std::nullopt;  // boxes answered alike: cancelled
-    TFrm_SchuelerAuswahl dialog(schueler, SichtbarerElternteil(parent));
+    SchuelerAuswahlDialog dialog(schueler, SichtbarerElternteil(parent));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Gewaehlt();
 }

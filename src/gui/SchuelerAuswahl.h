@@ -14,11 +14,11 @@ class QTableWidget;
 
 namespace wevo::gui {
 
-class TFrm_SchuelerAuswahl : public QDialog {
+class SchuelerAuswahlDialog : public QDialog {
     Q_OBJECT
   public:
     // The students in their order; the first one is current.
-    TFrm_SchuelerAuswahl(const std::vector<SchuelerZeile>& schueler, QWidget* parent);
+    SchuelerAuswahlDialog(const std::vector<SchuelerZeile>& schueler, QWidget* parent);
 
     // The ID of the student in the current row; none without a current row.
     std::optional<std::int64_t> Gewaehlt() const;

@@ -1,12 +1,208 @@
 #include "jet/Reader.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <fstream>
 #include <string_view>
+
+#include "jet/Pages.h"
+#include "jet/Rows.h"
+#include "jet/TableDefinition.h"
+#include "jet/TextCodec.h"
 
 namespace wevo::jet {
 namespace {
 
 constexpr std::size_t kVersionOffset = 0x14;
+
+// Page 0 from byte 0x18 on is RC4-encoded with a fixed key.
+constexpr std::size_t kHeaderMaskStart = 0x18;
+constexpr std::size_t kHeaderMaskLength = 128;
+constexpr std::array<std::uint8_t, 4> kHeaderKey{0xC7, 0xDA, 0x39, 0x6B};
+constexpr std::size_t kSortOrderOffset = 0x6E;
+constexpr std::size_t kCodePageOffset = 0x3C;
+constexpr std::size_t kPageKeyOffset = 0x3E;
+constexpr std::size_t kPasswordOffset = 0x42;
+constexpr std::size_t kPasswordBytes = 40;
+constexpr std::size_t kCreatedOffset = 0x72;
+
+constexpr std::uint32_t kCatalogPage = 2;
+constexpr std::int64_t kLocalTable = 1;
+constexpr std::uint32_t kSystemObjectFlags = 0x80000002;
+constexpr std::uint32_t kTablePageMask = 0x00FFFFFF;
+constexpr std::int64_t kTopContainerParent = 0x0F000000;
+
+void rc4(std::span<const std::uint8_t> key, std::span<std::uint8_t> data) {
+    std::array<std::uint8_t, 256> state;
+    for (std::size_t i = 0; i < state.size(); ++i) state[i] = static_cast<std::uint8_t>(i);
+    std::uint8_t j = 0;
+    for (std::size_t i = 0; i < state.size(); ++i) {
+        j = static_cast<std::uint8_t>(j + state[i] + key[i % key.size()]);
+        std::swap(state[i], state[j]);
+    }
+    std::uint8_t i = 0;
+    j = 0;
+    for (std::uint8_t& byte : data) {
+        i = static_cast<std::uint8_t>(i + 1);
+        j = static_cast<std::uint8_t>(j + state[i]);
+        std::swap(state[i], state[j]);
+        byte ^= state[static_cast<std::uint8_t>(state[i] + state[j])];
+    }
+}
+
+const char* const kOnlyJet4 = " Gelesen werden nur Jet-4-Datenbanken (Access 2000 bis 2003, .mdb).";
+
+void requireJet4(std::span<const std::uint8_t> file) {
+    switch (fileSignature(file)) {
+        case FileSignature::Jet4:
+            return;
+        case FileSignature::None:
+            throw FormatError("Die Datei ist keine Access-Datenbank (Jet 4).");
+        case FileSignature::Jet3:
+            throw FormatError(std::string("Die Datei ist eine Jet-3-Datenbank (Access 97).") +
+                              kOnlyJet4);
+        case FileSignature::Ace:
+            throw FormatError(
+                std::string("Die Datei ist eine ACE-Datenbank (Access 2007 oder neuer, .accdb).") +
+                kOnlyJet4);
+    }
+}
+
+// The database password: 20 UCS-2 characters XOR-ed with the whole days of the creation date.
+std::string decodePassword(const PageBytes& header, double created) {
+    std::uint32_t days = 0;
+    if (std::isfinite(created) && std::fabs(created) < 2e9) {
+        days = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::floor(created)));
+    }
+    std::array<std::uint8_t, kPasswordBytes> bytes;
+    auto stored = header.slice(kPasswordOffset, kPasswordBytes);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(stored[i] ^ (days >> (8 * (i % 4))));
+    }
+    std::size_t length = 0;
+    while (length + 1 < bytes.size() && (bytes[length] | bytes[length + 1]) != 0) length += 2;
+    std::string password;
+    appendUcs2(std::span(bytes).first(length), password);
+    return password;
+}
+
+void readHeader(const Pages& pages, Database& database) {
+    auto page = pages.page(0).all();
+    std::array<std::uint8_t, kPageSize> decoded;
+    std::copy(page.begin(), page.end(), decoded.begin());
+    rc4(kHeaderKey, std::span(decoded).subspan(kHeaderMaskStart, kHeaderMaskLength));
+    PageBytes header(decoded, 0);
+    if (header.u32(kPageKeyOffset) != 0) {
+        throw FormatError(
+            "Die Datenbank ist mit RC4 verschlüsselt (Seitencodierung); verschlüsselte "
+            "Datenbanken werden nicht gelesen.");
+    }
+    database.codePage = header.u16(kCodePageOffset);
+    database.sortOrder = header.u16(kSortOrderOffset);
+    database.created = header.f64(kCreatedOffset);
+    database.password = decodePassword(header, database.created);
+}
+
+std::int64_t integerOr(const Value& value, std::int64_t fallback) {
+    auto number = std::get_if<std::int64_t>(&value);
+    return number ? *number : fallback;
+}
+
+std::string textOr(const Value& value) {
+    auto text = std::get_if<std::string>(&value);
+    return text ? *text : std::string();
+}
+
+bool isSystemName(const std::string& name) {
+    return name.size() >= 4 &&
+           std::equal(name.begin(), name.begin() + 4, "msys", [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+struct CatalogEntry {
+    std::int64_t id = 0;
+    std::int64_t parentId = 0;
+    std::string name;
+    std::int64_t type = 0;
+    std::uint32_t flags = 0;
+};
+
+int requireColumn(const TableDefinition& catalog, const char* name) {
+    int index = catalog.columnIndex(name);
+    if (index < 0) {
+        throw FormatError(
+            std::string("Die Datenbank ist beschädigt: dem Systemkatalog fehlt die Spalte „") +
+            name + "“.");
+    }
+    return index;
+}
+
+// The value of the text property `wanted` in a property block of an object (its LvProp),
+// "" when it has none.
+std::string textProperty(std::span<const std::uint8_t> blob, const std::string& wanted) {
+    constexpr std::uint16_t kNameList = 0x80;
+    constexpr std::uint8_t kTextType = 0x0A;
+    if (blob.size() < 4 || blob[0] != 'M' || blob[1] != 'R' || blob[2] != '2' || blob[3] != 0) {
+        return "";
+    }
+    PageBytes bytes(blob, 0);
+    std::vector<std::string> names;
+    std::size_t at = 4;
+    while (at + 6 <= bytes.size()) {
+        std::uint32_t length = bytes.u32(at);
+        std::uint16_t kind = bytes.u16(at + 4);
+        if (length < 6 || length > bytes.size() - at) return "";
+        PageBytes block = bytes.sub(at + 6, length - 6);
+        at += length;
+        std::size_t in = 0;
+        if (kind == kNameList) {
+            while (in + 2 <= block.size()) {
+                std::uint16_t size = block.u16(in);
+                std::string name;
+                appendUcs2(block.slice(in + 2, size), name);
+                names.push_back(std::move(name));
+                in += 2 + size;
+            }
+            continue;
+        }
+        if (block.size() < 4) continue;
+        in = block.u32(0);  // the name of the object the values belong to, with its length
+        while (in + 8 <= block.size()) {
+            std::uint16_t entry = block.u16(in);
+            std::uint8_t type = block.u8(in + 3);
+            std::uint16_t nameIndex = block.u16(in + 4);
+            std::uint16_t size = block.u16(in + 6);
+            if (entry < 8) break;
+            if (type == kTextType && nameIndex < names.size() && names[nameIndex] == wanted) {
+                std::string text;
+                appendStoredText(block.slice(in + 8, size), text);
+                return text;
+            }
+            in += entry;
+        }
+    }
+    return "";
+}
+
+FileFormat formatOf(const std::string& accessVersion) {
+    return accessVersion.starts_with("09.") ? FileFormat::Access2002 : FileFormat::Access2000;
+}
+
+Table readTable(const Pages& pages, std::uint32_t page, const std::string& name) {
+    TableDefinition definition = readTableDefinition(pages, page, name);
+    Table table = definition.table;
+    std::size_t columnCount = table.columns.size();
+    table.rows.reserve(std::min<std::size_t>(definition.rowCount, pages.count() * 64ull));
+    forEachRow(pages, definition, [&](const RowView& row) {
+        std::vector<Value>& values = table.rows.emplace_back();
+        values.reserve(columnCount);
+        for (std::size_t i = 0; i < columnCount; ++i) values.push_back(row.value(i));
+    });
+    return table;
+}
 
 bool startsWith(std::span<const std::uint8_t> bytes, std::string_view magic) {
     return bytes.size() >= magic.size() &&
@@ -29,6 +225,60 @@ FileSignature fileSignature(std::span<const std::uint8_t> prefix) {
         default:
             return FileSignature::Ace;  // a later engine's version under the old name
     }
+}
+
+Database readDatabase(std::span<const std::uint8_t> file) {
+    requireJet4(file);
+    Pages pages(file);
+    Database database;
+    readHeader(pages, database);
+
+    TableDefinition catalog = readTableDefinition(pages, kCatalogPage, "MSysObjects");
+    int idColumn = requireColumn(catalog, "Id");
+    int parentColumn = requireColumn(catalog, "ParentId");
+    int nameColumn = requireColumn(catalog, "Name");
+    int typeColumn = requireColumn(catalog, "Type");
+    int flagsColumn = requireColumn(catalog, "Flags");
+    int propertiesColumn = catalog.columnIndex("LvProp");
+    std::vector<CatalogEntry> entries;
+    forEachRow(pages, catalog, [&](const RowView& row) {
+        CatalogEntry entry{integerOr(row.value(idColumn), 0), integerOr(row.value(parentColumn), 0),
+                           textOr(row.value(nameColumn)), integerOr(row.value(typeColumn), 0),
+                           static_cast<std::uint32_t>(integerOr(row.value(flagsColumn), 0))};
+        if (entry.name == "MSysDb" && propertiesColumn >= 0) {
+            Value properties = row.value(propertiesColumn);
+            if (auto blob = std::get_if<Bytes>(&properties)) {
+                database.format = formatOf(textProperty(*blob, "AccessVersion"));
+            }
+        }
+        entries.push_back(std::move(entry));
+    });
+
+    auto tables = std::find_if(entries.begin(), entries.end(), [](const CatalogEntry& e) {
+        return e.name == "Tables" && e.parentId == kTopContainerParent;
+    });
+    for (const CatalogEntry& entry : entries) {
+        bool userTable = entry.type == kLocalTable && (entry.flags & kSystemObjectFlags) == 0 &&
+                         !isSystemName(entry.name) &&
+                         (tables == entries.end() || entry.parentId == tables->id);
+        if (!userTable) continue;
+        database.tables.push_back(
+            readTable(pages, static_cast<std::uint32_t>(entry.id) & kTablePageMask, entry.name));
+    }
+    return database;
+}
+
+Database readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw FormatError("Die Datei kann nicht geöffnet werden.");
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0);
+    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        throw FormatError("Die Datei kann nicht gelesen werden.");
+    }
+    return readDatabase(bytes);
 }
 
 }  // namespace wevo::jet

@@ -204,14 +204,14 @@ Ruecklaufdatei::Kopie::~Kopie() {
     if (!pfad.empty()) EntferneDatenbankdatei(pfad);
 }
 
-GeoeffneteKopie OeffneKopie(TDM& tdm, const std::string& kopie, const std::string& original,
-                            std::string_view archivKennwort) {
+GeoeffneteKopie OeffneKopie(Planungsdatenbank& datenbank, const std::string& kopie,
+                            const std::string& original, std::string_view archivKennwort) {
     const auto entpackt = EntpackeFallsGepackt(kopie, archivKennwort);
     if (!entpackt.oeffenbar()) throw OeffnenFehler(original, entpackt.meldung);
     GeoeffneteKopie ergebnis;
     ergebnis.WarGepackt = entpackt.status == EntpackStatus::Entpackt;
     try {
-        const auto version = tdm.OeffneDatenbank(kopie);
+        const auto version = datenbank.OeffneDatenbank(kopie);
         if (!version.Verwendbar) {
             throw OeffnenFehler(original, version.Meldung
                                               ? version.Meldung->Text
@@ -226,7 +226,7 @@ GeoeffneteKopie OeffneKopie(TDM& tdm, const std::string& kopie, const std::strin
 
 Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivKennwort,
                                std::string datenbankKennwort)
-    : tdm_(std::move(datenbankKennwort)) {
+    : datenbank_(std::move(datenbankKennwort)) {
     std::error_code ec;
     if (!fs::is_regular_file(pfad, ec)) throw RuecklaufFehler("Die Datei gibt es nicht.");
     kopie_.pfad = NeuerKopiepfad();
@@ -237,7 +237,7 @@ Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivK
         throw RuecklaufFehler("Die Datei kann nicht gelesen werden.");
     }
     try {
-        OeffneKopie(tdm_, kopie_.pfad, pfad, archivKennwort);
+        OeffneKopie(datenbank_, kopie_.pfad, pfad, archivKennwort);
     } catch (const OeffnenFehler& e) {
         throw RuecklaufFehler("Die Datei kann nicht geöffnet werden: " + e.Ursache());
     }

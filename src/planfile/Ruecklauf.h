@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "database/Planungsdatenbank.h"
 #include "database/Settings.h"
-#include "database/TDM.h"
 #include "sql/Connection.h"
 
 namespace wevo {
@@ -31,8 +31,8 @@ struct GeoeffneteKopie {
 // Opens the working copy `kopie` of the planning file `original` as the window opens a file:
 // unwraps it, checks its version and upgrades an older one, all on the copy. Throws
 // OeffnenFehler naming the original when the file cannot be used.
-GeoeffneteKopie OeffneKopie(TDM& tdm, const std::string& kopie, const std::string& original,
-                            std::string_view archivKennwort);
+GeoeffneteKopie OeffneKopie(Planungsdatenbank& datenbank, const std::string& kopie,
+                            const std::string& original, std::string_view archivKennwort);
 
 // A returned student file, opened on a temporary copy as the window opens a file (a wrapped
 // file is unwrapped, an older one upgraded, both on the copy): the file itself is only read.
@@ -44,7 +44,7 @@ class Ruecklaufdatei {
     Ruecklaufdatei(const Ruecklaufdatei&) = delete;
     Ruecklaufdatei& operator=(const Ruecklaufdatei&) = delete;
 
-    sql::Connection& Verbindung() { return *tdm_.conABP; }
+    sql::Connection& Verbindung() { return *datenbank_.Verbindung; }
 
   private:
     struct Kopie {
@@ -52,7 +52,7 @@ class Ruecklaufdatei {
         ~Kopie();
     };
     Kopie kopie_;  // declared before the connection, so it is removed after it is closed
-    TDM tdm_;
+    Planungsdatenbank datenbank_;
 };
 
 // What a returned file brought.

@@ -13,10 +13,10 @@ namespace {
 
 // Whether the current student has rows of the language sequence the school delivered.
 bool hatSprachenfolge(PlanModul& dm) {
-    if (dm.qrySchueler.Leer()) return false;
+    if (dm.Schuelerzeilen.Leer()) return false;
     const auto anzahl =
-        dm.conABP.scalar("select count(*) from ABP_SchuelerSprachenfolge where Schueler_ID=:ID",
-                         {{"ID", dm.Schueler().ID.value_or(0)}});
+        dm.Verbindung.scalar("select count(*) from ABP_SchuelerSprachenfolge where Schueler_ID=:ID",
+                             {{"ID", dm.Schueler().ID.value_or(0)}});
     return std::get<std::int64_t>(anzahl) > 0;
 }
 
@@ -39,7 +39,7 @@ bool OffenbarKeineSchuelerdatei(const std::string& pfad) {
 }  // namespace
 
 Arbeitsplatz::Arbeitsplatz(std::string archivKennwort, std::string datenbankKennwort)
-    : archivKennwort_(std::move(archivKennwort)), tdm_(std::move(datenbankKennwort)) {}
+    : archivKennwort_(std::move(archivKennwort)), datenbank_(std::move(datenbankKennwort)) {}
 
 Arbeitsplatz::~Arbeitsplatz() = default;
 
@@ -49,15 +49,15 @@ PlanModul& Arbeitsplatz::DM() {
 }
 
 sql::Connection& Arbeitsplatz::Verbindung() {
-    return DM().conABP;
+    return DM().Verbindung;
 }
 
 std::string Arbeitsplatz::Schulform() const {
-    return dm_ ? Getrimmt(dm_->qrySchuldaten.SchulformKrz) : std::string();
+    return dm_ ? Getrimmt(dm_->Schuldaten.SchulformKrz) : std::string();
 }
 
 std::string Arbeitsplatz::SchliesseDatenbank() {
-    const std::string hinweis = tdm_.DateiVerschoben() ? rettePlan() : std::string();
+    const std::string hinweis = datenbank_.DateiVerschoben() ? rettePlan() : std::string();
     schliesse();
     return hinweis;
 }
@@ -65,7 +65,7 @@ std::string Arbeitsplatz::SchliesseDatenbank() {
 void Arbeitsplatz::schliesse() {
     pruefung_.reset();
     dm_.reset();
-    tdm_.Disconnect();
+    datenbank_.Disconnect();
     aktuelleSchuelerId_ = 0;
 }
 
@@ -80,7 +80,7 @@ std::string Arbeitsplatz::rettePlan() {
     try {
         {
             sql::Connection kopie(teil, sql::OpenMode::Create);
-            tdm_.conABP->copyTo(kopie);
+            datenbank_.Verbindung->copyTo(kopie);
         }
         fs::rename(teil, ziel);
     } catch (const std::exception&) {
@@ -116,10 +116,10 @@ void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad, const std::stri
     warGepackt_ = entpackt.status == EntpackStatus::Entpackt;
     if (OffenbarKeineSchuelerdatei(pfad)) throw DateiAbgelehnt(KeineSchuelerdatei(genannt));
     try {
-        const auto version = tdm_.OeffneDatenbank(pfad);
+        const auto version = datenbank_.OeffneDatenbank(pfad);
         if (version.Meldung && version.Verwendbar) hinweise_.push_back(version.Meldung->Text);
         if (!version.Verwendbar) {
-            tdm_.Disconnect();
+            datenbank_.Disconnect();
             throw DateiAbgelehnt(version.Meldung
                                      ? version.Meldung->Text
                                      : OeffnenFehler(genannt, "unbekannte Version").what());
@@ -132,12 +132,12 @@ void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad, const std::stri
     // its rows; the file is refused like any other unusable one.
     try {
         auto dm = std::make_unique<PlanModul>(
-            *tdm_.conABP, PlanPartner{sprachenfolge_, kombinationen_, profil_, zellen_});
+            *datenbank_.Verbindung, PlanPartner{sprachenfolge_, kombinationen_, profil_, zellen_});
         if (!dm->LiesDateiEinstellungen()) {
-            tdm_.Disconnect();
+            datenbank_.Disconnect();
             throw DateiAbgelehnt(KeineSchuelerdatei(genannt));
         }
-        tdm_.ClearBlankCourseTypes();
+        datenbank_.ClearBlankCourseTypes();
         meldeSprachfaecher();
         dm->OeffneSchueler();
         if (dm->Sprachfolgemodus == 2) dm->Sprachfolgemodus = hatSprachenfolge(*dm) ? 1 : 0;
@@ -153,18 +153,18 @@ void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad, const std::stri
 
 // The language-sequence checker learns the school's languages from the subject table.
 void Arbeitsplatz::meldeSprachfaecher() {
-    auto& db = *tdm_.conABP;
+    auto& db = *datenbank_.Verbindung;
     sprachenfolge_.SetzeVerbindung(db);
     sprachenfolge_.LeereSprachen();
     MeldeSprachen(LiesFaecher(db), sprachenfolge_, db);
 }
 
 void Arbeitsplatz::SetzeSchulform() {
-    const auto schulform = Getrimmt(dm_->qrySchuldaten.SchulformKrz);
+    const auto schulform = Getrimmt(dm_->Schuldaten.SchulformKrz);
     katalog_.LadeKatalog(schulform);
     dm_->SetSchoolFormGrades(schulform);
     if (schulform == schulform::WB) {
-        std::erase_if(dm_->mdSprJg, [](const Auswahl& a) { return a.Krz == "11"; });
+        std::erase_if(dm_->BeginnJahrgangAuswahl, [](const Auswahl& a) { return a.Krz == "11"; });
     }
 }
 
@@ -174,7 +174,7 @@ bool Arbeitsplatz::LoeschenErlaubt() const {
 
 void Arbeitsplatz::WaehleSchueler(std::int64_t schuelerId) {
     auto& dm = DM();
-    if (!dm.qrySchueler.GeheZuId(schuelerId)) {
+    if (!dm.Schuelerzeilen.GeheZuId(schuelerId)) {
         throw std::invalid_argument("no student with id " + std::to_string(schuelerId));
     }
     aktuelleSchuelerId_ = schuelerId;

@@ -11,7 +11,7 @@
 #include "database/AbiturGrid.h"
 #include "database/MasterData.h"
 #include "database/PlanModul.h"
-#include "database/TDM.h"
+#include "database/Planungsdatenbank.h"
 #include "regulations/Messenger.h"
 #include "regulations/Vocabulary.h"
 #include "sql/Connection.h"
@@ -87,12 +87,12 @@ class Arbeitsplatz {
     TSprachenfolgenPruefer sprachenfolge_;
     TNMFachKombi kombinationen_;
     TSchulprofil profil_;
-    TAbiturGrid zellen_;
+    Zellzustaende zellen_;
 
     std::string dateiname_;
     std::vector<std::string> hinweise_;
     bool warGepackt_ = false;
-    TDM tdm_;
+    Planungsdatenbank datenbank_;
     std::unique_ptr<PlanModul> dm_;
     std::unique_ptr<Laufbahnpruefung> pruefung_;
     std::int64_t aktuelleSchuelerId_ = 0;

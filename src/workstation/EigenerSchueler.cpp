@@ -36,7 +36,7 @@ std::optional<std::int64_t> FrageEigenenSchueler(const std::vector<SchuelerZeile
 bool WaehleEigenenSchueler(Arbeitsplatz& arbeitsplatz, const EigenerSchuelerDialoge& dialoge,
                            const Verdichter& verdichter) {
     auto& dm = arbeitsplatz.DM();
-    const auto id = FrageEigenenSchueler(dm.qrySchueler.Zeilen, dialoge);
+    const auto id = FrageEigenenSchueler(dm.Schuelerzeilen.Zeilen, dialoge);
     if (!id) return false;
     EinzeldateiAuftrag auftrag;
     auftrag.SchuelerID = *id;

@@ -97,20 +97,20 @@ std::string PruefungsErgebnisTitel(std::string_view schulform, int letztesHalbja
 
 Laufbahnpruefung::Laufbahnpruefung(PlanModul& dm, const TWevoMessenger& katalog)
     : dm_(dm),
-      schulform_(Getrimmt(dm.qrySchuldaten.SchulformKrz)),
-      pruefer_(&dm.conABP, schulform_, katalog) {}
+      schulform_(Getrimmt(dm.Schuldaten.SchulformKrz)),
+      pruefer_(&dm.Verbindung, schulform_, katalog) {}
 
 bool Laufbahnpruefung::hatFeststellungspruefung() const {
     if (IstJa(dm_.Schueler().SPP)) return true;
     if (schulform_ != schulform::WB) return false;
-    return std::any_of(dm_.qrySF_Pruefen.begin(), dm_.qrySF_Pruefen.end(), [](const auto& z) {
+    return std::any_of(dm_.Pruefplan.begin(), dm_.Pruefplan.end(), [](const auto& z) {
         const auto folge = Getrimmt(z.Sprachenfolge);
         return folge == "N" || folge == "P";
     });
 }
 
 std::string Laufbahnpruefung::lateinBeginn() const {
-    for (const auto& z : dm_.qrySF_Pruefen) {
+    for (const auto& z : dm_.Pruefplan) {
         const auto sk = Getrimmt(z.StatistikKrz);
         const auto beginn = Getrimmt(z.FS_BeginnJg);
         if (istSprachzeile(z) && !sk.empty() && sk.front() == 'L' && dm_.IsSekIGrade(beginn)) {
@@ -150,13 +150,13 @@ PruefErgebnis Laufbahnpruefung::FuehrePruefungAus(int letztesHalbjahr) {
     pruefer_.SetzePruefPhase(letztesHalbjahr);
 
     Sprachlisten listen;
-    for (const auto& zeile : dm_.qrySF_Pruefen) {
+    for (const auto& zeile : dm_.Pruefplan) {
         if (istSprachzeile(zeile)) SprachenListen(zeile, schulform_, listen);
         pruefer_.FachHinzufuegen(fachAngaben(zeile));
     }
     pruefer_.SetzeSchuelerangaben(schuelerangaben(listen));
 
-    sql::Transaction tx(dm_.conABP);
+    sql::Transaction tx(dm_.Verbindung);
     pruefer_.Pruefen();
     e.zahlen.jahresstundensumme = pruefer_.Jahresstundensumme();
     e.zahlen.anrechenbareKurse = pruefer_.AnrechenbareKurse();
@@ -165,7 +165,7 @@ PruefErgebnis Laufbahnpruefung::FuehrePruefungAus(int letztesHalbjahr) {
         e.zahlen.stunden[i - 1] = pruefer_.Stunden(i);
     }
     e.footer = BerechneFooter(e.zahlen, schulform_, pruefOrdnung);
-    SchreibeKurszahlen(dm_.conABP, schueler.ID.value_or(0), e.footer, e.phasenCode);
+    SchreibeKurszahlen(dm_.Verbindung, schueler.ID.value_or(0), e.footer, e.phasenCode);
     tx.commit();
     e.meldungen = pruefer_.Meldungen();
     // A new advanced course takes the Abitur number the plan has not used yet.

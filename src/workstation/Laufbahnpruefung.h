@@ -1,5 +1,5 @@
 #pragma once
-// The check run of the shown student: fills the checker from the plan rows the data module
+// The check run of the shown student: fills the checker from the plan rows the plan module
 // already holds, runs it, and stores messages, counts and the check phase in one transaction.
 
 #include <memory>
@@ -41,7 +41,7 @@ struct PruefErgebnis {
 
 class Laufbahnpruefung {
   public:
-    // The checker is created with the data module's connection and the school form of the file.
+    // The checker is created with the plan module's connection and the school form of the file.
     Laufbahnpruefung(PlanModul& dm, const TWevoMessenger& katalog);
 
     // Runs the check up to half-year 1, 2 or 6 for the open student.

@@ -83,7 +83,7 @@ bool Aenderungsverlauf::gehoertZumGezeigten() const {
 }
 
 Aenderungsverlauf::Planstand Aenderungsverlauf::liesStand() const {
-    auto& db = ap_.DM().conABP;
+    auto& db = ap_.DM().Verbindung;
     const auto id = ap_.AktuelleSchuelerID();
     return {liesGespeichertePlanzeilen(db, id), LiesPlan(db, id), liesSchuelerZeile(db, id)};
 }
@@ -165,7 +165,7 @@ std::string Aenderungsverlauf::WiederholenText() const {
 
 void Aenderungsverlauf::setzeStand(const Schritt& schritt, bool zurueck) {
     auto& dm = ap_.DM();
-    auto& db = dm.conABP;
+    auto& db = dm.Verbindung;
     sql::Transaction t(db);
     for (const auto& z : schritt.zeilen) {
         const auto& ziel = zurueck ? z.vorher : z.nachher;
@@ -190,12 +190,12 @@ void Aenderungsverlauf::setzeStand(const Schritt& schritt, bool zurueck) {
 // The rows in memory and the cell states follow the file, as after opening the student.
 void Aenderungsverlauf::ladeNeu() {
     auto& dm = ap_.DM();
-    const int position = dm.qrySchuelerFaecher.Position;
+    const int position = dm.Planzeilen.Position;
     dm.OeffneSchueler();
-    dm.qrySchueler.GeheZuId(schuelerId_);
+    dm.Schuelerzeilen.GeheZuId(schuelerId_);
     dm.OeffnePlan(schuelerId_);
-    if (position >= 0 && position < static_cast<int>(dm.qrySchuelerFaecher.Zeilen.size()))
-        dm.qrySchuelerFaecher.Position = position;
+    if (position >= 0 && position < static_cast<int>(dm.Planzeilen.Zeilen.size()))
+        dm.Planzeilen.Position = position;
     dm.OeffnePruefPlan(schuelerId_);
     dm.LoadCombinationRules();
 }

@@ -193,14 +193,14 @@ TEST_F(Beratungslehrer, APlanMadeInAStudentFileComesBackIntoTheCollectiveFile) {
         TSprachenfolgenPruefer sprachen;
         TNMFachKombi kombi;
         TSchulprofil profil;
-        TAbiturGrid zellen;
+        Zellzustaende zellen;
         PlanModul dm(db, {sprachen, kombi, profil, zellen});
         ASSERT_TRUE(dm.LiesDateiEinstellungen());
         dm.OeffneSchueler();
         dm.PrepareStudent(id, false);
-        auto& zeilen = dm.qrySchuelerFaecher.Zeilen;
+        auto& zeilen = dm.Planzeilen.Zeilen;
         for (std::size_t i = 0; i < zeilen.size(); ++i) {
-            if (zeilen[i].FachKrz == "D") dm.qrySchuelerFaecher.Position = static_cast<int>(i);
+            if (zeilen[i].FachKrz == "D") dm.Planzeilen.Position = static_cast<int>(i);
         }
         ASSERT_EQ(dm.Plan().FachKrz, "D");
         dm.PlanBearbeiten();

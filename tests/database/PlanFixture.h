@@ -141,7 +141,7 @@ class PlanFixture : public ::testing::Test {
     }
     void neuLaden() {
         dm.OeffneSchueler();
-        dm.qrySchueler.GeheZuId(1);
+        dm.Schuelerzeilen.GeheZuId(1);
         dm.OeffnePruefPlan(1);
         dm.ComputeGridState();
         dm.OeffnePlan(1);
@@ -149,9 +149,9 @@ class PlanFixture : public ::testing::Test {
 
     // Puts the subject's plan row into edit.
     void bearbeite(const std::string& fachKrz) {
-        auto& zeilen = dm.qrySchuelerFaecher.Zeilen;
+        auto& zeilen = dm.Planzeilen.Zeilen;
         for (std::size_t i = 0; i < zeilen.size(); ++i) {
-            if (zeilen[i].FachKrz == fachKrz) dm.qrySchuelerFaecher.Position = int(i);
+            if (zeilen[i].FachKrz == fachKrz) dm.Planzeilen.Position = int(i);
         }
         ASSERT_EQ(dm.Plan().FachKrz, fachKrz);
         dm.PlanBearbeiten();
@@ -166,7 +166,7 @@ class PlanFixture : public ::testing::Test {
         return {};
     }
 
-    const TAbiGridData& zellenVon(const std::string& fachKrz) {
+    const Zellzeile& zellenVon(const std::string& fachKrz) {
         const int i = zellen.SucheZeile(fachKrz);
         EXPECT_GE(i, 0) << fachKrz;
         return zellen.Zeilen().at(std::max(i, 0));
@@ -176,7 +176,7 @@ class PlanFixture : public ::testing::Test {
     TSprachenfolgenPruefer sprachen;
     TNMFachKombi kombi;
     TSchulprofil profil;
-    TAbiturGrid zellen;
+    Zellzustaende zellen;
     PlanModul dm;
 };
 

@@ -45,10 +45,10 @@ class WriteUpAbbruch : public testing::PlanFixture {
 };
 
 TEST_F(WriteUpAbbruch, ARowRefusedFirstOrLastLeavesEveryRowAsItWas) {
-    ASSERT_GE(dm.qrySF_Pruefen.size(), 2u);
+    ASSERT_GE(dm.Pruefplan.size(), 2u);
     const std::pair<const char*, std::int64_t> faelle[] = {
-        {"first row", dm.qrySF_Pruefen.front().Id()},
-        {"last row", dm.qrySF_Pruefen.back().Id()},
+        {"first row", dm.Pruefplan.front().Id()},
+        {"last row", dm.Pruefplan.back().Id()},
     };
     for (const auto& [name, id] : faelle) {
         SCOPED_TRACE(name);

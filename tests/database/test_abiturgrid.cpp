@@ -5,13 +5,13 @@
 using namespace wevo;
 
 namespace {
-bool AlleFlagsAus(const TAbiGridZelle& z) {
+bool AlleFlagsAus(const Zellzustand& z) {
     return !z.Gesperrt && !z.Konflikt && !z.ImProfil && !z.HatPunkte && !z.PunkteGesperrt;
 }
 }  // namespace
 
 TEST(AbiturGrid, NewRowsStartOpenAndLockLanguageColumnsOfOtherSubjects) {
-    TAbiturGrid g;
+    Zellzustaende g;
     EXPECT_EQ(g.AktuelleZeile(), -1);
     g.ZeileHinzufuegen("D", false, 1, false, false);
     g.ZeileHinzufuegen("F", true, 1, false, true);
@@ -25,7 +25,8 @@ TEST(AbiturGrid, NewRowsStartOpenAndLockLanguageColumnsOfOtherSubjects) {
     EXPECT_TRUE(f.IstSprache);
     EXPECT_FALSE(f.BeginnGesperrt);
     EXPECT_TRUE(f.SprachenfolgeGesperrt);
-    for (int nr = 1; nr <= TAbiturGrid::AnzahlZellen; ++nr) EXPECT_TRUE(AlleFlagsAus(f.Zelle(nr)));
+    for (int nr = 1; nr <= Zellzustaende::AnzahlZellen; ++nr)
+        EXPECT_TRUE(AlleFlagsAus(f.Zelle(nr)));
 
     g.Leeren();
     EXPECT_TRUE(g.Zeilen().empty());
@@ -33,7 +34,7 @@ TEST(AbiturGrid, NewRowsStartOpenAndLockLanguageColumnsOfOtherSubjects) {
 }
 
 TEST(AbiturGrid, SucheZeileFindsTheLastRowOfAKey) {
-    TAbiturGrid g;
+    Zellzustaende g;
     EXPECT_EQ(g.SucheZeile("D"), -1);
     g.ZeileHinzufuegen("D", false, 1, false, false);
     g.ZeileHinzufuegen("M", false, 3, false, false);
@@ -47,7 +48,7 @@ TEST(AbiturGrid, SucheZeileFindsTheLastRowOfAKey) {
 }
 
 TEST(AbiturGrid, SetzeZelleWritesOneCellAndKeepsAConflict) {
-    TAbiturGrid g;
+    Zellzustaende g;
     g.ZeileHinzufuegen("D", false, 1, false, false);
     g.ZeileHinzufuegen("M", false, 3, false, false);
     g.SetzeZelle("D", "Q2", true, true, true, true, true);
@@ -80,11 +81,11 @@ TEST(AbiturGrid, CellNumbersOfKeysAndColumns) {
                   {"Q4", 6}, {"AF", 7}, {"q1", {}}, {"Q5", {}}, {"", {}}};
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.key);
-        EXPECT_EQ(TAbiturGrid::ZellenNr(f.key), f.nr);
+        EXPECT_EQ(Zellzustaende::ZellenNr(f.key), f.nr);
     }
-    EXPECT_EQ(TAbiturGrid::ZellenNrDerSpalte("Kursart_Q2"), 4);
-    EXPECT_EQ(TAbiturGrid::ZellenNrDerSpalte("Konflikt_AF"), 7);
-    EXPECT_EQ(TAbiturGrid::ZellenNrDerSpalte("FachKrz"), std::nullopt);
+    EXPECT_EQ(Zellzustaende::ZellenNrDerSpalte("Kursart_Q2"), 4);
+    EXPECT_EQ(Zellzustaende::ZellenNrDerSpalte("Konflikt_AF"), 7);
+    EXPECT_EQ(Zellzustaende::ZellenNrDerSpalte("FachKrz"), std::nullopt);
 }
 
 TEST(AbiturGrid, RowColourByTaskField) {
@@ -99,9 +100,9 @@ TEST(AbiturGrid, RowColourByTaskField) {
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.feld);
-        EXPECT_EQ(TAbiturGrid::Zeilenfarbe(f.feld), f.farbe);
+        EXPECT_EQ(Zellzustaende::Zeilenfarbe(f.feld), f.farbe);
     }
-    TAbiturGrid g;
+    Zellzustaende g;
     g.ZeileHinzufuegen("BI", false, 6, false, false);
     EXPECT_EQ(g.Zeilen()[0].Zeilenfarbe, (RgbFarbe{215, 228, 188}));
 }

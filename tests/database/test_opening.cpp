@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PlanningFiles.h"
-#include "database/TDM.h"
+#include "database/Planungsdatenbank.h"
 #include "database/Upgrade.h"
 
 namespace wevo {
@@ -23,7 +23,7 @@ class Opening : public ::testing::Test {
   protected:
     TempDir dir;
     std::string path = dir.file("plan.wvo");
-    TDM dm;
+    Planungsdatenbank dm;
 };
 
 TEST_F(Opening, OldFileIsUpgradedToExactlyTheSchemaOfANewFile) {
@@ -42,7 +42,7 @@ TEST_F(Opening, OldFileIsUpgradedToExactlyTheSchemaOfANewFile) {
 
     auto fresh = sql::Connection::inMemory();
     ErzeugeSchema(fresh);
-    auto& db = *dm.conABP;
+    auto& db = *dm.Verbindung;
     EXPECT_EQ(test::schemaOf(db), test::schemaOf(fresh));
 
     // existing values survive, added flags get their values in every row
@@ -78,12 +78,13 @@ TEST_F(Opening, OldFileIsUpgradedToExactlyTheSchemaOfANewFile) {
     // upgrades again, harmlessly
     EXPECT_EQ(countOf(db, "select count(*) from ABP_Version"), 0);
     dm.Disconnect();  // the exclusive lock keeps every other connection out
-    TDM again;
+    Planungsdatenbank again;
     const auto zweites = again.OeffneDatenbank(path);
     EXPECT_TRUE(zweites.Verwendbar);
     EXPECT_TRUE(zweites.Aktualisiert);
-    EXPECT_EQ(test::schemaOf(*again.conABP), test::schemaOf(fresh));
-    EXPECT_EQ(countOf(*again.conABP, "select count(*) from ABP_Fachgruppen where Fach='IR'"), 1);
+    EXPECT_EQ(test::schemaOf(*again.Verbindung), test::schemaOf(fresh));
+    EXPECT_EQ(countOf(*again.Verbindung, "select count(*) from ABP_Fachgruppen where Fach='IR'"),
+              1);
 }
 
 struct VersionCase {
@@ -117,7 +118,7 @@ TEST_P(VersionCheck, DecidesByTextOrderAndChangesNothingItDoesNotUpgrade) {
     if (c.meldung) {
         EXPECT_EQ(ergebnis.Meldung->Typ, *c.meldung);
     }
-    EXPECT_EQ(textOf(*dm.conABP, "select Version from ABP_Version"), c.danach);
+    EXPECT_EQ(textOf(*dm.Verbindung, "select Version from ABP_Version"), c.danach);
     dm.Disconnect();
     if (!c.aktualisiert) {
         EXPECT_EQ(checksum(path), vorher);
@@ -150,7 +151,7 @@ TEST_F(Opening, ExistingSavedCopyTableKeepsItsColumnsButGetsTheChangeColumns) {
     sql::Connection(path).execute(
         "create table ABP_SchuelerFaecherSicherung (ID integer, Schueler_ID integer)");
     ASSERT_TRUE(dm.OeffneDatenbank(path).Verwendbar);
-    auto& db = *dm.conABP;
+    auto& db = *dm.Verbindung;
     EXPECT_FALSE(db.columnExists("ABP_SchuelerFaecherSicherung", "FachKrz"));
     EXPECT_TRUE(db.columnExists("ABP_SchuelerFaecherSicherung", "Aendern_Q4"));
     EXPECT_TRUE(db.columnExists("ABP_SchuelerFaecherBasisSicherung", "Aufgabenfeld"));
@@ -163,7 +164,7 @@ TEST_F(Opening, BlankCourseTypesBecomeNull) {
         "update ABP_SchuelerFaecher set Kursart_Q2='  ' where ID=2");
     ASSERT_TRUE(dm.OeffneDatenbank(path).Verwendbar);
     dm.ClearBlankCourseTypes();
-    auto& db = *dm.conABP;
+    auto& db = *dm.Verbindung;
     EXPECT_EQ(countOf(db,
                       "select count(*) from ABP_SchuelerFaecher where Kursart_E1 is null "
                       "and Kursart_Q4 is null and ID=1"),
@@ -175,7 +176,7 @@ TEST_F(Opening, BlankCourseTypesBecomeNull) {
 }
 
 TEST_F(Opening, ConnectionOptionsReplaceTheirLineAndTheConnectStringNamesTheFile) {
-    TDM mitKennwort("geheim");
+    Planungsdatenbank mitKennwort("geheim");
     mitKennwort.SetConnectionOption("ExclusiveLock", "false");
     mitKennwort.SetConnectionOption("Other", "1");
     mitKennwort.SetConnectionOption("exclusivelock", "true");
@@ -184,7 +185,7 @@ TEST_F(Opening, ConnectionOptionsReplaceTheirLineAndTheConnectStringNamesTheFile
     mitKennwort.SetzeDatenbank("/tmp/a.wvo");
     EXPECT_EQ(mitKennwort.ConnectString(),
               "Provider Name=Access;User ID=Administrator;Password=geheim;Database=/tmp/a.wvo");
-    EXPECT_EQ(TDM().ConnectString(),
+    EXPECT_EQ(Planungsdatenbank().ConnectString(),
               "Provider Name=Access;User ID=Administrator;Password=WKTdmE*R;Database=");
 }
 

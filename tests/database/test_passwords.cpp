@@ -1,5 +1,5 @@
 // Program passwords: the scrambled form of older files, the salted hash written for new
-// passwords, teacher rows, and the acceptance rules of the password dialog.
+// passwords, and teacher rows.
 
 #include <gtest/gtest.h>
 
@@ -50,78 +50,6 @@ TEST(StoredPasswords, NewTeacherStartsWithTheSchoolsValueAndGetsAHash) {
     const std::string stored = test::textOf(db, "select Kennwort from ABP_Lehrer");
     EXPECT_TRUE(IstKennwortHash(stored));
     EXPECT_TRUE(PruefeKennwort("neu!", stored));
-}
-
-// ------------------------------------------------------------------------------ the dialog
-
-using Feld = KennwortAenderung::Feld;
-
-struct DialogCase {
-    const char* name;
-    const char* alt;  // the old password; empty: none asked
-    bool grossKleinEgal, leerErlaubt;
-    const char *eingabeAlt, *neu1, *neu2;
-    bool angenommen;
-    const char* fehler;
-    bool warnton;
-    Feld fokus;
-    const char* neuesKennwort;
-};
-
-void PrintTo(const DialogCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class PasswordDialog : public ::testing::TestWithParam<DialogCase> {};
-
-TEST_P(PasswordDialog, DecidesOk) {
-    const auto& c = GetParam();
-    KennwortAenderung dialog(c.alt, c.grossKleinEgal, c.leerErlaubt);
-    const auto a = dialog.Ok(c.eingabeAlt, c.neu1, c.neu2);
-    EXPECT_EQ(a.Angenommen, c.angenommen);
-    EXPECT_EQ(a.Fehler, c.fehler);
-    EXPECT_EQ(a.Warnton, c.warnton);
-    EXPECT_EQ(a.Fokus, c.fokus);
-    EXPECT_EQ(a.NeuesKennwort, c.neuesKennwort);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PasswordDialog,
-    ::testing::Values(
-        DialogCase{"leerNichtErlaubt", "", false, false, "", " ", "", false,
-                   "Geben Sie bitte ein Kennwort ein", false, Feld::Keins, ""},
-        DialogCase{"leerErlaubt", "", false, true, "", "", "", true, "", false, Feld::Keins, ""},
-        DialogCase{"ersteLeer", "", false, false, "", "", "abc", false, "", true, Feld::edNewPW1,
-                   ""},
-        DialogCase{"zweiteLeer", "", false, false, "", "abc", "  ", false, "", false,
-                   Feld::edNewPW2, ""},
-        DialogCase{"grossKleinExakt", "", false, false, "", "abc", "ABC", false,
-                   "Die beiden Kennwörter sind nicht identisch.", true, Feld::edNewPW1, ""},
-        DialogCase{"grossKleinEgal", "", true, false, "", " Äbc", "äBC ", true, "", false,
-                   Feld::Keins, "Äbc"},
-        DialogCase{"gleich", "", false, false, "", " neu ", "neu", true, "", false, Feld::Keins,
-                   "neu"},
-        DialogCase{"altFalsch", "alt", false, false, "Alt", "neu", "neu", false,
-                   "Das alte Kennwort ist falsch", false, Feld::edOldPW, ""},
-        DialogCase{"altRichtig", "alt", false, false, "alt", "neu", "neu", true, "", false,
-                   Feld::Keins, "neu"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(PasswordDialogState, OkFollowsTheOldPasswordField) {
-    KennwortAenderung ohne("", false, false);
-    EXPECT_TRUE(ohne.OkAktiv());
-    EXPECT_EQ(ohne.StartFokus(), Feld::edNewPW1);
-
-    KennwortAenderung mit("alt", false, false);
-    EXPECT_FALSE(mit.OkAktiv());
-    EXPECT_EQ(mit.StartFokus(), Feld::edOldPW);
-    EXPECT_EQ(mit.VerlasseAltesKennwort("falsch").Fehler, "Das alte Kennwort ist falsch");
-    EXPECT_FALSE(mit.OkAktiv());
-    EXPECT_EQ(mit.VerlasseAltesKennwort("alt").Fehler, "");
-    EXPECT_TRUE(mit.OkAktiv());
-    // a confirmed old password typed over again is checked once more on Enter
-    EXPECT_FALSE(mit.Ok("alx", "neu", "neu").Angenommen);
-    EXPECT_FALSE(mit.OkAktiv());
 }
 
 }  // namespace

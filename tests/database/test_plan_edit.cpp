@@ -217,15 +217,14 @@ TEST_F(PlanEdit, SavingVoidsAdmissionAndResultsAndRefreshesThePlanInMemory) {
     EXPECT_EQ(db.scalar("select Zulassung from ABP_Schueler where ID=1"), sql::Value("N"));
 
     // the check run reads the saved plan from memory
-    const auto it = std::find_if(dm.qrySF_Pruefen.begin(), dm.qrySF_Pruefen.end(),
+    const auto it = std::find_if(dm.Pruefplan.begin(), dm.Pruefplan.end(),
                                  [](const SchuelerFachZeile& r) { return r.FachKrz == "BI"; });
-    ASSERT_NE(it, dm.qrySF_Pruefen.end());
+    ASSERT_NE(it, dm.Pruefplan.end());
     EXPECT_EQ(Kursarten(*it), ",,S,S,S,M");
     EXPECT_EQ(it->E1_WStd, 3);
     EXPECT_EQ(dm.AktuellePruefPhase, "G");
     EXPECT_EQ(Kursarten(dm.Plan()), ",,S,S,S,M");
-    for (const auto& r :
-         dm.qrySchuelerFaecher.Zeilen) {  // the edited rows hold what the file holds
+    for (const auto& r : dm.Planzeilen.Zeilen) {  // the edited rows hold what the file holds
         EXPECT_FALSE(r.AbiPruefErgebnis);
         EXPECT_EQ(r.MdlPflichtPruefung, "?");
         EXPECT_FALSE(r.Markiert_Q1);
@@ -285,17 +284,16 @@ TEST_F(PlanEdit, AFailingSaveChangesNoRowAndKeepsTheEdit) {
     for (std::size_t i = 0; i < vorher.size(); ++i)
         EXPECT_EQ(Kursarten(nachher[i]), Kursarten(vorher[i])) << *vorher[i].FachKrz;
     EXPECT_EQ(dm.Schueler().Zulassung, "J");
-    EXPECT_TRUE(dm.qrySchuelerFaecher.Bearbeitet());
+    EXPECT_TRUE(dm.Planzeilen.Bearbeitet());
     EXPECT_EQ(dm.AktuellePruefPhase, "E1");  // the cell states describe the saved plan
     EXPECT_TRUE(dm.Aenderungsquelle.empty());
 }
 
 TEST_F(PlanEdit, RecordFilterShowsOnlyTakenSubjectsWhenAsked) {
-    const auto& zeilen = dm.qrySchuelerFaecher.Zeilen;
+    const auto& zeilen = dm.Planzeilen.Zeilen;
     const auto gezeigt = [&] {
-        return std::count_if(zeilen.begin(), zeilen.end(), [&](const SchuelerFachZeile& r) {
-            return dm.qrySchuelerFaecherFilterRecord(r);
-        });
+        return std::count_if(zeilen.begin(), zeilen.end(),
+                             [&](const SchuelerFachZeile& r) { return dm.ZeileSichtbar(r); });
     };
     EXPECT_EQ(gezeigt(), static_cast<long>(zeilen.size()));
     dm.NurBelegteFaecher = true;
@@ -335,7 +333,7 @@ TEST_P(BLLPunkte, OnlyZeroToFifteenOrNoneAreSaved) {
     } catch (const EingabeFehler& e) {
         EXPECT_EQ(std::string(e.what()), "Falsche Punktzahl: " + std::to_string(*f.punkte));
     }
-    EXPECT_TRUE(dm.qrySchueler.Bearbeitet());
+    EXPECT_TRUE(dm.Schuelerzeilen.Bearbeitet());
     EXPECT_EQ(db.scalar("select BLL_Punkte from ABP_Schueler where ID=1"), sql::Value(nullptr));
 }
 

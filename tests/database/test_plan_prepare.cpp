@@ -34,8 +34,8 @@ TEST_F(PrepareStudent, GivesEverySubjectAPlanRowOnce) {
 
     EXPECT_EQ(dm.AddMissingSubjects(1), 0);
     EXPECT_EQ(dm.AddMissingSubjects(0), 0);
-    EXPECT_EQ(dm.qrySchuelerFaecher.Zeilen.size(), plan.size());
-    EXPECT_EQ(dm.qrySchuelerFaecher.Position, 0);
+    EXPECT_EQ(dm.Planzeilen.Zeilen.size(), plan.size());
+    EXPECT_EQ(dm.Planzeilen.Position, 0);
 }
 
 TEST_F(PrepareStudent, CarriesTheLanguageSequenceIntoThePlan) {
@@ -124,10 +124,10 @@ TEST_F(PrepareStudent, AdultSchoolRecordsFirstYearLanguagesAsOne) {
 }
 
 TEST_F(PrepareStudent, LookupTables) {
-    ASSERT_EQ(dm.mdSprachenfolge.size(), 7u);
-    EXPECT_EQ(dm.mdSprachenfolge.front().Krz, "-");
-    EXPECT_EQ(dm.mdSprachenfolge.front().Klartext, "kein Eintrag");
-    EXPECT_EQ(dm.mdSprachenfolge[5].Klartext, "Sprachprüfung");
+    ASSERT_EQ(dm.SprachenfolgeAuswahl.size(), 7u);
+    EXPECT_EQ(dm.SprachenfolgeAuswahl.front().Krz, "-");
+    EXPECT_EQ(dm.SprachenfolgeAuswahl.front().Klartext, "kein Eintrag");
+    EXPECT_EQ(dm.SprachenfolgeAuswahl[5].Klartext, "Sprachprüfung");
     SchuelerFachZeile r;
     const std::pair<Text, const char*> jahrgaenge[] = {
         {"10", "EF"}, {"6", "6"}, {"11", ""}, {{}, ""}};

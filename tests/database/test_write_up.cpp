@@ -104,9 +104,9 @@ TEST_F(WriteUp, RefreshesThePlanInMemoryUnlessAskedNotTo) {
     EXPECT_EQ(dm.AktuellePruefPhase, "E1");  // as computed before the rows were written
     dm.WriteUpCourseTypes(1, "E1", false, "Q4");
     EXPECT_EQ(dm.AktuellePruefPhase, "G");
-    const auto d = std::find_if(dm.qrySF_Pruefen.begin(), dm.qrySF_Pruefen.end(),
+    const auto d = std::find_if(dm.Pruefplan.begin(), dm.Pruefplan.end(),
                                 [](const SchuelerFachZeile& r) { return r.FachKrz == "D"; });
-    ASSERT_NE(d, dm.qrySF_Pruefen.end());
+    ASSERT_NE(d, dm.Pruefplan.end());
     EXPECT_EQ(Kursarten(*d), "S,S,S,S,S,M");
 }
 

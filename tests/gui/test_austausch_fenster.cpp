@@ -25,8 +25,8 @@
 #include "Bediener.h"
 #include "database/Description.h"
 #include "database/Settings.h"
-#include "gui/AbiBeratung.h"
 #include "gui/Dialoge.h"
+#include "gui/Hauptfenster.h"
 #include "gui/SchuelerAuswahl.h"
 
 namespace fs = std::filesystem;
@@ -88,8 +88,8 @@ class AustauschFenster : public ::testing::Test {
         return ziel;
     }
     bool oeffne(const fs::path& datei) {
-        fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
-        const bool offen = fenster_->FormShow(QString::fromStdString(datei.string()));
+        fenster_ = std::make_unique<Hauptfenster>(einstellungen_);
+        const bool offen = fenster_->Starte(QString::fromStdString(datei.string()));
         if (offen) fenster_->show();
         return offen;
     }
@@ -103,7 +103,7 @@ class AustauschFenster : public ::testing::Test {
     fs::path ordner_;
     bool automatischVorher_ = false;
     MemorySettingsStore einstellungen_;
-    std::unique_ptr<TFrm_AbiBeratung> fenster_;
+    std::unique_ptr<Hauptfenster> fenster_;
 };
 
 // A choice in the student list: the row to pick, or none for Cancel; then the answer to the
@@ -115,7 +115,7 @@ struct Wahl {
 
 Bediener::Schritt waehleInListe(const Wahl& wahl) {
     return [wahl](QWidget* dialog) {
-        auto* auswahl = qobject_cast<TFrm_SchuelerAuswahl*>(dialog);
+        auto* auswahl = qobject_cast<SchuelerAuswahlDialog*>(dialog);
         ASSERT_NE(auswahl, nullptr) << s(dialog->metaObject()->className());
         EXPECT_EQ(auswahl->windowTitle(), QStringLiteral("Schüler-Auswahl"));
         auto* knoepfe = auswahl->findChild<QDialogButtonBox*>();
@@ -143,7 +143,7 @@ TEST_F(AustauschFenster, TheStudentListShowsTheStudentsAndGivesTheChosenOne) {
     };
     const std::vector<SchuelerZeile> schueler{zeile(7, "Ahmadi", "Yasmin", "EF a"),
                                               zeile(3, "Becker", "Jonas", "EF b")};
-    TFrm_SchuelerAuswahl liste(schueler, nullptr);
+    SchuelerAuswahlDialog liste(schueler, nullptr);
     auto* tabelle = liste.findChild<QTableWidget*>();
     ASSERT_NE(tabelle, nullptr);
     ASSERT_EQ(tabelle->rowCount(), 2);
@@ -204,7 +204,7 @@ TEST_F(AustauschFenster, AStudentPicksHimselfOutOfTheCollectiveFile) {
         EXPECT_EQ(fs::exists(sammel), !f.reduziert);
         if (f.reduziert) {
             auto& dm = fenster_->Platz().DM();
-            ASSERT_EQ(dm.qrySchueler.Zeilen.size(), 1u);
+            ASSERT_EQ(dm.Schuelerzeilen.Zeilen.size(), 1u);
             EXPECT_EQ(Getrimmt(dm.Schueler().Name), "Becker");
             EXPECT_EQ(fenster_->Platz().AktuelleSchuelerID(), dm.Schueler().ID.value_or(-1));
             EXPECT_EQ(fenster_->Platz().Dateiname(), eigene.string());

@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "gui/AbiBeratung.h"
 #include "gui/Dialoge.h"
+#include "gui/Hauptfenster.h"
 #include "gui/Hochschreiben.h"
 #include "gui/PlanGrid.h"
 
@@ -96,9 +96,9 @@ class FensterTest : public ::testing::Test {
     }
 
     void oeffne() {
-        fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
+        fenster_ = std::make_unique<Hauptfenster>(einstellungen_);
         fenster_->Jetzt = [] { return QDateTime(QDate(2027, 2, 1), QTime(10, 30)); };
-        ASSERT_TRUE(fenster_->FormShow(QString::fromStdString(datei_.string())));
+        ASSERT_TRUE(fenster_->Starte(QString::fromStdString(datei_.string())));
         fenster_->show();
         grid_ = fenster_->findChild<PlanGrid*>(QStringLiteral("grdSF"));
         ASSERT_NE(grid_, nullptr);
@@ -161,7 +161,7 @@ class FensterTest : public ::testing::Test {
 
     MemorySettingsStore einstellungen_;
     fs::path datei_;
-    std::unique_ptr<TFrm_AbiBeratung> fenster_;
+    std::unique_ptr<Hauptfenster> fenster_;
     PlanGrid* grid_ = nullptr;
 };
 
@@ -335,7 +335,7 @@ TEST_F(FensterTest, TheFreeRangeDialogRefusesAnEndBeforeItsStartAndIsRemembered)
     QStringList vorauswahl;
     const auto bediene = [&](int von, int bis, bool ok) {
         QTimer::singleShot(0, [&, von, bis, ok] {
-            auto* d = qobject_cast<TFrm_HochschreibenAbschnitt*>(QApplication::activeModalWidget());
+            auto* d = qobject_cast<HochschreibBereichDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(d, nullptr);
             vorauswahl << d->Von() + d->Bis();
             EXPECT_FALSE(d->findChild<QWidget*>(QStringLiteral("chbxPunkte"))->isVisible());
@@ -451,12 +451,12 @@ TEST(FensterStart, TheScaleFactorEnlargesTheWindowsFonts) {
         double verhaeltnis;
     } faelle[] = {{"150", 1.5}, {"", 1.0}, {"abc", 1.0}, {"40", 1.0}};
     MemorySettingsStore normal;
-    const double basis = TFrm_AbiBeratung(normal).findChild<PlanGrid*>()->font().pointSizeF();
+    const double basis = Hauptfenster(normal).findChild<PlanGrid*>()->font().pointSizeF();
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.faktor);
         MemorySettingsStore einstellungen;
         einstellungen.writeText("Software\\WeVO", "FormScaleFactor", f.faktor);
-        TFrm_AbiBeratung fenster(einstellungen);
+        Hauptfenster fenster(einstellungen);
         EXPECT_DOUBLE_EQ(fenster.findChild<PlanGrid*>()->font().pointSizeF(),
                          basis * f.verhaeltnis);
     }
@@ -465,10 +465,10 @@ TEST(FensterStart, TheScaleFactorEnlargesTheWindowsFonts) {
 TEST(FensterStart, TheRangeDialogIsScaledLikeTheWindow) {
     MemorySettingsStore einstellungen;
     einstellungen.writeText("Software\\WeVO", "FormScaleFactor", "150");
-    TFrm_AbiBeratung fenster(einstellungen);
+    Hauptfenster fenster(einstellungen);
     double dialogSchrift = 0;
     QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<TFrm_HochschreibenAbschnitt*>(QApplication::activeModalWidget());
+        auto* d = qobject_cast<HochschreibBereichDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         dialogSchrift = d->font().pointSizeF();
         d->reject();
@@ -482,15 +482,15 @@ TEST(FensterStart, ACancelledDialogOrAFailedOpenEndsTheProgram) {
     MemorySettingsStore einstellungen;
     MessageBox::nimmGezeigteTexte();
     {
-        TFrm_AbiBeratung fenster(einstellungen);
+        Hauptfenster fenster(einstellungen);
         FileDialog::setNextFileName(QString());
-        EXPECT_FALSE(fenster.FormShow(QString()));
+        EXPECT_FALSE(fenster.Starte(QString()));
         EXPECT_TRUE(MessageBox::nimmGezeigteTexte().isEmpty());
     }
     {
-        TFrm_AbiBeratung fenster(einstellungen);
+        Hauptfenster fenster(einstellungen);
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        EXPECT_FALSE(fenster.FormShow(QStringLiteral("/nonexistent/datei.wvo")));
+        EXPECT_FALSE(fenster.Starte(QStringLiteral("/nonexistent/datei.wvo")));
         EXPECT_EQ(MessageBox::nimmGezeigteTexte().size(), 1);
     }
 }

@@ -40,7 +40,7 @@ TEST(Kennwortdialog, AcceptsOnlyWhatItsRulesAllow) {
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         MessageBox::nimmGezeigteTexte();
-        TFrmPasswordChange dialog(nullptr, QString(), f.alt, f.grossKleinEgal, f.leerErlaubt);
+        Kennwortdialog dialog(nullptr, QString(), f.alt, f.grossKleinEgal, f.leerErlaubt);
         dialog.show();
         auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
         EXPECT_EQ(ok->isEnabled(), std::string(f.alt).empty());

@@ -13,8 +13,8 @@
 #include "Bediener.h"
 #include "database/Description.h"
 #include "database/Settings.h"
-#include "gui/AbiBeratung.h"
 #include "gui/Dialoge.h"
+#include "gui/Hauptfenster.h"
 #include "gui/PlanGrid.h"
 
 namespace fs = std::filesystem;
@@ -41,9 +41,9 @@ class RueckgaengigFensterTest : public ::testing::Test {
             LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/gymnasium.json"),
             datei_.string());
         MessageBox::nimmGezeigteTexte();
-        fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
+        fenster_ = std::make_unique<Hauptfenster>(einstellungen_);
         fenster_->Jetzt = [this] { return jetzt_; };
-        ASSERT_TRUE(fenster_->FormShow(QString::fromStdString(datei_.string())));
+        ASSERT_TRUE(fenster_->Starte(QString::fromStdString(datei_.string())));
         fenster_->show();
         grid_ = fenster_->findChild<PlanGrid*>(QStringLiteral("grdSF"));
         zurueck_ = fenster_->findChild<QPushButton*>(QStringLiteral("btnRueckgaengig"));
@@ -118,7 +118,7 @@ class RueckgaengigFensterTest : public ::testing::Test {
     MemorySettingsStore einstellungen_;
     fs::path datei_;
     QDateTime jetzt_{QDate(2027, 2, 1), QTime(10, 30)};
-    std::unique_ptr<TFrm_AbiBeratung> fenster_;
+    std::unique_ptr<Hauptfenster> fenster_;
     PlanGrid* grid_ = nullptr;
     QPushButton* zurueck_ = nullptr;
     QPushButton* vor_ = nullptr;

@@ -24,8 +24,8 @@
 #include "Bediener.h"
 #include "database/Description.h"
 #include "database/Settings.h"
-#include "gui/AbiBeratung.h"
 #include "gui/Dialoge.h"
+#include "gui/Hauptfenster.h"
 #include "gui/Intro.h"
 #include "gui/Meldungsliste.h"
 #include "gui/PlanGrid.h"
@@ -71,8 +71,8 @@ class Rundgang : public ::testing::Test {
     // The window on `datei`, its boxes answered by themselves; false when the file did not open.
     bool oeffneFenster(const fs::path& datei) {
         MessageBox::setAutomatisch(true);
-        fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
-        return fenster_->FormShow(QString::fromStdString(datei.string()));
+        fenster_ = std::make_unique<Hauptfenster>(einstellungen_);
+        return fenster_->Starte(QString::fromStdString(datei.string()));
     }
 
     static std::set<QString> knopftexte(QWidget* dialog) {
@@ -93,7 +93,7 @@ class Rundgang : public ::testing::Test {
     fs::path ordner_;
     bool automatischVorher_ = false;
     MemorySettingsStore einstellungen_;
-    std::unique_ptr<TFrm_AbiBeratung> fenster_;
+    std::unique_ptr<Hauptfenster> fenster_;
 };
 
 }  // namespace
@@ -130,7 +130,7 @@ TEST_F(Rundgang, MessageBoxesAndTheStudentListSpeakGerman) {
     SchuelerZeile schueler;
     schueler.ID = 7;
     schueler.Name = "Ahmadi";
-    TFrm_SchuelerAuswahl liste({schueler}, nullptr);
+    SchuelerAuswahlDialog liste({schueler}, nullptr);
     liste.show();
     EXPECT_EQ(knopftexte(&liste), (std::set<QString>{"OK", "Abbrechen"}));
 }
@@ -176,7 +176,7 @@ TEST_F(Rundgang, EveryMessageRowIsAsHighAsItsWrappedTextNeitherCutNorPadded) {
 TEST_F(Rundgang, TheWindowFitsAScreenSmallerThanItself) {
     const QRect frei = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_LT(frei.height(), 860) << "the test screen is as large as the window";
-    fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
+    fenster_ = std::make_unique<Hauptfenster>(einstellungen_);
     EXPECT_LE(fenster_->width(), frei.width());
     EXPECT_LE(fenster_->height(), frei.height());
     EXPECT_TRUE(fenster_->windowState() & Qt::WindowMaximized);
@@ -184,13 +184,13 @@ TEST_F(Rundgang, TheWindowFitsAScreenSmallerThanItself) {
 
 TEST_F(Rundgang, TheIntroMakesWayBeforeTheStudentPicksHimselfFromACollectiveFile) {
     const auto datei = demo("gymnasium-sammeldatei");
-    TFrm_Intro intro;
+    Startbild intro;
     intro.ZeigeSofort();
-    fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);
+    fenster_ = std::make_unique<Hauptfenster>(einstellungen_);
     MessageBox::setAutomatisch(false);
     bool introSichtbar = true;
     bool geoeffnet = true;
-    bediene([&] { geoeffnet = fenster_->FormShow(QString::fromStdString(datei.string())); },
+    bediene([&] { geoeffnet = fenster_->Starte(QString::fromStdString(datei.string())); },
             {[&](QWidget* hinweis) {
                  introSichtbar = intro.isVisible();
                  klicke(hinweis, QStringLiteral("OK"));
@@ -229,7 +229,7 @@ TEST_F(Rundgang, ThePrintDialogOffersAFileNamedAfterTheStudent) {
     ASSERT_TRUE(oeffneFenster(datei));
     fenster_->show();
     QString dokument;
-    bediene([&] { fenster_->btnBeratungsbogenClick(); }, {[&](QWidget* dialog) {
+    bediene([&] { fenster_->Drucken(); }, {[&](QWidget* dialog) {
                 auto* vorschau = qobject_cast<QPrintPreviewDialog*>(dialog);
                 ASSERT_NE(vorschau, nullptr) << dialog->metaObject()->className();
                 dokument = vorschau->printer()->docName();
@@ -261,7 +261,7 @@ TEST_F(Rundgang, AWideWindowWidensTheHalfYearColumnsNotOnlyTheSubjectColumn) {
 }
 
 TEST_F(Rundgang, ABoxOfTheStillHiddenWindowStandsInTheMiddleOfTheScreen) {
-    fenster_ = std::make_unique<TFrm_AbiBeratung>(einstellungen_);  // not shown yet
+    fenster_ = std::make_unique<Hauptfenster>(einstellungen_);  // not shown yet
     fenster_->setGeometry(0, 0, 1260, 860);
     MessageBox::setAutomatisch(false);
     QPoint mitte;

@@ -44,8 +44,8 @@ class ArbeitsplatzTest : public ::testing::Test {
 TEST_F(ArbeitsplatzTest, CheckRunStoresMessagesAndCountsTogetherOrNotAtAll) {
     Arbeitsplatz ap{std::string(StandardArchivKennwort), std::string(DatenbankKennwort.Default)};
     ap.OeffneBeratungsdatei(datei_.string());
-    ASSERT_FALSE(ap.DM().qrySchueler.Leer());
-    ap.WaehleSchueler(ap.DM().qrySchueler.Zeilen.front().ID.value());
+    ASSERT_FALSE(ap.DM().Schuelerzeilen.Leer());
+    ap.WaehleSchueler(ap.DM().Schuelerzeilen.Zeilen.front().ID.value());
     ap.SetzePruefPhase("E1");
     const auto ef1 = ap.PruefeLaufbahn();
     std::multiset<std::string> codes;

@@ -75,7 +75,7 @@ class BoeseDateien : public ::testing::Test {
         return {};
     }
 
-    std::int64_t ErsterSchueler() { return ap_.DM().qrySchueler.Zeilen.front().ID.value(); }
+    std::int64_t ErsterSchueler() { return ap_.DM().Schuelerzeilen.Zeilen.front().ID.value(); }
 
     test::TempDir ordner_;
     fs::path heil_ = ordner_.file("heil.wvo");
@@ -207,7 +207,7 @@ TEST_F(BoeseDateien, CurrentFileLackingColumnsOfTheUpgradeIsUpgradedAndUsable) {
 
 // The value a plan row of the first student read for a subject.
 const SchuelerFachZeile* ZeileVon(Arbeitsplatz& ap, const std::string& fach) {
-    for (const auto& z : ap.DM().qrySchuelerFaecher.Zeilen) {
+    for (const auto& z : ap.DM().Planzeilen.Zeilen) {
         if (Getrimmt(z.FachKrz) == fach) return &z;
     }
     return nullptr;

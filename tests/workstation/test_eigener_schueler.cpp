@@ -88,8 +88,8 @@ TEST_F(EigenerSchueler, NoShowsTheListAgainAndYesReducesAndOpensTheStudentFile) 
     const auto neu = ordner_ / "Ahmadi_Yasmin_EF a_EF.1.wvo";
     EXPECT_EQ(fs::path(ap.Dateiname()), fs::absolute(neu));
     EXPECT_FALSE(fs::exists(sammel_));
-    ASSERT_EQ(ap.DM().qrySchueler.Zeilen.size(), 1u);
-    EXPECT_EQ(ap.DM().qrySchueler.Zeilen[0].ID, 3);
+    ASSERT_EQ(ap.DM().Schuelerzeilen.Zeilen.size(), 1u);
+    EXPECT_EQ(ap.DM().Schuelerzeilen.Zeilen[0].ID, 3);
     EXPECT_EQ(ap.DM().Sprachfolgemodus, 1);
 }
 

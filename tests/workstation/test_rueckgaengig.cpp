@@ -65,9 +65,9 @@ class RueckgaengigTest : public ::testing::Test {
     sql::Connection& db() { return ap_.Verbindung(); }
 
     void geheZu(std::string_view fachKrz) {
-        for (std::size_t i = 0; i < dm().qrySchuelerFaecher.Zeilen.size(); ++i) {
-            if (dm().qrySchuelerFaecher.Zeilen[i].FachKrz == fachKrz) {
-                dm().qrySchuelerFaecher.Position = static_cast<int>(i);
+        for (std::size_t i = 0; i < dm().Planzeilen.Zeilen.size(); ++i) {
+            if (dm().Planzeilen.Zeilen[i].FachKrz == fachKrz) {
+                dm().Planzeilen.Position = static_cast<int>(i);
                 return;
             }
         }
@@ -98,10 +98,10 @@ class RueckgaengigTest : public ::testing::Test {
     // The reset of the plan as the footer's button makes it.
     void setzeZurueck(bool abEF1) {
         sql::Transaction t(db());
-        for (std::size_t i = 0; i < dm().qrySchuelerFaecher.Zeilen.size(); ++i) {
-            dm().qrySchuelerFaecher.Position = static_cast<int>(i);
+        for (std::size_t i = 0; i < dm().Planzeilen.Zeilen.size(); ++i) {
+            dm().Planzeilen.Position = static_cast<int>(i);
             dm().PlanBearbeiten();
-            LeereBelegung(dm().qrySchuelerFaecher.Bearbeitung(), abEF1);
+            LeereBelegung(dm().Planzeilen.Bearbeitung(), abEF1);
             dm().PlanSpeichern();
         }
         t.commit();
@@ -110,8 +110,8 @@ class RueckgaengigTest : public ::testing::Test {
     void erwarteSpeicherWieDatei() {
         std::vector<std::string> datei, angezeigt, geprueft;
         for (const auto& r : LiesPlan(db(), 1)) datei.push_back(r.Kursartmuster());
-        for (const auto& r : dm().qrySchuelerFaecher.Zeilen) angezeigt.push_back(r.Kursartmuster());
-        for (const auto& r : dm().qrySF_Pruefen) geprueft.push_back(r.Kursartmuster());
+        for (const auto& r : dm().Planzeilen.Zeilen) angezeigt.push_back(r.Kursartmuster());
+        for (const auto& r : dm().Pruefplan) geprueft.push_back(r.Kursartmuster());
         EXPECT_EQ(angezeigt, datei);
         EXPECT_EQ(geprueft, datei);
         const auto zellen = zellenstand();

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "database/Settings.h"
-#include "database/WindowScaling.h"
+#include "gui/WindowScaling.h"
 #include "workstation/Arbeitsplatz.h"
 
 class QButtonGroup;
@@ -27,16 +27,16 @@ class Meldungsliste;
 class PlanGrid;
 class RueckgaengigKnoepfe;
 
-class TFrm_AbiBeratung : public QMainWindow {
+class Hauptfenster : public QMainWindow {
     Q_OBJECT
   public:
     // `einstellungen` holds the per-user values; it must outlive the window.
-    explicit TFrm_AbiBeratung(SettingsStore& einstellungen, QWidget* parent = nullptr);
-    ~TFrm_AbiBeratung() override;
+    explicit Hauptfenster(SettingsStore& einstellungen, QWidget* parent = nullptr);
+    ~Hauptfenster() override;
 
     // What the window does when it is shown first: opens the file of the command line, or asks
     // for one. False when no usable file was opened: the program then ends.
-    bool FormShow(const QString& ersteArgument);
+    bool Starte(const QString& ersteArgument);
     bool OeffneBeratungsdatei(const QString& pfad, bool ausDialog);
     void WaehleSchueler(bool nurLaden);
     void SetzePruefPhase(const QString& phase);
@@ -49,8 +49,8 @@ class TFrm_AbiBeratung : public QMainWindow {
     void LoescheZelle(int row, int spalte);
 
     // Writing up and resetting the plan.
-    void btnKurseHochschreibenClick();
-    void btnBelegungLoeschenClick();
+    void Hochschreiben();
+    void Zuruecksetzen();
     bool FrageHochschreibBereich();
     void SchreibeHoch(const std::string& von, const std::string& bis);
     void BelegungLoeschen(bool abEF1);
@@ -59,9 +59,9 @@ class TFrm_AbiBeratung : public QMainWindow {
     void SetzeBeratungsdatum();
 
     // Printing the choice form of the shown student and sending the file back.
-    void btnBeratungsbogenClick();
+    void Drucken();
     void ZeichneWahlbogen(QPagedPaintDevice& geraet);
-    void btnSendMailClick();
+    void SendenUndBeenden();
 
     bool DateiGeoeffnet() const { return dateiGeoeffnet_; }
     const QString& AktuellePhase() const { return aktuellePhase_; }
@@ -95,7 +95,7 @@ class TFrm_AbiBeratung : public QMainWindow {
     void ZeigeErgebnis(const PruefErgebnis& e);
     void ZeigeMeldung(const QString& text);
     void WaehleZeile(int row);
-    bool grdSFKeyDown(QKeyEvent* event);
+    bool TasteImGrid(QKeyEvent* event);
     void Sprachwahl(int row, int spalte, const QString& krz);
     void AendereSchrift(int schritt);
     void FuehreAus(const std::function<void()>& aktion);
@@ -119,33 +119,34 @@ class TFrm_AbiBeratung : public QMainWindow {
     bool sprachenfolgeNurLesen_ = true;
     bool autoBeratungsdatum_ = false;
 
-    PlanGrid* grdSF_ = nullptr;
+    PlanGrid* grid_ = nullptr;
     RueckgaengigKnoepfe* verlauf_ = nullptr;
-    QWidget* pnlGrid_ = nullptr;
-    QWidget* pnlFooter_ = nullptr;
-    QWidget* pnlFelder_ = nullptr;
-    QWidget* pnlMsg_ = nullptr;
-    QWidget* pnlSchueler_ = nullptr;
-    QSplitter* splBottom_ = nullptr;
-    QSplitter* splMsg_ = nullptr;
-    QSplitter* pnlSI_ = nullptr;
-    QLabel* lblPruefungsErgebnis_ = nullptr;
-    Meldungsliste* grdB_Fehler_ = nullptr;
-    Meldungsliste* grdS_Fehler_ = nullptr;
-    Meldungsliste* grdI_Fehler_ = nullptr;
-    std::array<QLineEdit*, 6> edK_{};
-    std::array<QLineEdit*, 6> edS_{};
-    QLineEdit *edKS_ = nullptr, *edSS_ = nullptr, *edDS_E_ = nullptr, *edDS_Q_ = nullptr;
-    QPushButton *btnKSInfo_ = nullptr, *btnSSInfo_ = nullptr;
-    QLabel *lblWStd_ = nullptr, *lblKurse_ = nullptr, *lblDurchschnitt_ = nullptr;
-    QLabel* Memo_ = nullptr;
-    QPushButton *btnKurseHochschreiben_ = nullptr, *btnBelegungLoeschen_ = nullptr;
-    QComboBox *cbxH_Bereich_ = nullptr, *cbxL_Bereich_ = nullptr;
-    QCheckBox* chbxNurBelegteFaecher_ = nullptr;
-    QPushButton *btnEF1_S_ = nullptr, *btnEF2_S_ = nullptr, *btnEF1Q22_S_ = nullptr;
+    QWidget* gridPanel_ = nullptr;
+    QWidget* footer_ = nullptr;
+    QWidget* footerFelder_ = nullptr;
+    QWidget* meldungsPanel_ = nullptr;
+    QWidget* schuelerPanel_ = nullptr;
+    QSplitter* gridSplitter_ = nullptr;
+    QSplitter* meldungsSplitter_ = nullptr;
+    QSplitter* listenSplitter_ = nullptr;
+    QLabel* ergebnisTitel_ = nullptr;
+    Meldungsliste* belegungsMeldungen_ = nullptr;
+    Meldungsliste* klausurMeldungen_ = nullptr;
+    Meldungsliste* hinweisMeldungen_ = nullptr;
+    std::array<QLineEdit*, 6> kurseFelder_{};
+    std::array<QLineEdit*, 6> stundenFelder_{};
+    QLineEdit *anrechenbarFeld_ = nullptr, *jahresstundenFeld_ = nullptr,
+              *durchschnittEFeld_ = nullptr, *durchschnittQFeld_ = nullptr;
+    QPushButton *anrechenbarInfo_ = nullptr, *jahresstundenInfo_ = nullptr;
+    QLabel *stundenText_ = nullptr, *kurseText_ = nullptr, *durchschnittText_ = nullptr;
+    QLabel* memo_ = nullptr;
+    QPushButton *hochschreibenKnopf_ = nullptr, *loeschenKnopf_ = nullptr;
+    QComboBox *hochschreibBereich_ = nullptr, *loeschBereich_ = nullptr;
+    QCheckBox* nurBelegte_ = nullptr;
+    QPushButton *phaseEF1_ = nullptr, *phaseEF2_ = nullptr, *phaseGesamt_ = nullptr;
     QButtonGroup* phasenGruppe_ = nullptr;
-    QPushButton *btnDrucken_ = nullptr, *btnSendMail_ = nullptr;
-    QCheckBox* chbxCompressFile_ = nullptr;
+    QPushButton *druckenKnopf_ = nullptr, *sendenKnopf_ = nullptr;
+    QCheckBox* komprimieren_ = nullptr;
 };
 
 }  // namespace wevo::gui

@@ -1,4 +1,4 @@
-#include "gui/AbiBeratung.h"
+#include "gui/Hauptfenster.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -105,7 +105,7 @@ void fuelleListe(Meldungsliste* t, const std::vector<const TWevoMessageRec*>& me
 
 }  // namespace
 
-TFrm_AbiBeratung::TFrm_AbiBeratung(SettingsStore& einstellungen, QWidget* parent)
+Hauptfenster::Hauptfenster(SettingsStore& einstellungen, QWidget* parent)
     : QMainWindow(parent),
       einstellungen_(einstellungen),
       ap_(ArchivKennwort.Read(einstellungen), DatenbankKennwort.Read(einstellungen)) {
@@ -114,20 +114,20 @@ TFrm_AbiBeratung::TFrm_AbiBeratung(SettingsStore& einstellungen, QWidget* parent
     skalierung_.SetScalePercent(LiesFormScaleFactor(einstellungen_));
     baueSeite();
     wendeSkalierungAn();
-    schriftBasisHoehe_ = QFontInfo(grdSF_->font()).pixelSize();
+    schriftBasisHoehe_ = QFontInfo(grid_->font()).pixelSize();
     ZeigeSteuerelemente(false);
 }
 
-TFrm_AbiBeratung::~TFrm_AbiBeratung() {
+Hauptfenster::~Hauptfenster() {
     AbiBeratungsDatumAuto.Write(einstellungen_, autoBeratungsdatum_);
 }
 
-void TFrm_AbiBeratung::closeEvent(QCloseEvent* event) {
+void Hauptfenster::closeEvent(QCloseEvent* event) {
     SchliesseDatei();
     QMainWindow::closeEvent(event);
 }
 
-void TFrm_AbiBeratung::wendeSkalierungAn() {
+void Hauptfenster::wendeSkalierungAn() {
     const auto* screen = QGuiApplication::primaryScreen();
     const int breite = screen ? screen->geometry().width() : 1024;
     resize(1260, 860);
@@ -135,7 +135,7 @@ void TFrm_AbiBeratung::wendeSkalierungAn() {
         QFont f = font();
         f.setPointSizeF(f.pointSizeF() * skalierung_.Ratio());
         setFont(f);
-        grdSF_->SetzeSchrift(f);
+        grid_->SetzeSchrift(f);
         resize(skalierung_.Nearest(width()), skalierung_.Nearest(height()));
     }
     passeAnBildschirmAn();
@@ -143,7 +143,7 @@ void TFrm_AbiBeratung::wendeSkalierungAn() {
 
 // A window taller or wider than the screen would hide the send button below the screen's
 // edge (a laptop of 1280 × 800): it shrinks to the free part of the screen and opens maximised.
-void TFrm_AbiBeratung::passeAnBildschirmAn() {
+void Hauptfenster::passeAnBildschirmAn() {
     const auto* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect frei = screen->availableGeometry();
@@ -154,224 +154,225 @@ void TFrm_AbiBeratung::passeAnBildschirmAn() {
 
 // ------------------------------------------------------------------------ building
 
-void TFrm_AbiBeratung::baueSeite() {
+void Hauptfenster::baueSeite() {
     auto* zentral = new QWidget(this);
     zentral->setObjectName(QStringLiteral("pgcMain"));
     auto* h = new QHBoxLayout(zentral);
     h->setContentsMargins(4, 4, 4, 4);
-    splBottom_ = new QSplitter(Qt::Vertical, zentral);
-    splBottom_->setObjectName(QStringLiteral("splBottom"));
-    splBottom_->setChildrenCollapsible(false);
-    pnlGrid_ = new QWidget(splBottom_);
-    pnlGrid_->setObjectName(QStringLiteral("pnlGrid"));
-    pnlGrid_->setMinimumHeight(GridMin);
-    auto* g = new QVBoxLayout(pnlGrid_);
+    gridSplitter_ = new QSplitter(Qt::Vertical, zentral);
+    gridSplitter_->setObjectName(QStringLiteral("splBottom"));
+    gridSplitter_->setChildrenCollapsible(false);
+    gridPanel_ = new QWidget(gridSplitter_);
+    gridPanel_->setObjectName(QStringLiteral("pnlGrid"));
+    gridPanel_->setMinimumHeight(GridMin);
+    auto* g = new QVBoxLayout(gridPanel_);
     g->setContentsMargins(0, 0, 0, 0);
-    grdSF_ = new PlanGrid(pnlGrid_);
-    g->addWidget(grdSF_);
-    splBottom_->addWidget(pnlGrid_);
-    splBottom_->addWidget(baueFooter());
-    h->addWidget(splBottom_, 1);
+    grid_ = new PlanGrid(gridPanel_);
+    g->addWidget(grid_);
+    gridSplitter_->addWidget(gridPanel_);
+    gridSplitter_->addWidget(baueFooter());
+    h->addWidget(gridSplitter_, 1);
     h->addWidget(baueMeldungen());
     setCentralWidget(zentral);
 
-    connect(grdSF_, &PlanGrid::Kursartklick, this, [this](const QModelIndex& i) {
+    connect(grid_, &PlanGrid::Kursartklick, this, [this](const QModelIndex& i) {
         if (IstKursartSpalte(i.column()))
             WaehleKursart(i.row(), i.column());
         else if (i.column() == SpAbiturFach)
             WaehleAbiturfach(i.row());
     });
-    connect(grdSF_, &PlanGrid::Zeilenklick, this,
+    connect(grid_, &PlanGrid::Zeilenklick, this,
             [this](const QModelIndex& i) { EntferneFachbelegung(i.row()); });
-    connect(grdSF_, &PlanGrid::Spaltenlage, this, [this] {
+    connect(grid_, &PlanGrid::Spaltenlage, this, [this] {
         spaltenGemessen_.fill(false);
         LegeFooterFelderAn();
     });
     // Queued: storing the choice shows the student again, which closes the combo.
-    connect(grdSF_->Modell(), &PlanModell::Sprachwahl, this, &TFrm_AbiBeratung::Sprachwahl,
+    connect(grid_->Modell(), &PlanModell::Sprachwahl, this, &Hauptfenster::Sprachwahl,
             Qt::QueuedConnection);
-    connect(grdSF_->InfoKnopf(), &QToolButton::clicked, this, [this] {
+    connect(grid_->InfoKnopf(), &QToolButton::clicked, this, [this] {
         MessageBox::information(
             this, QStringLiteral("Um eine Kursart einzutragen, führen Sie einen Einfachklick mit "
                                  "der rechten Maustaste durch. Bei jedem Klick werden "
                                  "nacheinander die jeweils verfügbaren Kursarten eingetragen."));
     });
-    grdSF_->Tastenbehandlung = [this](QKeyEvent* e) { return grdSFKeyDown(e); };
-    connect(splBottom_, &QSplitter::splitterMoved, this, [this] { LegeMeldungsteileAn(); });
+    grid_->Tastenbehandlung = [this](QKeyEvent* e) { return TasteImGrid(e); };
+    connect(gridSplitter_, &QSplitter::splitterMoved, this, [this] { LegeMeldungsteileAn(); });
 }
 
-QWidget* TFrm_AbiBeratung::baueFooter() {
-    pnlFooter_ = new QWidget(splBottom_);
-    pnlFooter_->setObjectName(QStringLiteral("pnlFooter"));
-    auto* v = new QVBoxLayout(pnlFooter_);
+QWidget* Hauptfenster::baueFooter() {
+    footer_ = new QWidget(gridSplitter_);
+    footer_->setObjectName(QStringLiteral("pnlFooter"));
+    auto* v = new QVBoxLayout(footer_);
     v->setContentsMargins(0, 4, 0, 0);
     v->setSpacing(4);
-    pnlFelder_ = new QWidget(pnlFooter_);
-    pnlFelder_->setObjectName(QStringLiteral("pnlFelder"));
-    pnlFelder_->setFixedHeight(3 * 26);
+    footerFelder_ = new QWidget(footer_);
+    footerFelder_->setObjectName(QStringLiteral("pnlFelder"));
+    footerFelder_->setFixedHeight(3 * 26);
     for (int i = 0; i < 6; ++i) {
-        edS_[i] = footerFeld(pnlFelder_, QStringLiteral("edS%1").arg(i + 1));
-        edK_[i] = footerFeld(pnlFelder_, QStringLiteral("edK%1").arg(i + 1));
+        stundenFelder_[i] = footerFeld(footerFelder_, QStringLiteral("edS%1").arg(i + 1));
+        kurseFelder_[i] = footerFeld(footerFelder_, QStringLiteral("edK%1").arg(i + 1));
     }
-    edSS_ = footerFeld(pnlFelder_, QStringLiteral("edSS"));
-    edKS_ = footerFeld(pnlFelder_, QStringLiteral("edKS"));
-    edDS_E_ = footerFeld(pnlFelder_, QStringLiteral("edDS_E"));
-    edDS_Q_ = footerFeld(pnlFelder_, QStringLiteral("edDS_Q"));
-    lblWStd_ = new QLabel(QStringLiteral("Wochenstd."), pnlFelder_);
-    lblKurse_ = new QLabel(QStringLiteral("Kurse"), pnlFelder_);
-    lblDurchschnitt_ = new QLabel(QStringLiteral("Durchschnitt"), pnlFelder_);
+    jahresstundenFeld_ = footerFeld(footerFelder_, QStringLiteral("edSS"));
+    anrechenbarFeld_ = footerFeld(footerFelder_, QStringLiteral("edKS"));
+    durchschnittEFeld_ = footerFeld(footerFelder_, QStringLiteral("edDS_E"));
+    durchschnittQFeld_ = footerFeld(footerFelder_, QStringLiteral("edDS_Q"));
+    stundenText_ = new QLabel(QStringLiteral("Wochenstd."), footerFelder_);
+    kurseText_ = new QLabel(QStringLiteral("Kurse"), footerFelder_);
+    durchschnittText_ = new QLabel(QStringLiteral("Durchschnitt"), footerFelder_);
     const auto infoKnopf = [this](const QString& name, const QString& text) {
-        auto* b = new QPushButton(QStringLiteral("?"), pnlFelder_);
+        auto* b = new QPushButton(QStringLiteral("?"), footerFelder_);
         b->setObjectName(name);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this,
                 [this, text] { MessageBox::information(this, text); });
         return b;
     };
-    btnSSInfo_ =
+    jahresstundenInfo_ =
         infoKnopf(QStringLiteral("btnSSInfo"),
                   QStringLiteral("Dies ist die Summe der durchschnittlichen Jahresstunden"));
-    btnKSInfo_ = infoKnopf(
+    anrechenbarInfo_ = infoKnopf(
         QStringLiteral("btnKSInfo"),
         QStringLiteral("Dies ist die Anzahl der anrechenbaren Kurse aus der Qualifikationsphase"));
-    v->addWidget(pnlFelder_);
+    v->addWidget(footerFelder_);
 
     auto* knoepfe = new QHBoxLayout;
     knoepfe->setSpacing(6);
-    btnKurseHochschreiben_ = new QPushButton(QStringLiteral("Hochschreiben"), pnlFooter_);
-    btnKurseHochschreiben_->setObjectName(QStringLiteral("btnKurseHochschreiben"));
-    cbxH_Bereich_ = new QComboBox(pnlFooter_);
-    cbxH_Bereich_->setObjectName(QStringLiteral("cbxH_Bereich"));
-    cbxH_Bereich_->addItems({QStringLiteral("EF.1 bis Q2.2"), QStringLiteral("EF.2 bis Q2.2"),
-                             QStringLiteral("von... bis...")});
-    btnBelegungLoeschen_ = new QPushButton(QStringLiteral("Löschen"), pnlFooter_);
-    btnBelegungLoeschen_->setObjectName(QStringLiteral("btnBelegungLoeschen"));
-    cbxL_Bereich_ = new QComboBox(pnlFooter_);
-    cbxL_Bereich_->setObjectName(QStringLiteral("cbxL_Bereich"));
-    cbxL_Bereich_->addItems({QStringLiteral("EF.1 bis Q2.2"), QStringLiteral("Q1.1 bis Q2.2")});
-    auto* kleiner = new QPushButton(QStringLiteral("A-"), pnlFooter_);
+    hochschreibenKnopf_ = new QPushButton(QStringLiteral("Hochschreiben"), footer_);
+    hochschreibenKnopf_->setObjectName(QStringLiteral("btnKurseHochschreiben"));
+    hochschreibBereich_ = new QComboBox(footer_);
+    hochschreibBereich_->setObjectName(QStringLiteral("cbxH_Bereich"));
+    hochschreibBereich_->addItems({QStringLiteral("EF.1 bis Q2.2"), QStringLiteral("EF.2 bis Q2.2"),
+                                   QStringLiteral("von... bis...")});
+    loeschenKnopf_ = new QPushButton(QStringLiteral("Löschen"), footer_);
+    loeschenKnopf_->setObjectName(QStringLiteral("btnBelegungLoeschen"));
+    loeschBereich_ = new QComboBox(footer_);
+    loeschBereich_->setObjectName(QStringLiteral("cbxL_Bereich"));
+    loeschBereich_->addItems({QStringLiteral("EF.1 bis Q2.2"), QStringLiteral("Q1.1 bis Q2.2")});
+    auto* kleiner = new QPushButton(QStringLiteral("A-"), footer_);
     kleiner->setObjectName(QStringLiteral("btnFontDecr"));
     kleiner->setToolTip(QStringLiteral("Schriftgröße verkleinern"));
-    auto* groesser = new QPushButton(QStringLiteral("A+"), pnlFooter_);
+    auto* groesser = new QPushButton(QStringLiteral("A+"), footer_);
     groesser->setObjectName(QStringLiteral("btnFontIncr"));
     groesser->setToolTip(QStringLiteral("Schriftgröße erhöhen"));
     for (auto* b : {kleiner, groesser}) b->setFixedWidth(34);
-    chbxNurBelegteFaecher_ = new QCheckBox(QStringLiteral("Nur belegte Fächer zeigen"), pnlFooter_);
-    chbxNurBelegteFaecher_->setObjectName(QStringLiteral("chbxNurBelegteFaecher"));
-    knoepfe->addWidget(btnKurseHochschreiben_);
-    knoepfe->addWidget(cbxH_Bereich_);
+    nurBelegte_ = new QCheckBox(QStringLiteral("Nur belegte Fächer zeigen"), footer_);
+    nurBelegte_->setObjectName(QStringLiteral("chbxNurBelegteFaecher"));
+    knoepfe->addWidget(hochschreibenKnopf_);
+    knoepfe->addWidget(hochschreibBereich_);
     knoepfe->addSpacing(16);
-    knoepfe->addWidget(btnBelegungLoeschen_);
-    knoepfe->addWidget(cbxL_Bereich_);
+    knoepfe->addWidget(loeschenKnopf_);
+    knoepfe->addWidget(loeschBereich_);
     knoepfe->addSpacing(16);
     knoepfe->addWidget(kleiner);
     knoepfe->addWidget(groesser);
     knoepfe->addSpacing(8);
-    knoepfe->addWidget(chbxNurBelegteFaecher_);
-    verlauf_ = new RueckgaengigKnoepfe(*this, pnlFooter_);
+    knoepfe->addWidget(nurBelegte_);
+    verlauf_ = new RueckgaengigKnoepfe(*this, footer_);
     knoepfe->addSpacing(16);
     knoepfe->addWidget(verlauf_->btnRueckgaengig());
     knoepfe->addWidget(verlauf_->btnWiederholen());
     knoepfe->addStretch(1);
     v->addLayout(knoepfe);
     // The hint memo shows one message in full: a long one wraps onto further lines.
-    Memo_ = new QLabel(pnlFooter_);
-    Memo_->setObjectName(QStringLiteral("Memo"));
-    Memo_->setTextFormat(Qt::PlainText);
-    Memo_->setWordWrap(true);
-    Memo_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Memo_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Memo_->setFocusPolicy(Qt::NoFocus);
-    Memo_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    Memo_->setMargin(2);
-    Memo_->setBackgroundRole(QPalette::Base);
-    Memo_->setAutoFillBackground(true);
-    Memo_->setMinimumHeight(2 * Memo_->fontMetrics().lineSpacing() + 2 * Memo_->frameWidth() + 4);
-    v->addWidget(Memo_);
+    memo_ = new QLabel(footer_);
+    memo_->setObjectName(QStringLiteral("Memo"));
+    memo_->setTextFormat(Qt::PlainText);
+    memo_->setWordWrap(true);
+    memo_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    memo_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    memo_->setFocusPolicy(Qt::NoFocus);
+    memo_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    memo_->setMargin(2);
+    memo_->setBackgroundRole(QPalette::Base);
+    memo_->setAutoFillBackground(true);
+    memo_->setMinimumHeight(2 * memo_->fontMetrics().lineSpacing() + 2 * memo_->frameWidth() + 4);
+    v->addWidget(memo_);
     v->addStretch(1);
 
-    connect(btnKurseHochschreiben_, &QPushButton::clicked, this,
-            &TFrm_AbiBeratung::btnKurseHochschreibenClick);
-    connect(btnBelegungLoeschen_, &QPushButton::clicked, this,
-            &TFrm_AbiBeratung::btnBelegungLoeschenClick);
+    connect(hochschreibenKnopf_, &QPushButton::clicked, this, &Hauptfenster::Hochschreiben);
+    connect(loeschenKnopf_, &QPushButton::clicked, this, &Hauptfenster::Zuruecksetzen);
     connect(kleiner, &QPushButton::clicked, this, [this] { AendereSchrift(-1); });
     connect(groesser, &QPushButton::clicked, this, [this] { AendereSchrift(+1); });
-    connect(chbxNurBelegteFaecher_, &QCheckBox::clicked, this, [this](bool an) {
+    connect(nurBelegte_, &QCheckBox::clicked, this, [this](bool an) {
         if (!dateiGeoeffnet_) return;
         ap_.DM().NurBelegteFaecher = an;
-        grdSF_->Modell()->Aktualisiere();
+        grid_->Modell()->Aktualisiere();
         LegeSeiteAn();
     });
-    return pnlFooter_;
+    return footer_;
 }
 
-QWidget* TFrm_AbiBeratung::baueMeldungen() {
-    pnlMsg_ = new QWidget(this);
-    pnlMsg_->setObjectName(QStringLiteral("pnlMsg"));
-    pnlMsg_->setFixedWidth(330);
-    auto* v = new QVBoxLayout(pnlMsg_);
+QWidget* Hauptfenster::baueMeldungen() {
+    meldungsPanel_ = new QWidget(this);
+    meldungsPanel_->setObjectName(QStringLiteral("pnlMsg"));
+    meldungsPanel_->setFixedWidth(330);
+    auto* v = new QVBoxLayout(meldungsPanel_);
     v->setContentsMargins(4, 0, 0, 0);
-    lblPruefungsErgebnis_ = new QLabel(pnlMsg_);
-    lblPruefungsErgebnis_->setObjectName(QStringLiteral("lblPruefungsErgebnis"));
-    lblPruefungsErgebnis_->setWordWrap(true);
-    QFont f = lblPruefungsErgebnis_->font();
+    ergebnisTitel_ = new QLabel(meldungsPanel_);
+    ergebnisTitel_->setObjectName(QStringLiteral("lblPruefungsErgebnis"));
+    ergebnisTitel_->setWordWrap(true);
+    QFont f = ergebnisTitel_->font();
     f.setBold(true);
     f.setUnderline(true);
-    lblPruefungsErgebnis_->setFont(f);
-    v->addWidget(lblPruefungsErgebnis_);
+    ergebnisTitel_->setFont(f);
+    v->addWidget(ergebnisTitel_);
 
-    grdB_Fehler_ = meldungsliste(pnlMsg_, QStringLiteral("grdB_Fehler"));
-    grdS_Fehler_ = meldungsliste(pnlMsg_, QStringLiteral("grdS_Fehler"));
-    grdI_Fehler_ = meldungsliste(pnlMsg_, QStringLiteral("grdI_Fehler"));
-    splMsg_ = new QSplitter(Qt::Vertical, pnlMsg_);
-    splMsg_->setObjectName(QStringLiteral("splMsg"));
-    splMsg_->setChildrenCollapsible(false);
-    splMsg_->addWidget(listenPanel(splMsg_, QStringLiteral("pnlB"),
-                                   QStringLiteral("Belegungsverpflichtungen"), grdB_Fehler_));
-    pnlSI_ = new QSplitter(Qt::Vertical, splMsg_);
-    pnlSI_->setObjectName(QStringLiteral("pnlSI"));
-    pnlSI_->setChildrenCollapsible(false);
-    pnlSI_->setMinimumHeight(ListenMin);
-    pnlSI_->addWidget(listenPanel(pnlSI_, QStringLiteral("pnlS"),
-                                  QStringLiteral("Klausurverpflichtungen"), grdS_Fehler_));
-    pnlSI_->addWidget(
-        listenPanel(pnlSI_, QStringLiteral("pnlI"), QStringLiteral("Informationen"), grdI_Fehler_));
-    for (auto* w : {pnlSI_->widget(0), pnlSI_->widget(1)}) w->setMinimumHeight(40);
-    splMsg_->addWidget(pnlSI_);
-    v->addWidget(splMsg_, 1);
+    belegungsMeldungen_ = meldungsliste(meldungsPanel_, QStringLiteral("grdB_Fehler"));
+    klausurMeldungen_ = meldungsliste(meldungsPanel_, QStringLiteral("grdS_Fehler"));
+    hinweisMeldungen_ = meldungsliste(meldungsPanel_, QStringLiteral("grdI_Fehler"));
+    meldungsSplitter_ = new QSplitter(Qt::Vertical, meldungsPanel_);
+    meldungsSplitter_->setObjectName(QStringLiteral("splMsg"));
+    meldungsSplitter_->setChildrenCollapsible(false);
+    meldungsSplitter_->addWidget(listenPanel(meldungsSplitter_, QStringLiteral("pnlB"),
+                                             QStringLiteral("Belegungsverpflichtungen"),
+                                             belegungsMeldungen_));
+    listenSplitter_ = new QSplitter(Qt::Vertical, meldungsSplitter_);
+    listenSplitter_->setObjectName(QStringLiteral("pnlSI"));
+    listenSplitter_->setChildrenCollapsible(false);
+    listenSplitter_->setMinimumHeight(ListenMin);
+    listenSplitter_->addWidget(listenPanel(listenSplitter_, QStringLiteral("pnlS"),
+                                           QStringLiteral("Klausurverpflichtungen"),
+                                           klausurMeldungen_));
+    listenSplitter_->addWidget(listenPanel(listenSplitter_, QStringLiteral("pnlI"),
+                                           QStringLiteral("Informationen"), hinweisMeldungen_));
+    for (auto* w : {listenSplitter_->widget(0), listenSplitter_->widget(1)})
+        w->setMinimumHeight(40);
+    meldungsSplitter_->addWidget(listenSplitter_);
+    v->addWidget(meldungsSplitter_, 1);
     v->addWidget(baueSchuelerPanel());
-    connect(splMsg_, &QSplitter::splitterMoved, this, [this] {
-        const int h = pnlSI_->height();
-        pnlSI_->setSizes({h - h / 2, h / 2});
+    connect(meldungsSplitter_, &QSplitter::splitterMoved, this, [this] {
+        const int h = listenSplitter_->height();
+        listenSplitter_->setSizes({h - h / 2, h / 2});
     });
 
     // The memo follows the current row of a list.
-    for (auto* liste : {grdB_Fehler_, grdS_Fehler_, grdI_Fehler_}) {
+    for (auto* liste : {belegungsMeldungen_, klausurMeldungen_, hinweisMeldungen_}) {
         connect(liste, &QTableWidget::currentCellChanged, this, [this, liste](int row) {
             if (row < 0) return;
-            if (liste == grdB_Fehler_ || liste->hasFocus())
+            if (liste == belegungsMeldungen_ || liste->hasFocus())
                 ZeigeMeldung(liste->item(row, 0)->text());
         });
         connect(liste, &QTableWidget::cellClicked, this,
                 [this, liste](int row) { ZeigeMeldung(liste->item(row, 0)->text()); });
     }
-    return pnlMsg_;
+    return meldungsPanel_;
 }
 
-QWidget* TFrm_AbiBeratung::baueSchuelerPanel() {
-    pnlSchueler_ = new QWidget(pnlMsg_);
-    pnlSchueler_->setObjectName(QStringLiteral("pnlSchueler"));
-    auto* v = new QVBoxLayout(pnlSchueler_);
+QWidget* Hauptfenster::baueSchuelerPanel() {
+    schuelerPanel_ = new QWidget(meldungsPanel_);
+    schuelerPanel_->setObjectName(QStringLiteral("pnlSchueler"));
+    auto* v = new QVBoxLayout(schuelerPanel_);
     v->setContentsMargins(0, 8, 0, 0);
     auto* phasen = new QHBoxLayout;
-    btnEF1_S_ = new QPushButton(QStringLiteral("EF.1"), pnlSchueler_);
-    btnEF1_S_->setObjectName(QStringLiteral("btnEF1_S"));
-    btnEF2_S_ = new QPushButton(QStringLiteral("EF.2"), pnlSchueler_);
-    btnEF2_S_->setObjectName(QStringLiteral("btnEF2_S"));
-    btnEF1Q22_S_ = new QPushButton(QStringLiteral("EF.1 bis Q2.2"), pnlSchueler_);
-    btnEF1Q22_S_->setObjectName(QStringLiteral("btnEF1Q22_S"));
+    phaseEF1_ = new QPushButton(QStringLiteral("EF.1"), schuelerPanel_);
+    phaseEF1_->setObjectName(QStringLiteral("btnEF1_S"));
+    phaseEF2_ = new QPushButton(QStringLiteral("EF.2"), schuelerPanel_);
+    phaseEF2_->setObjectName(QStringLiteral("btnEF2_S"));
+    phaseGesamt_ = new QPushButton(QStringLiteral("EF.1 bis Q2.2"), schuelerPanel_);
+    phaseGesamt_->setObjectName(QStringLiteral("btnEF1Q22_S"));
     phasenGruppe_ = new QButtonGroup(this);
-    for (auto* b : {btnEF1_S_, btnEF2_S_, btnEF1Q22_S_}) {
+    for (auto* b : {phaseEF1_, phaseEF2_, phaseGesamt_}) {
         b->setCheckable(true);
         phasenGruppe_->addButton(b);
         phasen->addWidget(b);
@@ -383,31 +384,31 @@ QWidget* TFrm_AbiBeratung::baueSchuelerPanel() {
             PruefeLaufbahn();
         });
     };
-    connect(btnEF1_S_, &QPushButton::clicked, this, [phase] { phase(QStringLiteral("E1")); });
-    connect(btnEF2_S_, &QPushButton::clicked, this, [phase] { phase(QStringLiteral("E2")); });
-    connect(btnEF1Q22_S_, &QPushButton::clicked, this, [phase] { phase(QStringLiteral("G")); });
+    connect(phaseEF1_, &QPushButton::clicked, this, [phase] { phase(QStringLiteral("E1")); });
+    connect(phaseEF2_, &QPushButton::clicked, this, [phase] { phase(QStringLiteral("E2")); });
+    connect(phaseGesamt_, &QPushButton::clicked, this, [phase] { phase(QStringLiteral("G")); });
 
-    btnDrucken_ = new QPushButton(QStringLiteral("Drucken"), pnlSchueler_);
-    btnDrucken_->setObjectName(QStringLiteral("btnDrucken"));
-    btnDrucken_->setToolTip(QStringLiteral("Beratungsbogen drucken"));
-    connect(btnDrucken_, &QPushButton::clicked, this, &TFrm_AbiBeratung::btnBeratungsbogenClick);
-    v->addWidget(btnDrucken_);
-    chbxCompressFile_ = new QCheckBox(QStringLiteral("Datei komprimieren"), pnlSchueler_);
-    chbxCompressFile_->setObjectName(QStringLiteral("chbxCompressFile"));
-    chbxCompressFile_->setChecked(true);
-    v->addWidget(chbxCompressFile_);
-    btnSendMail_ =
-        new QPushButton(QStringLiteral("An Beratungslehrer senden und beenden"), pnlSchueler_);
-    btnSendMail_->setObjectName(QStringLiteral("btnSendMail"));
-    btnSendMail_->setMinimumHeight(34);
-    v->addWidget(btnSendMail_);
-    connect(btnSendMail_, &QPushButton::clicked, this, &TFrm_AbiBeratung::btnSendMailClick);
-    return pnlSchueler_;
+    druckenKnopf_ = new QPushButton(QStringLiteral("Drucken"), schuelerPanel_);
+    druckenKnopf_->setObjectName(QStringLiteral("btnDrucken"));
+    druckenKnopf_->setToolTip(QStringLiteral("Beratungsbogen drucken"));
+    connect(druckenKnopf_, &QPushButton::clicked, this, &Hauptfenster::Drucken);
+    v->addWidget(druckenKnopf_);
+    komprimieren_ = new QCheckBox(QStringLiteral("Datei komprimieren"), schuelerPanel_);
+    komprimieren_->setObjectName(QStringLiteral("chbxCompressFile"));
+    komprimieren_->setChecked(true);
+    v->addWidget(komprimieren_);
+    sendenKnopf_ =
+        new QPushButton(QStringLiteral("An Beratungslehrer senden und beenden"), schuelerPanel_);
+    sendenKnopf_->setObjectName(QStringLiteral("btnSendMail"));
+    sendenKnopf_->setMinimumHeight(34);
+    v->addWidget(sendenKnopf_);
+    connect(sendenKnopf_, &QPushButton::clicked, this, &Hauptfenster::SendenUndBeenden);
+    return schuelerPanel_;
 }
 
 // --------------------------------------------------------------------- opening a file
 
-bool TFrm_AbiBeratung::FormShow(const QString& ersteArgument) {
+bool Hauptfenster::Starte(const QString& ersteArgument) {
     ZeigeSteuerelemente(false);
     if (!ersteArgument.isEmpty()) {
         OeffneBeratungsdatei(ersteArgument, false);
@@ -420,17 +421,17 @@ bool TFrm_AbiBeratung::FormShow(const QString& ersteArgument) {
     // The intro leaves the screen once the file is open: the choice of the own student out of
     // a collective file must not stand behind it.
     for (auto* w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<TFrm_Intro*>(w)) w->hide();
+        if (qobject_cast<Startbild*>(w)) w->hide();
     }
     angezeigt_ = true;
     if (!dateiGeoeffnet_) return false;
-    const bool sammeldatei = ap_.DM().qrySchueler.Zeilen.size() >= 2;
+    const bool sammeldatei = ap_.DM().Schuelerzeilen.Zeilen.size() >= 2;
     if (sammeldatei) {
         dateiGeoeffnet_ = WaehleEigenenSchueler();
         if (!dateiGeoeffnet_) return false;
     }
     auto& dm = ap_.DM();  // the student's own file when it was reduced
-    const auto* s = dm.qrySchueler.Leer() ? nullptr : &dm.Schueler();
+    const auto* s = dm.Schuelerzeilen.Leer() ? nullptr : &dm.Schueler();
     schuelerName_ = s ? q(Getrimmt(s->Name)) : QString();
     schuelerVorname_ = s ? q(Getrimmt(s->Vorname)) : QString();
     schuelerKlasse_ = s ? q(Getrimmt(s->Klasse)) : QString();
@@ -446,12 +447,12 @@ bool TFrm_AbiBeratung::FormShow(const QString& ersteArgument) {
     return true;
 }
 
-bool TFrm_AbiBeratung::OeffneBeratungsdatei(const QString& pfad, bool) {
+bool Hauptfenster::OeffneBeratungsdatei(const QString& pfad, bool) {
     dateiname_ = pfad;
     verlauf_->Leeren();
     setWindowTitle(Produkttitel);
     ZeigeSteuerelemente(false);
-    grdSF_->Modell()->SetzePlan(nullptr);
+    grid_->Modell()->SetzePlan(nullptr);
     try {
         ap_.OeffneBeratungsdatei(pfad.toStdString());
     } catch (const std::exception& e) {
@@ -464,30 +465,30 @@ bool TFrm_AbiBeratung::OeffneBeratungsdatei(const QString& pfad, bool) {
     }
     auto& dm = ap_.DM();
     setzeHeute();
-    btnBelegungLoeschen_->setEnabled(LoeschenErlaubt(dm.AenderungenErlaubt));
+    loeschenKnopf_->setEnabled(LoeschenErlaubt(dm.AenderungenErlaubt));
     const auto datei = QFileInfo(pfad).fileName();
-    setWindowTitle(dm.qrySchueler.Leer()
+    setWindowTitle(dm.Schuelerzeilen.Leer()
                        ? QStringLiteral("%1 (%2, Datei ist leer)").arg(Produkttitel, datei)
                        : QStringLiteral("%1 (%2)").arg(Produkttitel, datei));
-    const auto knopf = SendeKnopfFuer(Getrimmt(dm.qrySchuldaten.BeratungslehrerEMail));
-    btnSendMail_->setText(q(knopf.Beschriftung));
-    chbxCompressFile_->setVisible(knopf.KomprimierenSichtbar);
-    btnEF2_S_->setEnabled(ap_.Schulform() == "WB");
+    const auto knopf = SendeKnopfFuer(Getrimmt(dm.Schuldaten.BeratungslehrerEMail));
+    sendenKnopf_->setText(q(knopf.Beschriftung));
+    komprimieren_->setVisible(knopf.KomprimierenSichtbar);
+    phaseEF2_->setEnabled(ap_.Schulform() == "WB");
     dateiGeoeffnet_ = true;
     phaseAusDatei_ = true;
-    btnSendMail_->setVisible(true);
+    sendenKnopf_->setVisible(true);
     return true;
 }
 
-void TFrm_AbiBeratung::setzeHeute() {
+void Hauptfenster::setzeHeute() {
     ap_.DM().Heute = [this] { return Jetzt().date().toString(Qt::ISODate).toStdString(); };
 }
 
-void TFrm_AbiBeratung::WaehleSchueler(bool nurLaden) {
+void Hauptfenster::WaehleSchueler(bool nurLaden) {
     auto& dm = ap_.DM();
     ap_.WaehleSchueler(dm.Schueler().ID.value_or(0));
-    grdSF_->Modell()->SetzePlan(&dm);
-    grdSF_->PasseBreitenAn();
+    grid_->Modell()->SetzePlan(&dm);
+    grid_->PasseBreitenAn();
     if (nurLaden) return;
     // The phase a file opens with follows the plan of the student shown first; after that only
     // the phase buttons change it.
@@ -498,17 +499,17 @@ void TFrm_AbiBeratung::WaehleSchueler(bool nurLaden) {
     }
     ZeigeSteuerelemente(true);
     LegeSeiteAn();
-    Memo_->setText(QStringLiteral(" "));
+    memo_->setText(QStringLiteral(" "));
     PruefeLaufbahn();
 }
 
-void TFrm_AbiBeratung::SetzePruefPhase(const QString& phase) {
+void Hauptfenster::SetzePruefPhase(const QString& phase) {
     aktuellePhase_ = phase;
     ap_.SetzePruefPhase(phase.toStdString());
-    QPushButton* gedrueckt = phase == QLatin1String("E1")   ? btnEF1_S_
-                             : phase == QLatin1String("E2") ? btnEF2_S_
-                                                            : btnEF1Q22_S_;
-    for (auto* b : {btnEF1_S_, btnEF2_S_, btnEF1Q22_S_}) {
+    QPushButton* gedrueckt = phase == QLatin1String("E1")   ? phaseEF1_
+                             : phase == QLatin1String("E2") ? phaseEF2_
+                                                            : phaseGesamt_;
+    for (auto* b : {phaseEF1_, phaseEF2_, phaseGesamt_}) {
         QFont f = b->font();
         f.setBold(b == gedrueckt);
         f.setItalic(b == gedrueckt);
@@ -518,26 +519,26 @@ void TFrm_AbiBeratung::SetzePruefPhase(const QString& phase) {
     gedrueckt->setChecked(true);
 }
 
-void TFrm_AbiBeratung::ZeigeSteuerelemente(bool sichtbar) {
-    pnlGrid_->setVisible(sichtbar);
-    pnlFooter_->setVisible(sichtbar);
-    pnlMsg_->setVisible(sichtbar);
-    if (!sichtbar) Memo_->clear();
+void Hauptfenster::ZeigeSteuerelemente(bool sichtbar) {
+    gridPanel_->setVisible(sichtbar);
+    footer_->setVisible(sichtbar);
+    meldungsPanel_->setVisible(sichtbar);
+    if (!sichtbar) memo_->clear();
 }
 
 // ------------------------------------------------------------------------- the check
 
-void TFrm_AbiBeratung::PruefeLaufbahn() {
+void Hauptfenster::PruefeLaufbahn() {
     auto& dm = ap_.DM();
-    if (dm.qrySchuelerFaecher.Bearbeitet()) dm.PlanSpeichern();
+    if (dm.Planzeilen.Bearbeitet()) dm.PlanSpeichern();
     PruefErgebnis e;
     try {
         e = ap_.PruefeLaufbahn();
     } catch (...) {
         // The memo and the focus follow also a check that failed.
-        if (!pnlGrid_->isHidden()) {
-            Memo_->clear();
-            grdSF_->setFocus();
+        if (!gridPanel_->isHidden()) {
+            memo_->clear();
+            grid_->setFocus();
         }
         throw;
     }
@@ -545,8 +546,8 @@ void TFrm_AbiBeratung::PruefeLaufbahn() {
     ZeigeErgebnis(e);
 }
 
-void TFrm_AbiBeratung::ZeigeErgebnis(const PruefErgebnis& e) {
-    lblPruefungsErgebnis_->setText(q(e.titel));
+void Hauptfenster::ZeigeErgebnis(const PruefErgebnis& e) {
+    ergebnisTitel_->setText(q(e.titel));
     std::vector<const TWevoMessageRec*> b, s, i;
     for (const auto& m : e.meldungen) {
         if (m.Fehlergruppe == "B") b.push_back(&m);
@@ -557,53 +558,53 @@ void TFrm_AbiBeratung::ZeigeErgebnis(const PruefErgebnis& e) {
         std::stable_sort(liste->begin(), liste->end(),
                          [](auto* x, auto* y) { return x->Sortierung < y->Sortierung; });
     }
-    fuelleListe(grdB_Fehler_, b);
-    fuelleListe(grdS_Fehler_, s);
-    fuelleListe(grdI_Fehler_, i);
+    fuelleListe(belegungsMeldungen_, b);
+    fuelleListe(klausurMeldungen_, s);
+    fuelleListe(hinweisMeldungen_, i);
     for (int k = 0; k < 6; ++k) {
-        zeigeFeld(edK_[k], e.footer.kurse[k]);
-        zeigeFeld(edS_[k], e.footer.stunden[k]);
+        zeigeFeld(kurseFelder_[k], e.footer.kurse[k]);
+        zeigeFeld(stundenFelder_[k], e.footer.stunden[k]);
     }
-    zeigeFeld(edKS_, e.footer.anrechenbareKurse);
-    zeigeFeld(edSS_, e.footer.jahresstunden);
-    zeigeFeld(edDS_E_, e.footer.durchschnittE);
-    zeigeFeld(edDS_Q_, e.footer.durchschnittQ);
-    grdSF_->Modell()->Aktualisiere();
-    if (!pnlGrid_->isHidden()) {
-        Memo_->clear();
+    zeigeFeld(anrechenbarFeld_, e.footer.anrechenbareKurse);
+    zeigeFeld(jahresstundenFeld_, e.footer.jahresstunden);
+    zeigeFeld(durchschnittEFeld_, e.footer.durchschnittE);
+    zeigeFeld(durchschnittQFeld_, e.footer.durchschnittQ);
+    grid_->Modell()->Aktualisiere();
+    if (!gridPanel_->isHidden()) {
+        memo_->clear();
         if (!b.empty() && !b.front()->Fehlertext.empty())
             ZeigeMeldung(q(b.front()->Fehlertext));
         else if (!s.empty())
             ZeigeMeldung(q(s.front()->Fehlertext));
-        grdSF_->setFocus();
+        grid_->setFocus();
     }
 }
 
-void TFrm_AbiBeratung::ZeigeMeldung(const QString& text) {
-    Memo_->setText(text.section(QLatin1Char('\n'), 0, 0) + QLatin1Char(' '));
+void Hauptfenster::ZeigeMeldung(const QString& text) {
+    memo_->setText(text.section(QLatin1Char('\n'), 0, 0) + QLatin1Char(' '));
 }
 
 // ---------------------------------------------------------------------- grid edits
 
-void TFrm_AbiBeratung::FuehreAus(const std::function<void()>& aktion) {
+void Hauptfenster::FuehreAus(const std::function<void()>& aktion) {
     try {
         aktion();
     } catch (const std::exception& e) {
         if (dateiGeoeffnet_) ap_.DM().PlanVerwerfen();
         QApplication::restoreOverrideCursor();
         MessageBox::fehler(this, q(e.what()));
-        if (dateiGeoeffnet_) grdSF_->Modell()->Aktualisiere();
+        if (dateiGeoeffnet_) grid_->Modell()->Aktualisiere();
     }
 }
 
-void TFrm_AbiBeratung::WaehleZeile(int row) {
+void Hauptfenster::WaehleZeile(int row) {
     auto& dm = ap_.DM();
-    if (dm.qrySchuelerFaecher.Bearbeitet()) dm.PlanSpeichern();
-    const int i = grdSF_->Modell()->Zeilenindex(row);
+    if (dm.Planzeilen.Bearbeitet()) dm.PlanSpeichern();
+    const int i = grid_->Modell()->Zeilenindex(row);
     if (i < 0) throw std::out_of_range("no plan row " + std::to_string(row));
-    dm.qrySchuelerFaecher.Position = i;
+    dm.Planzeilen.Position = i;
     // The cells the student may not change become read-only.
-    const auto* zellen = grdSF_->Modell()->Zellen(row);
+    const auto* zellen = grid_->Modell()->Zellen(row);
     if (!zellen) return;
     for (int k = 1; k <= 7; ++k) {
         dm.SetzeNurLesen(static_cast<PlanFeld>(k - 1), zellen->Zelle(k).Gesperrt);
@@ -612,8 +613,8 @@ void TFrm_AbiBeratung::WaehleZeile(int row) {
     sprachenfolgeNurLesen_ = zellen->SprachenfolgeGesperrt;
 }
 
-void TFrm_AbiBeratung::WaehleKursart(int row, int spalte) {
-    const Planschritt schritt(*verlauf_, Zellenschritt(*grdSF_->Modell(), row, spalte));
+void Hauptfenster::WaehleKursart(int row, int spalte) {
+    const Planschritt schritt(*verlauf_, Zellenschritt(*grid_->Modell(), row, spalte));
     FuehreAus([&] {
         auto& dm = ap_.DM();
         WaehleZeile(row);
@@ -624,7 +625,7 @@ void TFrm_AbiBeratung::WaehleKursart(int row, int spalte) {
         if (dm.NurLesen(static_cast<PlanFeld>(k - 1))) return;
         const auto fachKrz = Getrimmt(zeile.FachKrz);
         const auto sk = Getrimmt(zeile.StatistikKrz);
-        const auto& schule = dm.qrySchuldaten;
+        const auto& schule = dm.Schuldaten;
         KursartZelle zelle{k,
                            ap_.Schulform(),
                            IstJa(dm.Schueler().Sportattest),
@@ -654,7 +655,7 @@ void TFrm_AbiBeratung::WaehleKursart(int row, int spalte) {
                 dm.SetzeKursart(k, schritt.wert);
             }
         }
-        if (dm.qrySchuelerFaecher.Bearbeitet()) {
+        if (dm.Planzeilen.Bearbeitet()) {
             dm.PlanSpeichern();
             SetzeZeitstempel();
         }
@@ -663,8 +664,8 @@ void TFrm_AbiBeratung::WaehleKursart(int row, int spalte) {
     });
 }
 
-void TFrm_AbiBeratung::WaehleAbiturfach(int row) {
-    const Planschritt schritt(*verlauf_, Zellenschritt(*grdSF_->Modell(), row, SpAbiturFach));
+void Hauptfenster::WaehleAbiturfach(int row) {
+    const Planschritt schritt(*verlauf_, Zellenschritt(*grid_->Modell(), row, SpAbiturFach));
     FuehreAus([&] {
         auto& dm = ap_.DM();
         WaehleZeile(row);
@@ -681,8 +682,8 @@ void TFrm_AbiBeratung::WaehleAbiturfach(int row) {
     });
 }
 
-void TFrm_AbiBeratung::EntferneFachbelegung(int row) {
-    const Planschritt schritt(*verlauf_, Zellenschritt(*grdSF_->Modell(), row, SpReset));
+void Hauptfenster::EntferneFachbelegung(int row) {
+    const Planschritt schritt(*verlauf_, Zellenschritt(*grid_->Modell(), row, SpReset));
     FuehreAus([&] {
         auto& dm = ap_.DM();
         WaehleZeile(row);
@@ -690,13 +691,13 @@ void TFrm_AbiBeratung::EntferneFachbelegung(int row) {
         if (!MessageBox::frage(this,
                                QStringLiteral("Kursbelegungen für \"%1\" entfernen?").arg(fachBez)))
             return;
-        const auto* zellen = grdSF_->Modell()->Zellen(row);
+        const auto* zellen = grid_->Modell()->Zellen(row);
         if (!zellen) return;
         std::array<bool, 7> gesperrt{};
         for (int k = 1; k <= 7; ++k) gesperrt[k - 1] = zellen->Zelle(k).Gesperrt;
-        const int position = dm.qrySchuelerFaecher.Position;
+        const int position = dm.Planzeilen.Position;
         dm.PlanBearbeiten();
-        LeereFachzeile(dm.qrySchuelerFaecher.Bearbeitung(), gesperrt);
+        LeereFachzeile(dm.Planzeilen.Bearbeitung(), gesperrt);
         dm.PlanSpeichern();
         WaehleSchueler(false);
         stelleAuswahlWiederHer(position, SpReset);
@@ -704,8 +705,8 @@ void TFrm_AbiBeratung::EntferneFachbelegung(int row) {
     });
 }
 
-void TFrm_AbiBeratung::LoescheZelle(int row, int spalte) {
-    const Planschritt schritt(*verlauf_, Zellenschritt(*grdSF_->Modell(), row, spalte));
+void Hauptfenster::LoescheZelle(int row, int spalte) {
+    const Planschritt schritt(*verlauf_, Zellenschritt(*grid_->Modell(), row, spalte));
     FuehreAus([&] {
         auto& dm = ap_.DM();
         WaehleZeile(row);
@@ -730,7 +731,7 @@ void TFrm_AbiBeratung::LoescheZelle(int row, int spalte) {
     });
 }
 
-bool TFrm_AbiBeratung::grdSFKeyDown(QKeyEvent* e) {
+bool Hauptfenster::TasteImGrid(QKeyEvent* e) {
     switch (e->key()) {
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
@@ -745,7 +746,7 @@ bool TFrm_AbiBeratung::grdSFKeyDown(QKeyEvent* e) {
     }
     if (!dateiGeoeffnet_) return true;
     auto& dm = ap_.DM();
-    const auto index = grdSF_->currentIndex();
+    const auto index = grid_->currentIndex();
     const int spalte = index.column();
     const bool nimmtTasten =
         IstKursartSpalte(spalte) || spalte == SpSprachenfolge || spalte == SpBeginnJg;
@@ -767,16 +768,16 @@ bool TFrm_AbiBeratung::grdSFKeyDown(QKeyEvent* e) {
     }
     if (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace) {
         LoescheZelle(index.row(), spalte);
-        grdSF_->setCurrentIndex(grdSF_->model()->index(index.row(), spalte));
+        grid_->setCurrentIndex(grid_->model()->index(index.row(), spalte));
     } else if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !tastenSperre_) {
-        grdSF_->setCurrentIndex(grdSF_->model()->index(
-            std::min(index.row() + 1, grdSF_->model()->rowCount() - 1), spalte));
+        grid_->setCurrentIndex(grid_->model()->index(
+            std::min(index.row() + 1, grid_->model()->rowCount() - 1), spalte));
     }
     return true;
 }
 
-void TFrm_AbiBeratung::Sprachwahl(int row, int spalte, const QString& krz) {
-    const Planschritt schritt(*verlauf_, Zellenschritt(*grdSF_->Modell(), row, spalte));
+void Hauptfenster::Sprachwahl(int row, int spalte, const QString& krz) {
+    const Planschritt schritt(*verlauf_, Zellenschritt(*grid_->Modell(), row, spalte));
     FuehreAus([&] {
         auto& dm = ap_.DM();
         WaehleZeile(row);
@@ -789,24 +790,24 @@ void TFrm_AbiBeratung::Sprachwahl(int row, int spalte, const QString& krz) {
             if (krz == QLatin1String("-"))
                 dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, std::nullopt);
         }
-        const int position = dm.qrySchuelerFaecher.Position;
+        const int position = dm.Planzeilen.Position;
         dm.PlanSpeichern();
         WaehleSchueler(false);
         stelleAuswahlWiederHer(position, spalte);
     });
 }
 
-void TFrm_AbiBeratung::SetzeZeitstempel() {
+void Hauptfenster::SetzeZeitstempel() {
     auto& dm = ap_.DM();
     const auto id = ap_.AktuelleSchuelerID();
-    dm.conABP.execute(
+    dm.Verbindung.execute(
         "update ABP_Schueler set Zeitstempel=:Z where ID=:ID",
         {{"Z", Jetzt().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()}, {"ID", id}});
     dm.OeffneSchueler();
-    dm.qrySchueler.GeheZuId(id);
+    dm.Schuelerzeilen.GeheZuId(id);
 }
 
-void TFrm_AbiBeratung::SetzeBeratungsdatum() {
+void Hauptfenster::SetzeBeratungsdatum() {
     if (!autoBeratungsdatum_) return;
     auto& dm = ap_.DM();
     const auto heute = Jetzt().date().toString(Qt::ISODate).toStdString();
@@ -824,21 +825,21 @@ void TFrm_AbiBeratung::SetzeBeratungsdatum() {
     }
 }
 
-void TFrm_AbiBeratung::stelleAuswahlWiederHer(int zeilenindex, int spalte) {
-    const int row = grdSF_->Modell()->ZeileZuIndex(zeilenindex);
+void Hauptfenster::stelleAuswahlWiederHer(int zeilenindex, int spalte) {
+    const int row = grid_->Modell()->ZeileZuIndex(zeilenindex);
     if (row >= 0) {
-        ap_.DM().qrySchuelerFaecher.Position = zeilenindex;
-        grdSF_->setCurrentIndex(grdSF_->model()->index(row, std::max(0, spalte)));
+        ap_.DM().Planzeilen.Position = zeilenindex;
+        grid_->setCurrentIndex(grid_->model()->index(row, std::max(0, spalte)));
     }
 }
 
 // ---------------------------------------------------------- writing up and resetting
 
-bool TFrm_AbiBeratung::FrageHochschreibBereich() {
-    TFrm_HochschreibenAbschnitt dialog(this);
+bool Hauptfenster::FrageHochschreibBereich() {
+    HochschreibBereichDialog dialog(this);
     // A dialog is a window of its own and takes no font from its parent: it gets the scaled one.
     dialog.setFont(font());
-    dialog.chbxPunkte()->hide();
+    dialog.Punkte()->hide();
     dialog.SetzeBereich(hochschreibenVon_.isEmpty() ? QStringLiteral("E1") : hochschreibenVon_,
                         hochschreibenBis_.isEmpty() ? QStringLiteral("Q4") : hochschreibenBis_);
     if (dialog.exec() != QDialog::Accepted) return false;
@@ -847,13 +848,13 @@ bool TFrm_AbiBeratung::FrageHochschreibBereich() {
     return true;
 }
 
-void TFrm_AbiBeratung::btnKurseHochschreibenClick() {
+void Hauptfenster::Hochschreiben() {
     if (!dateiGeoeffnet_) return;
-    const int eintrag = cbxH_Bereich_->currentIndex();
+    const int eintrag = hochschreibBereich_->currentIndex();
     if (eintrag == 2 && !FrageHochschreibBereich()) return;
     const auto bereich = HochschreibBereich(eintrag, hochschreibenVon_.toStdString(),
                                             hochschreibenBis_.toStdString());
-    if (!HochschreibenErlaubt(bereich, Getrimmt(ap_.DM().qrySchuldaten.AenderungenErlauben))) {
+    if (!HochschreibenErlaubt(bereich, Getrimmt(ap_.DM().Schuldaten.AenderungenErlauben))) {
         MessageBox::fehler(this,
                            QStringLiteral("Die ausgewählte Hochschreibungsart ist nicht erlaubt."));
         return;
@@ -861,12 +862,12 @@ void TFrm_AbiBeratung::btnKurseHochschreibenClick() {
     SchreibeHoch(bereich.vonKrz, bereich.bisKrz);
 }
 
-void TFrm_AbiBeratung::SchreibeHoch(const std::string& von, const std::string& bis) {
+void Hauptfenster::SchreibeHoch(const std::string& von, const std::string& bis) {
     const Planschritt schritt(*verlauf_,
                               Bereichsschritt(QStringLiteral("Hochschreiben"), von, bis));
     auto& dm = ap_.DM();
-    const int spalte = grdSF_->currentIndex().column();
-    const int position = dm.qrySchuelerFaecher.Position;
+    const int spalte = grid_->currentIndex().column();
+    const int position = dm.Planzeilen.Position;
     const auto id = ap_.AktuelleSchuelerID();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FuehreAus([&] {
@@ -878,35 +879,35 @@ void TFrm_AbiBeratung::SchreibeHoch(const std::string& von, const std::string& b
         }
         dm.OeffnePlan(id);
         QApplication::restoreOverrideCursor();
-        grdSF_->Modell()->Aktualisiere();
+        grid_->Modell()->Aktualisiere();
         stelleAuswahlWiederHer(position, spalte);
         PruefeLaufbahn();
     });
 }
 
-void TFrm_AbiBeratung::btnBelegungLoeschenClick() {
+void Hauptfenster::Zuruecksetzen() {
     if (!dateiGeoeffnet_) return;
-    const bool abEF1 = cbxL_Bereich_->currentIndex() == 0;
+    const bool abEF1 = loeschBereich_->currentIndex() == 0;
     const auto frage =
         abEF1 ? QStringLiteral("Wirklich alle Belegungen von EF.1 bis Q2.2 zurücksetzen?")
               : QStringLiteral("Wirklich alle Belegungen von Q1.1 bis Q2.2 zurücksetzen?");
     if (MessageBox::frage(this, frage)) BelegungLoeschen(abEF1);
 }
 
-void TFrm_AbiBeratung::BelegungLoeschen(bool abEF1) {
+void Hauptfenster::BelegungLoeschen(bool abEF1) {
     const Planschritt schritt(
         *verlauf_, Bereichsschritt(QStringLiteral("Löschen"), abEF1 ? "E1" : "Q1", "Q4"));
     auto& dm = ap_.DM();
-    const int spalte = grdSF_->currentIndex().column();
-    const int position = dm.qrySchuelerFaecher.Position;
+    const int spalte = grid_->currentIndex().column();
+    const int position = dm.Planzeilen.Position;
     FuehreAus([&] {
         try {
             // The whole reset is one change of the plan.
-            sql::Transaction t(dm.conABP);
-            for (int i = 0; i < static_cast<int>(dm.qrySchuelerFaecher.Zeilen.size()); ++i) {
-                dm.qrySchuelerFaecher.Position = i;
+            sql::Transaction t(dm.Verbindung);
+            for (int i = 0; i < static_cast<int>(dm.Planzeilen.Zeilen.size()); ++i) {
+                dm.Planzeilen.Position = i;
                 dm.PlanBearbeiten();
-                LeereBelegung(dm.qrySchuelerFaecher.Bearbeitung(), abEF1);
+                LeereBelegung(dm.Planzeilen.Bearbeitung(), abEF1);
                 dm.PlanSpeichern();
             }
             t.commit();
@@ -917,7 +918,7 @@ void TFrm_AbiBeratung::BelegungLoeschen(bool abEF1) {
             dm.ComputeGridState();
             throw;
         }
-        grdSF_->Modell()->Aktualisiere();
+        grid_->Modell()->Aktualisiere();
         stelleAuswahlWiederHer(position, spalte);
         PruefeLaufbahn();
         SetzeBeratungsdatum();
@@ -926,84 +927,86 @@ void TFrm_AbiBeratung::BelegungLoeschen(bool abEF1) {
 
 // -------------------------------------------------------------------------- layout
 
-void TFrm_AbiBeratung::AendereSchrift(int schritt) {
-    QFont f = grdSF_->font();
+void Hauptfenster::AendereSchrift(int schritt) {
+    QFont f = grid_->font();
     const int pixel = QFontInfo(f).pixelSize();
     const double punkte = QFontInfo(f).pointSizeF();
     if (schritt < 0 && punkte <= 6) return;
     if (schritt > 0 && pixel >= schriftBasisHoehe_) return;
     f.setPixelSize(pixel + schritt);
-    grdSF_->SetzeSchrift(f);
-    QFont c = chbxNurBelegteFaecher_->font();
+    grid_->SetzeSchrift(f);
+    QFont c = nurBelegte_->font();
     c.setPixelSize(pixel + schritt);
-    chbxNurBelegteFaecher_->setFont(c);
+    nurBelegte_->setFont(c);
     spaltenGemessen_.fill(false);
     LegeFooterFelderAn();
     LegeSeiteAn();
 }
 
-void TFrm_AbiBeratung::LegeSeiteAn() {
+void Hauptfenster::LegeSeiteAn() {
     if (!dateiGeoeffnet_) return;
-    const int seite = splBottom_->height();
-    const int splitter = splBottom_->handleWidth();
-    const int footerMin = std::max(FooterMin, pnlFooter_->sizeHint().height());
+    const int seite = gridSplitter_->height();
+    const int splitter = gridSplitter_->handleWidth();
+    const int footerMin = std::max(FooterMin, footer_->sizeHint().height());
     const int footer =
-        FooterHoehe(grdSF_->model()->rowCount(), Titelzeilen,
-                    120 * grdSF_->verticalHeader()->defaultSectionSize() / (18 * 12 / 10),
+        FooterHoehe(grid_->model()->rowCount(), Titelzeilen,
+                    120 * grid_->verticalHeader()->defaultSectionSize() / (18 * 12 / 10),
                     skalierung_.ScalePercent(), seite, splitter, footerMin, GridMin);
-    splBottom_->setSizes({seite - footer - splitter, footer});
+    gridSplitter_->setSizes({seite - footer - splitter, footer});
     LegeMeldungsteileAn();
 }
 
-void TFrm_AbiBeratung::LegeMeldungsteileAn() {
-    const int gesamt = splMsg_->height();
+void Hauptfenster::LegeMeldungsteileAn() {
+    const int gesamt = meldungsSplitter_->height();
     const int unten = std::max(ListenMin, gesamt / 2);
-    splMsg_->setSizes({gesamt - unten - splMsg_->handleWidth(), unten});
-    pnlSI_->setSizes({unten - unten / 2, unten / 2});
+    meldungsSplitter_->setSizes({gesamt - unten - meldungsSplitter_->handleWidth(), unten});
+    listenSplitter_->setSizes({unten - unten / 2, unten / 2});
 }
 
-void TFrm_AbiBeratung::LegeFooterFelderAn() {
-    if (!grdSF_ || !pnlFelder_) return;
-    const auto* kopf = grdSF_->horizontalHeader();
+void Hauptfenster::LegeFooterFelderAn() {
+    if (!grid_ || !footerFelder_) return;
+    const auto* kopf = grid_->horizontalHeader();
     const auto links = [&](int spalte) {
         const QPoint p =
-            grdSF_->viewport()->mapTo(this, QPoint(kopf->sectionViewportPosition(spalte), 0));
-        return pnlFelder_->mapFrom(this, p).x();
+            grid_->viewport()->mapTo(this, QPoint(kopf->sectionViewportPosition(spalte), 0));
+        return footerFelder_->mapFrom(this, p).x();
     };
     const int zeile = 26, feldHoehe = 22;
     for (int k = 0; k < 6; ++k) {
         const int x = links(SpE1 + k) + 1;
         const int w = kopf->sectionSize(SpE1 + k) - 2;
-        edS_[k]->setGeometry(x, 0, w, feldHoehe);
-        edK_[k]->setGeometry(x, zeile, w, feldHoehe);
+        stundenFelder_[k]->setGeometry(x, 0, w, feldHoehe);
+        kurseFelder_[k]->setGeometry(x, zeile, w, feldHoehe);
         spaltenGemessen_[k] = true;
     }
     const int x1 = links(SpE1) + 1;
-    const QFontMetrics fm(lblDurchschnitt_->font());
-    const int lx = x1 - fm.horizontalAdvance(lblDurchschnitt_->text()) - 5 - 4;
-    lblWStd_->setGeometry(lx, 0, x1 - lx, feldHoehe);
-    lblKurse_->setGeometry(lx, zeile, x1 - lx, feldHoehe);
-    lblDurchschnitt_->setGeometry(lx, 2 * zeile, x1 - lx, feldHoehe);
-    edDS_E_->setGeometry(x1, 2 * zeile, links(SpE2) + kopf->sectionSize(SpE2) - 1 - x1, feldHoehe);
+    const QFontMetrics fm(durchschnittText_->font());
+    const int lx = x1 - fm.horizontalAdvance(durchschnittText_->text()) - 5 - 4;
+    stundenText_->setGeometry(lx, 0, x1 - lx, feldHoehe);
+    kurseText_->setGeometry(lx, zeile, x1 - lx, feldHoehe);
+    durchschnittText_->setGeometry(lx, 2 * zeile, x1 - lx, feldHoehe);
+    durchschnittEFeld_->setGeometry(x1, 2 * zeile, links(SpE2) + kopf->sectionSize(SpE2) - 1 - x1,
+                                    feldHoehe);
     const int xq = links(SpQ1) + 1;
-    edDS_Q_->setGeometry(xq, 2 * zeile, edS_[5]->geometry().right() - xq + 1, feldHoehe);
+    durchschnittQFeld_->setGeometry(xq, 2 * zeile, stundenFelder_[5]->geometry().right() - xq + 1,
+                                    feldHoehe);
     const int xa = links(SpAbiturFach) + 1;
     const int wa = kopf->sectionSize(SpAbiturFach) - 2;
     const int xr = links(SpReset) + 1;
     const int wr = std::min(feldHoehe, kopf->sectionSize(SpReset) - 2);
-    edSS_->setGeometry(xa, 0, wa, feldHoehe);
-    edKS_->setGeometry(xa, zeile, wa, feldHoehe);
-    btnSSInfo_->setGeometry(xr, 0, wr, feldHoehe);
-    btnKSInfo_->setGeometry(xr, zeile, wr, feldHoehe);
+    jahresstundenFeld_->setGeometry(xa, 0, wa, feldHoehe);
+    anrechenbarFeld_->setGeometry(xa, zeile, wa, feldHoehe);
+    jahresstundenInfo_->setGeometry(xr, 0, wr, feldHoehe);
+    anrechenbarInfo_->setGeometry(xr, zeile, wr, feldHoehe);
 }
 
-void TFrm_AbiBeratung::resizeEvent(QResizeEvent* event) {
+void Hauptfenster::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     LegeSeiteAn();
     LegeFooterFelderAn();
 }
 
-void TFrm_AbiBeratung::showEvent(QShowEvent* event) {
+void Hauptfenster::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     LegeSeiteAn();
     LegeFooterFelderAn();

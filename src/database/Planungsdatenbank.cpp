@@ -1,4 +1,4 @@
-#include "database/TDM.h"
+#include "database/Planungsdatenbank.h"
 
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
@@ -184,18 +184,19 @@ OeffnenFehler::OeffnenFehler(const std::string& pfad, const std::string& ursache
     : std::runtime_error("Fehler beim Öffnen der Datei \"" + pfad + "\": " + ursache),
       ursache_(ursache) {}
 
-TDM::TDM(std::string datenbankKennwort) : kennwort_(std::move(datenbankKennwort)) {}
+Planungsdatenbank::Planungsdatenbank(std::string datenbankKennwort)
+    : kennwort_(std::move(datenbankKennwort)) {}
 
-void TDM::SetzeDatenbank(const std::string& pfad) {
+void Planungsdatenbank::SetzeDatenbank(const std::string& pfad) {
     pfad_ = pfad;
 }
 
-std::string TDM::ConnectString() const {
+std::string Planungsdatenbank::ConnectString() const {
     return "Provider Name=Access;User ID=Administrator;Password=" + kennwort_ +
            ";Database=" + pfad_;
 }
 
-void TDM::SetConnectionOption(std::string_view name, std::string_view value) {
+void Planungsdatenbank::SetConnectionOption(std::string_view name, std::string_view value) {
     const std::string line = std::string(name) + "=" + std::string(value);
     for (auto& existing : optionen_) {
         if (optionName(existing) == lower(name)) {
@@ -206,18 +207,18 @@ void TDM::SetConnectionOption(std::string_view name, std::string_view value) {
     optionen_.push_back(line);
 }
 
-std::string TDM::ConnectionOption(std::string_view name) const {
+std::string Planungsdatenbank::ConnectionOption(std::string_view name) const {
     for (const auto& line : optionen_) {
         if (optionName(line) == lower(name)) return line.substr(line.find('=') + 1);
     }
     return {};
 }
 
-bool TDM::exklusiv() const {
+bool Planungsdatenbank::exklusiv() const {
     return lower(ConnectionOption("ExclusiveLock")) == "true";
 }
 
-void TDM::Connect() {
+void Planungsdatenbank::Connect() {
     Disconnect();
     std::error_code ec;
     const std::filesystem::path datei(pfad_);
@@ -231,35 +232,36 @@ void TDM::Connect() {
         throw DeutscheUrsache("Die Datei ist leer.");
     }
     try {
-        conABP.emplace(pfad_, sql::OpenMode::ReadWrite);
+        Verbindung.emplace(pfad_, sql::OpenMode::ReadWrite);
     } catch (const sql::Error&) {
         throw DeutscheUrsache("Die Datei kann nicht gelesen werden.");
     }
     try {
-        pruefeUnversehrt(*conABP);
+        pruefeUnversehrt(*Verbindung);
         pruefePlanungsdatei();
         if (exklusiv()) sichereSchreibzugriff();
     } catch (const sql::Error& e) {
-        conABP.reset();
+        Verbindung.reset();
         throw DeutscheUrsache(UrsacheAufDeutsch(e, pfad_));
     }
 }
 
-void TDM::Disconnect() {
-    conABP.reset();
+void Planungsdatenbank::Disconnect() {
+    Verbindung.reset();
 }
 
-bool TDM::DateiVerschoben() {
-    if (!conABP) return false;
+bool Planungsdatenbank::DateiVerschoben() {
+    if (!Verbindung) return false;
     int verschoben = 0;
-    sqlite3_file_control(conABP->handle().getHandle(), "main", SQLITE_FCNTL_HAS_MOVED, &verschoben);
+    sqlite3_file_control(Verbindung->handle().getHandle(), "main", SQLITE_FCNTL_HAS_MOVED,
+                         &verschoben);
     return verschoben != 0;
 }
 
-void TDM::pruefePlanungsdatei() {
-    conABP->scalar("select count(*) from sqlite_master");
+void Planungsdatenbank::pruefePlanungsdatei() {
+    Verbindung->scalar("select count(*) from sqlite_master");
     for (auto tabelle : basisTabellen) {
-        if (!conABP->tableExists(tabelle)) {
+        if (!Verbindung->tableExists(tabelle)) {
             throw DeutscheUrsache("Die Datei ist keine Beratungsdatei, ihr fehlt die Tabelle " +
                                   std::string(tabelle) + ".");
         }
@@ -269,8 +271,8 @@ void TDM::pruefePlanungsdatei() {
 // Makes sure the file can be written (a student's file is changed with every click) and, in
 // exclusive mode, takes the lock that keeps every other program out until Disconnect. The
 // trial write is rolled back and leaves the file as it was. Throws sql::Error.
-void TDM::sichereSchreibzugriff() {
-    auto& db = *conABP;
+void Planungsdatenbank::sichereSchreibzugriff() {
+    auto& db = *Verbindung;
     if (sqlite3_db_readonly(db.handle().getHandle(), "main") == 1) {
         throw sql::Error("attempt to write a readonly database");
     }
@@ -285,9 +287,9 @@ void TDM::sichereSchreibzugriff() {
     db.execute("ROLLBACK");
 }
 
-std::optional<std::string> TDM::liesVersion() {
+std::optional<std::string> Planungsdatenbank::liesVersion() {
     try {
-        auto q = conABP->query("select * from ABP_Version");
+        auto q = Verbindung->query("select * from ABP_Version");
         if (!q.next()) return std::string();
         return q.textOr("Version");
     } catch (const sql::Error&) {
@@ -295,8 +297,8 @@ std::optional<std::string> TDM::liesVersion() {
     }
 }
 
-VersionsPruefung TDM::CheckDatabaseVersion() {
-    if (!conABP) throw sql::Error("Die Datenbank ist nicht verbunden.");
+VersionsPruefung Planungsdatenbank::CheckDatabaseVersion() {
+    if (!Verbindung) throw sql::Error("Die Datenbank ist nicht verbunden.");
     const auto gelesen = liesVersion();
     const std::string version = gelesen.value_or("");
     if (!nurZiffern(version)) {
@@ -306,8 +308,8 @@ VersionsPruefung TDM::CheckDatabaseVersion() {
                 false};
     }
     // A current file that lacks a column the upgrade adds is upgraded like an older one.
-    const bool vollstaendig = !fehlendeSpalte(*conABP);
-    if (gelesen && version > AktuelleDatenbankVersion) pruefeSpalten(*conABP);
+    const bool vollstaendig = !fehlendeSpalte(*Verbindung);
+    if (gelesen && version > AktuelleDatenbankVersion) pruefeSpalten(*Verbindung);
     if (gelesen && version >= AktuelleDatenbankVersion && vollstaendig) {
         VersionsPruefung ergebnis{true, std::nullopt, false};
         if (version > AktuelleDatenbankVersion) {
@@ -321,7 +323,7 @@ VersionsPruefung TDM::CheckDatabaseVersion() {
 
 // The upgrade of an older file, exclusively and in one transaction: it either completes, with
 // the subject groups completed and the orphan rows deleted, or leaves the file as it was.
-VersionsPruefung TDM::aktualisiere() {
+VersionsPruefung Planungsdatenbank::aktualisiere() {
     Disconnect();
     SetConnectionOption("ExclusiveLock", "true");
     try {
@@ -331,17 +333,17 @@ VersionsPruefung TDM::aktualisiere() {
     }
     std::string fehlertext;
     {
-        Gesamttransaktion tx(*conABP);
+        Gesamttransaktion tx(*Verbindung);
         try {
-            conABP->execute("create table ABP_Version (Version VARCHAR(8))");
+            Verbindung->execute("create table ABP_Version (Version VARCHAR(8))");
         } catch (const sql::Error&) {
             // the table exists
         }
-        fehlertext = UpdateDatabaseStructure(*conABP, Dialekt);
+        fehlertext = UpdateDatabaseStructure(*Verbindung, Dialekt);
         if (fehlertext.empty()) {
-            pruefeSpalten(*conABP);  // a column no upgrade adds: rolled back and refused
-            wevo::EnsureLanguageSubjectGroups(*conABP);
-            DeleteOrphanRows(*conABP);
+            pruefeSpalten(*Verbindung);  // a column no upgrade adds: rolled back and refused
+            wevo::EnsureLanguageSubjectGroups(*Verbindung);
+            DeleteOrphanRows(*Verbindung);
             tx.commit();
         }
     }
@@ -352,22 +354,22 @@ VersionsPruefung TDM::aktualisiere() {
     return {true, std::nullopt, true};
 }
 
-void TDM::EnsureLanguageSubjectGroups() {
-    if (!conABP) throw sql::Error("Die Datenbank ist nicht verbunden.");
-    wevo::EnsureLanguageSubjectGroups(*conABP);
+void Planungsdatenbank::EnsureLanguageSubjectGroups() {
+    if (!Verbindung) throw sql::Error("Die Datenbank ist nicht verbunden.");
+    wevo::EnsureLanguageSubjectGroups(*Verbindung);
 }
 
-void TDM::ClearBlankCourseTypes() {
-    if (!conABP) throw sql::Error("Die Datenbank ist nicht verbunden.");
-    wevo::ClearBlankCourseTypes(*conABP);
+void Planungsdatenbank::ClearBlankCourseTypes() {
+    if (!Verbindung) throw sql::Error("Die Datenbank ist nicht verbunden.");
+    wevo::ClearBlankCourseTypes(*Verbindung);
 }
 
-VersionsPruefung TDM::OeffneDatenbank(const std::string& pfad) {
+VersionsPruefung Planungsdatenbank::OeffneDatenbank(const std::string& pfad) {
     try {
         Disconnect();
         SetzeDatenbank(pfad);
         Connect();
-        pruefeSchluessel(*conABP);
+        pruefeSchluessel(*Verbindung);
         auto ergebnis = CheckDatabaseVersion();
         if (ergebnis.Verwendbar) {
             try {
@@ -375,7 +377,8 @@ VersionsPruefung TDM::OeffneDatenbank(const std::string& pfad) {
             } catch (const sql::Error& e) {
                 throw DeutscheUrsache(UrsacheAufDeutsch(e, pfad));
             }
-            conABP->execute("update ABP_SchuelerFaecher set AbiturFach=Null where AbiturFach=0");
+            Verbindung->execute(
+                "update ABP_SchuelerFaecher set AbiturFach=Null where AbiturFach=0");
         }
         return ergebnis;
     } catch (const sql::Error& e) {

@@ -1,10 +1,10 @@
 #pragma once
-// The main data module: the one connection `conABP` to the planning database of the open file,
+// The main data module: the one connection `Verbindung` to the planning database of the open file,
 // its connect settings, and the opening of a file: the version check, the upgrade of older
 // files and the repairs done at opening.
 //
 // Opening a planning file (what the window and wevo-cli do):
-//   TDM dm(DatenbankKennwort.Read(settings));
+//   Planungsdatenbank dm(DatenbankKennwort.Read(settings));
 //   auto ergebnis = dm.OeffneDatenbank(pfad);   // throws OeffnenFehler
 //   if (ergebnis.Meldung) show it (a warning when Verwendbar, an error otherwise);
 //   if (!ergebnis.Verwendbar) the file is not opened.
@@ -65,12 +65,13 @@ inline constexpr std::string_view TextKeinExklusivmodus =
 inline constexpr std::string_view TextAktualisierungsfehler =
     "Fehler beim Aktualisieren der Datenbankstruktur: ";
 
-class TDM {
+class Planungsdatenbank {
   public:
-    explicit TDM(std::string datenbankKennwort = std::string(DatenbankKennwort.Default));
+    explicit Planungsdatenbank(
+        std::string datenbankKennwort = std::string(DatenbankKennwort.Default));
 
     // ------------------------------------------------------------------ the connection
-    std::optional<sql::Connection> conABP;
+    std::optional<sql::Connection> Verbindung;
     // The dialect of the planning database.
     std::string Dialekt = std::string(PlanungsDialekt);
     bool LoginPrompt = false;
@@ -93,7 +94,7 @@ class TDM {
     // Opening without exclusive mode only reads.
     void Connect();
     void Disconnect();
-    bool Connected() const { return conABP.has_value(); }
+    bool Connected() const { return Verbindung.has_value(); }
     // The open database file was deleted, or another file was renamed into its place, since it
     // was opened: what is written now goes to a file no name leads to any more.
     bool DateiVerschoben();

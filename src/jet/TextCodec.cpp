@@ -1,0 +1,75 @@
+#include "jet/TextCodec.h"
+
+namespace wevo::jet {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void appendUtf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+bool isHighSurrogate(char32_t unit) {
+    return unit >= 0xD800 && unit < 0xDC00;
+}
+bool isLowSurrogate(char32_t unit) {
+    return unit >= 0xDC00 && unit < 0xE000;
+}
+
+}  // namespace
+
+void appendUcs2(std::span<const std::uint8_t> stored, std::string& out) {
+    std::size_t units = stored.size() / 2;
+    for (std::size_t i = 0; i < units; ++i) {
+        char32_t unit = stored[2 * i] | static_cast<char32_t>(stored[2 * i + 1]) << 8;
+        if (unit < 0x80) {
+            out += static_cast<char>(unit);
+            continue;
+        }
+        if (isHighSurrogate(unit) && i + 1 < units) {
+            char32_t next = stored[2 * i + 2] | static_cast<char32_t>(stored[2 * i + 3]) << 8;
+            if (isLowSurrogate(next)) {
+                appendUtf8(0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00), out);
+                ++i;
+                continue;
+            }
+        }
+        appendUtf8(isHighSurrogate(unit) || isLowSurrogate(unit) ? kReplacement : unit, out);
+    }
+}
+
+void appendStoredText(std::span<const std::uint8_t> stored, std::string& out) {
+    if (stored.size() < 2 || stored[0] != 0xFF || stored[1] != 0xFE) {
+        appendUcs2(stored, out);
+        return;
+    }
+    bool oneByte = true;
+    std::size_t segmentStart = 2;
+    for (std::size_t at = 2; at <= stored.size(); ++at) {
+        if (at < stored.size() && stored[at] != 0x00) continue;
+        auto segment = stored.subspan(segmentStart, at - segmentStart);
+        if (oneByte) {
+            for (std::uint8_t b : segment) appendUtf8(b, out);
+        } else {
+            appendUcs2(segment, out);
+        }
+        oneByte = !oneByte;
+        segmentStart = at + 1;
+    }
+}
+
+}  // namespace wevo::jet
