@@ -48,8 +48,13 @@ constexpr const char* kLatin1Codes =
 
 // The Windows-1252 characters above U+00FF with their codes.
 constexpr std::pair<char16_t, const char*> kWindows1252Codes[] = {
-    {u'\u0152', "S6451"},  {u'\u0153', "S6451"},  {u'\u0160', "I6B,14"}, {u'\u0161', "I6B,14"},
-    {u'\u0178', "I76,13"}, {u'\u017D', "I78,14"}, {u'\u017E', "I78,14"}, {u'\u0192', "I53,7B"},
+    {u'\u0152', "S6451"},   {u'\u0153', "S6451"},  {u'\u0160', "I6B,14"}, {u'\u0161', "I6B,14"},
+    {u'\u0178', "I76,13"},  {u'\u017D', "I78,14"}, {u'\u017E', "I78,14"}, {u'\u0192', "I53,7B"},
+    {u'\u02C6', "I2B02,3"}, {u'\u02DC', "S2B1C"},  {u'\u2013', "U89"},    {u'\u2014', "U8B"},
+    {u'\u2018', "S2B37"},   {u'\u2019', "S2B38"},  {u'\u201A', "S2B39"},  {u'\u201C', "S2B3B"},
+    {u'\u201D', "S2B3C"},   {u'\u201E', "S2B3D"},  {u'\u2020', "S34B3"},  {u'\u2021', "S34B4"},
+    {u'\u2022', "S34B5"},   {u'\u2026', "S34B9"},  {u'\u2030', "S34BA"},  {u'\u2039', "S2B46"},
+    {u'\u203A', "S2B47"},   {u'\u20AC', "S35A1"},  {u'\u2122', "S6E04"},
 };
 
 struct CharCodes {

@@ -400,6 +400,14 @@ TEST(JetWriter, TextKeysSortInTheGeneralOrder) {
     EXPECT_EQ(key("Straße"), key("STRASSE"));
     EXPECT_EQ(key("Œuvre"), key("oeuvre"));
     EXPECT_NE(key("Müller"), key("Muller"));
+    // Every character of Windows-1252 has a key.
+    std::u16string windows1252 = u"€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ";
+    for (char16_t c = 0x20; c < 0x100; ++c) {
+        if (c < 0x7F || c >= 0xA0) windows1252 += c;
+    }
+    for (const char16_t c : windows1252) {
+        EXPECT_NO_THROW(key(utf8(std::u16string(1, c)))) << static_cast<int>(c);
+    }
 }
 
 TEST(JetWriter, RefusesWhatItCannotWriteAndLeavesTheFileAlone) {
