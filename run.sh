@@ -25,9 +25,14 @@ if [ "${2:-}" = --sanitize ]; then
   export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 fi
 BUILD_DIR=${BUILD_DIR:-build}
+# One compiler takes up to about 1.5 GB (the window's files); more of them than the free memory
+# holds make the machine page, which is far slower than fewer at once. JOBS=N chooses.
+if [ -z "${JOBS:-}" ]; then
+  JOBS=$(awk -v cpus="$(nproc)" '/^MemAvailable:/ { n = int($2 / 1536000); print (n < 1 ? 1 : (n > cpus ? cpus : n)) }' /proc/meminfo)
+fi
 bash scripts/install-deps.sh
 cmake -S . -B "$BUILD_DIR" -G Ninja "${CMAKE_OPTIONS[@]}" >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}"
 
 case "${1:-}" in
   test)

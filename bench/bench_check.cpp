@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "database/Description.h"
-#include "database/Settings.h"
 #include "planfile/Archiv.h"
+#include "settings/Settings.h"
 #include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
 

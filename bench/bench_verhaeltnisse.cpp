@@ -16,8 +16,8 @@
 
 #include "database/Description.h"
 #include "database/PlanRows.h"
-#include "database/Settings.h"
 #include "planfile/Archiv.h"
+#include "settings/Settings.h"
 #include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
 

@@ -17,19 +17,23 @@ import tempfile
 # ones USES names. When a layer stops needing another, take that one out of its list here (and
 # out of its link list): the check then keeps it out.
 ORDER = ["app", "gui", "printing", "workstation", "planfile", "jet", "database", "supplementary",
-         "checker", "regulations", "sql"]
+         "checker", "regulations", "sql", "settings", "util"]
 USES = {
-    "app": {"gui", "printing", "workstation", "planfile", "database", "regulations", "sql"},
-    "gui": {"printing", "workstation", "planfile", "database", "regulations"},
+    "app": {"gui", "printing", "workstation", "planfile", "database", "regulations", "sql",
+            "settings", "util"},
+    "gui": {"printing", "workstation", "planfile", "database", "regulations", "settings", "util"},
     "printing": {"sql"},
-    "workstation": {"planfile", "database", "supplementary", "checker", "regulations", "sql"},
-    "planfile": {"jet", "database", "regulations", "sql"},
+    "workstation": {"planfile", "database", "supplementary", "checker", "regulations", "sql",
+                    "util"},
+    "planfile": {"jet", "database", "regulations", "sql", "settings", "util"},
     "jet": set(),
-    "database": {"supplementary", "regulations", "sql"},
+    "database": {"supplementary", "regulations", "sql", "settings", "util"},
     "supplementary": {"regulations", "sql"},
     "checker": {"regulations", "sql"},
     "regulations": {"sql"},
     "sql": set(),
+    "settings": set(),
+    "util": set(),
 }
 # Qt (widgets, painting, printing) stays in the window and the choice form.
 QT_LAYERS = {"gui", "printing"}

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/Commands.h"
-#include "database/Settings.h"
 #include "planfile/Archiv.h"
 #include "planfile/Einzeldatei.h"
+#include "settings/Settings.h"
 #include "workstation/Arbeitsplatz.h"
 
 namespace wevo::cli {

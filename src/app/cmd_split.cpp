@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "app/Commands.h"
-#include "database/FileRoutines.h"
 #include "database/PlanRows.h"
 #include "database/Planungsdatenbank.h"
 #include "planfile/Archiv.h"
 #include "planfile/Einzeldatei.h"
 #include "planfile/Ruecklauf.h"
+#include "util/FileRoutines.h"
 #include "workstation/Arbeitskopie.h"
 
 namespace fs = std::filesystem;

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "database/FileRoutines.h"
 #include "sql/Connection.h"
+#include "util/FileRoutines.h"
 
 namespace wevo {
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "database/FileRoutines.h"
 #include "database/Schema.h"
 #include "database/Upgrade.h"
+#include "util/FileRoutines.h"
 
 namespace wevo {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "database/DBUtils.h"
-#include "database/Settings.h"
+#include "settings/Settings.h"
 #include "sql/Connection.h"
 
 namespace wevo {

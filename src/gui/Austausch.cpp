@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "database/FileRoutines.h"
 #include "gui/Dialoge.h"
 #include "gui/Hauptfenster.h"
 #include "gui/PlanGrid.h"
 #include "gui/SchuelerAuswahl.h"
 #include "planfile/Versand.h"
 #include "printing/Wahlbogen.h"
+#include "util/FileRoutines.h"
 #include "workstation/EigenerSchueler.h"
 
 namespace wevo::gui {

@@ -4,7 +4,7 @@
 
 #include <QSettings>
 
-#include "database/Settings.h"
+#include "settings/Settings.h"
 
 namespace wevo::gui {
 

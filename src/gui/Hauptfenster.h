@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "database/Settings.h"
 #include "gui/WindowScaling.h"
+#include "settings/Settings.h"
 #include "workstation/Arbeitsplatz.h"
 
 class QButtonGroup;

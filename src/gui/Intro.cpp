@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QThread>
 
-#include "database/TextAndNumbers.h"
+#include "util/TextAndNumbers.h"
 
 namespace wevo::gui {
 

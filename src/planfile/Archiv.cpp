@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-#include "planfile/AnsiText.h"
+#include "util/AnsiText.h"
 
 namespace wevo {
 

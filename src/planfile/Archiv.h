@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "database/Settings.h"
+#include "settings/Settings.h"
 
 namespace wevo {
 

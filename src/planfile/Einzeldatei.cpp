@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "database/FileRoutines.h"
-#include "planfile/AnsiText.h"
+#include "util/AnsiText.h"
+#include "util/FileRoutines.h"
 
 namespace fs = std::filesystem;
 

@@ -8,10 +8,10 @@
 #include <system_error>
 #include <vector>
 
-#include "database/FileRoutines.h"
 #include "database/PlanRows.h"
 #include "planfile/Archiv.h"
 #include "regulations/StoredMessages.h"
+#include "util/FileRoutines.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "database/Planungsdatenbank.h"
-#include "database/Settings.h"
+#include "settings/Settings.h"
 #include "sql/Connection.h"
 
 namespace wevo {

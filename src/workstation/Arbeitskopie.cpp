@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "database/FileRoutines.h"
+#include "util/FileRoutines.h"
 #include "workstation/Arbeitsplatz.h"
 
 namespace fs = std::filesystem;

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "database/FileRoutines.h"
 #include "planfile/Archiv.h"
 #include "regulations/Vocabulary.h"
+#include "util/FileRoutines.h"
 #include "workstation/Arbeitskopie.h"
 
 namespace wevo {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../database/PlanningFiles.h"
+#include "support/Files.h"
 
 namespace wevo::test {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "../database/PlanningFiles.h"
 #include "Programmlauf.h"
 #include "database/Description.h"
 #include "sql/Connection.h"
+#include "support/PlanningFiles.h"
 
 namespace fs = std::filesystem;
 

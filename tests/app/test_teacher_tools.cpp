@@ -25,6 +25,7 @@
 #include "supplementary/NMFachKombi.h"
 #include "supplementary/Schulprofil.h"
 #include "supplementary/SprachenfolgenPruefer.h"
+#include "support/PlanningFiles.h"
 
 namespace fs = std::filesystem;
 using namespace wevo;

@@ -5,9 +5,9 @@
 
 #include "../planfile/VolleFestplatte.h"
 #include "PlanFixture.h"
-#include "PlanningFiles.h"
 #include "database/Compaction.h"
-#include "database/FileRoutines.h"
+#include "support/PlanningFiles.h"
+#include "util/FileRoutines.h"
 
 namespace wevo {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "PlanningFiles.h"
 #include "database/Compaction.h"
-#include "database/FileRoutines.h"
+#include "support/PlanningFiles.h"
+#include "util/FileRoutines.h"
 
 namespace wevo {
 namespace {

@@ -1,16 +1,13 @@
-// The routine library: dialects, date literals, column types and schema changes, keys, file
-// names, fields, counting, rounding, settings, opening documents and the window scale.
+// The routine library: dialects, date literals, column types and schema changes, keys and
+// opening documents.
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "PlanningFiles.h"
 #include "database/DBUtils.h"
-#include "database/FileRoutines.h"
-#include "database/Settings.h"
 #include "database/Shell.h"
-#include "database/TextAndNumbers.h"
+#include "support/PlanningFiles.h"
 
 namespace wevo {
 namespace {
@@ -131,138 +128,6 @@ TEST_F(SchemaChanges, NextKeyIsLargestPlusOne) {
     db.execute("delete from ABP_Schueler");
     EXPECT_EQ(NextKey(db, "ABP_Schueler", "ID"), 1);
     EXPECT_THROW(NextKey(db, "ABP_Fehlt", "ID"), sql::Error);
-}
-
-// ------------------------------------------------------------------------------ file routines
-
-TEST(FileNames, DelimitersParentsAndSafeNames) {
-    EXPECT_EQ(ExcludeTrailingDelimiter("C:\\Daten\\"), "C:\\Daten");
-    EXPECT_EQ(ExcludeTrailingDelimiter("/home/a//"), "/home/a/");
-    EXPECT_EQ(ParentFolder("C:\\Daten\\Plan.wvo"), "C:\\Daten");
-    EXPECT_EQ(ParentFolder("/home/a/b/"), "/home/a");
-    EXPECT_EQ(ParentFolder("C:Plan.wvo"), "C");
-    EXPECT_EQ(ParentFolder("Plan.wvo"), "");
-    EXPECT_EQ(SafeFileName("a\\b/c:d*e?f\"g<h>i|j"), "a_b_c_d_e_f_g_h_i_j");
-}
-
-TEST(FileNames, UniqueNumberedFileNameTakesTheFirstFreeNumber) {
-    TempDir dir;
-    const std::string prefix = dir.file("TMP");
-    EXPECT_EQ(UniqueNumberedFileName(prefix, ".mdb", false), prefix + ".mdb");
-    EXPECT_EQ(UniqueNumberedFileName(prefix, ".mdb", true), prefix + "1.mdb");
-    test::writeFile(prefix + "1.mdb", "x");
-    test::writeFile(prefix + ".mdb", "x");
-    EXPECT_EQ(UniqueNumberedFileName(prefix, ".mdb", true), prefix + "2.mdb");
-    EXPECT_EQ(UniqueNumberedFileName(prefix, ".mdb", false), prefix + "2.mdb");
-}
-
-TEST(FileNames, CopyCreatesTheFolderAndReplacesTheTarget) {
-    TempDir dir;
-    EXPECT_FALSE(CopyFileEnsuringFolder(dir.file("fehlt"), dir.file("ziel")));
-    EXPECT_EQ(FileSizeOf(dir.file("fehlt")), 0);
-
-    test::writeFile(dir.file("quelle"), "neuer Inhalt");
-    test::writeFile(dir.file("ziel"), "alter, längerer Inhalt der Datei");
-    EXPECT_TRUE(CopyFileEnsuringFolder(dir.file("quelle"), dir.file("ziel")));
-    EXPECT_EQ(test::fileBytes(dir.file("ziel")), "neuer Inhalt");
-    EXPECT_TRUE(CopyFileEnsuringFolder(dir.file("quelle"), dir.file("a/b/ziel")));
-    EXPECT_EQ(FileSizeOf(dir.file("a/b/ziel")), 12);
-    EXPECT_EQ(std::distance(test::fs::directory_iterator(dir.path()), {}), 3);  // no leftovers
-    EXPECT_TRUE(ForceDirectories(dir.file("x/y/z")));
-    EXPECT_FALSE(ForceDirectories(dir.file("quelle/unter")));
-}
-
-TEST(FileNames, CopiesOfAWriteProtectedFileCanBeWrittenByTheirOwner) {
-    TempDir dir;
-    test::writeFile(dir.file("quelle"), "Inhalt");
-    test::fs::permissions(dir.file("quelle"), test::fs::perms(0440));
-    CopyAsOwnFile(dir.file("quelle"), dir.file("kopie"));
-    CopyFileEnsuringFolder(dir.file("quelle"), dir.file("sicherung"));
-    for (const char* kopie : {"kopie", "sicherung"}) {
-        SCOPED_TRACE(kopie);
-        EXPECT_EQ(test::fileBytes(dir.file(kopie)), "Inhalt");
-        EXPECT_EQ(test::fs::status(dir.file(kopie)).permissions(), test::fs::perms(0640));
-    }
-}
-
-// ------------------------------------------------------------------------- texts and numbers
-
-TEST(Texts, Field) {
-    EXPECT_EQ(Field("1;1. Fremdsprache", ";", 2), "1. Fremdsprache");
-    EXPECT_EQ(Field("1;1. Fremdsprache", ";", 1), "1");
-    EXPECT_EQ(Field("a;b", ";", 3), "");
-    EXPECT_EQ(Field("ohne", ";", 1), "ohne");
-    EXPECT_EQ(Field("a;;c", ";", 2), "");
-    EXPECT_EQ(Field("a;;c", ";", 3), "c");
-    EXPECT_EQ(Field("a::b::c", "::", 2), "b");
-    EXPECT_EQ(Field("a;b", ";", 0), "");
-}
-
-TEST(Texts, CountOccurrencesCountsSearches) {
-    struct Case {
-        const char *text, *pattern;
-        int expected;
-    };
-    for (const auto& c :
-         {Case{"", "a", 0}, Case{"abc", "x", 1}, Case{"a;b;c", ";", 3}, Case{"aaa", "aa", 3},
-          Case{"##", "#", 3}, Case{"#a#a", "#a", 3}, Case{"aa#", "a#", 2}}) {
-        EXPECT_EQ(CountOccurrences(c.text, c.pattern), c.expected) << c.text << " " << c.pattern;
-    }
-}
-
-TEST(Numbers, RangesTruncationAndRounding) {
-    EXPECT_TRUE(InRange(5, 5, 6));
-    EXPECT_FALSE(InRange(7, 5, 6));
-    EXPECT_TRUE(InRangeFloat(5.5, 5, 6));
-    EXPECT_FALSE(InRangeFloat(4.99, 5, 6));
-    struct Case {
-        int digits;
-        double value, trunc, round;
-    };
-    for (const auto& c : {Case{1, 2.35, 2.3, 2.4}, Case{1, 2.34, 2.3, 2.3}, Case{2, 0.3, 0.3, 0.3},
-                          Case{0, 2.5, 2, 3}, Case{0, 2.49, 2, 2}, Case{2, 1.005, 1.0, 1.0},
-                          Case{1, 2.29999, 2.3, 2.3}}) {
-        EXPECT_DOUBLE_EQ(TruncTo(c.digits, c.value), c.trunc) << c.value;
-        EXPECT_DOUBLE_EQ(RoundHalfUpTo(c.digits, c.value), c.round) << c.value;
-    }
-}
-
-TEST(Version, ComesFromTheBuild) {
-    EXPECT_EQ(ProgramVersion(false), WEVO_VERSION);
-    EXPECT_EQ(ProgramVersion(true), std::string(WEVO_VERSION) + ".0");
-}
-
-// ---------------------------------------------------------------------------------- settings
-
-class FailingStore : public MemorySettingsStore {
-  public:
-    std::optional<std::string> readText(std::string_view, std::string_view) override {
-        throw std::runtime_error("kein Zugriff");
-    }
-    std::optional<std::int64_t> readInteger(std::string_view, std::string_view) override {
-        throw std::runtime_error("kein Zugriff");
-    }
-};
-
-TEST(Settings, RegistryValuesKeysAndDefaults) {
-    MemorySettingsStore store;
-    EXPECT_EQ(ReadRegistryString(store, "Software\\WeVO", "FormScaleFactor"), "");
-    EXPECT_FALSE(ReadRegistryBool(store, "Software\\WeVO", "AbiBeratungsDatumAuto"));
-    WriteRegistryBool(store, "\\Software\\WeVO", "AbiBeratungsDatumAuto", true);
-    EXPECT_TRUE(ReadRegistryBool(store, "Software\\WeVO", "AbiBeratungsDatumAuto"));
-    EXPECT_TRUE(AbiBeratungsDatumAuto.Read(store));
-    WriteRegistryString(store, "Software/WeVO/", "FormScaleFactor", "abc");
-    EXPECT_EQ(LiesFormScaleFactor(store), 100);
-    FormScaleFactor.Write(store, "125");
-    EXPECT_EQ(LiesFormScaleFactor(store), 125);
-    FormScaleFactor.Write(store, "");
-    EXPECT_EQ(LiesFormScaleFactor(store), 100);
-    EXPECT_EQ(DatenbankKennwort.Read(store), "WKTdmE*R");
-
-    FailingStore failing;
-    EXPECT_EQ(ReadRegistryString(failing, "Software\\WeVO", "FormScaleFactor"), "");
-    EXPECT_FALSE(ReadRegistryBool(failing, "Software\\WeVO", "AbiBeratungsDatumAuto"));
-    EXPECT_EQ(DatenbankKennwort.Read(failing), "WKTdmE*R");
 }
 
 class RecordingOpener : public ShellOpener {

@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "PlanningFiles.h"
 #include "database/MasterData.h"
+#include "database/Schema.h"
 #include "supplementary/SprachenfolgenPruefer.h"
+#include "support/PlanningFiles.h"
 
 namespace wevo {
 namespace {

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "PlanningFiles.h"
 #include "database/Planungsdatenbank.h"
+#include "database/Schema.h"
 #include "database/Upgrade.h"
+#include "support/PlanningFiles.h"
 
 namespace wevo {
 namespace {

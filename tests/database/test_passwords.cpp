@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "PlanningFiles.h"
 #include "database/Passwords.h"
+#include "database/Schema.h"
+#include "support/PlanningFiles.h"
 
 namespace wevo {
 namespace {

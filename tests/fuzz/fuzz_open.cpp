@@ -3,8 +3,8 @@
 // student shown and checked; a damaged database page met only then surfaces as sql::Error,
 // which the window reports in its message box. Anything else is a finding.
 #include "FuzzOrdner.h"
-#include "database/Settings.h"
 #include "planfile/Archiv.h"
+#include "settings/Settings.h"
 #include "sql/Connection.h"
 #include "workstation/Arbeitsplatz.h"
 

@@ -21,13 +21,13 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "../database/PlanningFiles.h"
 #include "Bediener.h"
 #include "database/Description.h"
-#include "database/Settings.h"
 #include "gui/Dialoge.h"
 #include "gui/Hauptfenster.h"
 #include "gui/SchuelerAuswahl.h"
+#include "settings/Settings.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 using namespace wevo;

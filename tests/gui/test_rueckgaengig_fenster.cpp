@@ -12,10 +12,10 @@
 
 #include "Bediener.h"
 #include "database/Description.h"
-#include "database/Settings.h"
 #include "gui/Dialoge.h"
 #include "gui/Hauptfenster.h"
 #include "gui/PlanGrid.h"
+#include "settings/Settings.h"
 
 namespace fs = std::filesystem;
 using namespace wevo;

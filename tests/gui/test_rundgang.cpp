@@ -23,13 +23,13 @@
 
 #include "Bediener.h"
 #include "database/Description.h"
-#include "database/Settings.h"
 #include "gui/Dialoge.h"
 #include "gui/Hauptfenster.h"
 #include "gui/Intro.h"
 #include "gui/Meldungsliste.h"
 #include "gui/PlanGrid.h"
 #include "gui/SchuelerAuswahl.h"
+#include "settings/Settings.h"
 
 namespace fs = std::filesystem;
 using namespace wevo;

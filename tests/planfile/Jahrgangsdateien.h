@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "../database/PlanningFiles.h"
 #include "planfile/Versand.h"
 #include "sql/Connection.h"
+#include "support/PlanningFiles.h"
 
 namespace wevo::test {
 

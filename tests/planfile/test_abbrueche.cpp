@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "../database/PlanningFiles.h"
 #include "Jahrgangsdateien.h"
 #include "VolleFestplatte.h"
 #include "database/Description.h"
@@ -21,6 +20,7 @@
 #include "planfile/Ruecklauf.h"
 #include "planfile/Versand.h"
 #include "sql/Connection.h"
+#include "support/PlanningFiles.h"
 
 using namespace wevo;
 namespace fs = std::filesystem;

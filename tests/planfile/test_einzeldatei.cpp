@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "../database/PlanningFiles.h"
 #include "database/Description.h"
 #include "planfile/Einzeldatei.h"
 #include "sql/Connection.h"
+#include "support/Files.h"
 
 using namespace wevo;
 namespace fs = std::filesystem;

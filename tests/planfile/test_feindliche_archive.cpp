@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "../database/PlanningFiles.h"
 #include "VolleFestplatte.h"
 #include "planfile/Archiv.h"
 #include "planfile/Ruecklauf.h"
 #include "sql/Connection.h"
+#include "support/Files.h"
 
 using namespace wevo;
 namespace fs = std::filesystem;

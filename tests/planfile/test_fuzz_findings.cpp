@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "../database/PlanningFiles.h"
 #include "planfile/Archiv.h"
+#include "support/Files.h"
 
 using namespace wevo;
 namespace fs = std::filesystem;

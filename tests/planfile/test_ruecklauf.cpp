@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "../database/PlanningFiles.h"
 #include "Jahrgangsdateien.h"
 #include "database/Description.h"
 #include "planfile/Archiv.h"
 #include "planfile/Ruecklauf.h"
 #include "sql/Connection.h"
+#include "support/PlanningFiles.h"
 
 using namespace wevo;
 namespace fs = std::filesystem;

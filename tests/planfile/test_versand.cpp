@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../database/PlanningFiles.h"
 #include "Jahrgangsdateien.h"
 #include "planfile/Versand.h"
+#include "support/Files.h"
 
 using namespace wevo;
 namespace fs = std::filesystem;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../database/PlanningFiles.h"
 #include "planfile/Archiv.h"
 #include "sql/Connection.h"
+#include "support/Files.h"
 
 using namespace wevo;
 namespace fs = std::filesystem;

@@ -5,14 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
 
-#include "../database/PlanningFiles.h"
 #include "database/Description.h"
 #include "planfile/Archiv.h"
+#include "support/PlanningFiles.h"
 #include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
 

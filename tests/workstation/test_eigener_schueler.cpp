@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "../database/PlanningFiles.h"
 #include "database/Description.h"
-#include "database/Settings.h"
 #include "planfile/Archiv.h"
+#include "settings/Settings.h"
+#include "support/Files.h"
 #include "workstation/Arbeitsplatz.h"
 #include "workstation/EigenerSchueler.h"
 

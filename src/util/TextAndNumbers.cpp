@@ -1,4 +1,4 @@
-#include "database/TextAndNumbers.h"
+#include "util/TextAndNumbers.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "database/FileRoutines.h"
+#include "util/FileRoutines.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "database/Settings.h"
+#include "settings/Settings.h"
 
 #include <charconv>
 #include <exception>

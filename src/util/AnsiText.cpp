@@ -1,4 +1,4 @@
-#include "planfile/AnsiText.h"
+#include "util/AnsiText.h"
 
 #include <array>
 #include <cstdint>

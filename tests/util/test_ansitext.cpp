@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "planfile/AnsiText.h"
+#include "util/AnsiText.h"
 
 using wevo::AlsAnsiText;
 

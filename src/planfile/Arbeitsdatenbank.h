@@ -1,0 +1,41 @@
+#pragma once
+// A Jet 4 database as SQLite tables. A planning file read from Jet becomes the working database
+// the program runs its statements on: the tables and columns of the planning database with the
+// types the planning schema gives them, every other table and column carried along with the
+// SQLite type of its Jet type, and the Jet definitions of all of it recorded beside, so the file
+// can be written back with them. Any other Jet database is written as its tables are, for
+// looking into it with SQLite's tools.
+//
+// Values in SQLite: Text and Memo as text, Byte, Integer and Long as integers, Single and Double
+// as reals, Currency and Decimal as their exact decimal text, Date/Time as "YYYY-MM-DD HH:MM:SS"
+// (".mmm" with milliseconds), Yes/No as 0 and 1, binary and OLE as blobs, GUIDs as
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}". NULL stays NULL.
+
+#include <string>
+
+#include "jet/Database.h"
+#include "sql/Connection.h"
+
+namespace wevo {
+
+// The table of the working database that records the Jet definitions of the file it came from.
+inline constexpr std::string_view JetKatalogTabelle = "wevo_jet_katalog";
+
+// Writes the working database of the planning file `quelle` into the empty database `ziel`, in
+// one transaction: every table in catalogue order with its columns in column order; a column the
+// planning schema knows gets the schema's type, any other the SQLite type of its Jet type. The
+// Jet definitions of tables, columns and indexes, the code page, sort order and password go into
+// JetKatalogTabelle.
+void BaueArbeitsdatenbank(const jet::Database& quelle, sql::Connection& ziel);
+
+// Writes every user table of `quelle` into the empty database `ziel` as it is, in one
+// transaction: same names, columns in order with the SQLite type of their Jet type (Text(n)
+// VARCHAR(n), Memo TEXT, Byte TINYINT, Integer SMALLINT, Long INTEGER, Single REAL, Double
+// DOUBLE, Currency and Decimal NUMERIC, Date/Time DATETIME, Yes/No BOOLEAN, binary and OLE BLOB,
+// GUID TEXT), no indexes.
+void SchreibeTabellen(const jet::Database& quelle, sql::Connection& ziel);
+
+// True when the working database `db` was built from a Jet file.
+bool StammtAusJet(sql::Connection& db);
+
+}  // namespace wevo

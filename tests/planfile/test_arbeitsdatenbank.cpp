@@ -1,0 +1,184 @@
+// A Jet database as SQLite tables: the declared types, the values in their SQLite form, NULLs,
+// column order, the planning schema's types for the columns it knows, and the record of the Jet
+// definitions a planning file needs to be written back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include "planfile/Arbeitsdatenbank.h"
+#include "sql/Connection.h"
+#include "support/PlanningFiles.h"
+
+using namespace wevo;
+using jet::ColumnType;
+
+namespace {
+
+jet::Column Spalte(std::string name, ColumnType typ, std::uint16_t laenge = 0) {
+    jet::Column c;
+    c.name = std::move(name);
+    c.type = typ;
+    c.length = laenge;
+    return c;
+}
+
+// One table with a column of every type and two rows: every value set, and every value NULL
+// (a Yes/No column is never NULL).
+jet::Table AlleTypen() {
+    jet::Table t;
+    t.name = "Alle Typen";
+    t.columns = {Spalte("Text", ColumnType::Text, 20),
+                 Spalte("Memo", ColumnType::Memo),
+                 Spalte("Byte", ColumnType::Byte, 1),
+                 Spalte("Int", ColumnType::Int, 2),
+                 Spalte("Long", ColumnType::Long, 4),
+                 Spalte("Single", ColumnType::Float, 4),
+                 Spalte("Double", ColumnType::Double, 8),
+                 Spalte("Money", ColumnType::Money, 8),
+                 Spalte("Decimal", ColumnType::Numeric, 17),
+                 Spalte("Datum", ColumnType::DateTime, 8),
+                 Spalte("JaNein", ColumnType::Boolean, 1),
+                 Spalte("Binaer", ColumnType::Binary, 4),
+                 Spalte("Ole", ColumnType::Ole),
+                 Spalte("Guid", ColumnType::Guid, 16)};
+    jet::Guid guid;
+    for (std::uint8_t i = 0; i < 16; ++i) guid.bytes[i] = i;
+    t.rows.push_back({std::string("Grüße"), std::string(""), std::int64_t{255}, std::int64_t{-2},
+                      std::int64_t{333333333}, 0.10000000149011612, 444.555, jet::Money{35000},
+                      jet::Decimal{true, 0, 123456789012345678, 0}, jet::DateTime{27293.5}, true,
+                      jet::Bytes{0x00, 0xAB}, jet::Bytes{}, guid});
+    jet::Value null;
+    t.rows.push_back(
+        {null, null, null, null, null, null, null, null, null, null, false, null, null, null});
+    return t;
+}
+
+// Each column's declared type, in column order.
+std::vector<std::pair<std::string, std::string>> Typen(sql::Connection& db,
+                                                       const std::string& tabelle) {
+    std::vector<std::pair<std::string, std::string>> typen;
+    auto q =
+        db.query("select name, type from pragma_table_info(:T) order by cid", {{"T", tabelle}});
+    while (q.next()) typen.emplace_back(q.textOr("name"), q.textOr("type"));
+    return typen;
+}
+
+// The values of one row as SQLite's quote() writes them (texts in quotes, blobs as X'…').
+std::vector<std::string> Zeile(sql::Connection& db, const std::string& tabelle,
+                               const std::string& bedingung) {
+    std::vector<std::string> werte;
+    for (const auto& [spalte, typ] : Typen(db, tabelle)) {
+        werte.push_back(test::textOf(
+            db, "select quote(\"" + spalte + "\") from \"" + tabelle + "\" where " + bedingung));
+    }
+    return werte;
+}
+
+TEST(JetTabellen, BehaltenNamenReihenfolgeTypenUndWerte) {
+    jet::Database quelle;
+    quelle.tables = {AlleTypen()};
+    auto db = sql::Connection::inMemory();
+    SchreibeTabellen(quelle, db);
+
+    using P = std::pair<std::string, std::string>;
+    EXPECT_EQ(Typen(db, "Alle Typen"), (std::vector<P>{{"Text", "VARCHAR(10)"},
+                                                       {"Memo", "TEXT"},
+                                                       {"Byte", "TINYINT"},
+                                                       {"Int", "SMALLINT"},
+                                                       {"Long", "INTEGER"},
+                                                       {"Single", "REAL"},
+                                                       {"Double", "DOUBLE"},
+                                                       {"Money", "NUMERIC"},
+                                                       {"Decimal", "NUMERIC"},
+                                                       {"Datum", "DATETIME"},
+                                                       {"JaNein", "BOOLEAN"},
+                                                       {"Binaer", "BLOB"},
+                                                       {"Ole", "BLOB"},
+                                                       {"Guid", "TEXT"}}));
+    EXPECT_EQ(Zeile(db, "Alle Typen", "JaNein = 1"),
+              (std::vector<std::string>{
+                  "'Grüße'", "''", "255", "-2", "333333333", "1.00000001490116119384e-01",
+                  "444.555", "3.5", "-123456789012345678", "'1974-09-21 12:00:00'", "1", "X'00AB'",
+                  "X''", "'{03020100-0504-0706-0809-0A0B0C0D0E0F}'"}));
+    EXPECT_EQ(Zeile(db, "Alle Typen", "JaNein = 0"),
+              (std::vector<std::string>{"NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL",
+                                        "NULL", "NULL", "NULL", "0", "NULL", "NULL", "NULL"}));
+    EXPECT_FALSE(StammtAusJet(db));
+    EXPECT_EQ(test::textOf(db, "select count(*) from sqlite_master where type = 'index'"), "0");
+}
+
+TEST(JetTabellen, NamenMitAnfuehrungszeichenBleibenWieSie) {
+    jet::Table t;
+    t.name = "Tabelle \"A\"";
+    t.columns = {Spalte("Spalte \"x\"", ColumnType::Long, 4)};
+    t.rows = {{std::int64_t{1}}};
+    jet::Database quelle;
+    quelle.tables = {t};
+    auto db = sql::Connection::inMemory();
+    SchreibeTabellen(quelle, db);
+    EXPECT_EQ(test::textOf(db, "select \"Spalte \"\"x\"\"\" from \"Tabelle \"\"A\"\"\""), "1");
+}
+
+// A planning file: the columns the planning schema knows get its types, whatever their Jet type;
+// a column and a table it does not know are carried along with the SQLite type of their Jet
+// type; the Jet definitions are recorded.
+TEST(Arbeitsdatenbank, SchemaTypenFuerBekannteSpaltenUndFremdesMitJetTyp) {
+    jet::Table schueler;
+    schueler.name = "ABP_Schueler";
+    schueler.columns = {
+        Spalte("ID", ColumnType::Long, 4),         Spalte("Name", ColumnType::Text, 100),
+        Spalte("Vorname", ColumnType::Text, 60),   Spalte("Geburtsdatum", ColumnType::DateTime, 8),
+        Spalte("Geschlecht", ColumnType::Byte, 1), Spalte("Haarfarbe", ColumnType::Text, 20)};
+    schueler.indexes = {{"PrimaryKey", {{"ID", true}}, jet::IndexKind::Primary, true}};
+    schueler.rows = {{std::int64_t{7}, std::string("Ahmadi"), std::string("Yasmin"),
+                      jet::DateTime{40208}, std::int64_t{4}, jet::Value{}}};
+    jet::Table fremd;
+    fremd.name = "Notizen";
+    fremd.columns = {Spalte("Betrag", ColumnType::Money, 8)};
+    fremd.rows = {{jet::Money{-125}}};
+    jet::Database quelle;
+    quelle.password = "WKTdmE*R";
+    quelle.tables = {schueler, fremd};
+
+    auto db = sql::Connection::inMemory();
+    BaueArbeitsdatenbank(quelle, db);
+
+    using P = std::pair<std::string, std::string>;
+    EXPECT_EQ(Typen(db, "ABP_Schueler"), (std::vector<P>{{"ID", "INTEGER"},
+                                                         {"Name", "VARCHAR(50)"},
+                                                         {"Vorname", "VARCHAR(50)"},
+                                                         {"Geburtsdatum", "DATETIME"},
+                                                         {"Geschlecht", "SMALLINT"},
+                                                         {"Haarfarbe", "VARCHAR(10)"}}));
+    EXPECT_EQ(Zeile(db, "ABP_Schueler", "ID = 7"),
+              (std::vector<std::string>{"7", "'Ahmadi'", "'Yasmin'", "'2010-01-30 00:00:00'", "4",
+                                        "NULL"}));
+    EXPECT_EQ(Typen(db, "Notizen"), (std::vector<P>{{"Betrag", "NUMERIC"}}));
+    EXPECT_EQ(test::textOf(db, "select quote(Betrag) from Notizen"), "-0.0125");
+
+    ASSERT_TRUE(StammtAusJet(db));
+    const auto katalog = nlohmann::json::parse(
+        test::textOf(db, "select katalog from " + std::string(JetKatalogTabelle)));
+    EXPECT_EQ(katalog["password"], "WKTdmE*R");
+    EXPECT_EQ(katalog["tables"][0]["columns"][2]["length"], 60);
+    EXPECT_EQ(katalog["tables"][0]["indexes"][0]["name"], "PrimaryKey");
+    EXPECT_EQ(katalog["tables"][1]["columns"][0]["type"], static_cast<int>(ColumnType::Money));
+}
+
+TEST(Arbeitsdatenbank, ZweiTabellenGleichenNamensSindEinFehlerUndHinterlassenNichts) {
+    jet::Table a;
+    a.name = "ABP_Lehrer";
+    a.columns = {Spalte("Name", ColumnType::Text, 100)};
+    jet::Table b = a;
+    b.name = "abp_lehrer";
+    jet::Database quelle;
+    quelle.tables = {a, b};
+    auto db = sql::Connection::inMemory();
+    EXPECT_THROW(BaueArbeitsdatenbank(quelle, db), sql::Error);
+    EXPECT_EQ(test::textOf(db, "select count(*) from sqlite_master"), "0");
+}
+
+}  // namespace
