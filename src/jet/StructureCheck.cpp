@@ -415,19 +415,19 @@ class Checker {
             if (std::tie(a.key, a.page, a.row) >= std::tie(b.key, b.page, b.row)) {
                 problem(t, label + "die Einträge steigen nicht auf");
             }
-            if ((index.flags & kIndexUnique) && a.key == b.key)
-                problem(t, label + "ein eindeutiger Schlüssel kommt doppelt vor");
         }
         std::map<std::pair<std::uint32_t, std::uint8_t>, const Entry*> byRow;
         for (const Entry& e : entries) {
             if (!byRow.emplace(std::pair{e.page, e.row}, &e).second)
                 problem(t, label + "eine Zeile steht doppelt darin");
         }
+        std::set<Bytes> uniqueKeys;
         for (const Row& row : rows) {
             const RowView view(row.bytes);
             Bytes key;
             bool decoded = true;
             bool allNull = true;
+            bool anyNull = false;
             for (const auto& [number, ascending] : index.columns) {
                 const auto column =
                     std::find_if(t.columns.begin(), t.columns.end(),
@@ -439,7 +439,9 @@ class Checker {
                     allNull = allNull && !view.present(number);
                     continue;
                 }
-                allNull = allNull && std::holds_alternative<std::monostate>(*value);
+                const bool isNull = std::holds_alternative<std::monostate>(*value);
+                allNull = allNull && isNull;
+                anyNull = anyNull || isNull;
                 Column keyColumn;
                 keyColumn.name = column->name;
                 keyColumn.type = column->type;
@@ -454,6 +456,11 @@ class Checker {
                 if (!((index.flags & kIndexIgnoreNulls) && allNull))
                     problem(t, label + "eine Zeile fehlt darin");
                 continue;
+            }
+            // A unique index admits any number of keys with a NULL.
+            if (decoded && !anyNull && (index.flags & kIndexUnique) &&
+                !uniqueKeys.insert(key).second) {
+                problem(t, label + "ein eindeutiger Schlüssel kommt doppelt vor");
             }
             if (decoded && found->second->key != key)
                 problem(t, label + "ein Schlüssel passt nicht zu den Werten seiner Zeile");

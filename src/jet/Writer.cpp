@@ -415,6 +415,7 @@ Bytes encodeRow(const Table& table, const TableShape& shape, const std::vector<V
 struct IndexEntry {
     Bytes key;
     RowPointer row;
+    bool hasNull = false;  // a unique index admits any number of keys with a NULL
     Bytes bytes() const {
         Bytes out = key;
         out.push_back(static_cast<std::uint8_t>(row.page >> 16));
@@ -451,6 +452,7 @@ std::vector<IndexEntry> indexEntries(const Table& table, const Index& index,
             const Column& column = table.columns[keyColumns[k]];
             Value value = values[keyColumns[k]];
             if (column.type == ColumnType::Boolean) value = isPresent({table, column}, value);
+            entry.hasNull = entry.hasNull || std::holds_alternative<std::monostate>(value);
             appendIndexKey(entry.key, column, value, index.columns[k].ascending);
         }
         entries.push_back(std::move(entry));
@@ -460,7 +462,7 @@ std::vector<IndexEntry> indexEntries(const Table& table, const Index& index,
     });
     if (index.unique) {
         for (std::size_t i = 1; i < entries.size(); ++i) {
-            if (entries[i].key == entries[i - 1].key) {
+            if (entries[i].key == entries[i - 1].key && !entries[i].hasNull) {
                 throw FormatError("Der eindeutige Index „" + index.name + "“ der Tabelle „" +
                                   table.name + "“ hätte einen Schlüssel doppelt.");
             }

@@ -454,6 +454,15 @@ TEST(JetWriter, RefusesWhatItCannotWriteAndLeavesTheFileAlone) {
     }
 }
 
+TEST(JetWriter, UniqueIndexAdmitsAnyNumberOfNullKeys) {
+    Database db = planningShapedDatabase(1);
+    db.tables[0].rows[0][1] = Value{};
+    db.tables[0].rows[1][1] = Value{};
+    const std::string path = written(db, "unique-nulls.mdb");
+    expectConsistent(path);
+    expectMdbReaderReads(db, path);
+}
+
 TEST(JetWriter, StructureCheckFindsPlantedFaults) {
     const std::string path = written(planningShapedDatabase(3), "faults.mdb");
     const Bytes good = readBytes(path);
