@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace wevo::cli {
@@ -16,6 +17,11 @@ enum ExitStatus { Ok = 0, ErrorsFound = 1, Unusable = 2 };
 using CommandSetup = std::function<void(CLI::App& app, int& status)>;
 
 std::vector<CommandSetup>& Registry();
+
+// The archive password of this run: WEVO_ARCHIVE_PASSWORD when it is set (a school with a
+// password of its own), else the default of the setting. It never comes from the command line,
+// where other users of the machine could read it.
+std::string ArchivKennwortDesLaufs();
 
 struct RegisterCommand {
     explicit RegisterCommand(CommandSetup setup) { Registry().push_back(std::move(setup)); }

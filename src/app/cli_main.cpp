@@ -1,23 +1,34 @@
 // wevo-cli: the engine without a window, for counselling teachers, administrators and tests.
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
+#include "app/Aufruf.h"
 #include "app/Commands.h"
 #include "app/Version.h"
+#include "planfile/Archiv.h"
 
 namespace wevo::cli {
 std::vector<CommandSetup>& Registry() {
     static std::vector<CommandSetup> commands;
     return commands;
 }
+
+std::string ArchivKennwortDesLaufs() {
+    const char* kennwort = std::getenv("WEVO_ARCHIVE_PASSWORD");
+    return kennwort ? std::string(kennwort) : std::string(StandardArchivKennwort);
+}
+
 }  // namespace wevo::cli
 
 int main(int argc, char** argv) {
     CLI::App app{"WeVO – Laufbahnplanung der gymnasialen Oberstufe, ohne Fenster"};
-    app.set_version_flag("--version", wevo::kProgrammVersion);
+    wevo::cli::SprichDeutsch(app);
+    app.set_version_flag("--version", wevo::kProgrammVersion, "die Programmversion zeigen");
     app.require_subcommand(1);
     int status = wevo::cli::Ok;
     for (auto& setup : wevo::cli::Registry()) setup(app, status);
+    wevo::cli::OrdneUnterbefehle(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

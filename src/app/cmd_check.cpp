@@ -197,8 +197,7 @@ int fuehreAus(const CheckOptionen& o) {
     std::string schulform;
     bool warGepackt = false;
     {
-        Arbeitsplatz ap{std::string(StandardArchivKennwort),
-                        std::string(DatenbankKennwort.Default)};
+        Arbeitsplatz ap{ArchivKennwortDesLaufs(), std::string(DatenbankKennwort.Default)};
         ap.OeffneBeratungsdatei(kopie.pfad(), o.datei);
         for (const auto& hinweis : ap.Hinweise()) std::cerr << "wevo-cli: " << hinweis << '\n';
         schulform = ap.Schulform();
@@ -216,7 +215,7 @@ int fuehreAus(const CheckOptionen& o) {
     }
     if (o.schreiben) {
         // A wrapped file is stored wrapped again, as it came.
-        if (warGepackt) PackeFuerVersand(kopie.pfad(), StandardArchivKennwort);
+        if (warGepackt) PackeFuerVersand(kopie.pfad(), ArchivKennwortDesLaufs());
         kopie.Uebernehmen();
     }
     if (o.json) {
@@ -238,27 +237,29 @@ int fuehreAus(const CheckOptionen& o) {
 const RegisterCommand check([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
         "check",
-        "Check the course plans of a planning file against the enrollment rules, as the window "
-        "does after every change. Exit status: 0 no enrollment errors (group B or S), 1 errors "
-        "found, 2 the file cannot be used. Without --write the file stays unchanged.");
+        "Die Laufbahnplanungen einer Planungsdatei gegen die Belegungsregeln prüfen, wie es das "
+        "Fenster nach jeder Änderung tut. Rückgabewert: 0 keine Belegungsfehler (Gruppe B oder S), "
+        "1 Fehler gefunden, 2 die Datei ist nicht verwendbar. Ohne --write bleibt die Datei "
+        "unverändert.");
     auto o = std::make_shared<CheckOptionen>();
-    cmd->add_option("FILE", o->datei, "the planning file (.wvo)")->required();
+    cmd->add_option("FILE", o->datei, "die Planungsdatei (.wvo)")->required();
     cmd->add_option("--student", o->schueler,
-                    "ID of a student to check (may be repeated); default: every student");
+                    "ID eines zu prüfenden Schülers (mehrfach möglich); ohne Angabe: alle Schüler");
     cmd->add_option("--phase", o->phase,
-                    "part of the plan the check covers: auto (as the plan reaches), E1, E2 (WB "
-                    "only) or G (the whole course)")
+                    "welcher Teil der Planung geprüft wird: auto (so weit die Planung reicht), E1, "
+                    "E2 (nur WB) oder G (die ganze Laufbahn)")
         ->check(CLI::IsMember({"auto", "E1", "E2", "G"}))
         ->capture_default_str();
-    auto* json = cmd->add_flag("--json", o->json, "print the results as JSON");
+    auto* json = cmd->add_flag("--json", o->json, "die Ergebnisse als JSON ausgeben");
     cmd->add_flag("--csv", o->csv,
-                  "print one row per student for a class overview: CSV, separator \";\", UTF-8")
+                  "eine Zeile je Schüler für eine Klassenübersicht ausgeben: CSV, Trennzeichen "
+                  "\";\", UTF-8")
         ->excludes(json);
     cmd->add_flag("--no-bom", o->ohneBom,
-                  "leave out the UTF-8 byte-order mark at the start of the CSV output");
+                  "die UTF-8-Byte-Order-Mark am Anfang der CSV-Ausgabe weglassen");
     cmd->add_flag("--write", o->schreiben,
-                  "store what opening, preparing and checking write (upgrade, added rows, "
-                  "messages, counts, phase), as the window stores it");
+                  "speichern, was Öffnen, Vorbereiten und Prüfen schreiben (Aktualisierung, "
+                  "ergänzte Zeilen, Meldungen, Zählungen, Phase), wie es das Fenster speichert");
     cmd->callback([o, &status] {
         try {
             status = fuehreAus(*o);

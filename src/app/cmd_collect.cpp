@@ -24,7 +24,7 @@ struct CollectOptionen {
 // Takes one returned file into the open collective file; false, with its line, when refused.
 bool NimmAuf(sql::Connection& sammel, const std::string& datei) {
     try {
-        Ruecklaufdatei ruecklauf(datei, StandardArchivKennwort);
+        Ruecklaufdatei ruecklauf(datei, ArchivKennwortDesLaufs());
         const auto u = UebernimmRuecklauf(sammel, ruecklauf.Verbindung());
         std::cout << "Übernommen: " << datei << ": " << u.Schueler << ", " << u.Planzeilen
                   << " Fächer\n";
@@ -41,13 +41,13 @@ int Sammle(const CollectOptionen& o) {
     bool warGepackt = false;
     {
         Planungsdatenbank tdm;
-        const auto geoeffnet = OeffneKopie(tdm, kopie.pfad(), o.datei, StandardArchivKennwort);
+        const auto geoeffnet = OeffneKopie(tdm, kopie.pfad(), o.datei, ArchivKennwortDesLaufs());
         if (geoeffnet.Hinweis) std::cerr << "wevo-cli: " << *geoeffnet.Hinweis << '\n';
         warGepackt = geoeffnet.WarGepackt;
         for (const auto& datei : o.zurueck) uebernommen += NimmAuf(*tdm.Verbindung, datei) ? 1 : 0;
     }
     if (uebernommen > 0) {
-        if (warGepackt) PackeFuerVersand(kopie.pfad(), StandardArchivKennwort);
+        if (warGepackt) PackeFuerVersand(kopie.pfad(), ArchivKennwortDesLaufs());
         kopie.Uebernehmen();
     }
     const auto abgelehnt = static_cast<int>(o.zurueck.size()) - uebernommen;
@@ -58,16 +58,17 @@ int Sammle(const CollectOptionen& o) {
 const RegisterCommand collect([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
         "collect",
-        "Take the plans of returned student files (wrapped or plain) back into the collective "
-        "file: the student is found by GU_ID, else by name, first name and date of birth; plan "
-        "rows by subject key; dates, counts and messages are taken over. Each returned file is "
-        "taken wholly or refused with a line of its own: a file that is no student file, of "
-        "another school, of a student or with a subject the collective file lacks. The returned "
-        "files stay unchanged. Exit status: 0 all taken, 1 some refused (the others are taken), "
-        "2 the collective file cannot be used.");
+        "Die Planungen zurückgegebener Schülerdateien (gepackt oder ungepackt) in die Sammeldatei "
+        "übernehmen: der Schüler wird über GU_ID gefunden, sonst über Name, Vorname und "
+        "Geburtsdatum; die Planungszeilen über das Fachkürzel; Daten, Zählungen und Meldungen "
+        "werden übernommen. Jede zurückgegebene Datei wird ganz übernommen oder mit einer eigenen "
+        "Zeile abgelehnt: eine Datei, die keine Schülerdatei ist, die einer anderen Schule, eines "
+        "Schülers oder mit einem Fach, das der Sammeldatei fehlt. Die zurückgegebenen Dateien "
+        "bleiben unverändert. Rückgabewert: 0 alle übernommen, 1 einige abgelehnt (die anderen "
+        "übernommen), 2 die Sammeldatei ist nicht verwendbar.");
     auto o = std::make_shared<CollectOptionen>();
-    cmd->add_option("COLLECTIVE", o->datei, "the collective planning file (.wvo)")->required();
-    cmd->add_option("RETURNED", o->zurueck, "returned student files (.wvo)")->required();
+    cmd->add_option("COLLECTIVE", o->datei, "die Sammeldatei (.wvo)")->required();
+    cmd->add_option("RETURNED", o->zurueck, "zurückgegebene Schülerdateien (.wvo)")->required();
     cmd->callback([o, &status] {
         try {
             status = Sammle(*o);

@@ -32,18 +32,18 @@ void DruckeJson(const TWevoMessenger& katalog) {
 const RegisterCommand messages([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
         "messages",
-        "Print the message catalogue a school form loads: code, group (B = enrollment, "
-        "S = written courses, I = information), sort key and text of every rule, in catalogue "
-        "order. School form \"WB\" gets the Weiterbildungskolleg edition, every other key the "
-        "general edition.");
+        "Den Meldungskatalog ausgeben, den eine Schulform lädt: Kürzel, Gruppe (B = Belegung, S = "
+        "Schriftlichkeit, I = Information), Sortierung und Text jeder Regel, in der Reihenfolge "
+        "des Katalogs. Die Schulform \"WB\" bekommt die Ausgabe des Weiterbildungskollegs, jedes "
+        "andere Kürzel die allgemeine.");
     auto schulform = std::make_shared<std::string>("GY");
     auto json = std::make_shared<bool>(false);
     cmd->add_option("--school-form", *schulform,
-                    "school-form key as stored in the school data (SchulformKrz)")
+                    "Schulformkürzel, wie es in den Schuldaten steht (SchulformKrz)")
         ->capture_default_str();
     cmd->add_flag("--json", *json,
-                  "print {\"schoolForm\", \"messages\": [{code, group, sortKey, text}]} as JSON "
-                  "instead of one tab-separated line per entry");
+                  "{\"schoolForm\", \"messages\": [{code, group, sortKey, text}]} als JSON "
+                  "ausgeben statt einer durch Tabulatoren getrennten Zeile je Eintrag");
     cmd->callback([schulform, json, &status] {
         TWevoMessenger katalog;
         katalog.LadeKatalog(*schulform);

@@ -19,8 +19,8 @@ struct NewOptions {
 int RunNew(const NewOptions& o) {
     try {
         if (!o.ersetzen && std::filesystem::exists(o.ziel)) {
-            std::cerr << "wevo-cli new: " << o.ziel
-                      << ": the file exists already (--force replaces it)\n";
+            std::cerr << "wevo-cli new: Die Datei \"" << o.ziel
+                      << "\" gibt es schon (--force ersetzt sie).\n";
             return Unusable;
         }
         BaueBeratungsdatei(LiesBeschreibungsdatei(o.beschreibung), o.ziel, o.ersetzen);
@@ -35,11 +35,12 @@ int RunNew(const NewOptions& o) {
 
 const RegisterCommand kNew([](CLI::App& app, int& status) {
     auto options = std::make_shared<NewOptions>();
-    auto* cmd = app.add_subcommand("new", "Build a planning file from a JSON description");
-    cmd->add_option("DESCRIPTION", options->beschreibung, "JSON description (see README.md)")
+    auto* cmd =
+        app.add_subcommand("new", "Eine Planungsdatei aus einer JSON-Beschreibung erzeugen");
+    cmd->add_option("DESCRIPTION", options->beschreibung, "die JSON-Beschreibung (siehe README.md)")
         ->required();
-    cmd->add_option("OUT", options->ziel, "planning file to write (.wvo)")->required();
-    cmd->add_flag("--force", options->ersetzen, "replace OUT when it exists");
+    cmd->add_option("OUT", options->ziel, "die zu schreibende Planungsdatei (.wvo)")->required();
+    cmd->add_flag("--force", options->ersetzen, "OUT ersetzen, wenn es die Datei schon gibt");
     cmd->callback([options, &status] { status = RunNew(*options); });
 });
 

@@ -1,6 +1,7 @@
 // wevo-cli pack: wraps a planning file for sending, as the window does before it hands the file
 // to the mail program: a ZIP archive of the same name with the database as its one,
 // password-protected entry. The database inside is not touched.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -21,14 +22,20 @@ bool IstDatenbank(const std::string& pfad) {
 }
 
 const RegisterCommand pack([](CLI::App& app, int& status) {
-    auto* cmd = app.add_subcommand(
-        "pack",
-        "Wrap a planning file for sending: the file becomes a ZIP archive of the same name "
-        "holding the database under its bare name, encrypted (traditional PKWARE) with the "
-        "archive password. Exit status 0 when wrapped, 2 when the file stays as it was.");
+    auto* cmd =
+        app.add_subcommand("pack",
+                           "Eine Planungsdatei zum Versand packen: die Datei wird ein ZIP-Archiv "
+                           "gleichen Namens, das die Datenbank unter ihrem bloßen Dateinamen "
+                           "enthält, verschlüsselt (traditionelles PKWARE) mit dem Archivkennwort. "
+                           "Rückgabewert 0, wenn gepackt, 2, wenn die Datei bleibt, wie sie war.");
     auto datei = std::make_shared<std::string>();
-    cmd->add_option("FILE", *datei, "the plain planning file (.wvo)")->required();
+    cmd->add_option("FILE", *datei, "die ungepackte Planungsdatei (.wvo)")->required();
     cmd->callback([datei, &status] {
+        if (!std::filesystem::exists(*datei)) {
+            std::cerr << "wevo-cli: Die Datei \"" << *datei << "\" gibt es nicht.\n";
+            status = Unusable;
+            return;
+        }
         if (!IstDatenbank(*datei)) {
             std::cerr << "wevo-cli: Die Datei \"" << *datei
                       << "\" ist keine ungepackte Planungsdatei; sie bleibt, wie sie ist.\n";
@@ -36,7 +43,8 @@ const RegisterCommand pack([](CLI::App& app, int& status) {
             return;
         }
         try {
-            PackeFuerVersand(*datei, StandardArchivKennwort);
+            PackeFuerVersand(*datei, ArchivKennwortDesLaufs());
+            std::cout << "gepackt: " << *datei << '\n';
             status = Ok;
         } catch (const PackFehler& e) {
             std::cerr << "wevo-cli: " << e.what() << '\n';

@@ -45,7 +45,7 @@ void PruefeSchueler(sql::Connection& db, const std::vector<std::int64_t>& gewuen
 int FuehreAus(const PrintOptionen& o) {
     // A wrapped file is unwrapped in a private copy, so the file itself stays as it is.
     Arbeitskopie kopie(o.datei, false);
-    const auto entpackt = EntpackeFallsGepackt(kopie.pfad(), StandardArchivKennwort);
+    const auto entpackt = EntpackeFallsGepackt(kopie.pfad(), ArchivKennwortDesLaufs());
     if (!entpackt.oeffenbar())
         throw DateiAbgelehnt(OeffnenFehler(o.datei, entpackt.meldung).what());
     Wahlbogen bogen;
@@ -75,17 +75,19 @@ int FuehreAus(const PrintOptionen& o) {
 const RegisterCommand print([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
         "print",
-        "Write the choice form (Wahlbogen) of the students of a planning file as a PDF file: one "
-        "page per student, with the counts and hints of the last check run stored in the file "
-        "(no check runs). The file stays unchanged.");
+        "Den Wahlbogen der Schüler einer Planungsdatei als PDF-Datei schreiben: eine Seite je "
+        "Schüler, mit den Zählungen und Hinweisen der letzten Prüfung, die in der Datei "
+        "gespeichert sind (es läuft keine Prüfung). Die Datei bleibt unverändert.");
     auto o = std::make_shared<PrintOptionen>();
-    cmd->add_option("FILE", o->datei, "the planning file (.wvo), plain or wrapped")->required();
-    cmd->add_option("--student", o->schueler,
-                    "ID of a student to print (repeatable); every student when not given");
-    cmd->add_flag("--only-taken", o->nurBelegte,
-                  "list only subjects with a course type in some half-year "
-                  "(\"Nur belegte Fächer zeigen\")");
-    cmd->add_option("--pdf", o->pdf, "the PDF file to write")->required();
+    cmd->add_option("FILE", o->datei, "die Planungsdatei (.wvo), gepackt oder ungepackt")
+        ->required();
+    cmd->add_option(
+        "--student", o->schueler,
+        "ID eines zu druckenden Schülers (mehrfach möglich); ohne Angabe: alle Schüler");
+    cmd->add_flag(
+        "--only-taken", o->nurBelegte,
+        "nur Fächer mit einer Kursart in einem Halbjahr aufführen (\"Nur belegte Fächer zeigen\")");
+    cmd->add_option("--pdf", o->pdf, "die zu schreibende PDF-Datei")->required();
     cmd->callback([o, &status] { status = FuehreAus(*o); });
 });
 

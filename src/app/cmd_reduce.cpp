@@ -21,7 +21,7 @@ struct ReduceOptionen {
 };
 
 std::string Reduziere(const ReduceOptionen& o) {
-    Arbeitsplatz ap{std::string(StandardArchivKennwort), std::string(DatenbankKennwort.Default)};
+    Arbeitsplatz ap{ArchivKennwortDesLaufs(), std::string(DatenbankKennwort.Default)};
     ap.OeffneBeratungsdatei(o.datei);
     EinzeldateiAuftrag auftrag;
     auftrag.SchuelerID = o.schueler;
@@ -34,14 +34,14 @@ std::string Reduziere(const ReduceOptionen& o) {
 const RegisterCommand reduce([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
         "reduce",
-        "Reduce a collective planning file to one student's file: every other student, the "
-        "teacher rows, saved plan copies, points and the mail account are removed, the file is "
-        "compacted and renamed to Name_Vorname_Klasse_Beratungshalbjahr.wvo in its folder. "
-        "Prints the new path. On any failure the collective file stays as it was (exit 2).");
+        "Eine Sammeldatei auf die Datei eines Schülers verkleinern: alle anderen Schüler, die "
+        "Lehrerzeilen, gesicherte Planungskopien, Punkte und das Mailkonto werden entfernt, die "
+        "Datei wird komprimiert und in ihrem Ordner in Name_Vorname_Klasse_Beratungshalbjahr.wvo "
+        "umbenannt. Gibt den neuen Pfad aus. Bei jedem Fehler bleibt die Sammeldatei, wie sie war "
+        "(Rückgabewert 2).");
     auto o = std::make_shared<ReduceOptionen>();
-    cmd->add_option("FILE", o->datei, "the collective planning file (.wvo)")->required();
-    cmd->add_option("--student", o->schueler, "ID of the student whose file it becomes")
-        ->required();
+    cmd->add_option("FILE", o->datei, "die Sammeldatei (.wvo)")->required();
+    cmd->add_option("--student", o->schueler, "ID des Schülers, dessen Datei es wird")->required();
     cmd->callback([o, &status] {
         try {
             std::cout << std::filesystem::absolute(Reduziere(*o)).string() << '\n';

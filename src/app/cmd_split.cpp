@@ -51,7 +51,7 @@ int SprachfolgemodusVon(const Text& schulnr) {
 // reads what the split needs from it.
 Sammelinhalt LiesSammeldatei(const std::string& original, const std::string& kopie) {
     Planungsdatenbank tdm;
-    const auto geoeffnet = OeffneKopie(tdm, kopie, original, StandardArchivKennwort);
+    const auto geoeffnet = OeffneKopie(tdm, kopie, original, ArchivKennwortDesLaufs());
     if (geoeffnet.Hinweis) std::cerr << "wevo-cli: " << *geoeffnet.Hinweis << '\n';
     auto& db = *tdm.Verbindung;
     const auto schule = LiesSchuldaten(db);
@@ -116,7 +116,7 @@ int Teile(const SplitOptionen& o) {
             auftrag.LehrerEMail = o.lehrerEMail;
             auftrag.ErstesAenderbaresHalbjahr = o.erstesHalbjahr;
             geschrieben.push_back(ErzeugeSchuelerdatei(kopie.pfad(), ordner, auftrag));
-            if (o.packen) PackeFuerVersand(geschrieben.back(), StandardArchivKennwort);
+            if (o.packen) PackeFuerVersand(geschrieben.back(), ArchivKennwortDesLaufs());
         }
     } catch (...) {
         std::error_code ec;
@@ -128,29 +128,31 @@ int Teile(const SplitOptionen& o) {
 }
 
 const RegisterCommand split([](CLI::App& app, int& status) {
-    auto* cmd = app.add_subcommand(
-        "split",
-        "Make one student file per student of a collective planning file, each reduced as the "
-        "window reduces the file for a student (only his rows, no teacher rows, saved copies, "
-        "points or mail account; compacted) and named Name_Vorname_Klasse_Beratungshalbjahr.wvo. "
-        "Prints the new paths. The collective file stays unchanged; on any failure no student "
-        "file is left (exit 2).");
+    auto* cmd =
+        app.add_subcommand("split",
+                           "Aus einer Sammeldatei eine Schülerdatei je Schüler erzeugen, jede "
+                           "verkleinert, wie das Fenster die Datei für einen Schüler verkleinert "
+                           "(nur seine Zeilen, keine Lehrerzeilen, gesicherten Kopien, Punkte oder "
+                           "Mailkonto; komprimiert), und Name_Vorname_Klasse_Beratungshalbjahr.wvo "
+                           "benannt. Gibt die neuen Pfade aus. Die Sammeldatei bleibt unverändert; "
+                           "bei jedem Fehler bleibt keine Schülerdatei zurück (Rückgabewert 2).");
     auto o = std::make_shared<SplitOptionen>();
-    cmd->add_option("COLLECTIVE", o->datei, "the collective planning file (.wvo)")->required();
-    cmd->add_option("--out", o->ordner, "folder for the student files (made when missing)")
+    cmd->add_option("COLLECTIVE", o->datei, "die Sammeldatei (.wvo)")->required();
+    cmd->add_option("--out", o->ordner,
+                    "Ordner für die Schülerdateien (wird angelegt, wenn er fehlt)")
         ->required();
     cmd->add_option("--teacher-mail", o->lehrerEMail,
-                    "the counselling teacher's address the student files send back to; default: "
-                    "the address the collective file holds");
+                    "die Adresse des Beratungslehrers, an die die Schülerdateien zurückgehen; ohne "
+                    "Angabe: die Adresse in der Sammeldatei");
     cmd->add_option("--first-half-year", o->erstesHalbjahr,
-                    "first half-year the students may change: 1 = EF.1 … 6 = Q2.2")
+                    "erstes Halbjahr, das die Schüler ändern dürfen: 1 = EF.1 … 6 = Q2.2")
         ->check(CLI::Range(1, 6))
         ->capture_default_str();
     cmd->add_option("--language-mode", o->sprachfolgemodus,
-                    "language-sequence mode of the student files: 0 free, 1 locked, 2 decided when "
-                    "the student opens his file; default: the collective file's mode")
+                    "Sprachenfolgemodus der Schülerdateien: 0 frei, 1 festgelegt, 2 entschieden, "
+                    "wenn der Schüler seine Datei öffnet; ohne Angabe: der Modus der Sammeldatei")
         ->check(CLI::Range(0, 2));
-    cmd->add_flag("--pack", o->packen, "wrap each student file for sending");
+    cmd->add_flag("--pack", o->packen, "jede Schülerdatei zum Versand packen");
     cmd->callback([o, &status] {
         try {
             status = Teile(*o);

@@ -13,14 +13,14 @@ namespace {
 const RegisterCommand unpack([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
         "unpack",
-        "Unwrap a planning file that was wrapped for sending (a ZIP archive with the database "
-        "as its one password-protected entry) into the plain database in place. A plain file "
-        "stays as it is. Exit status 0 when the file is plain now, 2 when the archive is "
-        "refused; a refused archive is left unchanged.");
+        "Eine zum Versand gepackte Planungsdatei (ein ZIP-Archiv mit der Datenbank als einzigem, "
+        "kennwortgeschütztem Eintrag) an ihrem Ort in die ungepackte Datenbank auspacken. Eine "
+        "ungepackte Datei bleibt, wie sie ist. Rückgabewert 0, wenn die Datei nun ungepackt ist, "
+        "2, wenn das Archiv abgelehnt wird; ein abgelehntes Archiv bleibt unverändert.");
     auto datei = std::make_shared<std::string>();
-    cmd->add_option("FILE", *datei, "the planning file (.wvo)")->required();
+    cmd->add_option("FILE", *datei, "die Planungsdatei (.wvo)")->required();
     cmd->callback([datei, &status] {
-        const auto ergebnis = EntpackeFallsGepackt(*datei, StandardArchivKennwort);
+        const auto ergebnis = EntpackeFallsGepackt(*datei, ArchivKennwortDesLaufs());
         if (!ergebnis.oeffenbar()) {
             std::cerr << "wevo-cli: " << *datei << ": " << ergebnis.meldung << '\n';
             status = Unusable;

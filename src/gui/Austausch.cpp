@@ -68,8 +68,7 @@ bool Hauptfenster::WaehleEigenenSchueler() {
 }
 
 void Hauptfenster::ZeichneWahlbogen(QPagedPaintDevice& geraet) {
-    DruckeWahlbogen(ap_.Verbindung(), {ap_.AktuelleSchuelerID()}, !nurBelegte_->isChecked(),
-                    geraet);
+    wevo::ZeichneWahlbogen(geraet, ap_.WahlbogenDesSchuelers(!nurBelegte_->isChecked()));
 }
 
 void Hauptfenster::Drucken() {

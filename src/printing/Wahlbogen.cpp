@@ -280,11 +280,6 @@ void ZeichneWahlbogen(QPagedPaintDevice& geraet, const Wahlbogen& bogen, const Q
     b.Seitenfuss();
 }
 
-void DruckeWahlbogen(sql::Connection& db, const std::vector<std::int64_t>& schuelerIds,
-                     bool alleFaecher, QPagedPaintDevice& geraet, const QDateTime& jetzt) {
-    ZeichneWahlbogen(geraet, LiesWahlbogen(db, schuelerIds, alleFaecher), jetzt);
-}
-
 void SchreibeWahlbogenPdf(const Wahlbogen& bogen, const std::string& pdfPfad,
                           const QDateTime& jetzt) {
     namespace fs = std::filesystem;

@@ -1,13 +1,13 @@
 #pragma once
 // The choice form laid out in millimetres on an A4 page: one layout routine for the preview,
-// the printer and PDF files.
+// the printer and PDF files, painted from the form's data it is handed.
 
 #include <QDateTime>
 #include <QPagedPaintDevice>
 #include <string>
 #include <vector>
 
-#include "printing/WahlbogenDaten.h"
+#include "database/WahlbogenDaten.h"
 
 namespace wevo {
 
@@ -16,13 +16,6 @@ namespace wevo {
 // is the date and time in the page footer.
 void ZeichneWahlbogen(QPagedPaintDevice& geraet, const Wahlbogen& bogen,
                       const QDateTime& jetzt = QDateTime::currentDateTime());
-
-// The form of the given students read from the open planning database and painted onto the
-// device (the window's preview hands its printer here). Without `alleFaecher` ("Nur belegte
-// Fächer zeigen") only subjects with a course type are listed.
-void DruckeWahlbogen(sql::Connection& db, const std::vector<std::int64_t>& schuelerIds,
-                     bool alleFaecher, QPagedPaintDevice& geraet,
-                     const QDateTime& jetzt = QDateTime::currentDateTime());
 
 // Writes the form as a PDF file, beside the target first and renamed over it at the end, so a
 // failure leaves no half-written file. Needs a QGuiApplication. Throws std::runtime_error.

@@ -43,6 +43,10 @@ Arbeitsplatz::Arbeitsplatz(std::string archivKennwort, std::string datenbankKenn
 
 Arbeitsplatz::~Arbeitsplatz() = default;
 
+Wahlbogen Arbeitsplatz::WahlbogenDesSchuelers(bool alleFaecher) {
+    return LiesWahlbogen(Verbindung(), {aktuelleSchuelerId_}, alleFaecher);
+}
+
 PlanModul& Arbeitsplatz::DM() {
     if (!dm_) throw std::logic_error("no planning file is open");
     return *dm_;

@@ -12,6 +12,7 @@
 #include "database/MasterData.h"
 #include "database/PlanModul.h"
 #include "database/Planungsdatenbank.h"
+#include "database/WahlbogenDaten.h"
 #include "regulations/Messenger.h"
 #include "regulations/Vocabulary.h"
 #include "sql/Connection.h"
@@ -61,6 +62,10 @@ class Arbeitsplatz {
     PruefErgebnis PruefeLaufbahn();
     // The checker of the open file, as the last check run left it.
     const TAbiturBelegPruefer& Pruefer() const;
+
+    // The choice form of the shown student as the last check run stored it; without
+    // `alleFaecher` only subjects with a course type.
+    Wahlbogen WahlbogenDesSchuelers(bool alleFaecher);
 
     PlanModul& DM();
     sql::Connection& Verbindung();

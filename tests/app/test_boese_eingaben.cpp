@@ -16,6 +16,7 @@
 #include "Programmlauf.h"
 #include "database/Description.h"
 #include "sql/Connection.h"
+#include "support/Beschreibungen.h"
 #include "support/PlanningFiles.h"
 
 namespace fs = std::filesystem;
@@ -30,7 +31,7 @@ using wevo::test::Q;
 using wevo::test::runSql;
 
 nlohmann::json Demo() {
-    return wevo::LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/gymnasium.json");
+    return wevo::test::Demobeschreibung("gymnasium");
 }
 
 // The message of a run that refused its file: exit status 2, nothing on stdout, one line on

@@ -2,7 +2,6 @@
 // writes it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "database/Description.h"
 #include "planfile/Archiv.h"
 #include "sql/Connection.h"
+#include "support/Beschreibungen.h"
 
 namespace fs = std::filesystem;
 
@@ -31,25 +31,15 @@ Lauf Pruefe(const std::string& argumente) {
 
 class CheckBefehl : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("wevo-check-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path Demo(const std::string& name) {
         const auto ziel = dir_ / (name + ".wvo");
-        wevo::BaueBeratungsdatei(
-            wevo::LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/" + name + ".json"),
-            ziel.string());
+        wevo::test::BaueDemodatei(name, ziel.string());
         return ziel;
     }
     static std::string Q(const fs::path& p) { return wevo::test::Q(p); }
 
-    fs::path dir_;
+    wevo::test::TempDir tmp_;
+    const fs::path dir_ = tmp_.path();
 };
 
 }  // namespace

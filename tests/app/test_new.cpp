@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -45,12 +44,8 @@ std::map<std::string, std::vector<std::string>> Spalten(wevo::sql::Connection& d
 
 class NewCommand : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("wevo-new-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    wevo::test::TempDir tmp_;
+    const fs::path dir_ = tmp_.path();
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -52,11 +51,7 @@ class Drucken : public ::testing::Test {
         if (Fuehre("command -v pdftotext && command -v pdfinfo").status != 0) {
             GTEST_SKIP() << "poppler-utils missing";
         }
-        ordner_ = fs::temp_directory_path() / ("wevo-druck-" + std::to_string(::getpid()));
-        fs::remove_all(ordner_);
-        fs::create_directories(ordner_);
     }
-    void TearDown() override { fs::remove_all(ordner_); }
 
     // A demo file with the results of a check run stored in it.
     fs::path Demo(const std::string& name) {
@@ -67,7 +62,8 @@ class Drucken : public ::testing::Test {
         return ziel;
     }
 
-    fs::path ordner_;
+    wevo::test::TempDir tmp_;
+    const fs::path ordner_ = tmp_.path();
 };
 
 }  // namespace

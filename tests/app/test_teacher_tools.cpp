@@ -2,7 +2,6 @@
 // files, plan in one of them as the window does, collect the returned files, look at the class.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -25,6 +24,7 @@
 #include "supplementary/NMFachKombi.h"
 #include "supplementary/Schulprofil.h"
 #include "supplementary/SprachenfolgenPruefer.h"
+#include "support/Beschreibungen.h"
 #include "support/PlanningFiles.h"
 
 namespace fs = std::filesystem;
@@ -105,17 +105,9 @@ std::vector<std::vector<std::string>> LiesCsv(const std::string& text) {
 class Beratungslehrer : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("wevo-teacher-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         sammel_ = dir_ / "jahrgang.wvo";
-        BaueBeratungsdatei(
-            LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/gymnasium-sammeldatei.json"),
-            sammel_.string());
+        test::BaueDemodatei("gymnasium-sammeldatei", sammel_.string());
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // The students of the collective file: ID → name of the student file.
     std::map<std::int64_t, std::string> Schuelerdateien() {
@@ -142,7 +134,9 @@ class Beratungslehrer : public ::testing::Test {
         return aus;
     }
 
-    fs::path dir_, sammel_;
+    wevo::test::TempDir tmp_;
+    const fs::path dir_ = tmp_.path();
+    fs::path sammel_;
 };
 
 TEST_F(Beratungslehrer, SplitMakesEveryStudentsReducedFileAndOnlyReadsTheCollectiveFile) {

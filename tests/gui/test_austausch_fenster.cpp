@@ -27,6 +27,7 @@
 #include "gui/Hauptfenster.h"
 #include "gui/SchuelerAuswahl.h"
 #include "settings/Settings.h"
+#include "support/Beschreibungen.h"
 #include "support/Files.h"
 
 namespace fs = std::filesystem;
@@ -49,9 +50,7 @@ fs::path demoOrdner() {
         fs::remove_all(o);
         fs::create_directories(o);
         for (const char* name : {"gymnasium", "gymnasium-sammeldatei"}) {
-            BaueBeratungsdatei(
-                LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/" + name + ".json"),
-                (o / (std::string(name) + ".vorlage")).string());
+            test::BaueDemodatei(name, (o / (std::string(name) + ".vorlage")).string());
         }
         return o;
     }();

@@ -21,6 +21,7 @@
 #include "gui/Hauptfenster.h"
 #include "gui/Hochschreiben.h"
 #include "gui/PlanGrid.h"
+#include "support/Beschreibungen.h"
 
 // Readable failures.
 void PrintTo(const QString& s, std::ostream* os) {
@@ -65,10 +66,7 @@ fs::path demoOrdner() {
         const auto o = ordnerDesLaufs();
         fs::create_directories(o);
         for (const char* name : {"gymnasium", "weiterbildungskolleg"}) {
-            const auto ziel = o / (std::string(name) + ".wvo");
-            const auto befehl = std::string(WEVO_CLI) + " new " + WEVO_DATA_DIR + "/demo/" + name +
-                                ".json " + ziel.string() + " >/dev/null";
-            if (std::system(befehl.c_str()) != 0) throw std::runtime_error("wevo-cli new failed");
+            test::BaueDemodatei(name, (o / (std::string(name) + ".wvo")).string());
         }
         return o;
     }();

@@ -16,19 +16,14 @@
 #include "gui/Hauptfenster.h"
 #include "gui/PlanGrid.h"
 #include "settings/Settings.h"
+#include "support/Beschreibungen.h"
+#include "support/PlanningFiles.h"
 
 namespace fs = std::filesystem;
 using namespace wevo;
 using namespace wevo::gui;
 
 namespace {
-
-std::string alsText(const sql::Value& v) {
-    if (const auto* s = std::get_if<std::string>(&v)) return "'" + *s + "'";
-    if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-    if (const auto* d = std::get_if<double>(&v)) return std::to_string(*d);
-    return "NULL";
-}
 
 class RueckgaengigFensterTest : public ::testing::Test {
   protected:
@@ -37,9 +32,7 @@ class RueckgaengigFensterTest : public ::testing::Test {
         datei_ = fs::temp_directory_path() /
                  ("wevo-rueckgaengig-fenster-" + std::to_string(::getpid()) + ".wvo");
         fs::remove(datei_);
-        BaueBeratungsdatei(
-            LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/gymnasium.json"),
-            datei_.string());
+        test::BaueDemodatei("gymnasium", datei_.string());
         MessageBox::nimmGezeigteTexte();
         fenster_ = std::make_unique<Hauptfenster>(einstellungen_);
         fenster_->Jetzt = [this] { return jetzt_; };
@@ -58,19 +51,11 @@ class RueckgaengigFensterTest : public ::testing::Test {
     // Every column of every stored plan row.
     std::vector<std::string> gespeichertePlanzeilen() const {
         sql::Connection db(datei_.string(), sql::OpenMode::ReadOnly);
-        std::vector<std::string> zeilen;
-        auto q = db.query("select * from ABP_SchuelerFaecher order by ID");
-        while (q.next()) {
-            std::string zeile;
-            for (int i = 0; i < q.columnCount(); ++i)
-                zeile += q.columnName(i) + "=" + alsText(q.value(i)) + " ";
-            zeilen.push_back(zeile);
-        }
-        return zeilen;
+        return test::rowsOf(db, "ABP_SchuelerFaecher");
     }
     std::string zeitstempel() const {
         sql::Connection db(datei_.string(), sql::OpenMode::ReadOnly);
-        return alsText(db.scalar("select Zeitstempel from ABP_Schueler"));
+        return test::asSqlText(db.scalar("select Zeitstempel from ABP_Schueler"));
     }
     // What the grid shows, every cell of every row.
     std::vector<std::string> angezeigt() const {

@@ -30,6 +30,7 @@
 #include "gui/PlanGrid.h"
 #include "gui/SchuelerAuswahl.h"
 #include "settings/Settings.h"
+#include "support/Beschreibungen.h"
 
 namespace fs = std::filesystem;
 using namespace wevo;
@@ -62,9 +63,7 @@ class Rundgang : public ::testing::Test {
 
     fs::path demo(const char* name) {
         const auto ziel = ordner_ / (std::string(name) + ".wvo");
-        BaueBeratungsdatei(
-            LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/" + name + ".json"),
-            ziel.string());
+        test::BaueDemodatei(name, ziel.string());
         return ziel;
     }
 

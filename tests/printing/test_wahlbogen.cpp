@@ -13,7 +13,7 @@
 
 #include "database/Description.h"
 #include "printing/Wahlbogen.h"
-#include "printing/WahlbogenDaten.h"
+#include "database/WahlbogenDaten.h"
 
 using namespace wevo;
 namespace fs = std::filesystem;

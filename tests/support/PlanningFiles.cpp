@@ -101,4 +101,23 @@ std::string textOf(sql::Connection& db, const std::string& sql) {
     return asText(db.scalar(sql));
 }
 
+std::string asSqlText(const sql::Value& v) {
+    if (const auto* s = std::get_if<std::string>(&v)) return "'" + *s + "'";
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+    if (const auto* d = std::get_if<double>(&v)) return std::to_string(*d);
+    return "NULL";
+}
+
+std::vector<std::string> rowsOf(sql::Connection& db, const std::string& table) {
+    std::vector<std::string> zeilen;
+    auto q = db.query("select * from " + table + " order by ID");
+    while (q.next()) {
+        std::string zeile;
+        for (int i = 0; i < q.columnCount(); ++i)
+            zeile += q.columnName(i) + "=" + asSqlText(q.value(i)) + " ";
+        zeilen.push_back(zeile);
+    }
+    return zeilen;
+}
+
 }  // namespace wevo::test

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "sql/Connection.h"
 #include "support/Files.h"
@@ -30,5 +31,9 @@ std::map<std::string, std::map<std::string, std::string>> schemaOf(sql::Connecti
 std::string asText(const sql::Value& v);
 // The first value of the statement's first row as text.
 std::string textOf(sql::Connection& db, const std::string& sql);
+// A value as SQL writes it: 'text', a number, NULL (an empty text and NULL differ).
+std::string asSqlText(const sql::Value& v);
+// Every column of every row of the table, one text a row ("ID=1 Name='Muster' …"), in ID order.
+std::vector<std::string> rowsOf(sql::Connection& db, const std::string& table);
 
 }  // namespace wevo::test

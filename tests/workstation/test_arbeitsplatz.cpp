@@ -10,6 +10,7 @@
 #include "database/Description.h"
 #include "planfile/Archiv.h"
 #include "regulations/StoredMessages.h"
+#include "support/Beschreibungen.h"
 #include "workstation/Arbeitsplatz.h"
 
 namespace fs = std::filesystem;
@@ -23,9 +24,7 @@ class ArbeitsplatzTest : public ::testing::Test {
         datei_ = fs::temp_directory_path() /
                  ("wevo-arbeitsplatz-" + std::to_string(::getpid()) + ".wvo");
         fs::remove(datei_);
-        BaueBeratungsdatei(
-            LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/gymnasium.json"),
-            datei_.string());
+        test::BaueDemodatei("gymnasium", datei_.string());
     }
     void TearDown() override { fs::remove(datei_); }
 

@@ -13,6 +13,7 @@
 
 #include "database/Description.h"
 #include "planfile/Archiv.h"
+#include "support/Beschreibungen.h"
 #include "support/PlanningFiles.h"
 #include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
@@ -59,9 +60,7 @@ std::string Zufallsbytes(std::size_t n) {
 class BoeseDateien : public ::testing::Test {
   protected:
     void SetUp() override {
-        BaueBeratungsdatei(
-            LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/gymnasium.json"),
-            heil_.string());
+        test::BaueDemodatei("gymnasium", heil_.string());
         fs::copy_file(heil_, datei_);
     }
 

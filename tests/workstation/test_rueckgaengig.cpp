@@ -7,6 +7,8 @@
 
 #include "database/Description.h"
 #include "planfile/Archiv.h"
+#include "support/Beschreibungen.h"
+#include "support/PlanningFiles.h"
 #include "workstation/Arbeitsplatz.h"
 #include "workstation/Kursartwahl.h"
 #include "workstation/Rueckgaengig.h"
@@ -16,28 +18,13 @@ using namespace wevo;
 
 namespace {
 
-std::string alsText(const sql::Value& v) {
-    if (const auto* s = std::get_if<std::string>(&v)) return "'" + *s + "'";
-    if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-    if (const auto* d = std::get_if<double>(&v)) return std::to_string(*d);
-    return "NULL";
-}
-
 // Every column of every stored plan row, one text per row, in key order.
 std::vector<std::string> gespeichertePlanzeilen(sql::Connection& db) {
-    std::vector<std::string> zeilen;
-    auto q = db.query("select * from ABP_SchuelerFaecher order by ID");
-    while (q.next()) {
-        std::string zeile;
-        for (int i = 0; i < q.columnCount(); ++i)
-            zeile += q.columnName(i) + "=" + alsText(q.value(i)) + " ";
-        zeilen.push_back(zeile);
-    }
-    return zeilen;
+    return test::rowsOf(db, "ABP_SchuelerFaecher");
 }
 
 std::string schuelerFeld(sql::Connection& db, const std::string& spalte) {
-    return alsText(db.scalar("select " + spalte + " from ABP_Schueler where ID=1"));
+    return test::asSqlText(db.scalar("select " + spalte + " from ABP_Schueler where ID=1"));
 }
 
 class RueckgaengigTest : public ::testing::Test {
@@ -46,9 +33,7 @@ class RueckgaengigTest : public ::testing::Test {
         datei_ = fs::temp_directory_path() /
                  ("wevo-rueckgaengig-" + std::to_string(::getpid()) + ".wvo");
         fs::remove(datei_);
-        BaueBeratungsdatei(
-            LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/gymnasium.json"),
-            datei_.string());
+        test::BaueDemodatei("gymnasium", datei_.string());
         {
             sql::Connection db(datei_.string());
             db.execute("update ABP_Schueler set Zulassung='J'");

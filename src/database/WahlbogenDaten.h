@@ -1,8 +1,8 @@
 #pragma once
 // The data of the choice form ("Wahlbogen"): the school lines, and for each student his record,
 // the subject rows of his plan, the hints of his last check and the number of its errors, with
-// the texts the form calculates from them. Read from the open planning database; the form shows
-// what the last check run stored and runs no check itself.
+// the texts the form calculates from them. Read from the open planning database and handed to
+// printing as a value; the form shows what the last check run stored and runs no check itself.
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "printing/WahlbogenDaten.h"
+#include "database/WahlbogenDaten.h"
 
 #include <cctype>
 
