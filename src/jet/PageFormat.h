@@ -72,7 +72,7 @@ inline constexpr std::uint8_t kColumnAutoNumber = 0x04;
 
 // Index definitions.
 inline constexpr std::uint8_t kAscending = 0x01;
-inline constexpr std::uint8_t kDescending = 0x02;
+inline constexpr std::uint8_t kDescending = 0x00;
 inline constexpr std::uint8_t kIndexUnique = 0x01;
 inline constexpr std::uint8_t kIndexIgnoreNulls = 0x02;
 inline constexpr std::uint8_t kIndexRequired = 0x08;
