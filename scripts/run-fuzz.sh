@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (build-fuzz/) and runs each for SECONDS (default 20),
-# all three at once, on a temporary copy of its committed corpus (tests/fuzz/corpus/<target>/),
+# all at once, on a temporary copy of its committed corpus (tests/fuzz/corpus/<target>/),
 # so the committed seeds do not grow. Exit status 1 when any target reports a crash, a leak, a
 # sanitizer finding or a hang; the inputs are kept in build-fuzz/fuzz-findings/<target>/.
 #   scripts/run-fuzz.sh [SECONDS]
@@ -10,7 +10,7 @@ SECONDS_PER_TARGET=${1:-20}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD="$ROOT/build-fuzz"
 FINDINGS="$BUILD/fuzz-findings"
-TARGETS=(fuzz_description fuzz_open fuzz_unwrap)
+TARGETS=(fuzz_description fuzz_open fuzz_unwrap fuzz_jet)
 
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DWEVO_BUILD_FUZZ=ON \
   -DWEVO_BUILD_GUI=OFF -DWEVO_BUILD_TESTS=OFF -DWEVO_BUILD_BENCH=OFF >/dev/null

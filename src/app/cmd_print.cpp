@@ -9,6 +9,7 @@
 
 #include "app/Commands.h"
 #include "planfile/Archiv.h"
+#include "planfile/Dateiart.h"
 #include "printing/Wahlbogen.h"
 #include "sql/Connection.h"
 #include "workstation/Arbeitskopie.h"
@@ -22,6 +23,7 @@ struct PrintOptionen {
     std::vector<std::int64_t> schueler;
     bool nurBelegte = false;
     std::string pdf;
+    bool ersetzen = false;
 };
 
 std::vector<std::int64_t> AlleSchueler(sql::Connection& db) {
@@ -42,7 +44,25 @@ void PruefeSchueler(sql::Connection& db, const std::vector<std::int64_t>& gewuen
     }
 }
 
+// The PDF never goes over a planning file — the one printed or any other, which a mistyped name
+// would destroy — and over another existing file only with --force.
+void PruefeZiel(const PrintOptionen& o) {
+    std::error_code fehler;
+    if (!std::filesystem::exists(o.pdf, fehler)) return;
+    if (std::filesystem::equivalent(o.pdf, o.datei, fehler) ||
+        DateiartDer(o.pdf) != Dateiart::Andere) {
+        throw std::invalid_argument(
+            "Die Datei \"" + o.pdf +
+            "\" ist eine Planungsdatei; der Wahlbogen wird nicht über sie geschrieben.");
+    }
+    if (!o.ersetzen) {
+        throw std::invalid_argument("Die Datei \"" + o.pdf +
+                                    "\" gibt es schon (--force ersetzt sie).");
+    }
+}
+
 int FuehreAus(const PrintOptionen& o) {
+    PruefeZiel(o);
     // A wrapped file is unwrapped in a private copy, so the file itself stays as it is.
     Arbeitskopie kopie(o.datei, false);
     const auto entpackt = EntpackeFallsGepackt(kopie.pfad(), ArchivKennwortDesLaufs());
@@ -88,6 +108,8 @@ const RegisterCommand print([](CLI::App& app, int& status) {
         "--only-taken", o->nurBelegte,
         "nur Fächer mit einer Kursart in einem Halbjahr aufführen (\"Nur belegte Fächer zeigen\")");
     cmd->add_option("--pdf", o->pdf, "die zu schreibende PDF-Datei")->required();
+    cmd->add_flag("--force", o->ersetzen,
+                  "eine vorhandene PDF-Datei ersetzen (nie eine Planungsdatei)");
     cmd->callback([o, &status] { status = FuehreAus(*o); });
 });
 

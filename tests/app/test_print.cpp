@@ -22,6 +22,7 @@ using wevo::test::fileBytes;
 using wevo::test::Fuehre;
 using wevo::test::Lauf;
 using wevo::test::Q;
+using wevo::test::writeFile;
 
 std::string OhneUmbrueche(const std::string& text) {
     return std::regex_replace(text, std::regex("\\s+"), " ");
@@ -154,7 +155,8 @@ TEST_F(Drucken, OnePagePerStudentAndTheSubjectFilter) {
     ASSERT_EQ(Cli("print " + Q(sammel) + " --pdf " + Q(pdf)).status, 0);
     EXPECT_EQ(Seiten(pdf), std::stoi(schueler));
 
-    ASSERT_EQ(Cli("print " + Q(sammel) + " --student " + id + " --pdf " + Q(pdf)).status, 0);
+    ASSERT_EQ(Cli("print " + Q(sammel) + " --student " + id + " --force --pdf " + Q(pdf)).status,
+              0);
     EXPECT_EQ(Seiten(pdf), 1);
     auto text = PdfText(pdf);
     EXPECT_NE(text.find("Becker, Jonas"), std::string::npos);
@@ -162,7 +164,9 @@ TEST_F(Drucken, OnePagePerStudentAndTheSubjectFilter) {
     EXPECT_NE(text.find("Französisch"), std::string::npos);  // not taken by Jonas
 
     ASSERT_EQ(
-        Cli("print " + Q(sammel) + " --student " + id + " --only-taken --pdf " + Q(pdf)).status, 0);
+        Cli("print " + Q(sammel) + " --student " + id + " --only-taken --force --pdf " + Q(pdf))
+            .status,
+        0);
     text = PdfText(pdf);
     EXPECT_EQ(text.find("Französisch"), std::string::npos);
     EXPECT_NE(text.find("Latein 7"), std::string::npos);
@@ -170,6 +174,29 @@ TEST_F(Drucken, OnePagePerStudentAndTheSubjectFilter) {
     fs::remove(pdf);
     EXPECT_EQ(Cli("print " + Q(sammel) + " --student 999 --pdf " + Q(pdf)).status, 2);
     EXPECT_FALSE(fs::exists(pdf));
+}
+
+TEST_F(Drucken, AnExistingFileIsReplacedOnlyWithForceAndAPlanningFileNever) {
+    const auto datei = Demo("gymnasium");
+    const auto andere = Demo("gesamtschule");
+    const auto pdf = ordner_ / "bogen.pdf";
+    writeFile(pdf, "alter Bogen");
+
+    const auto ohne = Cli("print " + Q(datei) + " --pdf " + Q(pdf));
+    EXPECT_EQ(ohne.status, 2);
+    EXPECT_NE(ohne.fehler.find("gibt es schon (--force ersetzt sie)"), std::string::npos);
+    EXPECT_EQ(fileBytes(pdf), "alter Bogen");
+    ASSERT_EQ(Cli("print " + Q(datei) + " --force --pdf " + Q(pdf)).status, 0);
+    EXPECT_EQ(fileBytes(pdf).rfind("%PDF", 0), 0u);
+
+    for (const auto& plan : {datei, andere}) {
+        SCOPED_TRACE(plan.filename().string());
+        const auto vorher = fileBytes(plan);
+        const auto lauf = Cli("print " + Q(datei) + " --force --pdf " + Q(plan));
+        EXPECT_EQ(lauf.status, 2);
+        EXPECT_NE(lauf.fehler.find("ist eine Planungsdatei"), std::string::npos) << lauf.fehler;
+        EXPECT_TRUE(fileBytes(plan) == vorher);
+    }
 }
 
 TEST_F(Drucken, AWrappedFileOfAWeiterbildungskollegPrintsWithoutGuardianAndStaysWrapped) {
