@@ -15,6 +15,7 @@
 #include "PlanningShaped.h"
 #include "jet/IndexKey.h"
 #include "jet/PageFormat.h"
+#include "jet/Reader.h"
 #include "jet/StructureCheck.h"
 #include "jet/ValueText.h"
 #include "jet/Writer.h"
@@ -241,6 +242,27 @@ void expectMdbToolsRead(const Database& db, const std::string& path) {
     }
 }
 
+// Our reader gives back exactly the values written (the fixtures hold them in the reader's
+// forms: Yes/No never NULL, Single values that a float holds exactly, Decimals in the column's
+// scale).
+void expectOurReaderReads(const Database& db, const std::string& path) {
+    const Database read = readFile(path);
+    EXPECT_EQ(read.password, db.password);
+    EXPECT_EQ(read.created, db.created);
+    ASSERT_EQ(read.tables.size(), db.tables.size());
+    for (std::size_t t = 0; t < db.tables.size(); ++t) {
+        SCOPED_TRACE(db.tables[t].name);
+        EXPECT_EQ(read.tables[t].name, db.tables[t].name);
+        ASSERT_EQ(read.tables[t].columns.size(), db.tables[t].columns.size());
+        for (std::size_t c = 0; c < db.tables[t].columns.size(); ++c) {
+            EXPECT_EQ(read.tables[t].columns[c].name, db.tables[t].columns[c].name);
+            EXPECT_EQ(read.tables[t].columns[c].type, db.tables[t].columns[c].type);
+        }
+        EXPECT_EQ(read.tables[t].indexes.size(), db.tables[t].indexes.size());
+        EXPECT_EQ(read.tables[t].rows, db.tables[t].rows);
+    }
+}
+
 void expectConsistent(const std::string& path) {
     EXPECT_EQ(structureProblems(readBytes(path)), std::vector<std::string>{});
     int status = 0;
@@ -281,15 +303,15 @@ Database everyType() {
     std::string longMemo;
     for (int i = 0; i < 5000; ++i) longMemo += "Zeile " + std::to_string(i) + " äöü ";
     t.rows = {
-        {std::int64_t{1}, true, std::int64_t{255}, std::int64_t{-32768}, Money{35000}, 0.1, -1e300,
+        {std::int64_t{1}, true, std::int64_t{255}, std::int64_t{-32768}, Money{35000}, 0.5, -1e300,
          DateTime{36526.75}, Bytes{0, 1, 2, 255}, std::string("Ärger über Öl"), ole, longMemo, guid,
          Decimal{true, 0, 12345, 2}},
         {std::int64_t{-2147483647 - 1}, false, std::int64_t{0}, std::int64_t{32767},
          Money{-123456789012345}, -2.5, 0.0, DateTime{0.5}, Bytes{}, std::string(), Bytes{9, 8, 7},
-         std::string("kurz"), Value{}, Decimal{false, 0, 7, 0}},
-        {std::int64_t{2147483647}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{},
+         std::string("kurz"), Value{}, Decimal{false, 0, 700, 2}},
+        {std::int64_t{2147483647}, false, Value{}, Value{}, Value{}, Value{}, Value{}, Value{},
          Value{}, Value{}, Value{}, std::string(3000, 'm'), Value{}, Value{}},
-        {std::int64_t{7}, true, std::int64_t{17}, std::int64_t{-1}, Money{1}, 1e30, 1.5,
+        {std::int64_t{7}, true, std::int64_t{17}, std::int64_t{-1}, Money{1}, 1048576.0, 1.5,
          DateTime{45000.0}, Bytes(20, 0xAB), std::string(255, 'z'), Value{}, std::string(), guid,
          Value{}},
     };
@@ -305,6 +327,7 @@ TEST(JetWriter, PlanningShapedFileIsConsistentAndReadByMdbToolsAndMdbReader) {
     const Database db = planningShapedDatabase(12);
     const std::string path = written(db, "planning.mdb");
     expectConsistent(path);
+    expectOurReaderReads(db, path);
     expectMdbReaderReads(db, path);
     expectMdbToolsRead(db, path);
 }
@@ -313,6 +336,7 @@ TEST(JetWriter, EveryColumnTypeReadsBackWithItsValues) {
     const Database db = everyType();
     const std::string path = written(db, "types.mdb");
     expectConsistent(path);
+    expectOurReaderReads(db, path);
     expectMdbReaderReads(db, path);
     expectMdbToolsRead(db, path);
 }
