@@ -21,7 +21,7 @@ ORDER = ["app", "gui", "printing", "workstation", "planfile", "jet", "database",
 USES = {
     "app": {"gui", "printing", "workstation", "planfile", "database", "regulations", "sql",
             "settings", "util"},
-    "gui": {"printing", "workstation", "planfile", "database", "regulations", "settings", "util"},
+    "gui": {"printing", "workstation", "planfile", "database", "settings", "util"},
     "printing": {"database"},
     "workstation": {"planfile", "database", "supplementary", "checker", "regulations", "sql",
                     "util"},

@@ -132,7 +132,7 @@ void PlanModul::SetPlanFieldsEditable(bool editable) {
     }
 }
 
-void PlanModul::PlanSpeichern() {
+void PlanModul::PlanSpeichern(const std::optional<std::string>& zeitstempel) {
     auto& menge = Planzeilen;
     if (!menge.Bearbeitet()) return;
     bereinigePlanzeile();
@@ -145,6 +145,7 @@ void PlanModul::PlanSpeichern() {
         else
             SchreibePlanZeile(Verbindung, menge.Puffer, planAlteId_);
         folgenDesSpeicherns();
+        if (zeitstempel) speichereZeitstempel(menge.Puffer.Schueler_ID.value_or(0), *zeitstempel);
         t.commit();
     } catch (...) {
         // Nothing was written: the row stays in edit, and what the rules computed in memory
@@ -240,6 +241,14 @@ void PlanModul::folgenDesSpeicherns() {
         {{"MP", "?"}, {"ID", schuelerId}});
     for (auto& r : Planzeilen.Zeilen) vergissAbiturergebnisse(r);
     vergissAbiturergebnisse(Planzeilen.Puffer);
+}
+
+void PlanModul::speichereZeitstempel(std::int64_t schuelerId, const std::string& zeitstempel) {
+    Verbindung.execute("update ABP_Schueler set Zeitstempel=:Z where ID=:ID",
+                       {{"Z", zeitstempel}, {"ID", schuelerId}});
+    for (auto& s : Schuelerzeilen.Zeilen) {
+        if (s.ID == schuelerId) s.Zeitstempel = zeitstempel;
+    }
 }
 
 bool PlanModul::FolgeAutomatischenDaten(SchuelerZeile& s) const {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,7 +120,9 @@ class PlanModul {
     void SetzeKursart(int halbjahr, Text wert);  // halbjahr 1 … 6 = E1 … Q4
     void SetzeFeld(PlanTextFeld feld, Text wert);
     void SetzeAbiturFach(Zahl wert);
-    void PlanSpeichern();
+    // Saves the edited row and what it sets off in one transaction; with `zeitstempel` the
+    // student's time stamp too.
+    void PlanSpeichern(const std::optional<std::string>& zeitstempel = std::nullopt);
     void PlanVerwerfen();
     const SchuelerFachZeile& Plan() const { return Planzeilen.Aktuell(); }
     bool NurLesen(PlanFeld f) const { return nurLesen_[static_cast<int>(f)]; }
@@ -174,6 +177,7 @@ class PlanModul {
     // What a saved plan row sets off: the notes of the combination rules, the check plan and
     // the cell states, the automatic dates, the void admission and Abitur results.
     void folgenDesSpeicherns();
+    void speichereZeitstempel(std::int64_t schuelerId, const std::string& zeitstempel);
     // A course type chosen in Q1.1 … Q2.2 carried into the later half-years.
     void folgeKursartQ11();
     void folgeKursartQ12();

@@ -28,6 +28,7 @@
 #include "planfile/Archiv.h"
 #include "planfile/Versand.h"
 #include "workstation/Kursartwahl.h"
+#include "workstation/Planbefehle.h"
 
 namespace wevo::gui {
 
@@ -108,7 +109,11 @@ void fuelleListe(Meldungsliste* t, const std::vector<const TWevoMessageRec*>& me
 Hauptfenster::Hauptfenster(SettingsStore& einstellungen, QWidget* parent)
     : QMainWindow(parent),
       einstellungen_(einstellungen),
-      ap_(ArchivKennwort.Read(einstellungen), DatenbankKennwort.Read(einstellungen)) {
+      ap_(ArchivKennwort.Read(einstellungen), DatenbankKennwort.Read(einstellungen)),
+      befehle_(ap_) {
+    befehle_.Jetzt = [this] {
+        return Jetzt().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    };
     setObjectName(QStringLiteral("Frm_AbiBeratung"));
     setWindowTitle(Produkttitel);
     skalierung_.SetScalePercent(LiesFormScaleFactor(einstellungen_));
@@ -119,7 +124,7 @@ Hauptfenster::Hauptfenster(SettingsStore& einstellungen, QWidget* parent)
 }
 
 Hauptfenster::~Hauptfenster() {
-    AbiBeratungsDatumAuto.Write(einstellungen_, autoBeratungsdatum_);
+    AbiBeratungsDatumAuto.Write(einstellungen_, befehle_.AutomatischesBeratungsdatum());
 }
 
 void Hauptfenster::closeEvent(QCloseEvent* event) {
@@ -270,8 +275,8 @@ QWidget* Hauptfenster::baueFooter() {
     knoepfe->addWidget(nurBelegte_);
     verlauf_ = new RueckgaengigKnoepfe(*this, footer_);
     knoepfe->addSpacing(16);
-    knoepfe->addWidget(verlauf_->btnRueckgaengig());
-    knoepfe->addWidget(verlauf_->btnWiederholen());
+    knoepfe->addWidget(verlauf_->RueckgaengigKnopf());
+    knoepfe->addWidget(verlauf_->WiederholenKnopf());
     knoepfe->addStretch(1);
     v->addLayout(knoepfe);
     // The hint memo shows one message in full: a long one wraps onto further lines.
@@ -441,15 +446,15 @@ bool Hauptfenster::Starte(const QString& ersteArgument) {
                            .arg(schuelerVorname_, schuelerName_, schuelerKlasse_,
                                 s ? q(Getrimmt(s->PruefOrdnung)) : QString()));
     }
-    if (s) FuehreAus([this] { WaehleSchueler(false); });
-    autoBeratungsdatum_ = AbiBeratungsDatumAuto.Read(einstellungen_);
-    dm.AutoSetBeratungsDatum = autoBeratungsdatum_;
+    if (s) FuehreAus([this] { WaehleSchueler(); });
+    befehle_.SetzeAutomatischesBeratungsdatum(AbiBeratungsDatumAuto.Read(einstellungen_));
     return true;
 }
 
 bool Hauptfenster::OeffneBeratungsdatei(const QString& pfad, bool) {
     dateiname_ = pfad;
-    verlauf_->Leeren();
+    befehle_.LeereVerlauf();
+    verlauf_->ZeigeZustand();
     setWindowTitle(Produkttitel);
     ZeigeSteuerelemente(false);
     grid_->Modell()->SetzePlan(nullptr);
@@ -464,7 +469,7 @@ bool Hauptfenster::OeffneBeratungsdatei(const QString& pfad, bool) {
         MessageBox::zeige(this, MessageBox::Warnung, q(hinweis));
     }
     auto& dm = ap_.DM();
-    setzeHeute();
+    befehle_.DateiGeoeffnet();
     loeschenKnopf_->setEnabled(LoeschenErlaubt(dm.AenderungenErlaubt));
     const auto datei = QFileInfo(pfad).fileName();
     setWindowTitle(dm.Schuelerzeilen.Leer()
@@ -480,16 +485,17 @@ bool Hauptfenster::OeffneBeratungsdatei(const QString& pfad, bool) {
     return true;
 }
 
-void Hauptfenster::setzeHeute() {
-    ap_.DM().Heute = [this] { return Jetzt().date().toString(Qt::ISODate).toStdString(); };
+void Hauptfenster::WaehleSchueler() {
+    ap_.WaehleSchueler(ap_.DM().Schueler().ID.value_or(0));
+    ZeigeSchueler();
+    PruefeLaufbahn();
 }
 
-void Hauptfenster::WaehleSchueler(bool nurLaden) {
+// The shown student's rows in the grid and the controls that belong to them.
+void Hauptfenster::ZeigeSchueler() {
     auto& dm = ap_.DM();
-    ap_.WaehleSchueler(dm.Schueler().ID.value_or(0));
     grid_->Modell()->SetzePlan(&dm);
     grid_->PasseBreitenAn();
-    if (nurLaden) return;
     // The phase a file opens with follows the plan of the student shown first; after that only
     // the phase buttons change it.
     if (phaseAusDatei_) {
@@ -500,7 +506,6 @@ void Hauptfenster::WaehleSchueler(bool nurLaden) {
     ZeigeSteuerelemente(true);
     LegeSeiteAn();
     memo_->setText(QStringLiteral(" "));
-    PruefeLaufbahn();
 }
 
 void Hauptfenster::SetzePruefPhase(const QString& phase) {
@@ -529,11 +534,9 @@ void Hauptfenster::ZeigeSteuerelemente(bool sichtbar) {
 // ------------------------------------------------------------------------- the check
 
 void Hauptfenster::PruefeLaufbahn() {
-    auto& dm = ap_.DM();
-    if (dm.Planzeilen.Bearbeitet()) dm.PlanSpeichern();
     PruefErgebnis e;
     try {
-        e = ap_.PruefeLaufbahn();
+        e = befehle_.Pruefe();
     } catch (...) {
         // The memo and the focus follow also a check that failed.
         if (!gridPanel_->isHidden()) {
@@ -542,7 +545,6 @@ void Hauptfenster::PruefeLaufbahn() {
         }
         throw;
     }
-    dm.AbiturfachKette = ap_.Pruefer().AbiturfachKette();
     ZeigeErgebnis(e);
 }
 
@@ -590,144 +592,61 @@ void Hauptfenster::FuehreAus(const std::function<void()>& aktion) {
     try {
         aktion();
     } catch (const std::exception& e) {
-        if (dateiGeoeffnet_) ap_.DM().PlanVerwerfen();
         QApplication::restoreOverrideCursor();
         MessageBox::fehler(this, q(e.what()));
         if (dateiGeoeffnet_) grid_->Modell()->Aktualisiere();
     }
+    verlauf_->ZeigeZustand();
 }
 
-void Hauptfenster::WaehleZeile(int row) {
-    auto& dm = ap_.DM();
-    if (dm.Planzeilen.Bearbeitet()) dm.PlanSpeichern();
+int Hauptfenster::planzeile(int row) const {
     const int i = grid_->Modell()->Zeilenindex(row);
     if (i < 0) throw std::out_of_range("no plan row " + std::to_string(row));
-    dm.Planzeilen.Position = i;
-    // The cells the student may not change become read-only.
-    const auto* zellen = grid_->Modell()->Zellen(row);
-    if (!zellen) return;
-    for (int k = 1; k <= 7; ++k) {
-        dm.SetzeNurLesen(static_cast<PlanFeld>(k - 1), zellen->Zelle(k).Gesperrt);
+    return i;
+}
+
+void Hauptfenster::Zeige(const Befehlsergebnis& ergebnis, std::optional<int> spalte) {
+    if (!ergebnis.abgelehnt.empty()) {
+        MessageBox::fehler(this, q(ergebnis.abgelehnt));
+        return;
     }
-    dm.SetzeNurLesen(PlanFeld::FS_BeginnJg, zellen->BeginnGesperrt);
-    sprachenfolgeNurLesen_ = zellen->SprachenfolgeGesperrt;
+    if (!ergebnis.pruefung) return;
+    if (ergebnis.planNeuGelesen)
+        ZeigeSchueler();
+    else
+        grid_->Modell()->Aktualisiere();
+    if (spalte) stelleAuswahlWiederHer(*spalte);
+    ZeigeErgebnis(*ergebnis.pruefung);
 }
 
 void Hauptfenster::WaehleKursart(int row, int spalte) {
-    const Planschritt schritt(*verlauf_, Zellenschritt(*grid_->Modell(), row, spalte));
-    FuehreAus([&] {
-        auto& dm = ap_.DM();
-        WaehleZeile(row);
-        const int k = ZellenNrDerSpalte(spalte);
-        dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(k);
-        dm.Partner.Profil.SetzeAktuellesHalbjahr(k);
-        const SchuelerFachZeile zeile = dm.Plan();
-        if (dm.NurLesen(static_cast<PlanFeld>(k - 1))) return;
-        const auto fachKrz = Getrimmt(zeile.FachKrz);
-        const auto sk = Getrimmt(zeile.StatistikKrz);
-        const auto& schule = dm.Schuldaten;
-        KursartZelle zelle{k,
-                           ap_.Schulform(),
-                           IstJa(dm.Schueler().Sportattest),
-                           dm.HasKnownLanguageStart(zeile),
-                           dm.IsLateBeginningLanguage(zeile),
-                           Getrimmt(sk == "SW" ? schule.ZK_Beginn_SW : schule.ZK_Beginn_GE)};
-        const auto filter = [&](std::string_view folge) {
-            return FiltereKursarten(folge, dm.Partner.Profil.ErlaubteKursarten(fachKrz),
-                                    dm.Partner.Kombinationen.ErlaubteKursarten(
-                                        fachKrz, sk, PlanModul::IsReligionKey(sk) ? k : 0),
-                                    k);
-        };
-        dm.PlanBearbeiten();
-        const auto folge = WaehleKursartFolge(zeile, zelle, filter);
-        if (folge.lkFest) {
-            dm.SetzeKursart(k, "LK");
-        } else {
-            const auto schritt = NaechsteKursart(Getrimmt(zeile.*KursartFelder[k - 1]), folge.folge,
-                                                 Getrimmt(zeile.AF12_Moegl), false);
-            if (schritt.zusatzkurs) {
-                dm.SetzeKursart(4, std::nullopt);
-                if (Getrimmt(zeile.USprache) == "D") {
-                    dm.SetzeKursart(5, "ZK");
-                    dm.SetzeKursart(6, "ZK");
-                }
-            } else {
-                dm.SetzeKursart(k, schritt.wert);
-            }
-        }
-        if (dm.Planzeilen.Bearbeitet()) {
-            dm.PlanSpeichern();
-            SetzeZeitstempel();
-        }
-        PruefeLaufbahn();
-        SetzeBeratungsdatum();
-    });
+    FuehreAus([&] { Zeige(befehle_.WaehleKursart(planzeile(row), ZellenNrDerSpalte(spalte))); });
 }
 
 void Hauptfenster::WaehleAbiturfach(int row) {
-    const Planschritt schritt(*verlauf_, Zellenschritt(*grid_->Modell(), row, SpAbiturFach));
-    FuehreAus([&] {
-        auto& dm = ap_.DM();
-        WaehleZeile(row);
-        if (dm.NurLesen(PlanFeld::AbiturFach)) return;
-        const SchuelerFachZeile zeile = dm.Plan();
-        dm.PlanBearbeiten();
-        const auto aktuell = zeile.AbiturFach ? std::to_string(*zeile.AbiturFach) : std::string();
-        const auto schritt = NaechsteKursart(aktuell, AbiturfachFolge(zeile, dm.AbiturfachKette),
-                                             Getrimmt(zeile.AF12_Moegl), true);
-        dm.SetzeAbiturFach(schritt.wert ? Zahl(std::stoll(*schritt.wert)) : std::nullopt);
-        dm.PlanSpeichern();
-        SetzeZeitstempel();
-        PruefeLaufbahn();
-    });
+    FuehreAus([&] { Zeige(befehle_.WaehleAbiturfach(planzeile(row))); });
 }
 
 void Hauptfenster::EntferneFachbelegung(int row) {
-    const Planschritt schritt(*verlauf_, Zellenschritt(*grid_->Modell(), row, SpReset));
     FuehreAus([&] {
-        auto& dm = ap_.DM();
-        WaehleZeile(row);
-        const auto fachBez = q(Getrimmt(dm.Plan().FachBez));
+        const int i = planzeile(row);
+        const auto fachBez = q(Getrimmt(ap_.DM().Planzeilen.Zeilen.at(i).FachBez));
         if (!MessageBox::frage(this,
                                QStringLiteral("Kursbelegungen für \"%1\" entfernen?").arg(fachBez)))
             return;
-        const auto* zellen = grid_->Modell()->Zellen(row);
-        if (!zellen) return;
-        std::array<bool, 7> gesperrt{};
-        for (int k = 1; k <= 7; ++k) gesperrt[k - 1] = zellen->Zelle(k).Gesperrt;
-        const int position = dm.Planzeilen.Position;
-        dm.PlanBearbeiten();
-        LeereFachzeile(dm.Planzeilen.Bearbeitung(), gesperrt);
-        dm.PlanSpeichern();
-        WaehleSchueler(false);
-        stelleAuswahlWiederHer(position, SpReset);
-        SetzeBeratungsdatum();
+        Zeige(befehle_.EntferneFachbelegung(i), SpReset);
     });
 }
 
 void Hauptfenster::LoescheZelle(int row, int spalte) {
-    const Planschritt schritt(*verlauf_, Zellenschritt(*grid_->Modell(), row, spalte));
     FuehreAus([&] {
-        auto& dm = ap_.DM();
-        WaehleZeile(row);
-        if (spalte == SpSprachenfolge) {
-            dm.PlanBearbeiten();
-            dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, std::nullopt);
-            dm.PlanSpeichern();
-        } else {
-            const PlanFeld feld = spalte == SpBeginnJg
-                                      ? PlanFeld::FS_BeginnJg
-                                      : static_cast<PlanFeld>(ZellenNrDerSpalte(spalte) - 1);
-            const bool nurLesen = dm.NurLesen(feld);
-            dm.PlanBearbeiten();  // lifts read-only for the edit
-            if (spalte == SpBeginnJg)
-                dm.SetzeFeld(&SchuelerFachZeile::FS_BeginnJg, std::nullopt);
-            else
-                dm.SetzeKursart(ZellenNrDerSpalte(spalte), std::nullopt);
-            dm.PlanSpeichern();
-            dm.SetzeNurLesen(feld, nurLesen);
-        }
-        PruefeLaufbahn();
+        const int i = planzeile(row);
+        if (spalte == SpSprachenfolge)
+            Zeige(befehle_.LeereSprachenfolge(i));
+        else if (spalte == SpBeginnJg)
+            Zeige(befehle_.LeereBeginnJahrgang(i));
+        else
+            Zeige(befehle_.LeereKursart(i, ZellenNrDerSpalte(spalte)));
     });
 }
 
@@ -745,23 +664,23 @@ bool Hauptfenster::TasteImGrid(QKeyEvent* e) {
             break;
     }
     if (!dateiGeoeffnet_) return true;
-    auto& dm = ap_.DM();
     const auto index = grid_->currentIndex();
     const int spalte = index.column();
     const bool nimmtTasten =
         IstKursartSpalte(spalte) || spalte == SpSprachenfolge || spalte == SpBeginnJg;
-    if (dm.Sprachfolgemodus != 0 || !index.isValid() || !nimmtTasten) {
+    if (!befehle_.TastenErlaubt() || !index.isValid() || !nimmtTasten) {
         tastenSperre_ = true;
         return true;
     }
     if (spalte != SpBeginnJg) {
-        FuehreAus([&] { WaehleZeile(index.row()); });
-        const bool nurLesen =
-            spalte == SpSprachenfolge
-                ? sprachenfolgeNurLesen_
-                : dm.NurLesen(static_cast<PlanFeld>(ZellenNrDerSpalte(spalte) - 1));
-        if (nurLesen) {
-            dm.PlanVerwerfen();
+        bool aenderbar = false;
+        FuehreAus([&] {
+            const int i = planzeile(index.row());
+            aenderbar = spalte == SpSprachenfolge
+                            ? befehle_.SprachenfolgeAenderbar(i)
+                            : befehle_.KursartAenderbar(i, ZellenNrDerSpalte(spalte));
+        });
+        if (!aenderbar) {
             tastenSperre_ = true;
             return true;
         }
@@ -777,60 +696,27 @@ bool Hauptfenster::TasteImGrid(QKeyEvent* e) {
 }
 
 void Hauptfenster::Sprachwahl(int row, int spalte, const QString& krz) {
-    const Planschritt schritt(*verlauf_, Zellenschritt(*grid_->Modell(), row, spalte));
     FuehreAus([&] {
-        auto& dm = ap_.DM();
-        WaehleZeile(row);
-        dm.PlanBearbeiten();
-        const Text wert = krz.isEmpty() ? Text() : Text(krz.toStdString());
-        if (spalte == SpSprachenfolge) {
-            dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, wert);
-        } else {
-            dm.SetzeFeld(&SchuelerFachZeile::FS_BeginnJg, wert);
-            if (krz == QLatin1String("-"))
-                dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, std::nullopt);
-        }
-        const int position = dm.Planzeilen.Position;
-        dm.PlanSpeichern();
-        WaehleSchueler(false);
-        stelleAuswahlWiederHer(position, spalte);
+        const int i = planzeile(row);
+        const auto wert = krz.toStdString();
+        Zeige(spalte == SpSprachenfolge ? befehle_.WaehleSprachenfolge(i, wert)
+                                        : befehle_.WaehleBeginnJahrgang(i, wert),
+              spalte);
     });
 }
 
-void Hauptfenster::SetzeZeitstempel() {
-    auto& dm = ap_.DM();
-    const auto id = ap_.AktuelleSchuelerID();
-    dm.Verbindung.execute(
-        "update ABP_Schueler set Zeitstempel=:Z where ID=:ID",
-        {{"Z", Jetzt().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()}, {"ID", id}});
-    dm.OeffneSchueler();
-    dm.Schuelerzeilen.GeheZuId(id);
+// The current plan row of the plan module shown again in the grid, in the given column.
+void Hauptfenster::stelleAuswahlWiederHer(int spalte) {
+    const int row = grid_->Modell()->ZeileZuIndex(ap_.DM().Planzeilen.Position);
+    if (row >= 0) grid_->setCurrentIndex(grid_->model()->index(row, std::max(0, spalte)));
 }
 
-void Hauptfenster::SetzeBeratungsdatum() {
-    if (!autoBeratungsdatum_) return;
-    auto& dm = ap_.DM();
-    const auto heute = Jetzt().date().toString(Qt::ISODate).toStdString();
-    const int faecher = ap_.Pruefer().AnzahlEPhasenFaecher();
-    const auto& s = dm.Schueler();
-    if (faecher < 3 && !IstLeer(s.DatumBeratung)) {
-        dm.SchuelerBearbeiten();
-        dm.SchuelerPuffer().DatumBeratung.reset();
-        dm.SchuelerPuffer().DatumRuecklauf.reset();
-        dm.SchuelerSpeichern();
-    } else if (faecher >= 3 && Getrimmt(s.DatumBeratung).substr(0, 10) != heute) {
-        dm.SchuelerBearbeiten();
-        dm.SchuelerPuffer().DatumBeratung = heute;
-        dm.SchuelerSpeichern();
-    }
+void Hauptfenster::Rueckgaengig() {
+    FuehreAus([&] { Zeige(befehle_.Rueckgaengig()); });
 }
 
-void Hauptfenster::stelleAuswahlWiederHer(int zeilenindex, int spalte) {
-    const int row = grid_->Modell()->ZeileZuIndex(zeilenindex);
-    if (row >= 0) {
-        ap_.DM().Planzeilen.Position = zeilenindex;
-        grid_->setCurrentIndex(grid_->model()->index(row, std::max(0, spalte)));
-    }
+void Hauptfenster::Wiederholen() {
+    FuehreAus([&] { Zeige(befehle_.Wiederholen()); });
 }
 
 // ---------------------------------------------------------- writing up and resetting
@@ -852,36 +738,13 @@ void Hauptfenster::Hochschreiben() {
     if (!dateiGeoeffnet_) return;
     const int eintrag = hochschreibBereich_->currentIndex();
     if (eintrag == 2 && !FrageHochschreibBereich()) return;
-    const auto bereich = HochschreibBereich(eintrag, hochschreibenVon_.toStdString(),
-                                            hochschreibenBis_.toStdString());
-    if (!HochschreibenErlaubt(bereich, Getrimmt(ap_.DM().Schuldaten.AenderungenErlauben))) {
-        MessageBox::fehler(this,
-                           QStringLiteral("Die ausgewählte Hochschreibungsart ist nicht erlaubt."));
-        return;
-    }
-    SchreibeHoch(bereich.vonKrz, bereich.bisKrz);
-}
-
-void Hauptfenster::SchreibeHoch(const std::string& von, const std::string& bis) {
-    const Planschritt schritt(*verlauf_,
-                              Bereichsschritt(QStringLiteral("Hochschreiben"), von, bis));
-    auto& dm = ap_.DM();
     const int spalte = grid_->currentIndex().column();
-    const int position = dm.Planzeilen.Position;
-    const auto id = ap_.AktuelleSchuelerID();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     FuehreAus([&] {
-        try {
-            dm.WriteUpCourseTypes(id, von, false, bis);
-        } catch (...) {
-            dm.OeffnePlan(id);
-            throw;
-        }
-        dm.OeffnePlan(id);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto ergebnis = befehle_.Hochschreiben(eintrag, hochschreibenVon_.toStdString(),
+                                                     hochschreibenBis_.toStdString());
         QApplication::restoreOverrideCursor();
-        grid_->Modell()->Aktualisiere();
-        stelleAuswahlWiederHer(position, spalte);
-        PruefeLaufbahn();
+        Zeige(ergebnis, spalte);
     });
 }
 
@@ -891,38 +754,9 @@ void Hauptfenster::Zuruecksetzen() {
     const auto frage =
         abEF1 ? QStringLiteral("Wirklich alle Belegungen von EF.1 bis Q2.2 zurücksetzen?")
               : QStringLiteral("Wirklich alle Belegungen von Q1.1 bis Q2.2 zurücksetzen?");
-    if (MessageBox::frage(this, frage)) BelegungLoeschen(abEF1);
-}
-
-void Hauptfenster::BelegungLoeschen(bool abEF1) {
-    const Planschritt schritt(
-        *verlauf_, Bereichsschritt(QStringLiteral("Löschen"), abEF1 ? "E1" : "Q1", "Q4"));
-    auto& dm = ap_.DM();
+    if (!MessageBox::frage(this, frage)) return;
     const int spalte = grid_->currentIndex().column();
-    const int position = dm.Planzeilen.Position;
-    FuehreAus([&] {
-        try {
-            // The whole reset is one change of the plan.
-            sql::Transaction t(dm.Verbindung);
-            for (int i = 0; i < static_cast<int>(dm.Planzeilen.Zeilen.size()); ++i) {
-                dm.Planzeilen.Position = i;
-                dm.PlanBearbeiten();
-                LeereBelegung(dm.Planzeilen.Bearbeitung(), abEF1);
-                dm.PlanSpeichern();
-            }
-            t.commit();
-        } catch (...) {
-            dm.PlanVerwerfen();
-            dm.OeffnePlan(ap_.AktuelleSchuelerID());
-            dm.OeffnePruefPlan(ap_.AktuelleSchuelerID());
-            dm.ComputeGridState();
-            throw;
-        }
-        grid_->Modell()->Aktualisiere();
-        stelleAuswahlWiederHer(position, spalte);
-        PruefeLaufbahn();
-        SetzeBeratungsdatum();
-    });
+    FuehreAus([&] { Zeige(befehle_.Zuruecksetzen(abEF1), spalte); });
 }
 
 // -------------------------------------------------------------------------- layout

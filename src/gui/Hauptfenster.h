@@ -7,10 +7,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "gui/WindowScaling.h"
 #include "settings/Settings.h"
 #include "workstation/Arbeitsplatz.h"
+#include "workstation/Planbefehle.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -38,11 +40,11 @@ class Hauptfenster : public QMainWindow {
     // for one. False when no usable file was opened: the program then ends.
     bool Starte(const QString& ersteArgument);
     bool OeffneBeratungsdatei(const QString& pfad, bool ausDialog);
-    void WaehleSchueler(bool nurLaden);
+    void WaehleSchueler();
     void SetzePruefPhase(const QString& phase);
     void PruefeLaufbahn();
 
-    // Edits of the grid (row of the grid's model).
+    // Edits of the grid (row of the grid's model), each one command of the workstation.
     void WaehleKursart(int row, int spalte);
     void WaehleAbiturfach(int row);
     void EntferneFachbelegung(int row);
@@ -52,11 +54,9 @@ class Hauptfenster : public QMainWindow {
     void Hochschreiben();
     void Zuruecksetzen();
     bool FrageHochschreibBereich();
-    void SchreibeHoch(const std::string& von, const std::string& bis);
-    void BelegungLoeschen(bool abEF1);
-
-    void SetzeZeitstempel();
-    void SetzeBeratungsdatum();
+    // The last step taken back, or forward again.
+    void Rueckgaengig();
+    void Wiederholen();
 
     // Printing the choice form of the shown student and sending the file back.
     void Drucken();
@@ -66,6 +66,7 @@ class Hauptfenster : public QMainWindow {
     bool DateiGeoeffnet() const { return dateiGeoeffnet_; }
     const QString& AktuellePhase() const { return aktuellePhase_; }
     Arbeitsplatz& Platz() { return ap_; }
+    Planbefehle& Befehle() { return befehle_; }
     // "Now" for the time stamp and the counselling date; tests set their own.
     std::function<QDateTime()> Jetzt = [] { return QDateTime::currentDateTime(); };
 
@@ -94,17 +95,19 @@ class Hauptfenster : public QMainWindow {
     void LegeFooterFelderAn();
     void ZeigeErgebnis(const PruefErgebnis& e);
     void ZeigeMeldung(const QString& text);
-    void WaehleZeile(int row);
+    int planzeile(int row) const;
+    void Zeige(const Befehlsergebnis& ergebnis, std::optional<int> spalte = std::nullopt);
+    void ZeigeSchueler();
     bool TasteImGrid(QKeyEvent* event);
     void Sprachwahl(int row, int spalte, const QString& krz);
     void AendereSchrift(int schritt);
     void FuehreAus(const std::function<void()>& aktion);
-    void stelleAuswahlWiederHer(int zeilenindex, int spalte);
-    void setzeHeute();
+    void stelleAuswahlWiederHer(int spalte);
 
     SettingsStore& einstellungen_;
     WindowScaling skalierung_;
     Arbeitsplatz ap_;
+    Planbefehle befehle_;
 
     QString dateiname_;
     bool dateiGeoeffnet_ = false;
@@ -116,8 +119,6 @@ class Hauptfenster : public QMainWindow {
     std::array<bool, 6> spaltenGemessen_{};
     QString hochschreibenVon_, hochschreibenBis_;
     bool tastenSperre_ = false;
-    bool sprachenfolgeNurLesen_ = true;
-    bool autoBeratungsdatum_ = false;
 
     PlanGrid* grid_ = nullptr;
     RueckgaengigKnoepfe* verlauf_ = nullptr;

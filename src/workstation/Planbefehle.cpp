@@ -1,0 +1,374 @@
+#include "workstation/Planbefehle.h"
+
+#include <stdexcept>
+
+#include "regulations/Vocabulary.h"
+#include "workstation/Kursartwahl.h"
+
+namespace wevo {
+
+namespace {
+
+constexpr PlanFeld kursartFeld(int halbjahr) {
+    return static_cast<PlanFeld>(halbjahr - 1);
+}
+
+std::string halbjahrName(std::string_view krz) {
+    const auto n = HalbjahrIndexVonKey(krz);
+    return n ? std::string(HalbjahrNr(*n).displayName) : std::string(krz);
+}
+
+// The name of a step over a range of half-years: "Hochschreiben EF.1 bis Q2.2".
+std::string bereichsschritt(std::string_view was, std::string_view vonKrz,
+                            std::string_view bisKrz) {
+    return std::string(was) + " " + halbjahrName(vonKrz) + " bis " + halbjahrName(bisKrz);
+}
+
+}  // namespace
+
+Planbefehle::Planbefehle(Arbeitsplatz& ap) : ap_(ap), verlauf_(ap) {
+    Jetzt = verlauf_.Jetzt;
+    verlauf_.Jetzt = [this] { return Jetzt(); };
+}
+
+void Planbefehle::SetzeAutomatischesBeratungsdatum(bool an) {
+    autoBeratungsdatum_ = an;
+    if (ap_.DateiGeoeffnet()) ap_.DM().AutoSetBeratungsDatum = an;
+}
+
+void Planbefehle::DateiGeoeffnet() {
+    ap_.DM().Heute = [this] { return heute(); };
+}
+
+std::string Planbefehle::heute() const {
+    return Jetzt().substr(0, 10);
+}
+
+// ------------------------------------------------------------------------------ the steps
+
+Befehlsergebnis Planbefehle::aufgezeichnet(const std::string& name,
+                                           const std::function<Befehlsergebnis()>& befehl) {
+    Befehlsergebnis ergebnis;
+    auto& dm = ap_.DM();
+    try {
+        verlauf_.Aufzeichnen(name, [&] { ergebnis = befehl(); });
+    } catch (...) {
+        // What the failed command left in edit is not saved.
+        dm.PlanVerwerfen();
+        throw;
+    }
+    return ergebnis;
+}
+
+// Makes the row current; the cells the student may not change become read-only.
+void Planbefehle::waehleZeile(int zeilenindex) {
+    auto& dm = ap_.DM();
+    if (dm.Planzeilen.Bearbeitet()) dm.PlanSpeichern();
+    if (zeilenindex < 0 || zeilenindex >= static_cast<int>(dm.Planzeilen.Zeilen.size()))
+        throw std::out_of_range("no plan row " + std::to_string(zeilenindex));
+    dm.Planzeilen.Position = zeilenindex;
+    auto& tabelle = dm.Partner.Zellen;
+    const int i = tabelle.SucheZeile(dm.Plan().FachKrz.value_or(""));
+    if (i < 0) return;
+    const auto& zellen = tabelle.Zeilen()[i];
+    for (int k = 1; k <= Zellzustaende::AnzahlZellen; ++k) {
+        dm.SetzeNurLesen(static_cast<PlanFeld>(k - 1), zellen.Zelle(k).Gesperrt);
+    }
+    dm.SetzeNurLesen(PlanFeld::FS_BeginnJg, zellen.BeginnGesperrt);
+    sprachenfolgeNurLesen_ = zellen.SprachenfolgeGesperrt;
+}
+
+// The current row stays the one it was before the rows were read anew.
+void Planbefehle::stellePositionWiederHer(int position) {
+    auto& dm = ap_.DM();
+    if (position >= 0 && position < static_cast<int>(dm.Planzeilen.Zeilen.size()))
+        dm.Planzeilen.Position = position;
+}
+
+const SchuelerFachZeile& Planbefehle::zeile(int zeilenindex) {
+    waehleZeile(zeilenindex);
+    return ap_.DM().Plan();
+}
+
+// At least three subjects in the E-phase make a counselling: its date is today; with fewer the
+// counselling and return dates are emptied.
+void Planbefehle::folgeBeratungsdatum() {
+    if (!autoBeratungsdatum_) return;
+    auto& dm = ap_.DM();
+    const auto tag = heute();
+    const int faecher = ap_.Pruefer().AnzahlEPhasenFaecher();
+    const auto& s = dm.Schueler();
+    if (faecher < 3 && !IstLeer(s.DatumBeratung)) {
+        dm.SchuelerBearbeiten();
+        dm.SchuelerPuffer().DatumBeratung.reset();
+        dm.SchuelerPuffer().DatumRuecklauf.reset();
+        dm.SchuelerSpeichern();
+    } else if (faecher >= 3 && Getrimmt(s.DatumBeratung).substr(0, 10) != tag) {
+        dm.SchuelerBearbeiten();
+        dm.SchuelerPuffer().DatumBeratung = tag;
+        dm.SchuelerSpeichern();
+    }
+}
+
+PruefErgebnis Planbefehle::Pruefe() {
+    auto& dm = ap_.DM();
+    if (dm.Planzeilen.Bearbeitet()) dm.PlanSpeichern();
+    return ap_.PruefeLaufbahn();
+}
+
+Befehlsergebnis Planbefehle::geprueft(bool planNeuGelesen) {
+    Befehlsergebnis ergebnis;
+    ergebnis.pruefung = Pruefe();
+    ergebnis.planNeuGelesen = planNeuGelesen;
+    return ergebnis;
+}
+
+// The student's rows read anew and prepared as when the student is chosen, then checked.
+Befehlsergebnis Planbefehle::neuGelesenUndGeprueft() {
+    auto& dm = ap_.DM();
+    const int position = dm.Planzeilen.Position;
+    ap_.WaehleSchueler(ap_.AktuelleSchuelerID());
+    auto ergebnis = geprueft(true);
+    stellePositionWiederHer(position);
+    return ergebnis;
+}
+
+// ---------------------------------------------------------------------------- cell edits
+
+Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr) {
+    auto& dm = ap_.DM();
+    const auto fach = Getrimmt(dm.Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    return aufgezeichnet(SchrittName(halbjahr, fach), [&] {
+        const SchuelerFachZeile z = zeile(zeilenindex);
+        dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(halbjahr);
+        dm.Partner.Profil.SetzeAktuellesHalbjahr(halbjahr);
+        if (dm.NurLesen(kursartFeld(halbjahr))) return Befehlsergebnis{};
+        const auto fachKrz = Getrimmt(z.FachKrz);
+        const auto sk = Getrimmt(z.StatistikKrz);
+        const auto& schule = dm.Schuldaten;
+        const KursartZelle zelle{halbjahr,
+                                 ap_.Schulform(),
+                                 IstJa(dm.Schueler().Sportattest),
+                                 dm.HasKnownLanguageStart(z),
+                                 dm.IsLateBeginningLanguage(z),
+                                 Getrimmt(sk == "SW" ? schule.ZK_Beginn_SW : schule.ZK_Beginn_GE)};
+        const auto filter = [&](std::string_view folge) {
+            return FiltereKursarten(folge, dm.Partner.Profil.ErlaubteKursarten(fachKrz),
+                                    dm.Partner.Kombinationen.ErlaubteKursarten(
+                                        fachKrz, sk, PlanModul::IsReligionKey(sk) ? halbjahr : 0),
+                                    halbjahr);
+        };
+        dm.PlanBearbeiten();
+        const auto folge = WaehleKursartFolge(z, zelle, filter);
+        if (folge.lkFest) {
+            dm.SetzeKursart(halbjahr, "LK");
+        } else {
+            const auto schritt = NaechsteKursart(Getrimmt(z.*KursartFelder[halbjahr - 1]),
+                                                 folge.folge, Getrimmt(z.AF12_Moegl), false);
+            if (schritt.zusatzkurs) {
+                dm.SetzeKursart(4, std::nullopt);
+                if (Getrimmt(z.USprache) == "D") {
+                    dm.SetzeKursart(5, "ZK");
+                    dm.SetzeKursart(6, "ZK");
+                }
+            } else {
+                dm.SetzeKursart(halbjahr, schritt.wert);
+            }
+        }
+        dm.PlanSpeichern(Jetzt());
+        auto ergebnis = geprueft();
+        folgeBeratungsdatum();
+        return ergebnis;
+    });
+}
+
+Befehlsergebnis Planbefehle::WaehleAbiturfach(int zeilenindex) {
+    auto& dm = ap_.DM();
+    const auto fach = Getrimmt(dm.Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    return aufgezeichnet("Abiturfach " + fach, [&] {
+        const SchuelerFachZeile z = zeile(zeilenindex);
+        if (dm.NurLesen(PlanFeld::AbiturFach)) return Befehlsergebnis{};
+        dm.PlanBearbeiten();
+        const auto aktuell = z.AbiturFach ? std::to_string(*z.AbiturFach) : std::string();
+        const auto schritt = NaechsteKursart(aktuell, AbiturfachFolge(z, dm.AbiturfachKette),
+                                             Getrimmt(z.AF12_Moegl), true);
+        dm.SetzeAbiturFach(schritt.wert ? Zahl(std::stoll(*schritt.wert)) : std::nullopt);
+        dm.PlanSpeichern(Jetzt());
+        return geprueft();
+    });
+}
+
+// A cell emptied by the Delete key: its read-only state is lifted for the edit and comes back
+// after it.
+Befehlsergebnis Planbefehle::leere(int zeilenindex, PlanFeld feld) {
+    auto& dm = ap_.DM();
+    zeile(zeilenindex);
+    const bool nurLesen = dm.NurLesen(feld);
+    dm.PlanBearbeiten();
+    if (feld == PlanFeld::FS_BeginnJg)
+        dm.SetzeFeld(&SchuelerFachZeile::FS_BeginnJg, std::nullopt);
+    else
+        dm.SetzeKursart(static_cast<int>(feld) + 1, std::nullopt);
+    dm.PlanSpeichern();
+    dm.SetzeNurLesen(feld, nurLesen);
+    return geprueft();
+}
+
+Befehlsergebnis Planbefehle::LeereKursart(int zeilenindex, int halbjahr) {
+    const auto fach = Getrimmt(ap_.DM().Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    return aufgezeichnet(SchrittName(halbjahr, fach),
+                         [&] { return leere(zeilenindex, kursartFeld(halbjahr)); });
+}
+
+Befehlsergebnis Planbefehle::LeereBeginnJahrgang(int zeilenindex) {
+    const auto fach = Getrimmt(ap_.DM().Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    return aufgezeichnet("ab Jg. " + fach,
+                         [&] { return leere(zeilenindex, PlanFeld::FS_BeginnJg); });
+}
+
+Befehlsergebnis Planbefehle::LeereSprachenfolge(int zeilenindex) {
+    auto& dm = ap_.DM();
+    const auto fach = Getrimmt(dm.Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    return aufgezeichnet("Sprachenfolge " + fach, [&] {
+        zeile(zeilenindex);
+        dm.PlanBearbeiten();
+        dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, std::nullopt);
+        dm.PlanSpeichern();
+        return geprueft();
+    });
+}
+
+Befehlsergebnis Planbefehle::EntferneFachbelegung(int zeilenindex) {
+    auto& dm = ap_.DM();
+    const auto fach = Getrimmt(dm.Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    return aufgezeichnet("Kursbelegungen " + fach, [&] {
+        zeile(zeilenindex);
+        auto& tabelle = dm.Partner.Zellen;
+        const int i = tabelle.SucheZeile(dm.Plan().FachKrz.value_or(""));
+        if (i < 0) return Befehlsergebnis{};
+        std::array<bool, Zellzustaende::AnzahlZellen> gesperrt{};
+        for (int k = 1; k <= Zellzustaende::AnzahlZellen; ++k)
+            gesperrt[k - 1] = tabelle.Zeilen()[i].Zelle(k).Gesperrt;
+        dm.PlanBearbeiten();
+        LeereFachzeile(dm.Planzeilen.Bearbeitung(), gesperrt);
+        dm.PlanSpeichern();
+        auto ergebnis = neuGelesenUndGeprueft();
+        folgeBeratungsdatum();
+        return ergebnis;
+    });
+}
+
+// -------------------------------------------------------------------- language columns
+
+Befehlsergebnis Planbefehle::WaehleSprachenfolge(int zeilenindex, const std::string& krz) {
+    auto& dm = ap_.DM();
+    const auto fach = Getrimmt(dm.Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    return aufgezeichnet("Sprachenfolge " + fach, [&] {
+        zeile(zeilenindex);
+        dm.PlanBearbeiten();
+        dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, krz.empty() ? Text() : Text(krz));
+        dm.PlanSpeichern();
+        return neuGelesenUndGeprueft();
+    });
+}
+
+Befehlsergebnis Planbefehle::WaehleBeginnJahrgang(int zeilenindex, const std::string& krz) {
+    auto& dm = ap_.DM();
+    const auto fach = Getrimmt(dm.Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    return aufgezeichnet("ab Jg. " + fach, [&] {
+        zeile(zeilenindex);
+        dm.PlanBearbeiten();
+        dm.SetzeFeld(&SchuelerFachZeile::FS_BeginnJg, krz.empty() ? Text() : Text(krz));
+        if (krz == "-") dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, std::nullopt);
+        dm.PlanSpeichern();
+        return neuGelesenUndGeprueft();
+    });
+}
+
+bool Planbefehle::TastenErlaubt() const {
+    return ap_.DateiGeoeffnet() && ap_.DM().Sprachfolgemodus == 0;
+}
+
+bool Planbefehle::KursartAenderbar(int zeilenindex, int halbjahr) {
+    waehleZeile(zeilenindex);
+    return !ap_.DM().NurLesen(kursartFeld(halbjahr));
+}
+
+bool Planbefehle::SprachenfolgeAenderbar(int zeilenindex) {
+    waehleZeile(zeilenindex);
+    return !sprachenfolgeNurLesen_;
+}
+
+// ------------------------------------------------------------------- the whole plan
+
+Befehlsergebnis Planbefehle::Hochschreiben(int eintrag, const std::string& vonKrz,
+                                           const std::string& bisKrz) {
+    auto& dm = ap_.DM();
+    const auto bereich = HochschreibBereich(eintrag, vonKrz, bisKrz);
+    if (!HochschreibenErlaubt(bereich, Getrimmt(dm.Schuldaten.AenderungenErlauben))) {
+        Befehlsergebnis abgelehnt;
+        abgelehnt.abgelehnt = "Die ausgewählte Hochschreibungsart ist nicht erlaubt.";
+        return abgelehnt;
+    }
+    return aufgezeichnet(bereichsschritt("Hochschreiben", bereich.vonKrz, bereich.bisKrz), [&] {
+        const int position = dm.Planzeilen.Position;
+        const auto id = ap_.AktuelleSchuelerID();
+        try {
+            dm.WriteUpCourseTypes(id, bereich.vonKrz, false, bereich.bisKrz);
+        } catch (...) {
+            dm.OeffnePlan(id);
+            throw;
+        }
+        dm.OeffnePlan(id);
+        stellePositionWiederHer(position);
+        return geprueft();
+    });
+}
+
+Befehlsergebnis Planbefehle::Zuruecksetzen(bool abEF1) {
+    auto& dm = ap_.DM();
+    return aufgezeichnet(bereichsschritt("Löschen", abEF1 ? "E1" : "Q1", "Q4"), [&] {
+        const int position = dm.Planzeilen.Position;
+        const auto id = ap_.AktuelleSchuelerID();
+        try {
+            // The whole reset is one change of the plan.
+            sql::Transaction t(dm.Verbindung);
+            for (int i = 0; i < static_cast<int>(dm.Planzeilen.Zeilen.size()); ++i) {
+                dm.Planzeilen.Position = i;
+                dm.PlanBearbeiten();
+                LeereBelegung(dm.Planzeilen.Bearbeitung(), abEF1);
+                dm.PlanSpeichern();
+            }
+            t.commit();
+        } catch (...) {
+            dm.PlanVerwerfen();
+            dm.OeffnePlan(id);
+            dm.OeffnePruefPlan(id);
+            dm.ComputeGridState();
+            throw;
+        }
+        stellePositionWiederHer(position);
+        auto ergebnis = geprueft();
+        folgeBeratungsdatum();
+        return ergebnis;
+    });
+}
+
+// Going back or forth is a change of the plan: the check and the counselling date follow.
+Befehlsergebnis Planbefehle::Rueckgaengig() {
+    if (!verlauf_.KannRueckgaengig()) return {};
+    verlauf_.Rueckgaengig();
+    auto ergebnis = geprueft();
+    folgeBeratungsdatum();
+    return ergebnis;
+}
+
+Befehlsergebnis Planbefehle::Wiederholen() {
+    if (!verlauf_.KannWiederholen()) return {};
+    verlauf_.Wiederholen();
+    auto ergebnis = geprueft();
+    folgeBeratungsdatum();
+    return ergebnis;
+}
+
+}  // namespace wevo

@@ -1,0 +1,98 @@
+#pragma once
+// What the student does to the plan, one function each: choose a course type or an Abitur
+// subject in a cell, clear a cell, remove a subject's courses, choose a language's place in the
+// sequence or its begin year, write the plan up, reset a range, take a step back or forth. Each
+// applies the editing rules to the plan of the shown student, saves it in one transaction, runs
+// the check and returns what the window shows. Every command is one step of the undo history.
+//
+// A plan row is named by its index in the plan module's rows (PlanModul::Planzeilen).
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "workstation/Arbeitsplatz.h"
+#include "workstation/Laufbahnpruefung.h"
+#include "workstation/Rueckgaengig.h"
+
+namespace wevo {
+
+// What a command did, for the window to show.
+struct Befehlsergebnis {
+    // The check run after the change; none when the command changed nothing (a locked cell).
+    std::optional<PruefErgebnis> pruefung;
+    // The plan rows were read anew: the grid takes them up again, not only their values.
+    bool planNeuGelesen = false;
+    // A command the rules refuse: the German message the window shows; nothing changed.
+    std::string abgelehnt;
+};
+
+class Planbefehle {
+  public:
+    explicit Planbefehle(Arbeitsplatz& ap);
+
+    // "Now" as the time stamp stores it ("YYYY-MM-DD HH:MM:SS"); the date is its first ten
+    // characters. Tests set their own.
+    std::function<std::string()> Jetzt;
+    // The counselling date follows each change of the plan (the user's setting).
+    void SetzeAutomatischesBeratungsdatum(bool an);
+    bool AutomatischesBeratungsdatum() const { return autoBeratungsdatum_; }
+    // A planning file was opened: its plan module takes today from Jetzt.
+    void DateiGeoeffnet();
+
+    // A right click into a course-type cell of half-year 1 … 6: the next course type of the
+    // cell's sequence (with an additional course in Q2.1, Q1.2 emptied and Q2.1, Q2.2 "ZK").
+    Befehlsergebnis WaehleKursart(int zeilenindex, int halbjahr);
+    // A right click into the Abitur cell: the next free Abitur number.
+    Befehlsergebnis WaehleAbiturfach(int zeilenindex);
+    // Delete in a cell: the course type, the place in the sequence or the begin year is emptied.
+    Befehlsergebnis LeereKursart(int zeilenindex, int halbjahr);
+    Befehlsergebnis LeereSprachenfolge(int zeilenindex);
+    Befehlsergebnis LeereBeginnJahrgang(int zeilenindex);
+    // The reset column: every unlocked course-type cell and the Abitur cell of the row.
+    Befehlsergebnis EntferneFachbelegung(int zeilenindex);
+    // A choice from the language columns' lists; an empty key empties the cell. The begin year
+    // "-" empties the place in the sequence too.
+    Befehlsergebnis WaehleSprachenfolge(int zeilenindex, const std::string& krz);
+    Befehlsergebnis WaehleBeginnJahrgang(int zeilenindex, const std::string& krz);
+    // Writes the course types up over the range of the list's entry (2: `vonKrz` … `bisKrz`),
+    // refused when it changes a half-year the student may not change.
+    Befehlsergebnis Hochschreiben(int eintrag, const std::string& vonKrz,
+                                  const std::string& bisKrz);
+    // Resets the plan from EF.1 or from Q1.1 to Q2.2.
+    Befehlsergebnis Zuruecksetzen(bool abEF1);
+    // Takes the last step back (forward again).
+    Befehlsergebnis Rueckgaengig();
+    Befehlsergebnis Wiederholen();
+    // The check run of the shown student alone (after choosing a student or a phase).
+    PruefErgebnis Pruefe();
+
+    // Whether a cell takes the Delete key: no locked cell. The keyboard edits the grid only
+    // while the school leaves the language columns free.
+    bool KursartAenderbar(int zeilenindex, int halbjahr);
+    bool SprachenfolgeAenderbar(int zeilenindex);
+    bool TastenErlaubt() const;
+
+    const Aenderungsverlauf& Verlauf() const { return verlauf_; }
+    // Another file or student is opened: no step remains.
+    void LeereVerlauf() { verlauf_.Leeren(); }
+
+  private:
+    Befehlsergebnis aufgezeichnet(const std::string& name,
+                                  const std::function<Befehlsergebnis()>& befehl);
+    void waehleZeile(int zeilenindex);
+    const SchuelerFachZeile& zeile(int zeilenindex);
+    void stellePositionWiederHer(int position);
+    std::string heute() const;
+    void folgeBeratungsdatum();
+    Befehlsergebnis geprueft(bool planNeuGelesen = false);
+    Befehlsergebnis neuGelesenUndGeprueft();
+    Befehlsergebnis leere(int zeilenindex, PlanFeld feld);
+
+    Arbeitsplatz& ap_;
+    Aenderungsverlauf verlauf_;
+    bool autoBeratungsdatum_ = false;
+    bool sprachenfolgeNurLesen_ = true;
+};
+
+}  // namespace wevo

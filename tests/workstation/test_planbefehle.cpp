@@ -1,0 +1,108 @@
+// The commands of the student's window without the window: each changes the plan in one save
+// with its time stamp, returns the check the window shows and is one step of the undo history.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "planfile/Archiv.h"
+#include "support/Beschreibungen.h"
+#include "support/PlanningFiles.h"
+#include "workstation/Planbefehle.h"
+
+namespace fs = std::filesystem;
+using namespace wevo;
+
+namespace {
+
+class PlanbefehleTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        datei_ =
+            fs::temp_directory_path() / ("wevo-planbefehle-" + std::to_string(::getpid()) + ".wvo");
+        fs::remove(datei_);
+        test::BaueDemodatei("gymnasium", datei_.string());
+        ap_.OeffneBeratungsdatei(datei_.string());
+        befehle_.Jetzt = [] { return std::string("2027-01-15 10:30:00"); };
+        befehle_.DateiGeoeffnet();
+        ap_.WaehleSchueler(1);
+        befehle_.Pruefe();
+    }
+    void TearDown() override { fs::remove(datei_); }
+
+    int zeile(std::string_view fachKrz) {
+        const auto& zeilen = ap_.DM().Planzeilen.Zeilen;
+        for (std::size_t i = 0; i < zeilen.size(); ++i) {
+            if (zeilen[i].FachKrz == fachKrz) return static_cast<int>(i);
+        }
+        ADD_FAILURE() << "no plan row " << fachKrz;
+        return -1;
+    }
+    // The course types of a subject as stored in the file, one letter per half-year.
+    std::string gespeichert(std::string_view fachKrz) {
+        for (const auto& r : LiesPlan(ap_.Verbindung(), 1)) {
+            if (r.FachKrz == fachKrz) return r.Kursartmuster('-');
+        }
+        return "?";
+    }
+    std::string schuelerFeld(const std::string& spalte) {
+        return test::asSqlText(
+            ap_.Verbindung().scalar("select " + spalte + " from ABP_Schueler where ID=1"));
+    }
+
+    fs::path datei_;
+    Arbeitsplatz ap_{std::string(StandardArchivKennwort), std::string(DatenbankKennwort.Default)};
+    Planbefehle befehle_{ap_};
+};
+
+TEST_F(PlanbefehleTest, ACourseTypeIsSavedWithTheTimeStampCheckedAndOneStepBack) {
+    ASSERT_EQ(gespeichert("CH"), "MM----");
+    const auto e = befehle_.WaehleKursart(zeile("CH"), 3);
+    ASSERT_TRUE(e.pruefung);
+    EXPECT_TRUE(e.abgelehnt.empty());
+    // Q1.1 carried up into Q1.2 … Q2.2
+    EXPECT_NE(gespeichert("CH").substr(2), "----");
+    EXPECT_EQ(schuelerFeld("Zeitstempel"), "'2027-01-15 10:30:00'");
+    // the result is the check of the plan as it now is
+    EXPECT_EQ(e.pruefung->zahlen.kurse, ap_.PruefeLaufbahn().zahlen.kurse);
+    EXPECT_EQ(befehle_.Verlauf().RueckgaengigText(), "Rückgängig: Q1.1 Chemie");
+
+    ASSERT_TRUE(befehle_.Rueckgaengig().pruefung);
+    EXPECT_EQ(gespeichert("CH"), "MM----");
+    EXPECT_TRUE(befehle_.Wiederholen().pruefung);
+    EXPECT_NE(gespeichert("CH").substr(2), "----");
+}
+
+TEST_F(PlanbefehleTest, CellsAndRowsAreEmptiedAndTheLanguageColumnsStored) {
+    befehle_.LeereKursart(zeile("IF"), 2);
+    EXPECT_EQ(gespeichert("IF"), "M-----");
+    befehle_.EntferneFachbelegung(zeile("PH"));
+    EXPECT_EQ(gespeichert("PH"), "------");
+    const auto e = befehle_.WaehleBeginnJahrgang(zeile("F"), "7");
+    EXPECT_TRUE(e.planNeuGelesen);
+    EXPECT_EQ(test::asSqlText(ap_.Verbindung().scalar(
+                  "select FS_BeginnJg from ABP_SchuelerFaecher SF join ABP_Faecher F on "
+                  "F.ID = SF.Fach_ID where SF.Schueler_ID = 1 and F.FachKrz = 'F'")),
+              "'7'");
+    EXPECT_EQ(befehle_.Verlauf().RueckgaengigText(), "Rückgängig: ab Jg. Französisch");
+}
+
+TEST_F(PlanbefehleTest, ARefusedWriteUpChangesNothingAndAResetIsOneStep) {
+    ap_.DM().Schuldaten.AenderungenErlauben = "3456";
+    const auto vorher = test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher");
+    const auto abgelehnt = befehle_.Hochschreiben(0, "E1", "Q4");
+    EXPECT_EQ(abgelehnt.abgelehnt, "Die ausgewählte Hochschreibungsart ist nicht erlaubt.");
+    EXPECT_FALSE(abgelehnt.pruefung);
+    EXPECT_EQ(test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher"), vorher);
+    EXPECT_FALSE(befehle_.Verlauf().KannRueckgaengig());
+
+    befehle_.Zuruecksetzen(false);
+    EXPECT_EQ(gespeichert("BI"), "SS----");
+    EXPECT_EQ(befehle_.Verlauf().RueckgaengigText(), "Rückgängig: Löschen Q1.1 bis Q2.2");
+    befehle_.Rueckgaengig();
+    EXPECT_EQ(test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher"), vorher);
+}
+
+}  // namespace
