@@ -16,7 +16,8 @@ case "$#:${1:-}:${2:-}" in
     ;;
 esac
 
-CMAKE_OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# WEVO_WERROR=ON makes every compiler warning an error (CI).
+CMAKE_OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DWEVO_WERROR="${WEVO_WERROR:-OFF}")
 if [ "${2:-}" = --sanitize ]; then
   BUILD_DIR=${BUILD_DIR:-build-sanitize}
   CMAKE_OPTIONS+=(-DWEVO_SANITIZE=ON -DWEVO_BUILD_BENCH=OFF)

@@ -40,7 +40,7 @@ QT_LAYERS = {"gui", "printing"}
 # The SQLite connection and the SQL statements belong to the working database. The layers of
 # SQL_LEAVING still hold statements of their own; each leaves the list once they have moved.
 SQL_LAYERS = {"database", "sql"}
-SQL_LEAVING = {"app", "gui", "workstation", "planfile", "supplementary", "checker",
+SQL_LEAVING = {"app", "workstation", "planfile", "supplementary", "checker",
                "regulations"}
 # Layers whose CMakeLists.txt is not one library of the layer (the programs).
 NO_LINK_LIST = {"app"}

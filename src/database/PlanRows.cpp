@@ -370,4 +370,52 @@ void FuegeSchuelerZeileEin(sql::Connection& db, const SchuelerZeile& row) {
     fuegeEin<S>(db, "ABP_Schueler", schuelerSpalten, row);
 }
 
+void LoeschePlanZeile(sql::Connection& db, std::int64_t id) {
+    db.execute("delete from ABP_SchuelerFaecher where ID=:ID", {{"ID", id}});
+}
+
+std::map<std::int64_t, std::vector<sql::Value>> LiesGespeichertePlanzeilen(
+    sql::Connection& db, std::int64_t schuelerId) {
+    std::map<std::int64_t, std::vector<sql::Value>> zeilen;
+    auto q = db.query(
+        "select SF.* from ABP_SchuelerFaecher SF join ABP_Faecher F on F.ID = SF.Fach_ID "
+        "where SF.Schueler_ID = :ID",
+        {{"ID", schuelerId}});
+    while (q.next()) {
+        auto& werte = zeilen[q.integerOr("ID", 0)];
+        for (int i = 0; i < q.columnCount(); ++i) werte.push_back(q.value(i));
+    }
+    return zeilen;
+}
+
+bool HatSprachenfolge(sql::Connection& db, std::int64_t schuelerId) {
+    const auto anzahl =
+        db.scalar("select count(*) from ABP_SchuelerSprachenfolge where Schueler_ID=:ID",
+                  {{"ID", schuelerId}});
+    return std::get<std::int64_t>(anzahl) > 0;
+}
+
+void SpeichereKurszahlen(sql::Connection& db, std::int64_t schuelerId, const Kurszahltexte& z) {
+    static constexpr std::array<const char*, 6> halbjahre = {"E1", "E2", "Q1", "Q2", "Q3", "Q4"};
+    // Parameters refer to their names, so the names live until the statement has run.
+    std::array<std::string, 12> namen;
+    std::string befehl = "update ABP_Schueler set ";
+    sql::ParamList params;
+    for (std::size_t i = 0; i < halbjahre.size(); ++i) {
+        const std::string key = halbjahre[i];
+        namen[2 * i] = "K" + key;
+        namen[2 * i + 1] = "S" + key;
+        befehl +=
+            "AnzK_" + key + "=:" + namen[2 * i] + ", AnzS_" + key + "=:" + namen[2 * i + 1] + ", ";
+        params.emplace_back(namen[2 * i], z.kurse[i]);
+        params.emplace_back(namen[2 * i + 1], z.stunden[i]);
+    }
+    befehl += "AnzK_Summe=:KS, AnzS_Summe=:SS, PruefPhase=:P where ID=:ID";
+    params.emplace_back("KS", z.anrechenbareKurse);
+    params.emplace_back("SS", z.jahresstunden);
+    params.emplace_back("P", z.phasenCode);
+    params.emplace_back("ID", schuelerId);
+    db.execute(befehl, params);
+}
+
 }  // namespace wevo

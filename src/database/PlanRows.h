@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -146,6 +147,22 @@ void SchreibePlanZeile(sql::Connection& db, const SchuelerFachZeile& row, std::i
 void FuegePlanZeileEin(sql::Connection& db, const SchuelerFachZeile& row);
 void SchreibeSchuelerZeile(sql::Connection& db, const SchuelerZeile& row, std::int64_t alteId);
 void FuegeSchuelerZeileEin(sql::Connection& db, const SchuelerZeile& row);
+void LoeschePlanZeile(sql::Connection& db, std::int64_t id);
+
+// Every stored column of the student's plan rows (those the plan shows), by row ID: what tells
+// whether an action changed a row.
+std::map<std::int64_t, std::vector<sql::Value>> LiesGespeichertePlanzeilen(sql::Connection& db,
+                                                                           std::int64_t schuelerId);
+// Whether the student has rows of the language sequence the school delivered.
+bool HatSprachenfolge(sql::Connection& db, std::int64_t schuelerId);
+
+// The counts of a check run as the student row keeps them: per half-year the courses and hours
+// as shown, the credited courses, the annual hours and the check phase ("E" or "G").
+struct Kurszahltexte {
+    std::array<std::string, 6> kurse, stunden;
+    std::string anrechenbareKurse, jahresstunden, phasenCode;
+};
+void SpeichereKurszahlen(sql::Connection& db, std::int64_t schuelerId, const Kurszahltexte& z);
 
 // ------------------------------------------------------------------------- the row cursor
 

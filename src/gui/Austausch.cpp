@@ -81,7 +81,7 @@ void Hauptfenster::Drucken() {
     QPrintPreviewDialog vorschau(&drucker, this);
     vorschau.setWindowTitle(QStringLiteral("Wahlbogen"));
     connect(&vorschau, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* drucker) { FuehreAus([&] { ZeichneWahlbogen(*drucker); }); });
+            [this](QPrinter* seiten) { FuehreAus([&] { ZeichneWahlbogen(*seiten); }); });
     // The preview fills the screen, also where no window manager maximises it.
     vorschau.setGeometry(screen()->availableGeometry());
     vorschau.setWindowState(Qt::WindowMaximized);

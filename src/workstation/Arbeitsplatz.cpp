@@ -14,10 +14,7 @@ namespace {
 // Whether the current student has rows of the language sequence the school delivered.
 bool hatSprachenfolge(PlanModul& dm) {
     if (dm.Schuelerzeilen.Leer()) return false;
-    const auto anzahl =
-        dm.Verbindung.scalar("select count(*) from ABP_SchuelerSprachenfolge where Schueler_ID=:ID",
-                             {{"ID", dm.Schueler().ID.value_or(0)}});
-    return std::get<std::int64_t>(anzahl) > 0;
+    return HatSprachenfolge(dm.Verbindung, dm.Schueler().ID.value_or(0));
 }
 
 std::string KeineSchuelerdatei(const std::string& datei) {

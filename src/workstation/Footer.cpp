@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "database/PlanRows.h"
 #include "regulations/Vocabulary.h"
 
 namespace wevo {
@@ -240,25 +241,15 @@ FooterWerte BerechneFooter(const KursZahlen& zahlen, std::string_view schulform,
 
 void SchreibeKurszahlen(sql::Connection& db, long long schuelerId, const FooterWerte& f,
                         std::string_view phasenCode) {
-    // Parameters refer to their names, so the names live until the statement has run.
-    std::array<std::string, 12> namen;
-    std::string sql = "update ABP_Schueler set ";
-    sql::ParamList params;
-    for (int i = 0; i < 6; ++i) {
-        const auto key = std::string(HalbjahrNr(i + 1).key);
-        namen[2 * i] = "K" + key;
-        namen[2 * i + 1] = "S" + key;
-        sql +=
-            "AnzK_" + key + "=:" + namen[2 * i] + ", AnzS_" + key + "=:" + namen[2 * i + 1] + ", ";
-        params.emplace_back(namen[2 * i], f.kurse[i].text);
-        params.emplace_back(namen[2 * i + 1], f.stunden[i].text);
+    Kurszahltexte z;
+    for (std::size_t i = 0; i < z.kurse.size(); ++i) {
+        z.kurse[i] = f.kurse[i].text;
+        z.stunden[i] = f.stunden[i].text;
     }
-    sql += "AnzK_Summe=:KS, AnzS_Summe=:SS, PruefPhase=:P where ID=:ID";
-    params.emplace_back("KS", f.anrechenbareKurse.text);
-    params.emplace_back("SS", f.jahresstunden.text);
-    params.emplace_back("P", phasenCode);
-    params.emplace_back("ID", schuelerId);
-    db.execute(sql, params);
+    z.anrechenbareKurse = f.anrechenbareKurse.text;
+    z.jahresstunden = f.jahresstunden.text;
+    z.phasenCode = std::string(phasenCode);
+    SpeichereKurszahlen(db, schuelerId, z);
 }
 
 }  // namespace wevo

@@ -38,22 +38,6 @@ SchuelerZeile liesSchuelerZeile(sql::Connection& db, std::int64_t id) {
     throw std::logic_error("no student with id " + std::to_string(id));
 }
 
-// Every stored column of the student's plan rows (those the plan shows), by row ID: what
-// decides whether an action changed a row.
-std::map<std::int64_t, std::vector<sql::Value>> liesGespeichertePlanzeilen(sql::Connection& db,
-                                                                           std::int64_t id) {
-    std::map<std::int64_t, std::vector<sql::Value>> zeilen;
-    auto q = db.query(
-        "select SF.* from ABP_SchuelerFaecher SF join ABP_Faecher F on F.ID = SF.Fach_ID "
-        "where SF.Schueler_ID = :ID",
-        {{"ID", id}});
-    while (q.next()) {
-        auto& werte = zeilen[q.integerOr("ID", 0)];
-        for (int i = 0; i < q.columnCount(); ++i) werte.push_back(q.value(i));
-    }
-    return zeilen;
-}
-
 }  // namespace
 
 std::string SchrittName(int halbjahr, std::string_view fachBez) {
@@ -85,7 +69,7 @@ bool Aenderungsverlauf::gehoertZumGezeigten() const {
 Aenderungsverlauf::Planstand Aenderungsverlauf::liesStand() const {
     auto& db = ap_.DM().Verbindung;
     const auto id = ap_.AktuelleSchuelerID();
-    return {liesGespeichertePlanzeilen(db, id), LiesPlan(db, id), liesSchuelerZeile(db, id)};
+    return {LiesGespeichertePlanzeilen(db, id), LiesPlan(db, id), liesSchuelerZeile(db, id)};
 }
 
 bool Aenderungsverlauf::Aufzeichnen(std::string name, const std::function<void()>& aktion) {
@@ -171,7 +155,7 @@ void Aenderungsverlauf::setzeStand(const Schritt& schritt, bool zurueck) {
         const auto& ziel = zurueck ? z.vorher : z.nachher;
         const auto& jetzt = zurueck ? z.nachher : z.vorher;
         if (!ziel)
-            db.execute("delete from ABP_SchuelerFaecher where ID=:ID", {{"ID", z.id}});
+            LoeschePlanZeile(db, z.id);
         else if (jetzt)
             SchreibePlanZeile(db, *ziel, z.id);
         else

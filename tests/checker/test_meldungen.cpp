@@ -62,7 +62,7 @@ const BerichtsFall kBerichtsFaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faelle, Berichten, ::testing::ValuesIn(kBerichtsFaelle),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& fall) { return fall.param.name; });
 
 // ------------------------------------------------------------------------------ storing
 

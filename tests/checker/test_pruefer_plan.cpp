@@ -90,7 +90,7 @@ const LadeFall kLadeFaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faelle, Laden, ::testing::ValuesIn(kLadeFaelle),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& fall) { return fall.param.name; });
 
 TEST(LadenZeile, NormalisiertKursartenUndLaesstUnbekannteStehen) {
     Checker c("GY");
@@ -274,7 +274,7 @@ const GruppenFall kGruppenFaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faelle, Gruppieren, ::testing::ValuesIn(kGruppenFaelle),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& fall) { return fall.param.name; });
 
 TEST(GruppierenVerbinden, HaengtNurNeueMitgliederAn) {
     Checker c("GY");
@@ -478,7 +478,7 @@ const MehrfachFall kMehrfachFaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faelle, Mehrfachbelegung, ::testing::ValuesIn(kMehrfachFaelle),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& fall) { return fall.param.name; });
 
 }  // namespace
 }  // namespace wevo::test

@@ -246,7 +246,7 @@ const Fall kFaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faelle, EPhasenRegeln, ::testing::ValuesIn(kFaelle),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& fall) { return fall.param.name; });
 
 TEST(EPhasenRegelnZaehlung, GueltigerPlanHat12Kurse36Stunden) {
     PlanFixture f;
@@ -344,7 +344,7 @@ const BKFall kBKFaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faelle, BKEPhase, ::testing::ValuesIn(kBKFaelle),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& fall) { return fall.param.name; });
 
 TEST(BKEPhaseTexte, DeutschMitErsatztext) {
     PlanFixture f("BK", SchuleBK());

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Gesamtlaufbahn, GueltigePlaene,
                                            GueltigFall{"GE_G9", "GE", "APO-GOSt(C)10", &kGE, {}},
                                            GueltigFall{"GE_G8", "GE", "APO-GOSt(B)10/G8", &kGE, {}},
                                            GueltigFall{"BK", "BK", "APO-BK", &kBK, {"SW_10"}}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& fall) { return fall.param.name; });
 
 TEST(GesamtlaufbahnZaehlung, FuelltGrundkurseDerQPhaseUndJahresstunden) {
     Lauf l("GY", kGY);
@@ -369,7 +369,7 @@ const Fall kFaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Gymnasium, GesamtlaufbahnRegeln, ::testing::ValuesIn(kFaelle),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& fall) { return fall.param.name; });
 
 }  // namespace
 }  // namespace wevo::test

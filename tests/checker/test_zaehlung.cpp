@@ -115,7 +115,7 @@ const StundenFall kStundenFaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faelle, Wochenstunden, ::testing::ValuesIn(kStundenFaelle),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& fall) { return fall.param.name; });
 
 // --------------------------------------------------------------- courses and hours per half-year
 
@@ -243,7 +243,7 @@ const AnrechnungsFall kAnrechnungsFaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faelle, Anrechenbar, ::testing::ValuesIn(kAnrechnungsFaelle),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& fall) { return fall.param.name; });
 
 TEST(AnrechenbarImPruefer, ReligionenWerdenGemeinsamGekappt) {
     TWevoMessenger katalog;

@@ -136,7 +136,7 @@ TEST_F(CompactionAbbruch, AFullDiskLeavesTheFileAndNoHalfWrittenCopy) {
         {
             test::VolleFestplatte platte(f.platzFuerSicherung);
             ergebnis = CompactDatabase(path, [&](const std::string& q, const std::string& z) {
-                test::VolleFestplatte platte(f.platzFuerVerdichtung);
+                test::VolleFestplatte volleVerdichtung(f.platzFuerVerdichtung);
                 VerdichteMitVacuum(q, z);
             });
         }

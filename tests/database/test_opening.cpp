@@ -284,9 +284,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "Im Ordner der Datei kann nicht geschrieben werden."},
         BadFile{"gesperrt", Erwartung::Abgelehnt,
                 "Datenbank konnte nicht im Exklusivmodus geöffnet werden"}),
-    [](const auto& info) {
+    [](const auto& fall) {
         std::string n;
-        for (char ch : std::string(info.param.name)) n += std::isalnum(ch) ? ch : '_';
+        for (char ch : std::string(fall.param.name)) n += std::isalnum(ch) ? ch : '_';
         return n;
     });
 

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         AenderungsFall{"ProjektkursQ12Geleert_ohneFolgen", "PX", ",,,LK,LK,", 0, "", 4, "",
                        ",,,,LK,", 0},
         AenderungsFall{"ProjektkursQ22Geleert_LKweg", "PX", ",,,,LK,LK", 0, "", 6, "", ",,,,,", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST_F(PlanEdit, ChangeRuleLeavesLockedCellsAndDoesNothingDuringAGroupChange) {
     dm.AenderungenErlaubt = "12356";  // Q1.2 may not be changed
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpeicherFall{"LeeresE1_keinKonflikt", "BI", "Kursart_Q2", "", "Konflikt_E1", "N"},
         SpeicherFall{"LeeresQ21_keinKonflikt", "BI", "Kursart_Q2", "", "Konflikt_Q3", "N"},
         SpeicherFall{"OhneAbifach_keinKonflikt", "BI", "Kursart_Q2", "", "Konflikt_AF", "N"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST_F(PlanEdit, LanguageInTheSequenceTakesItsStartGradeFromTheKey) {
     spalte("F", "FS_BeginnJg", nullptr);

@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         SprachFall{"WB_ZweiteFremdsprache", "WB", "J", "F", "2", "2", "N", "FS", true, true, false},
         SprachFall{"WB_OhneFolge", "WB", "J", "F5", nullptr, "", "N", "FS", true, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST(ChangeStatus, ReadsTheChangeColumn) {
     const std::pair<Text, int> faelle[] = {{{}, 2},   {"  ", 2}, {"N", 0}, {"0", 0},

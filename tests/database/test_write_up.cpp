@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       "Q1", "Q4", ",,ZK,ZK,,", 0},
                       HochschreibFall{"Vertiefung_nurEPhase", "VX", "M,,,,,", 0, "", "Q3", "E1",
                                       "Q4", "M,M,,,,", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST_F(WriteUp, LockedCellsBecomeEmpty) {
     db.execute(

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Das alte Kennwort ist falsch", false, Feld::Alt, ""},
         DialogCase{"altRichtig", "alt", false, false, "alt", "neu", "neu", true, "", false,
                    Feld::Keins, "neu"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST(PasswordDialogState, OkFollowsTheOldPasswordField) {
     KennwortAenderung ohne("", false, false);

@@ -125,8 +125,8 @@ TEST_P(SpoiledFile, IsRefusedWithASentenceNamingTheFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(JetReader, SpoiledFile, ::testing::ValuesIn(kSpoiledCopies),
-                         [](const auto& info) {
-                             std::string name = info.param.what;
+                         [](const auto& fall) {
+                             std::string name = fall.param.what;
                              std::replace_if(
                                  name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
                                  '_');

@@ -45,8 +45,8 @@ TEST_P(Sample, ReadsExactlyWhatTheExpectedContentsSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(JetSamples, Sample, ::testing::ValuesIn(sampleNames()),
-                         [](const auto& info) {
-                             std::string name = info.param;
+                         [](const auto& fall) {
+                             std::string name = fall.param;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "database/Description.h"
-#include "printing/Wahlbogen.h"
 #include "database/WahlbogenDaten.h"
+#include "printing/Wahlbogen.h"
 
 using namespace wevo;
 namespace fs = std::filesystem;
