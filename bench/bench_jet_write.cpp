@@ -5,7 +5,10 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 
 #include "../tests/jet/PlanningShaped.h"
 #include "jet/Writer.h"
