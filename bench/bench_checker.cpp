@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/TAbiturBelegPruefer.h"
+#include "checker/Belegpruefer.h"
 #include "database/Schema.h"
 #include "sql/Connection.h"
 
@@ -26,11 +26,13 @@ FachAngaben Fach(std::string krz, std::string stat, std::string gruppe, std::str
     a.BeginnJg = std::move(jg);
     a.Abiturfach = abi;
     std::istringstream zellen(muster);
-    for (auto& kursart : a.Kursarten) {
+    wevo::ProHalbjahr<std::string> kursarten;
+    for (auto& kursart : kursarten) {
         std::string zelle;
         zellen >> zelle;
         kursart = zelle == "-" ? "" : zelle;
     }
+    wevo::SetzeGespeicherteKursarten(a, kursarten);
     return a;
 }
 
@@ -72,20 +74,20 @@ wevo::Schuelerangaben Schueler() {
     return s;
 }
 
-void EinLauf(wevo::TAbiturBelegPruefer& p, const std::vector<FachAngaben>& plan,
+void EinLauf(wevo::Belegpruefer& p, const std::vector<FachAngaben>& plan,
              const wevo::Schuelerangaben& schueler) {
     p.Zuruecksetzen("K");
     p.SetzePruefOrdnung("APO-GOSt(B)10/G8");
-    p.SetzePruefPhase(1);
+    p.SetzeLetztesHalbjahr(wevo::Halbjahr::EF1);
     for (const auto& f : plan) p.FachHinzufuegen(f);
     p.SetzeSchuelerangaben(schueler);
     p.Pruefen();
 }
 
 void BM_PruefungImSpeicher(benchmark::State& state) {
-    wevo::TWevoMessenger katalog;
+    wevo::Meldungskatalog katalog;
     katalog.LadeKatalog("GY");
-    wevo::TAbiturBelegPruefer p(nullptr, "GY", katalog);
+    wevo::Belegpruefer p(nullptr, "GY", katalog);
     const auto plan = Plan();
     const auto schueler = Schueler();
     for (auto _ : state) {
@@ -110,9 +112,9 @@ void BM_PruefungMitDatenbank(benchmark::State& state) {
              {"S", f.StatistikKrz},
              {"J", f.IstSprache}});
     }
-    wevo::TWevoMessenger katalog;
+    wevo::Meldungskatalog katalog;
     katalog.LadeKatalog("GY");
-    wevo::TAbiturBelegPruefer p(&db, "GY", katalog);
+    wevo::Belegpruefer p(&db, "GY", katalog);
     const auto plan = Plan();
     const auto schueler = Schueler();
     for (auto _ : state) EinLauf(p, plan, schueler);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/TAbiturBelegPruefer.h"
+#include "checker/Belegpruefer.h"
 
 namespace {
 
@@ -78,10 +78,12 @@ std::vector<FachAngaben> Plan() {
         a.Leitfach1 = z.leitfach;
         std::istringstream in(z.muster);
         std::string zelle;
-        for (auto& k : a.Kursarten) {
+        wevo::ProHalbjahr<std::string> kursarten;
+        for (auto& k : kursarten) {
             in >> zelle;
             k = zelle == "-" ? "" : zelle;
         }
+        wevo::SetzeGespeicherteKursarten(a, kursarten);
         plan.push_back(std::move(a));
     }
     return plan;
@@ -98,15 +100,15 @@ wevo::Schuelerangaben Schueler() {
 }
 
 void BM_GesamtlaufbahnImSpeicher(benchmark::State& state, const char* schulform) {
-    wevo::TWevoMessenger katalog;
+    wevo::Meldungskatalog katalog;
     katalog.LadeKatalog(schulform);
-    wevo::TAbiturBelegPruefer p(nullptr, schulform, katalog);
+    wevo::Belegpruefer p(nullptr, schulform, katalog);
     const auto plan = Plan();
     const auto schueler = Schueler();
     for (auto _ : state) {
         p.Zuruecksetzen("K");
         p.SetzePruefOrdnung("APO-GOSt(B)10/G8");
-        p.SetzePruefPhase(6);
+        p.SetzeLetztesHalbjahr(wevo::Halbjahr::Q22);
         for (const auto& f : plan) p.FachHinzufuegen(f);
         p.SetzeSchuelerangaben(schueler);
         p.Pruefen();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/TAbiturBelegPruefer.h"
+#include "checker/Belegpruefer.h"
 
 namespace {
 
@@ -62,27 +62,29 @@ std::vector<wevo::FachAngaben> Plan() {
         a.Q_WStd = z.qWStd;
         if (a.StatistikKrz == "PX") a.Leitfach1 = "BI";
         std::istringstream zellen(z.muster);
-        for (auto& kursart : a.Kursarten) {
+        wevo::ProHalbjahr<std::string> kursarten;
+        for (auto& kursart : kursarten) {
             std::string zelle;
             zellen >> zelle;
             kursart = zelle == "-" ? "" : zelle;
         }
+        wevo::SetzeGespeicherteKursarten(a, kursarten);
         plan.push_back(std::move(a));
     }
     return plan;
 }
 
-void Pruefung(benchmark::State& state, int phase) {
-    wevo::TWevoMessenger katalog;
+void Pruefung(benchmark::State& state, wevo::Halbjahr bis) {
+    wevo::Meldungskatalog katalog;
     katalog.LadeKatalog("WB");
-    wevo::TAbiturBelegPruefer p(nullptr, "WB", katalog);
+    wevo::Belegpruefer p(nullptr, "WB", katalog);
     const auto plan = Plan();
     wevo::Schuelerangaben schueler;
     schueler.SchuelerID = 1;
     for (auto _ : state) {
         p.Zuruecksetzen("K");
         p.SetzePruefOrdnung("APO-WBK10-KL");
-        p.SetzePruefPhase(phase);
+        p.SetzeLetztesHalbjahr(bis);
         for (const auto& f : plan) p.FachHinzufuegen(f);
         p.SetzeSchuelerangaben(schueler);
         p.Pruefen();
@@ -92,12 +94,12 @@ void Pruefung(benchmark::State& state, int phase) {
 }
 
 void BM_WBGesamtlaufbahn(benchmark::State& state) {
-    Pruefung(state, 6);
+    Pruefung(state, wevo::Halbjahr::Q22);
 }
 BENCHMARK(BM_WBGesamtlaufbahn);
 
 void BM_WBEPhase(benchmark::State& state) {
-    Pruefung(state, 2);
+    Pruefung(state, wevo::Halbjahr::EF2);
 }
 BENCHMARK(BM_WBEPhase);
 

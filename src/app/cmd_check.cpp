@@ -64,7 +64,7 @@ std::vector<std::int64_t> gewaehlteSchueler(const CheckOptionen& o, PlanModul& d
     return ids;
 }
 
-bool hatFehler(const TWevoMessages& meldungen) {
+bool hatFehler(const Pruefmeldungen& meldungen) {
     return std::any_of(meldungen.begin(), meldungen.end(), [](const auto& m) {
         return m.Fehlergruppe == meldungsgruppe::Belegung ||
                m.Fehlergruppe == meldungsgruppe::Klausur;
@@ -123,14 +123,14 @@ void druckeCsvZeile(const std::vector<std::string>& felder) {
     std::cout << '\n';
 }
 
-std::string anzahlIn(const TWevoMessages& meldungen, std::string_view gruppe) {
+std::string anzahlIn(const Pruefmeldungen& meldungen, std::string_view gruppe) {
     return std::to_string(std::count_if(meldungen.begin(), meldungen.end(),
                                         [&](const auto& m) { return m.Fehlergruppe == gruppe; }));
 }
 
 // The enrollment obligation the student misses first (lowest sort key), empty when none.
-std::string ersteVerpflichtung(const TWevoMessages& meldungen) {
-    const TWevoMessageRec* erste = nullptr;
+std::string ersteVerpflichtung(const Pruefmeldungen& meldungen) {
+    const Pruefmeldung* erste = nullptr;
     for (const auto& m : meldungen) {
         if (m.Fehlergruppe == meldungsgruppe::Belegung &&
             (!erste || m.Sortierung < erste->Sortierung)) {
@@ -169,7 +169,7 @@ void druckeText(const std::vector<SchuelerErgebnis>& ergebnisse) {
                   << e.pruefung.titel << '\n';
         for (auto gruppe :
              {meldungsgruppe::Belegung, meldungsgruppe::Klausur, meldungsgruppe::Info}) {
-            TWevoMessages liste;
+            Pruefmeldungen liste;
             for (const auto& m : e.pruefung.meldungen) {
                 if (m.Fehlergruppe == gruppe) liste.push_back(m);
             }

@@ -10,14 +10,14 @@
 namespace wevo::cli {
 namespace {
 
-void DruckeText(const TWevoMessenger& katalog) {
+void DruckeText(const Meldungskatalog& katalog) {
     for (const auto& m : katalog.Meldungen()) {
         std::cout << m.Fehlercode << '\t' << m.Fehlergruppe << '\t' << m.Sortierung << '\t'
                   << m.Fehlertext << '\n';
     }
 }
 
-void DruckeJson(const TWevoMessenger& katalog) {
+void DruckeJson(const Meldungskatalog& katalog) {
     auto meldungen = nlohmann::json::array();
     for (const auto& m : katalog.Meldungen()) {
         meldungen.push_back({{"code", m.Fehlercode},
@@ -45,7 +45,7 @@ const RegisterCommand messages([](CLI::App& app, int& status) {
                   "{\"schoolForm\", \"messages\": [{code, group, sortKey, text}]} als JSON "
                   "ausgeben statt einer durch Tabulatoren getrennten Zeile je Eintrag");
     cmd->callback([schulform, json, &status] {
-        TWevoMessenger katalog;
+        Meldungskatalog katalog;
         katalog.LadeKatalog(*schulform);
         if (*json) {
             DruckeJson(katalog);

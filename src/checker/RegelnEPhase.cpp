@@ -7,8 +7,8 @@
 #include <cmath>
 #include <set>
 
+#include "checker/Belegpruefer.h"
 #include "checker/Schluessel.h"
-#include "checker/TAbiturBelegPruefer.h"
 
 namespace wevo {
 
@@ -16,7 +16,7 @@ namespace {
 
 using namespace schluessel;
 
-constexpr int EF1 = 1;
+constexpr Halbjahr EF1 = Halbjahr::EF1;
 
 bool IstLatein(const PlanZeile& f) {
     const auto& k = f.FachStatKrz;
@@ -27,7 +27,7 @@ bool IstLatein(const PlanZeile& f) {
 
 class EPhasenRegeln {
   public:
-    explicit EPhasenRegeln(TAbiturBelegPruefer& p)
+    explicit EPhasenRegeln(Belegpruefer& p)
         : p_(p), L_(p.listen_), sprachen_(Verbinde({L_.ListeFSFortgefuehrt, L_.ListeFSNeu})) {}
 
     void Pruefe() {
@@ -373,7 +373,7 @@ class EPhasenRegeln {
     void InhaltsgleicheFaecher() {
         std::set<std::string> gesehen;
         for (const auto& z : p_.Plan()) {
-            if (z.Kursart(EF1).empty()) continue;
+            if (!IstBelegt(z.KursartIn(EF1))) continue;
             const std::string basis = GrossGeschrieben(z.Basisfach);
             if (basis == "VX") continue;
             if (!gesehen.insert(basis).second) {
@@ -384,12 +384,12 @@ class EPhasenRegeln {
         }
     }
 
-    TAbiturBelegPruefer& p_;
+    Belegpruefer& p_;
     const FachListen& L_;
     const FachListe sprachen_;  // continued languages, then new ones
 };
 
-void TAbiturBelegPruefer::PruefeEPhase() {
+void Belegpruefer::PruefeEPhase() {
     EPhasenRegeln(*this).Pruefe();
 }
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "checker/Belegpruefer.h"
 #include "checker/Schluessel.h"
-#include "checker/TAbiturBelegPruefer.h"
 
 namespace wevo {
 
@@ -19,10 +19,7 @@ namespace {
 
 using namespace schluessel;
 
-constexpr int E1 = 1;
-constexpr int E2 = 2;
-constexpr int Q1 = 3;
-constexpr int Q4 = 6;
+using enum Halbjahr;
 
 bool IstLatein(const PlanZeile& f) {
     const auto& k = f.FachStatKrz;
@@ -43,7 +40,7 @@ bool DarfSpaeterBeginnen(const PlanZeile& f) {
 
 class GesamtlaufbahnRegeln {
   public:
-    explicit GesamtlaufbahnRegeln(TAbiturBelegPruefer& p)
+    explicit GesamtlaufbahnRegeln(Belegpruefer& p)
         : p_(p), L_(p.listen_), sprachen_(Verbinde({L_.ListeFSFortgefuehrt, L_.ListeFSNeu})) {}
 
     void Pruefe() {
@@ -98,14 +95,17 @@ class GesamtlaufbahnRegeln {
   private:
     // ------------------------------------------------------------------ shorthands
 
-    bool Belegt(const PlanZeile& f, int a, int b, std::string_view ohne = {}) const {
+    bool Belegt(const PlanZeile& f, Halbjahr a, Halbjahr b, Kursart ohne = Kursart::Keine) const {
         return p_.IstBelegt(f, a, b, ohne);
     }
-    bool Schriftlich(const PlanZeile& f, int a, int b) const { return p_.IstSchriftlich(f, a, b); }
-    bool EinerBelegt(const FachListe& l, int a, int b, std::string_view ohne = {}) const {
+    bool Schriftlich(const PlanZeile& f, Halbjahr a, Halbjahr b) const {
+        return p_.IstSchriftlich(f, a, b);
+    }
+    bool EinerBelegt(const FachListe& l, Halbjahr a, Halbjahr b,
+                     Kursart ohne = Kursart::Keine) const {
         return p_.EinerBelegt(l, a, b, ohne);
     }
-    bool EinerSchriftlich(const FachListe& l, int a, int b) const {
+    bool EinerSchriftlich(const FachListe& l, Halbjahr a, Halbjahr b) const {
         return p_.EinerSchriftlich(l, a, b);
     }
     void Melde(std::string_view code, std::string_view ersatztext) {
@@ -119,40 +119,34 @@ class GesamtlaufbahnRegeln {
 
     // Taken in two consecutive Q-phase half-years (Q1.1/Q1.2, Q1.2/Q2.1 or Q2.1/Q2.2).
     bool InFolgehalbjahrenBelegt(const PlanZeile& f) const {
-        for (int hj = Q1; hj < Q4; ++hj) {
-            if (Belegt(f, hj, hj + 1)) return true;
-        }
-        return false;
+        return std::any_of(QFolgepaare.begin(), QFolgepaare.end(),
+                           [&](Folgepaar p) { return Belegt(f, p.erstes, p.zweites); });
     }
 
     // Additional courses in both half-years of a consecutive Q-phase pair.
     bool HatZusatzkursPaar(const FachListe& l) const {
-        for (int hj = Q1; hj < Q4; ++hj) {
-            if (p_.EinerZK(l, hj, hj + 1)) return true;
-        }
-        return false;
+        return std::any_of(QFolgepaare.begin(), QFolgepaare.end(),
+                           [&](Folgepaar p) { return p_.EinerZK(l, p.erstes, p.zweites); });
     }
     bool HatZusatzkursPaar(const PlanZeile& f) const {
-        for (int hj = Q1; hj < Q4; ++hj) {
-            if (p_.IstZK(f, hj, hj + 1)) return true;
-        }
-        return false;
+        return std::any_of(QFolgepaare.begin(), QFolgepaare.end(),
+                           [&](Folgepaar p) { return p_.IstZK(f, p.erstes, p.zweites); });
     }
 
     // ------------------------------------------------------------------ subject rules
 
     void Deutsch() {
-        if (!EinerBelegt(L_.ListeDeutsch, 1, 6))
+        if (!EinerBelegt(L_.ListeDeutsch, EF1, Q22))
             Melde("D_10", "Deutsch muss von E1 bis Q4 belegt werden");
-        if (!EinerSchriftlich(L_.ListeDeutsch, 1, 5))
+        if (!EinerSchriftlich(L_.ListeDeutsch, EF1, Q21))
             Melde("D_11", "Deutsch muss von E1 bis mindestens Q3 schriftlich belegt werden");
     }
 
     // Art or music to Q1.2; in the Q-phase literature or a practical music course may take the
     // place of art or music when it runs for two consecutive half-years.
     void KunstMusik() {
-        if (EinerBelegt(L_.ListeKunstMusik, 1, 4)) return;
-        const bool ersatz = EinerBelegt(L_.ListeKunstMusik, 1, 2) &&
+        if (EinerBelegt(L_.ListeKunstMusik, EF1, Q12)) return;
+        const bool ersatz = EinerBelegt(L_.ListeKunstMusik, EF1, EF2) &&
                             Einer(L_.ListeMusikErgaenzung,
                                   [&](const PlanZeile& f) { return InFolgehalbjahrenBelegt(f); });
         if (!ersatz) {
@@ -167,8 +161,7 @@ class GesamtlaufbahnRegeln {
     // One message per subject; an additional course is counted from its first "ZK" on.
     void MusikErgaenzungHoechstensZweiHalbjahre() {
         for (const PlanZeile* m : Verbinde({L_.ListeMusikErgaenzung, L_.ListeZusatzkurse})) {
-            const int z = p_.ErsterZK(*m);
-            const int n = p_.AnzahlBelegt(*m, z > 0 ? z : Q1, Q4);
+            const int n = p_.AnzahlBelegt(*m, p_.ErsterZK(*m).value_or(Q11), Q22);
             if (n > 2 || (n == 2 && !InFolgehalbjahrenBelegt(*m))) {
                 Melde("LI_IV_10",
                       "Die Fächer Literatur, Instrumentalpraktischer bzw. vokalpraktischer "
@@ -180,7 +173,7 @@ class GesamtlaufbahnRegeln {
 
     void NurEineMusikErgaenzung() {
         const auto imQ = [&](const PlanZeile* f) {
-            for (int hj = Q1; hj <= Q4; ++hj) {
+            for (Halbjahr hj : QPhase) {
                 if (Belegt(*f, hj, hj)) return true;
             }
             return false;
@@ -193,8 +186,9 @@ class GesamtlaufbahnRegeln {
     void ZusatzkursNachBelegung() {
         const bool verstoss =
             Einer(Verbinde({L_.ListeGeschichte, L_.ListeSozialwiss}), [&](const PlanZeile& m) {
-                const int z = p_.ErsterZK(m);
-                return z > 0 && Belegt(m, z - 1, z - 1);
+                const auto z = p_.ErsterZK(m);
+                const auto vorher = z ? Vorhalbjahr(*z) : std::nullopt;
+                return vorher && Belegt(m, *vorher, *vorher);
             });
         if (verstoss) {
             Melde("ZK_10",
@@ -204,8 +198,8 @@ class GesamtlaufbahnRegeln {
     }
 
     void DurchgehendeFremdsprache() {
-        if (EinerBelegt(L_.ListeFSFortgefuehrt, 1, 6)) return;
-        const bool neueDurchgehend = EinerBelegt(L_.ListeFSNeu, 1, 6);
+        if (EinerBelegt(L_.ListeFSFortgefuehrt, EF1, Q22)) return;
+        const bool neueDurchgehend = EinerBelegt(L_.ListeFSNeu, EF1, Q22);
         if (p_.schueler_.Feststellungspruefung) {
             if (neueDurchgehend) {
                 Melde("FS_19",
@@ -217,7 +211,7 @@ class GesamtlaufbahnRegeln {
             }
             return;
         }
-        if (!(EinerBelegt(L_.ListeFSFortgefuehrt, E1, E2) && neueDurchgehend)) {
+        if (!(EinerBelegt(L_.ListeFSFortgefuehrt, EF1, EF2) && neueDurchgehend)) {
             Melde("FS_10",
                   "Mindestens eine Fremdsprache muss von E1 bis Q4 durchgehend belegt "
                   "werden.");
@@ -227,11 +221,11 @@ class GesamtlaufbahnRegeln {
     // Without a written continued language, a written new language needs the exam or a
     // continued language written in the E-phase.
     void SchriftlicheFremdsprache() {
-        if (EinerSchriftlich(L_.ListeFSFortgefuehrt, 1, 5)) return;
-        if (!EinerSchriftlich(L_.ListeFSNeu, 1, 5)) {
+        if (EinerSchriftlich(L_.ListeFSFortgefuehrt, EF1, Q21)) return;
+        if (!EinerSchriftlich(L_.ListeFSNeu, EF1, Q21)) {
             Melde("FS_11", "Eine neueinsetzende Fremdsprache kann nur als Grundkurs belegt werden");
         } else if (!p_.schueler_.Feststellungspruefung &&
-                   !EinerSchriftlich(L_.ListeFSFortgefuehrt, E1, E2)) {
+                   !EinerSchriftlich(L_.ListeFSFortgefuehrt, EF1, EF2)) {
             Melde("FS_16",
                   "Mindestens eine fortgeführte Fremdsprache muss in EF.1 und EF.2 "
                   "schriftlich belegt werden.");
@@ -240,7 +234,7 @@ class GesamtlaufbahnRegeln {
 
     void NeueSpracheSchriftlich() {
         const bool muendlich = Einer(L_.ListeFSNeu, [&](const PlanZeile& f) {
-            for (int hj = 1; hj <= 5; ++hj) {
+            for (Halbjahr hj : VonBis(EF1, Q21)) {
                 if (p_.IstMuendlich(f, hj, hj)) return true;
             }
             return false;
@@ -261,7 +255,7 @@ class GesamtlaufbahnRegeln {
 
     void FortgefuehrteSpracheInEPhaseSchriftlich() {
         const bool muendlich = Einer(L_.ListeFSFortgefuehrt, [&](const PlanZeile& f) {
-            return p_.IstMuendlich(f, E1, E1) || p_.IstMuendlich(f, E2, E2);
+            return p_.IstMuendlich(f, EF1, EF1) || p_.IstMuendlich(f, EF2, EF2);
         });
         if (muendlich) {
             Melde("FS_12",
@@ -274,16 +268,16 @@ class GesamtlaufbahnRegeln {
     void Latinum() {
         const std::string& beginn = p_.schueler_.LateinBeginn;
         if (beginn.empty()) return;
-        const auto lateinBelegt = [&](int bis) {
+        const auto lateinBelegt = [&](Halbjahr bis) {
             return Einer(L_.ListeFSFortgefuehrt,
-                         [&](const PlanZeile& f) { return IstLatein(f) && Belegt(f, E1, bis); });
+                         [&](const PlanZeile& f) { return IstLatein(f) && Belegt(f, EF1, bis); });
         };
         if (IstEinerVon(beginn, {"05", "06", "07"})) {
-            if (!lateinBelegt(E2)) {
+            if (!lateinBelegt(EF2)) {
                 Melde("L_10", "Um das Latinum zu erlangen muss Latein in E1 und E2 belegt werden");
             }
         } else if (IstEinerVon(beginn, {"08", "09"})) {
-            if (!lateinBelegt(Q4)) {
+            if (!lateinBelegt(Q22)) {
                 Melde("L_11",
                       "Um das Latinum zu erlangen muss Latein mindestens bis Q2, je nach "
                       "Stundenvolumen sogar bis Q4 belegt werden");
@@ -298,9 +292,9 @@ class GesamtlaufbahnRegeln {
     void ZweiteFremdsprache() {
         const auto& s = p_.schueler_;
         if (s.ZweiteFSBestaetigt || s.FrueheSprachen.size() >= 2) return;
-        const bool neueDurchgehend = EinerBelegt(L_.ListeFSNeu, 1, 6);
+        const bool neueDurchgehend = EinerBelegt(L_.ListeFSNeu, EF1, Q22);
         if (!s.SpaeteSprachen.empty()) {
-            if (!p_.SpracheBelegt(s.SpaeteSprachen, E1, E2) && !neueDurchgehend) {
+            if (!p_.SpracheBelegt(s.SpaeteSprachen, EF1, EF2) && !neueDurchgehend) {
                 Melde("FS_13",
                       "Bei unzureichender 2. Fremdsprache, muss die in der Sekundarstufe 1 "
                       "begonnene 2. Fremdsprache oder eine neu einsetzende Fremdsprache "
@@ -315,18 +309,18 @@ class GesamtlaufbahnRegeln {
 
     void Gesellschaftswissenschaften() {
         const auto& gw = L_.ListeAF2;
-        if (!EinerBelegt(gw, 1, 6, "ZK")) {
+        if (!EinerBelegt(gw, EF1, Q22, Kursart::ZK)) {
             Melde("GW_10",
                   "Mindestens eine Gesellschaftswissenschaft muss von Q1 bis Q4 "
                   "durchgehend belegt werden");
         }
-        if (!(EinerSchriftlich(gw, E1, E1) && EinerSchriftlich(gw, E2, E2))) {
+        if (!(EinerSchriftlich(gw, EF1, EF1) && EinerSchriftlich(gw, EF2, EF2))) {
             Melde("GW_11",
                   "In E1 und E2 muss mindestens eine Gesellschaftswissenschaft "
                   "schriftlich belegt sein");
         }
         const FachListe mitReligion = Verbinde({gw, L_.ListeReligion});
-        if (!(EinerBelegt(mitReligion, 1, 6) && EinerSchriftlich(mitReligion, Q1, 5))) {
+        if (!(EinerBelegt(mitReligion, EF1, Q22) && EinerSchriftlich(mitReligion, Q11, Q21))) {
             Melde("GW_12",
                   "Mindestens eine Gesellschaftswissenschaft oder Religionslehre muss "
                   "von Q1 bis wenigstens Q3 schriftlich belegt werden");
@@ -337,7 +331,7 @@ class GesamtlaufbahnRegeln {
     // Q-phase half-years.
     void GeschichteUndSozialwiss() {
         const auto erfuellt = [&](const FachListe& l) {
-            return EinerBelegt(l, E1, 4, "ZK") || HatZusatzkursPaar(l);
+            return EinerBelegt(l, EF1, Q12, Kursart::ZK) || HatZusatzkursPaar(l);
         };
         if (!erfuellt(L_.ListeGeschichte)) {
             Melde("GE_10",
@@ -353,7 +347,7 @@ class GesamtlaufbahnRegeln {
 
     // Religion to Q1.2, half-year by half-year; philosophy may stand in for it.
     void Religion() {
-        for (int h = E1; h <= 4; ++h) {
+        for (Halbjahr h : VonBis(EF1, Q12)) {
             if (!EinerBelegt(L_.ListeReligion, h, h) && !PhilosophieErsetztReligion(h)) {
                 Melde("RE_10",
                       "Religionslehre muss wenigstens von EF.1-Q1.2 durchgehend belegt werden.");
@@ -365,41 +359,41 @@ class GesamtlaufbahnRegeln {
     // In the E-phase a further social science must run beside philosophy when philosophy runs
     // to the end; in the Q-phase one must run to Q2.2 (additional courses aside), or run in that
     // half-year, or in Q1.1 history or social sciences must fill three Q-phase half-years.
-    bool PhilosophieErsetztReligion(int h) const {
+    bool PhilosophieErsetztReligion(Halbjahr h) const {
         if (!EinerBelegt(L_.ListePhilosophie, h, h)) return false;
-        if (h <= E2) {
-            return !EinerBelegt(L_.ListePhilosophie, 1, 6) ||
+        if (h <= EF2) {
+            return !EinerBelegt(L_.ListePhilosophie, EF1, Q22) ||
                    EinerBelegt(
                        Verbinde({L_.ListeGeschichte, L_.ListeSozialwiss, L_.ListeWeitereGW}), h, h);
         }
         const bool weitereBisQ22 = Einer(L_.ListeAF2, [&](const PlanZeile& m) {
-            return !Enthaelt(L_.ListePhilosophie, &m) && Belegt(m, Q1, Q4, "ZK");
+            return !Enthaelt(L_.ListePhilosophie, &m) && Belegt(m, Q11, Q22, Kursart::ZK);
         });
         return weitereBisQ22 || EinerBelegt(L_.ListeWeitereGW, h, h) ||
-               (h != 4 && (SummeBelegt(L_.ListeGeschichte, Q1, Q4) >= 3 ||
-                           SummeBelegt(L_.ListeSozialwiss, Q1, Q4) >= 3));
+               (h != Q12 && (SummeBelegt(L_.ListeGeschichte, Q11, Q22) >= 3 ||
+                             SummeBelegt(L_.ListeSozialwiss, Q11, Q22) >= 3));
     }
 
-    int SummeBelegt(const FachListe& l, int a, int b) const {
+    int SummeBelegt(const FachListe& l, Halbjahr a, Halbjahr b) const {
         int n = 0;
         for (const PlanZeile* f : l) n += p_.AnzahlBelegt(*f, a, b);
         return n;
     }
 
     void Mathematik() {
-        if (!EinerBelegt(L_.ListeMathematik, 1, 6))
+        if (!EinerBelegt(L_.ListeMathematik, EF1, Q22))
             Melde("M_10", "Mathematik muss von E1 bis Q4 belegt werden");
-        if (!EinerSchriftlich(L_.ListeMathematik, 1, 5))
+        if (!EinerSchriftlich(L_.ListeMathematik, EF1, Q21))
             Melde("M_11", "Mathematik muss von E1 bis mindestens Q3 schriftlich belegt werden");
     }
 
     void Naturwissenschaften() {
-        if (!EinerBelegt(L_.ListeNW, 1, 6)) {
+        if (!EinerBelegt(L_.ListeNW, EF1, Q22)) {
             Melde("NW_10",
                   "Mindestens eine klassische Naturwissenschaft (Physik, Biologie, "
                   "Chemie) muss durchgehend von Q1 bis Q4 belegt werden");
         }
-        if (!(EinerSchriftlich(L_.ListeNW, E1, E1) && EinerSchriftlich(L_.ListeNW, E2, E2))) {
+        if (!(EinerSchriftlich(L_.ListeNW, EF1, EF1) && EinerSchriftlich(L_.ListeNW, EF2, EF2))) {
             Melde("NW_11",
                   "In E1 und E2 muss mindestens eine klassische Naturwissenschaft "
                   "(Physik, Biologie, Chemie) schriftlich belegt sein");
@@ -407,7 +401,7 @@ class GesamtlaufbahnRegeln {
     }
 
     void Sport() {
-        if (!p_.JedesHalbjahrBelegt(L_.ListeSport, 1, 6))
+        if (!p_.JedesHalbjahrBelegt(L_.ListeSport, EF1, Q22))
             Melde("SP_10", "Sport muss von E1 bis Q4 belegt werden");
     }
 
@@ -417,7 +411,7 @@ class GesamtlaufbahnRegeln {
     void SprachenOderNaturwissenschaften() {
         std::set<std::string> sprachen;
         for (const PlanZeile* x : sprachen_) {
-            if (Belegt(*x, 1, 6) && Schriftlich(*x, 1, 5))
+            if (Belegt(*x, EF1, Q22) && Schriftlich(*x, EF1, Q21))
                 sprachen.insert(p_.Unterrichtssprache(*x));
         }
         if (sprachen.size() == 1) {
@@ -428,9 +422,9 @@ class GesamtlaufbahnRegeln {
         FachListe nw;
         FachListe nwSchriftlich;
         for (const PlanZeile* f : Verbinde({L_.ListeNW, L_.ListeWN})) {
-            if (!Belegt(*f, 1, 6)) continue;
+            if (!Belegt(*f, EF1, Q22)) continue;
             nw.push_back(f);
-            if (Schriftlich(*f, Q1, 5)) nwSchriftlich.push_back(f);
+            if (Schriftlich(*f, Q11, Q21)) nwSchriftlich.push_back(f);
         }
         nw = p_.OhneDoppelteStatistik(nw);
         nwSchriftlich = p_.OhneDoppelteStatistik(nwSchriftlich);
@@ -460,7 +454,7 @@ class GesamtlaufbahnRegeln {
         std::vector<std::string> sprachen;
         for (const PlanZeile* b : L_.ListeBilingual) {
             const std::string y = p_.Unterrichtssprache(*b);
-            if (y != "D" && Belegt(*b, 1, 6) && !Enthaelt(sprachen, y)) sprachen.push_back(y);
+            if (y != "D" && Belegt(*b, EF1, Q22) && !Enthaelt(sprachen, y)) sprachen.push_back(y);
         }
         return sprachen;
     }
@@ -474,12 +468,12 @@ class GesamtlaufbahnRegeln {
         };
         for (const PlanZeile* b : L_.ListeBilingual) {
             if (p_.Unterrichtssprache(*b) != y) continue;
-            if (Schriftlich(*b, 1, 1)) haenge("E1");
-            if (Schriftlich(*b, 2, 2)) haenge("E2");
-            if (Schriftlich(*b, 3, 3)) haenge("Q1");
-            if (Schriftlich(*b, 4, 4)) haenge("Q2");
-            if (Schriftlich(*b, 5, 5)) haenge("Q3");
-            if (Belegt(*b, Q1, Q4)) haenge("Q4");
+            if (Schriftlich(*b, EF1, EF1)) haenge("E1");
+            if (Schriftlich(*b, EF2, EF2)) haenge("E2");
+            if (Schriftlich(*b, Q11, Q11)) haenge("Q1");
+            if (Schriftlich(*b, Q12, Q12)) haenge("Q2");
+            if (Schriftlich(*b, Q21, Q21)) haenge("Q3");
+            if (Belegt(*b, Q11, Q22)) haenge("Q4");
             if (text == "E1;E2;Q1;Q2;Q3;Q4") return true;
         }
         return false;
@@ -497,15 +491,15 @@ class GesamtlaufbahnRegeln {
     }
 
     bool NurAlsZusatzkurs(const PlanZeile& f) const {
-        return IstGeschichteOderSozialwiss(f) && !Belegt(f, E1, E1) && !Belegt(f, E2, E2) &&
+        return IstGeschichteOderSozialwiss(f) && !Belegt(f, EF1, EF1) && !Belegt(f, EF2, EF2) &&
                HatZusatzkursPaar(f);
     }
 
     bool FachSpaeterBegonnen() const {
         for (const PlanZeile& f : p_.Plan()) {
             if (NurAlsZusatzkurs(f) || DarfSpaeterBeginnen(f) || f.FachStatKrz == "SP") continue;
-            bool vorher = Belegt(f, E1, E1);
-            for (int j = E2; j <= Q4; ++j) {
+            bool vorher = Belegt(f, EF1, EF1);
+            for (Halbjahr j : VonBis(EF2, Q22)) {
                 const bool jetzt = Belegt(f, j, j);
                 if (jetzt && !vorher) return true;
                 vorher = jetzt;
@@ -517,9 +511,11 @@ class GesamtlaufbahnRegeln {
     bool PhilosophieSpaeterBegonnen() const {
         if (L_.ListePhilosophie.empty()) return false;
         const PlanZeile& f = *L_.ListePhilosophie.front();
-        for (int j = E2; j <= Q4; ++j) {
-            if (!p_.IstDurchgehend(f, j, j) || p_.IstDurchgehend(f, j - 1, j - 1)) continue;
-            if (EinerBelegt(L_.ListeReligion, j, j) || !EinerBelegt(L_.ListeReligion, j - 1, j - 1))
+        for (Halbjahr j : VonBis(EF2, Q22)) {
+            const Halbjahr vorher = *Vorhalbjahr(j);
+            if (!p_.IstDurchgehend(f, j, j) || p_.IstDurchgehend(f, vorher, vorher)) continue;
+            if (EinerBelegt(L_.ListeReligion, j, j) ||
+                !EinerBelegt(L_.ListeReligion, vorher, vorher))
                 return true;
         }
         return false;
@@ -529,8 +525,8 @@ class GesamtlaufbahnRegeln {
         const std::string& bili = p_.schueler_.Bilingual;
         if (bili == "-") return;
         const bool sprache = Einer(L_.ListeFSFortgefuehrt, [&](const PlanZeile& f) {
-            return f.FachStatKrz.rfind(bili, 0) == 0 && Schriftlich(f, E1, E2) &&
-                   p_.IstLK(f, Q1, Q4);
+            return f.FachStatKrz.rfind(bili, 0) == 0 && Schriftlich(f, EF1, EF2) &&
+                   p_.IstLK(f, Q11, Q22);
         });
         if (!sprache) {
             Melde("BIL_10",
@@ -548,7 +544,7 @@ class GesamtlaufbahnRegeln {
             Melde("BIL_15", zwei);
         else if (sachfaecher.size() == 1)
             Melde("BIL_11", zwei);
-        if (!(EinerBelegt(sachfaecher, 1, 6) && EinerSchriftlich(sachfaecher, Q1, 5))) {
+        if (!(EinerBelegt(sachfaecher, EF1, Q22) && EinerSchriftlich(sachfaecher, Q11, Q21))) {
             Melde("BIL_12",
                   "Im bilingualen Bildungsgang muss ein bilinguales Sachfach "
                   "durchgehend von Q1 bis Q3 schriftlich belegt werden");
@@ -572,7 +568,7 @@ class GesamtlaufbahnRegeln {
     // ------------------------------------------------------------------ counts
 
     void KursanzahlEPhase() {
-        if (p_.Kurse(E1) < 10 || p_.Kurse(E2) < 10) {
+        if (p_.Kurse(EF1) < 10 || p_.Kurse(EF2) < 10) {
             Melde("ANZ_10",
                   "In der Einführungsphase müssen in jedem Halbjahr mindestens 10 "
                   "Fächer belegt werden. Das Stundenvolumen aller Fächer muss "
@@ -581,7 +577,7 @@ class GesamtlaufbahnRegeln {
     }
 
     void Stundenbandbreite() {
-        for (int i = 1; i <= Q4; ++i) {
+        for (Halbjahr i : AlleHalbjahre) {
             const double stunden = std::trunc(p_.Stunden(i));
             if (stunden < 32 || stunden > 36) {
                 Melde("ANZ_11",
@@ -596,7 +592,7 @@ class GesamtlaufbahnRegeln {
     void ZweiLeistungskurse() {
         const auto& l = L_.ListeLK;
         const auto durchgehend = std::count_if(
-            l.begin(), l.end(), [&](const PlanZeile* f) { return p_.IstLK(*f, Q1, Q4); });
+            l.begin(), l.end(), [&](const PlanZeile* f) { return p_.IstLK(*f, Q11, Q22); });
         if (durchgehend != 2) {
             Melde("LK_10",
                   "In der Qualifikationsphase müssen zwei Fächer durchgehend in "
@@ -610,7 +606,7 @@ class GesamtlaufbahnRegeln {
         for (const PlanZeile* m : L_.ListeGK) {
             if (m->FachStatKrz == "VX") continue;
             if (m->FachStatKrz == "PX" && !InFolgehalbjahrenBelegt(*m)) continue;
-            for (int j = Q1; j <= Q4; ++j) {
+            for (Halbjahr j : QPhase) {
                 if (p_.IstGKS(*m, j, j)) ++p_.gksKurse_[j];
                 if (p_.IstGK(*m, j, j)) ++p_.gkKurse_[j];
             }
@@ -618,7 +614,7 @@ class GesamtlaufbahnRegeln {
     }
 
     void GrundkurseProHalbjahr() {
-        for (int j = Q1; j <= Q4; ++j) {
+        for (Halbjahr j : QPhase) {
             if (p_.GKKurse(j) < 7) {
                 Melde("GKS_10",
                       "In der Qualifikationsphase sind pro Halbjahr mindestens 7 "
@@ -629,11 +625,11 @@ class GesamtlaufbahnRegeln {
     }
 
     void Vertiefungskurse() {
-        if (SummeBelegt(L_.ListeVertiefung, E1, E2) > 4) {
+        if (SummeBelegt(L_.ListeVertiefung, EF1, EF2) > 4) {
             Melde("VF_10",
                   "In der Einführungsphase können maximal vier Vertiefungskurse belegt werden");
         }
-        if (SummeBelegt(L_.ListeVertiefung, Q1, Q4) > 2) {
+        if (SummeBelegt(L_.ListeVertiefung, Q11, Q22) > 2) {
             Melde("VF_11",
                   "In der Qualifikationsphase können maximal zwei Vertiefungskurse belegt werden");
         }
@@ -644,7 +640,7 @@ class GesamtlaufbahnRegeln {
     void Projektkurse() {
         const auto& projekte = L_.ListeProjektkurse;
         if (projekte.empty()) return;
-        if (SummeBelegt(projekte, E1, E2) > 0)
+        if (SummeBelegt(projekte, EF1, EF2) > 0)
             Melde("PF_10", "In der Einführungsphase können keine Projektkurse belegt werden");
         bool abgewaehlt = false;
         for (const PlanZeile* p : projekte) {
@@ -662,23 +658,24 @@ class GesamtlaufbahnRegeln {
 
     // Reports what is wrong with the half-years of one project course; true when it is valid.
     bool PruefeProjektkurs(const PlanZeile& p, bool& abgewaehlt) {
-        const int n = p_.AnzahlBelegt(p, Q1, Q4);
+        const int n = p_.AnzahlBelegt(p, Q11, Q22);
         if (n == 1) {
-            const int j = EinzigesHalbjahr(p);
-            if (j < Q4 && p_.IstProjektkursAngeboten(p, j + 1)) {
+            const Halbjahr j = EinzigesQHalbjahr(p);
+            const auto folge = Folgehalbjahr(j);
+            if (folge && p_.IstProjektkursAngeboten(p, *folge)) {
                 Melde("PF_17",
                       "Ein Projektkurs soll nur in Ausnahmefällen abgewählt werden. Bei "
                       "einem abgewählten Projketkurs werden lediglich die Wochenstunden "
                       "auf die Laufbahn angerechnet");
-                if (j == 5) abgewaehlt = true;
+                if (j == Q21) abgewaehlt = true;
             } else {
                 MeldePF14();
             }
         } else if (n == 2) {
             if (InFolgehalbjahrenBelegt(p)) return true;
-            if (Belegt(p, Q4, Q4)) MeldePF14();
+            if (Belegt(p, Q22, Q22)) MeldePF14();
         } else if (n == 3) {
-            if (Belegt(p, 3, 3) && Belegt(p, 5, 6)) return true;
+            if (Belegt(p, Q11, Q11) && Belegt(p, Q21, Q22)) return true;
             MeldePF14();
         } else if (n == 4) {
             MeldePF14();
@@ -686,11 +683,12 @@ class GesamtlaufbahnRegeln {
         return false;
     }
 
-    static int EinzigesHalbjahr(const PlanZeile& p) {
-        for (int j = Q1; j <= Q4; ++j) {
-            if (!p.Kursart(j).empty()) return j;
+    // The Q-phase half-year of a project course taken in only one.
+    static Halbjahr EinzigesQHalbjahr(const PlanZeile& p) {
+        for (Halbjahr j : QPhase) {
+            if (IstBelegt(p.KursartIn(j))) return j;
         }
-        return 0;
+        return Q22;
     }
 
     // The lead subject must run in the Q-phase for two half-years that do not end after the
@@ -699,11 +697,11 @@ class GesamtlaufbahnRegeln {
         const std::string l = Leitfachhalbjahre(f);
         const auto hat = [&](const char* paar) { return l.find(paar) != std::string::npos; };
         bool ok = true;
-        if (Belegt(f, 3, 4))
+        if (Belegt(f, Q11, Q12))
             ok = hat("34");
-        else if (Belegt(f, 4, 5))
+        else if (Belegt(f, Q12, Q21))
             ok = hat("34") || hat("45");
-        else if (Belegt(f, 5, 6))
+        else if (Belegt(f, Q21, Q22))
             ok = hat("34") || hat("45") || hat("56");
         if (!ok) {
             Melde("PF_13",
@@ -716,7 +714,7 @@ class GesamtlaufbahnRegeln {
     // The Q-phase half-years (digits 3 … 6) in which the lead subjects of p are taken, in the
     // order the plan rows and half-years are met.
     std::string Leitfachhalbjahre(const PlanZeile& p) const {
-        if (p_.AnzahlBelegt(p, Q1, Q4) == 0) return {};
+        if (p_.AnzahlBelegt(p, Q11, Q22) == 0) return {};
         std::vector<std::string> leitfaecher;
         for (const std::string* k : {&p.Leitfach1Krz, &p.Leitfach2Krz}) {
             if (!k->empty()) leitfaecher.push_back(*k);
@@ -737,8 +735,8 @@ class GesamtlaufbahnRegeln {
         std::string halbjahre;
         for (const PlanZeile& r : p_.Plan()) {
             if (&r == &p || !istLeitfach(r)) continue;
-            for (int hj = Q1; hj <= Q4; ++hj) {
-                const char ziffer = static_cast<char>('0' + hj);
+            for (Halbjahr hj : QPhase) {
+                const char ziffer = static_cast<char>('0' + Nummer(hj));
                 if (Belegt(r, hj, hj) && halbjahre.find(ziffer) == std::string::npos)
                     halbjahre += ziffer;
             }
@@ -796,9 +794,9 @@ class GesamtlaufbahnRegeln {
             const int k = a->Abiturfach;
             if (a->FachStatKrz == "SP" && (k == 1 || k == 3))
                 Melde("ABI_15", "Sport kann nur als 2. oder als 4. Abiturfach gewählt werden.");
-            if (k == 4 && Schriftlich(*a, Q4, Q4))
+            if (k == 4 && Schriftlich(*a, Q22, Q22))
                 Melde("ABI_13", "In Q2.2 muss das 4.Abiturfach mündlich belegt sein.");
-            if (k == 3 && !Schriftlich(*a, Q4, Q4))
+            if (k == 3 && !Schriftlich(*a, Q22, Q22))
                 Melde("ABI_12", "In Q2.2 muss das 3.Abiturfach schriftlich belegt sein.");
             nummern.insert(k);
         }
@@ -850,7 +848,7 @@ class GesamtlaufbahnRegeln {
 
     void HoechstensZweiLeistungskurse() {
         const auto& l = L_.ListeLK;
-        for (int j = Q1; j <= Q4; ++j) {
+        for (Halbjahr j : QPhase) {
             const auto n = std::count_if(l.begin(), l.end(),
                                          [&](const PlanZeile* f) { return p_.IstLK(*f, j, j); });
             if (n > 2) {
@@ -863,7 +861,7 @@ class GesamtlaufbahnRegeln {
 
     void NurAbiturfaecherInQ22Schriftlich() {
         for (const PlanZeile& r : p_.Plan()) {
-            if (p_.IstSchriftlichEinzeln(r, Q4, Q4) && !Enthaelt(L_.ListeAbiturfaecher, &r)) {
+            if (p_.IstSchriftlichEinzeln(r, Q22, Q22) && !Enthaelt(L_.ListeAbiturfaecher, &r)) {
                 Melde("ABI_16",
                       "Fächer, die keine Abiturfächer sind, müssen in Q2.2 mündlich "
                       "belegt werden.");
@@ -874,7 +872,7 @@ class GesamtlaufbahnRegeln {
 
     // Two rows of the same base subject taken in one half-year; deepening courses aside.
     void InhaltsgleicheFaecher() {
-        for (int hj = 1; hj <= Q4; ++hj) {
+        for (Halbjahr hj : AlleHalbjahre) {
             std::vector<std::string> gesehen;
             for (const PlanZeile& z : p_.Plan()) {
                 if (!p_.IstDurchgehend(z, hj, hj)) continue;
@@ -902,25 +900,25 @@ class GesamtlaufbahnRegeln {
     }
 
     void Wochenstunden() {
-        if ((p_.Stunden(1) + p_.Stunden(2)) * 0.5 < 34) {
+        if ((p_.Stunden(EF1) + p_.Stunden(EF2)) * 0.5 < 34) {
             Melde("WST_20",
                   "Die durchschnittliche Wochenstundenzahl muss in der "
                   "Einführungsphase mindestens 34 Stunden betragen.");
         }
-        if ((p_.Stunden(3) + p_.Stunden(4) + p_.Stunden(5) + p_.Stunden(6)) * 0.25 < 34) {
+        if ((p_.Stunden(Q11) + p_.Stunden(Q12) + p_.Stunden(Q21) + p_.Stunden(Q22)) * 0.25 < 34) {
             Melde("WST_21",
                   "Die durchschnittliche Wochenstundenzahl muss in der "
                   "Qualifiaktionsphase mindestens 34 Stunden betragen.");
         }
     }
 
-    TAbiturBelegPruefer& p_;
+    Belegpruefer& p_;
     const FachListen& L_;
     const FachListe sprachen_;  // continued languages, then new ones
     int gueltigeProjektkurse_ = 0;
 };
 
-void TAbiturBelegPruefer::PruefeGesamtlaufbahn() {
+void Belegpruefer::PruefeGesamtlaufbahn() {
     GesamtlaufbahnRegeln(*this).Pruefe();
 }
 

@@ -12,16 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "checker/TAbiturBelegPruefer.h"
+#include "checker/Belegpruefer.h"
 
 namespace wevo {
 
 namespace {
 
-constexpr int Q11 = 3;  // Q1.1
-constexpr int Q12 = 4;  // Q1.2
-constexpr int Q21 = 5;  // Q2.1
-constexpr int Q22 = 6;  // Q2.2
+using enum Halbjahr;
 
 int Abgeschnitten(double stunden) {
     return static_cast<int>(std::trunc(stunden));
@@ -32,9 +29,9 @@ bool EnthaeltFolge(const std::string& text, std::string_view teil) {
 }
 
 // Weekly hours of a row summed over the half-years a … b.
-int Wochenstunden(const PlanZeile& f, int a, int b) {
+int Wochenstunden(const PlanZeile& f, Halbjahr a, Halbjahr b) {
     int summe = 0;
-    for (int hj = a; hj <= b; ++hj) summe += f.Wochenstunden(hj);
+    for (Halbjahr hj : VonBis(a, b)) summe += f.Wochenstunden(hj);
     return summe;
 }
 
@@ -42,7 +39,7 @@ int Wochenstunden(const PlanZeile& f, int a, int b) {
 
 class WBRegeln {
   public:
-    explicit WBRegeln(TAbiturBelegPruefer& p)
+    explicit WBRegeln(Belegpruefer& p)
         : p_(p),
           L_(p.listen_),
           sprachen_(Verbinde({L_.ListeFSFortgefuehrt, L_.ListeFSNeu})),
@@ -51,7 +48,7 @@ class WBRegeln {
 
     // ------------------------------------------------------------------ introductory phase
 
-    void PruefeEPhase(int hj) {
+    void PruefeEPhase(Halbjahr hj) {
         hj_ = hj;
         Deutsch();
         const int schriftlicheSprachen = ErsteFremdsprache();
@@ -200,13 +197,13 @@ class WBRegeln {
     bool IstSeiteneinsteiger() const {
         int mitEPhase = 0;
         for (const auto& z : p_.Plan()) {
-            if (!z.Kursart(1).empty() || !z.Kursart(2).empty()) ++mitEPhase;
+            if (IstBelegt(z.KursartIn(EF1)) || IstBelegt(z.KursartIn(EF2))) ++mitEPhase;
         }
         return mitEPhase < 3;
     }
 
     bool InEPhaseBelegt(const PlanZeile& f) const {
-        return p_.IstBelegt(f, 1, 1) || p_.IstBelegt(f, 2, 2);
+        return p_.IstBelegt(f, EF1, EF1) || p_.IstBelegt(f, EF2, EF2);
     }
 
     bool IstAbiturfach(const PlanZeile& f) const { return p_.HatAbiturfach(f, {1, 2, 3, 4}); }
@@ -287,13 +284,15 @@ class WBRegeln {
     // A second language is proven by more than 11 weekly hours over one of the accepted
     // stretches of half-years.
     bool ErfuelltZweiteFremdsprache(const PlanZeile& c) const {
-        const auto belegtMitStunden = [&](int a, int b) {
+        const auto belegtMitStunden = [&](Halbjahr a, Halbjahr b) {
             return p_.IstBelegt(c, a, b) && Wochenstunden(c, a, b) > 11;
         };
-        if (p_.IstSchriftlich(c, 1, 2) && p_.IstBelegt(c, Q11, Q11) && Wochenstunden(c, 1, 6) > 11)
+        if (p_.IstSchriftlich(c, EF1, EF2) && p_.IstBelegt(c, Q11, Q11) &&
+            Wochenstunden(c, EF1, Q22) > 11)
             return true;
-        return belegtMitStunden(Q11, Q22) || belegtMitStunden(1, Q11) || belegtMitStunden(2, Q12) ||
-               belegtMitStunden(Q11, Q21) || belegtMitStunden(Q12, Q22);
+        return belegtMitStunden(Q11, Q22) || belegtMitStunden(EF1, Q11) ||
+               belegtMitStunden(EF2, Q12) || belegtMitStunden(Q11, Q21) ||
+               belegtMitStunden(Q12, Q22);
     }
 
     void ZweiteFremdspracheQ() {
@@ -390,7 +389,7 @@ class WBRegeln {
 
     void ZaehleGrundkurse() {
         for (const PlanZeile* m : L_.ListeGK) {
-            for (int hj = Q11; hj <= Q22; ++hj) {
+            for (Halbjahr hj : QPhase) {
                 if (!p_.IstBelegt(*m, hj, hj)) continue;
                 if (p_.IstGKS(*m, hj, hj)) ++p_.gksKurse_[hj];
                 if (p_.IstGK(*m, hj, hj)) ++p_.gkKurse_[hj];
@@ -407,7 +406,7 @@ class WBRegeln {
         bool genugGK = true;
         bool jedesHalbjahrGenug = true;
         double summe = 0;
-        for (int hj = Q11; hj <= Q22; ++hj) {
+        for (Halbjahr hj : QPhase) {
             genugGK = genugGK && p_.GKKurse(hj) >= mindestGK;
             jedesHalbjahrGenug =
                 jedesHalbjahrGenug && Abgeschnitten(p_.Stunden(hj)) >= mindestSchnitt - 2;
@@ -420,7 +419,7 @@ class WBRegeln {
     }
 
     void VertiefungskurseQ() {
-        for (int hj = Q11; hj <= Q22; ++hj) {
+        for (Halbjahr hj : QPhase) {
             const auto& v = L_.ListeVertiefung;
             const auto belegt = std::count_if(
                 v.begin(), v.end(), [&](const PlanZeile* f) { return p_.IstBelegt(*f, hj, hj); });
@@ -452,9 +451,9 @@ class WBRegeln {
                     return (nurBuchstabe ? k.substr(0, 1) : k) == z.Basisfach;
                 });
             if (!istLeitfach) continue;
-            for (int hj = Q11; hj <= Q22; ++hj) {
-                const char ziffer = static_cast<char>('0' + hj);
-                if (!z.Kursart(hj).empty() && halbjahre.find(ziffer) == std::string::npos)
+            for (Halbjahr hj : QPhase) {
+                const char ziffer = static_cast<char>('0' + Nummer(hj));
+                if (IstBelegt(z.KursartIn(hj)) && halbjahre.find(ziffer) == std::string::npos)
                     halbjahre += ziffer;
             }
         }
@@ -480,7 +479,7 @@ class WBRegeln {
         const auto& pk = L_.ListeProjektkurse;
         if (pk.empty()) return;
         int inEPhase = 0;
-        for (const PlanZeile* f : pk) inEPhase += p_.AnzahlBelegt(*f, 1, 2);
+        for (const PlanZeile* f : pk) inEPhase += p_.AnzahlBelegt(*f, EF1, EF2);
         if (inEPhase > 0) Melde("PF_10");
         for (const PlanZeile* f : pk) {
             if (f->Leitfach1Krz.empty()) {
@@ -514,7 +513,7 @@ class WBRegeln {
     int QStunden(const FachListe& l) const {
         int summe = 0;
         for (const PlanZeile* f : l) {
-            for (int hj = Q11; hj <= Q22; ++hj) {
+            for (Halbjahr hj : QPhase) {
                 if (p_.IstBelegt(*f, hj, hj)) summe += f->Wochenstunden(hj);
             }
         }
@@ -611,20 +610,20 @@ class WBRegeln {
         }
     }
 
-    TAbiturBelegPruefer& p_;
+    Belegpruefer& p_;
     const FachListen& L_;
     const FachListe sprachen_;  // continued languages, then new ones
     const bool kolleg_;
     const bool abendgymnasium_;
-    int hj_ = 1;
+    Halbjahr hj_ = EF1;
     bool seiteneinsteiger_ = false;
 };
 
-void TAbiturBelegPruefer::PruefeEPhaseWB() {
-    WBRegeln(*this).PruefeEPhase(pruefPhase_);
+void Belegpruefer::PruefeEPhaseWB() {
+    WBRegeln(*this).PruefeEPhase(letztesHalbjahr_);
 }
 
-void TAbiturBelegPruefer::PruefeQPhaseWB() {
+void Belegpruefer::PruefeQPhaseWB() {
     WBRegeln(*this).PruefeQPhase();
 }
 

@@ -83,7 +83,8 @@ void PlanModul::SetzeKursart(int halbjahr, Text wert) {
     const auto feld = static_cast<PlanFeld>(halbjahr - 1);
     if (!Planzeilen.Bearbeitet()) throw std::logic_error("plan row is not being edited");
     if (NurLesen(feld))
-        throw EingabeFehler("Die Kursart in " + std::string(HalbjahrNr(halbjahr).displayName) +
+        throw EingabeFehler("Die Kursart in " +
+                            std::string(Anzeigename(HalbjahrNummer(halbjahr).value())) +
                             " kann nicht geändert werden.");
     Planzeilen.Puffer.*kursartFeld(halbjahr) = std::move(wert);
     switch (halbjahr) {

@@ -18,17 +18,21 @@ std::string spalte(std::string_view key) {
 
 // Half-year number of a source key (E1 … Q3 = 1 … 5, Q4 = 0) and of an end key
 // (E2 … Q4 = 2 … 6, E1 = 0).
+int nummerVonKey(std::string_view key) {
+    const auto h = HalbjahrAusSchluessel(key);
+    return h ? Nummer(*h) : 0;
+}
 int quellNummer(std::string_view key) {
-    const int n = HalbjahrIndexVonKey(key).value_or(0);
+    const int n = nummerVonKey(key);
     return n == 6 ? 0 : n;
 }
 int zielNummer(std::string_view key) {
-    const int n = HalbjahrIndexVonKey(key).value_or(0);
+    const int n = nummerVonKey(key);
     return n == 1 ? 0 : n;
 }
 
 std::string spalteNr(int n) {
-    return spalte(HalbjahrNr(n).key);
+    return spalte(Schluessel(HalbjahrNummer(n).value()));
 }
 
 // Clears the write-up flags and recomputes the cell states at the end, also after an error.
@@ -106,7 +110,7 @@ bool PlanModul::HatQ12Belegung(std::int64_t studentId, std::string_view statisti
 
 void PlanModul::WriteUpCourseTypes(std::int64_t studentId, std::string_view fromKey,
                                    bool skipRecompute, std::string_view toKey) {
-    if (!HalbjahrIndexVonKey(fromKey) || !HalbjahrIndexVonKey(toKey))
+    if (!HalbjahrAusSchluessel(fromKey) || !HalbjahrAusSchluessel(toKey))
         throw std::invalid_argument("no half-year range " + std::string(fromKey) + " to " +
                                     std::string(toKey));
     const auto quelle = spalte(fromKey);
@@ -146,7 +150,8 @@ void PlanModul::WriteUpSubject(const SchuelerFachZeile& row, std::string_view fr
     const auto ende = spalte(toKey);
     const auto imBereich = [&](std::string_view c) { return c > quelle && c <= ende; };
 
-    const auto v = Getrimmt(row.*KursartFelder[HalbjahrIndexVonKey(fromKey).value_or(1) - 1]);
+    const auto v = Getrimmt(
+        row.*KursartFelder[Position(HalbjahrAusSchluessel(fromKey).value_or(Halbjahr::EF1))]);
     bool lkGesetzt = v == "LK";
     const auto fg = Getrimmt(row.Fachgruppe);
     const auto sk = Getrimmt(row.StatistikKrz);

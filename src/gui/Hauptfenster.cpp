@@ -98,7 +98,7 @@ void zeigeFeld(QLineEdit* e, const FooterFeld& f) {
     setzeFarbe(e, f.farbe);
 }
 
-void fuelleListe(Meldungsliste* t, const std::vector<const TWevoMessageRec*>& meldungen) {
+void fuelleListe(Meldungsliste* t, const std::vector<const Pruefmeldung*>& meldungen) {
     QStringList texte;
     for (const auto* m : meldungen) texte << q(m->Fehlertext);
     t->Fuelle(texte);
@@ -550,7 +550,7 @@ void Hauptfenster::PruefeLaufbahn() {
 
 void Hauptfenster::ZeigeErgebnis(const PruefErgebnis& e) {
     ergebnisTitel_->setText(q(e.titel));
-    std::vector<const TWevoMessageRec*> b, s, i;
+    std::vector<const Pruefmeldung*> b, s, i;
     for (const auto& m : e.meldungen) {
         if (m.Fehlergruppe == "B") b.push_back(&m);
         if (m.Fehlergruppe == "S") s.push_back(&m);

@@ -12,7 +12,7 @@ std::string_view MeldungsgruppeTitel(std::string_view gruppe) {
     return {};
 }
 
-void TWevoMessenger::LadeKatalog(std::string_view schulformKrz) {
+void Meldungskatalog::LadeKatalog(std::string_view schulformKrz) {
     schulform_ = std::string(schulformKrz);
     meldungen_.clear();
     const auto& quelle =
@@ -21,7 +21,7 @@ void TWevoMessenger::LadeKatalog(std::string_view schulformKrz) {
     for (auto q : quelle) NeueMeldung(q);
 }
 
-void TWevoMessenger::NeueMeldung(std::string_view quelltext) {
+void Meldungskatalog::NeueMeldung(std::string_view quelltext) {
     std::vector<std::string_view> felder;
     std::size_t start = 0;
     while (true) {
@@ -43,8 +43,8 @@ void TWevoMessenger::NeueMeldung(std::string_view quelltext) {
         {std::string(felder[0]), std::string(felder[3]), std::string(felder[1]), sort});
 }
 
-void TWevoMessenger::HoleMeldung(std::string_view code, std::string& text, std::string& gruppe,
-                                 std::int32_t& sortierung) const {
+void Meldungskatalog::HoleMeldung(std::string_view code, std::string& text, std::string& gruppe,
+                                  std::int32_t& sortierung) const {
     for (const auto& m : meldungen_) {
         if (m.Fehlercode == code) {
             text = m.Fehlertext;

@@ -17,17 +17,17 @@ constexpr std::string_view Info = "I";      // information, no error
 }  // namespace meldungsgruppe
 std::string_view MeldungsgruppeTitel(std::string_view gruppe);
 
-struct TWevoMessageRec {
+struct Pruefmeldung {
     std::string Fehlercode;
     std::string Fehlertext;
     std::string Fehlergruppe;
     std::int32_t Sortierung = 0;
 
-    bool operator==(const TWevoMessageRec&) const = default;
+    bool operator==(const Pruefmeldung&) const = default;
 };
-using TWevoMessages = std::vector<TWevoMessageRec>;
+using Pruefmeldungen = std::vector<Pruefmeldung>;
 
-class TWevoMessenger {
+class Meldungskatalog {
   public:
     // Replaces all entries by the edition of the school form: "WB" exactly → WB edition,
     // anything else (also empty) → the general edition.
@@ -41,11 +41,11 @@ class TWevoMessenger {
                      std::int32_t& sortierung) const;
 
     const std::string& Schulform() const { return schulform_; }
-    const TWevoMessages& Meldungen() const { return meldungen_; }
+    const Pruefmeldungen& Meldungen() const { return meldungen_; }
 
   private:
     std::string schulform_;
-    TWevoMessages meldungen_;
+    Pruefmeldungen meldungen_;
 };
 
 // The built-in editions in source form, in table order.

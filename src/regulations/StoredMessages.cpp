@@ -7,7 +7,7 @@ void LoescheMeldungen(sql::Connection& db, long long schuelerId) {
                {{"ID", schuelerId}});
 }
 
-void SpeichereMeldung(sql::Connection& db, long long schuelerId, const TWevoMessageRec& m) {
+void SpeichereMeldung(sql::Connection& db, long long schuelerId, const Pruefmeldung& m) {
     db.execute(
         "insert into ABP_SchuelerFehlermeldungen (Schueler_ID, Fehlercode, Fehlertext, "
         "Fehlergruppe, Sortierung) values (:ID, :C, :T, :G, :S)",
@@ -29,8 +29,8 @@ std::vector<std::string> LeseMeldungstexte(sql::Connection& db, long long schuel
     return texte;
 }
 
-TWevoMessages LeseMeldungen(sql::Connection& db, long long schuelerId) {
-    TWevoMessages rows;
+Pruefmeldungen LeseMeldungen(sql::Connection& db, long long schuelerId) {
+    Pruefmeldungen rows;
     auto q = db.query(
         "select Fehlercode, Fehlertext, Fehlergruppe, Sortierung from ABP_SchuelerFehlermeldungen "
         "where Schueler_ID=:ID order by Fehlergruppe, Sortierung",

@@ -11,11 +11,11 @@
 namespace wevo {
 
 void LoescheMeldungen(sql::Connection& db, long long schuelerId);
-void SpeichereMeldung(sql::Connection& db, long long schuelerId, const TWevoMessageRec& meldung);
+void SpeichereMeldung(sql::Connection& db, long long schuelerId, const Pruefmeldung& meldung);
 // The texts of one group of a student, ordered by sort key.
 std::vector<std::string> LeseMeldungstexte(sql::Connection& db, long long schuelerId,
                                            std::string_view gruppe);
 // All stored rows of a student, ordered by group and sort key.
-TWevoMessages LeseMeldungen(sql::Connection& db, long long schuelerId);
+Pruefmeldungen LeseMeldungen(sql::Connection& db, long long schuelerId);
 
 }  // namespace wevo

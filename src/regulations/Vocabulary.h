@@ -3,37 +3,14 @@
 // statistics keys, subject groups and task fields. Keys are compared exactly (case-sensitive,
 // after trimming) unless a function says otherwise.
 
-#include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "regulations/Halbjahr.h"
+#include "regulations/JaNein.h"
+#include "regulations/Kursart.h"
+
 namespace wevo {
-
-// ------------------------------------------------------------------------------ half-years
-
-constexpr int AnzahlHalbjahre = 6;
-
-enum class Phase { E, Q };
-
-struct Halbjahr {
-    int index;                     // 1 … 6
-    std::string_view key;          // E1 … Q4 (column suffixes, lists)
-    std::string_view displayName;  // EF.1 … Q2.2 (what users read)
-    Phase phase;
-};
-
-const std::array<Halbjahr, AnzahlHalbjahre>& Halbjahre();
-// The half-year of index 1 … 6; throws std::out_of_range otherwise.
-const Halbjahr& HalbjahrNr(int index);
-std::optional<int> HalbjahrIndexVonKey(std::string_view key);    // "Q1" → 3
-std::optional<int> HalbjahrIndexVonName(std::string_view name);  // "Q1.1" → 3
-inline bool IstQPhase(int index) {
-    return index >= 3 && index <= 6;
-}
-inline bool IstEPhase(int index) {
-    return index == 1 || index == 2;
-}
 
 // Phase marks of the catalogue and of ABP_Schueler.PruefPhase.
 constexpr std::string_view PhaseMarkeEPhase = "E";
@@ -42,31 +19,6 @@ constexpr std::string_view PhaseMarkeGesamt = "G";
 // First year of the E-phase: 10 under G8, 11 under G9 and for WB and BK.
 constexpr int ErsterEPhasenJahrgangG8 = 10;
 constexpr int ErsterEPhasenJahrgangG9 = 11;
-
-// ---------------------------------------------------------------------------- course types
-
-namespace kursart {
-// stored codes
-constexpr std::string_view S = "S";
-constexpr std::string_view M = "M";
-constexpr std::string_view LK = "LK";
-constexpr std::string_view ZK = "ZK";
-constexpr std::string_view V = "V";
-constexpr std::string_view AT = "AT";
-// normalized codes the checker works with
-constexpr std::string_view GKS = "GKS";
-constexpr std::string_view GKM = "GKM";
-constexpr std::string_view VTF = "VTF";
-}  // namespace kursart
-
-// Upper-cases a stored course type and maps S → GKS, M → GKM, V → VTF; anything else stays.
-std::string NormalisiereKursart(std::string_view stored);
-// On normalized types: written = LK or GKS; oral = taken and not written; taken = non-empty.
-bool KursartIstSchriftlich(std::string_view normalized);
-bool KursartIstMuendlich(std::string_view normalized);
-bool KursartIstBelegt(std::string_view normalized);
-// GKS, GKM and ZK count as basic courses.
-bool KursartIstGrundkurs(std::string_view normalized);
 
 // ---------------------------------------------------------------------------- school forms
 

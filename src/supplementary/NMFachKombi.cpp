@@ -17,8 +17,8 @@ namespace {
 
 constexpr std::size_t FachZeichen = 20;
 constexpr std::size_t KursartZeichen = 3;
-constexpr std::string_view AlleHalbjahre = "E1E2Q1Q2Q3Q4";
-constexpr std::string_view QHalbjahre = "Q1Q2Q3Q4";
+constexpr std::string_view PhasenAllerHalbjahre = "E1E2Q1Q2Q3Q4";
+constexpr std::string_view PhasenDerQPhase = "Q1Q2Q3Q4";
 constexpr std::string_view FreieMaske = "------";
 constexpr std::string_view VolleSperre = "++++++";
 
@@ -164,7 +164,7 @@ void TNMFachKombi::LadeKombinationen(std::span<const KombiZeile> zeilen) {
         const bool alle = z.Phase == PhaseAlleHalbjahre;
         const auto s1 = SeiteAusZeile(z.Fach1_Krz, z.Kursart1, z.IstFS1, alle);
         const auto s2 = SeiteAusZeile(z.Fach2_Krz, z.Kursart2, z.IstFS2, alle);
-        const std::string phasen(alle ? AlleHalbjahre : QHalbjahre);
+        const std::string phasen(alle ? PhasenAllerHalbjahre : PhasenDerQPhase);
         paare.push_back({s1, s2, phasen});
         paare.push_back({s2, s1, phasen});
     }
@@ -193,7 +193,7 @@ void TNMFachKombi::PaarHinzufuegen(std::string_view fach1, std::string_view bele
         TNMPaar p;
         p.Seite1 = {a, "", Belegungsfeld(ba), 0, false, false};
         p.Seite2 = {b, "", Belegungsfeld(bb), -1, true, true};
-        p.Phasen = std::string(AlleHalbjahre);
+        p.Phasen = std::string(PhasenAllerHalbjahre);
         return p;
     };
     paare_.push_back(paar(f1, belegung1, f2, belegung2));

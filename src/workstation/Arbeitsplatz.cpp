@@ -187,7 +187,7 @@ PruefErgebnis Arbeitsplatz::PruefeLaufbahn() {
     return pruefung_->FuehrePruefungAus(LetztesHalbjahr(Schulform(), aktuellePhase_));
 }
 
-const TAbiturBelegPruefer& Arbeitsplatz::Pruefer() const {
+const Belegpruefer& Arbeitsplatz::Pruefer() const {
     if (!pruefung_) throw std::logic_error("no planning file is open");
     return pruefung_->Pruefer();
 }

@@ -61,7 +61,7 @@ class Arbeitsplatz {
     // Runs the check of the shown student for the current phase and stores its results.
     PruefErgebnis PruefeLaufbahn();
     // The checker of the open file, as the last check run left it.
-    const TAbiturBelegPruefer& Pruefer() const;
+    const Belegpruefer& Pruefer() const;
 
     // The choice form of the shown student as the last check run stored it; without
     // `alleFaecher` only subjects with a course type.
@@ -69,7 +69,7 @@ class Arbeitsplatz {
 
     PlanModul& DM();
     sql::Connection& Verbindung();
-    const TWevoMessenger& Katalog() const { return katalog_; }
+    const Meldungskatalog& Katalog() const { return katalog_; }
     std::string Schulform() const;
 
     // Closes the planning database at the end of the counselling (before the file is wrapped
@@ -88,7 +88,7 @@ class Arbeitsplatz {
     void schliesse();
 
     std::string archivKennwort_;
-    TWevoMessenger katalog_;
+    Meldungskatalog katalog_;
     TSprachenfolgenPruefer sprachenfolge_;
     TNMFachKombi kombinationen_;
     TSchulprofil profil_;

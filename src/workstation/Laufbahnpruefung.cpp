@@ -35,7 +35,9 @@ FachAngaben fachAngaben(const SchuelerFachZeile& z) {
     f.Leitfach1 = Getrimmt(z.LeitfachKrz);
     f.Leitfach2 = Getrimmt(z.Leitfach2Krz);
     f.BeginnJg = Getrimmt(z.FS_BeginnJg);
-    for (int i = 0; i < AnzahlHalbjahre; ++i) f.Kursarten[i] = Getrimmt(z.*KursartFelder[i]);
+    ProHalbjahr<std::string> kursarten;
+    for (Halbjahr hj : AlleHalbjahre) kursarten[hj] = Getrimmt(z.*KursartFelder[Position(hj)]);
+    SetzeGespeicherteKursarten(f, kursarten);
     f.E1_WStd = static_cast<int>(z.E1_WStd.value_or(0));
     f.E2_WStd = static_cast<int>(z.E2_WStd.value_or(0));
     f.Q_WStd = static_cast<int>(z.Q_WStd.value_or(0));
@@ -95,7 +97,7 @@ std::string PruefungsErgebnisTitel(std::string_view schulform, int letztesHalbja
            ". Sem.";
 }
 
-Laufbahnpruefung::Laufbahnpruefung(PlanModul& dm, const TWevoMessenger& katalog)
+Laufbahnpruefung::Laufbahnpruefung(PlanModul& dm, const Meldungskatalog& katalog)
     : dm_(dm),
       schulform_(Getrimmt(dm.Schuldaten.SchulformKrz)),
       pruefer_(&dm.Verbindung, schulform_, katalog) {}
@@ -147,7 +149,7 @@ PruefErgebnis Laufbahnpruefung::FuehrePruefungAus(int letztesHalbjahr) {
     pruefer_.Zuruecksetzen(bll.empty() ? "K" : bll.substr(0, 1));
     const auto pruefOrdnung = Getrimmt(schueler.PruefOrdnung);
     pruefer_.SetzePruefOrdnung(pruefOrdnung);
-    pruefer_.SetzePruefPhase(letztesHalbjahr);
+    pruefer_.SetzeLetztesHalbjahr(HalbjahrNummer(letztesHalbjahr).value_or(Halbjahr::Q22));
 
     Sprachlisten listen;
     for (const auto& zeile : dm_.Pruefplan) {
@@ -160,9 +162,9 @@ PruefErgebnis Laufbahnpruefung::FuehrePruefungAus(int letztesHalbjahr) {
     pruefer_.Pruefen();
     e.zahlen.jahresstundensumme = pruefer_.Jahresstundensumme();
     e.zahlen.anrechenbareKurse = pruefer_.AnrechenbareKurse();
-    for (int i = 1; i <= AnzahlHalbjahre; ++i) {
-        e.zahlen.kurse[i - 1] = pruefer_.Kurse(i);
-        e.zahlen.stunden[i - 1] = pruefer_.Stunden(i);
+    for (Halbjahr hj : AlleHalbjahre) {
+        e.zahlen.kurse[Position(hj)] = pruefer_.Kurse(hj);
+        e.zahlen.stunden[Position(hj)] = pruefer_.Stunden(hj);
     }
     e.footer = BerechneFooter(e.zahlen, schulform_, pruefOrdnung);
     SchreibeKurszahlen(dm_.Verbindung, schueler.ID.value_or(0), e.footer, e.phasenCode);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "checker/TAbiturBelegPruefer.h"
+#include "checker/Belegpruefer.h"
 #include "database/PlanModul.h"
 #include "workstation/Footer.h"
 
@@ -34,7 +34,7 @@ struct PruefErgebnis {
     int letztesHalbjahr = 6;
     std::string phasenCode;
     std::string titel;
-    TWevoMessages meldungen;  // in report order
+    Pruefmeldungen meldungen;  // in report order
     KursZahlen zahlen;
     FooterWerte footer;
 };
@@ -42,13 +42,13 @@ struct PruefErgebnis {
 class Laufbahnpruefung {
   public:
     // The checker is created with the plan module's connection and the school form of the file.
-    Laufbahnpruefung(PlanModul& dm, const TWevoMessenger& katalog);
+    Laufbahnpruefung(PlanModul& dm, const Meldungskatalog& katalog);
 
     // Runs the check up to half-year 1, 2 or 6 for the open student.
     PruefErgebnis FuehrePruefungAus(int letztesHalbjahr);
     // Reads the school's language offer again (after another file was opened).
     void LadeSprachangebot() { pruefer_.LadeSprachangebot(); }
-    const TAbiturBelegPruefer& Pruefer() const { return pruefer_; }
+    const Belegpruefer& Pruefer() const { return pruefer_; }
 
   private:
     Schuelerangaben schuelerangaben(const Sprachlisten& listen) const;
@@ -57,7 +57,7 @@ class Laufbahnpruefung {
 
     PlanModul& dm_;
     std::string schulform_;
-    TAbiturBelegPruefer pruefer_;
+    Belegpruefer pruefer_;
 };
 
 }  // namespace wevo

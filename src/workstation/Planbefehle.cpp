@@ -14,8 +14,8 @@ constexpr PlanFeld kursartFeld(int halbjahr) {
 }
 
 std::string halbjahrName(std::string_view krz) {
-    const auto n = HalbjahrIndexVonKey(krz);
-    return n ? std::string(HalbjahrNr(*n).displayName) : std::string(krz);
+    const auto h = HalbjahrAusSchluessel(krz);
+    return std::string(h ? Anzeigename(*h) : krz);
 }
 
 // The name of a step over a range of half-years: "Hochschreiben EF.1 bis Q2.2".

@@ -41,7 +41,7 @@ SchuelerZeile liesSchuelerZeile(sql::Connection& db, std::int64_t id) {
 }  // namespace
 
 std::string SchrittName(int halbjahr, std::string_view fachBez) {
-    return std::string(HalbjahrNr(halbjahr).displayName) + " " + std::string(fachBez);
+    return std::string(Anzeigename(HalbjahrNummer(halbjahr).value())) + " " + std::string(fachBez);
 }
 
 struct Aenderungsverlauf::Planstand {

@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "checker/TAbiturBelegPruefer.h"
+#include "checker/Belegpruefer.h"
 #include "sql/Connection.h"
 
 namespace wevo::test {
+using enum Halbjahr;
 
 // One subject of the school's subject table.
 struct SchulFach {
@@ -94,8 +95,8 @@ struct Belegung {
 };
 
 // The six course types of a pattern such as "S M - LK ZK V"; "-" is an empty cell.
-inline std::array<std::string, AnzahlHalbjahre> Kursmuster(const std::string& muster) {
-    std::array<std::string, AnzahlHalbjahre> k;
+inline ProHalbjahr<std::string> Kursmuster(const std::string& muster) {
+    ProHalbjahr<std::string> k;
     std::istringstream in(muster);
     std::string zelle;
     for (auto& kursart : k) {
@@ -124,16 +125,15 @@ class PlanFixture {
         for (const auto& f : faecher_) {
             sql::ParamList params{
                 {"ID", ++id}, {"K", f.krz}, {"S", f.stat}, {"J", f.sprache ? "J" : "N"}};
-            for (int i = 0; i < AnzahlHalbjahre; ++i) {
-                params.emplace_back(HalbjahrNr(i + 1).key, std::string(1, f.angebot[i]));
+            for (Halbjahr hj : AlleHalbjahre) {
+                params.emplace_back(Schluessel(hj), std::string(1, f.angebot[Position(hj)]));
             }
             db.execute(
                 "insert into ABP_Faecher values (:ID, :K, :S, :J, :E1, :E2, :Q1, :Q2, :Q3, :Q4)",
                 params);
         }
         katalog.LadeKatalog(schulform);
-        pruefer =
-            std::make_unique<TAbiturBelegPruefer>(mitDatenbank ? &db : nullptr, schulform, katalog);
+        pruefer = std::make_unique<Belegpruefer>(mitDatenbank ? &db : nullptr, schulform, katalog);
     }
 
     const SchulFach& Fach(const std::string& krz) const {
@@ -156,7 +156,7 @@ class PlanFixture {
         a.Sprachenfolge = b.folge;
         a.Leitfach1 = f.leitfach;
         a.BeginnJg = b.jg;
-        a.Kursarten = Kursmuster(b.muster);
+        SetzeGespeicherteKursarten(a, Kursmuster(b.muster));
         a.E1_WStd = f.e1WStd;
         a.E2_WStd = f.e2WStd;
         a.Q_WStd = f.qWStd;
@@ -165,12 +165,12 @@ class PlanFixture {
     }
 
     // Loads a plan and runs the check.
-    void Pruefe(const std::vector<Belegung>& plan, int phase = 1, Schuelerangaben schueler = {},
-                const std::string& bllArt = "K",
+    void Pruefe(const std::vector<Belegung>& plan, Halbjahr bis = EF1,
+                Schuelerangaben schueler = {}, const std::string& bllArt = "K",
                 const std::string& pruefOrdnung = "APO-GOSt(B)10/G8") {
         pruefer->Zuruecksetzen(bllArt);
         pruefer->SetzePruefOrdnung(pruefOrdnung);
-        pruefer->SetzePruefPhase(phase);
+        pruefer->SetzeLetztesHalbjahr(bis);
         for (const auto& b : plan) pruefer->FachHinzufuegen(Angaben(b));
         pruefer->SetzeSchuelerangaben(schueler);
         pruefer->Pruefen();
@@ -183,8 +183,8 @@ class PlanFixture {
     }
 
     sql::Connection db;
-    TWevoMessenger katalog;
-    std::unique_ptr<TAbiturBelegPruefer> pruefer;
+    Meldungskatalog katalog;
+    std::unique_ptr<Belegpruefer> pruefer;
 
   private:
     std::vector<SchulFach> faecher_;

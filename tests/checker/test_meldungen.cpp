@@ -7,10 +7,11 @@
 #include "regulations/StoredMessages.h"
 
 namespace wevo::test {
+using enum Halbjahr;
 namespace {
 
-TWevoMessenger Testkatalog() {
-    TWevoMessenger k;
+Meldungskatalog Testkatalog() {
+    Meldungskatalog k;
     k.NeueMeldung("D_1|S|E|Katalogtext Deutsch|77");
     k.NeueMeldung("NICHTSCHR|I|E|Katalogtext ohne Fach|5");
     return k;
@@ -21,7 +22,7 @@ struct BerichtsFall {
     std::string schulform;
     bool mitText;
     std::string code;
-    TWevoMessageRec erwartet;
+    Pruefmeldung erwartet;
 };
 
 void PrintTo(const BerichtsFall& fall, std::ostream* os) {
@@ -33,7 +34,7 @@ class Berichten : public ::testing::TestWithParam<BerichtsFall> {};
 TEST_P(Berichten, TextGruppeUndSortierung) {
     const auto& fall = GetParam();
     const auto katalog = Testkatalog();
-    TAbiturBelegPruefer p(nullptr, fall.schulform, katalog);
+    Belegpruefer p(nullptr, fall.schulform, katalog);
     if (fall.mitText) {
         p.MeldungMitTextEintragen(fall.code, "eigener Text");
     } else {
@@ -91,7 +92,7 @@ TEST(Speichern, ErsetztDieZeilenDesSchuelers) {
     PlanFixture f;
     SpeichereMeldung(f.db, 1, {"ALT", "alter Text", "B", 1});
     SpeichereMeldung(f.db, 2, {"FREMD", "anderer Schüler", "B", 1});
-    f.Pruefe(kOhneDeutschUndSport, 1, Schueler(1));
+    f.Pruefe(kOhneDeutschUndSport, EF1, Schueler(1));
     EXPECT_EQ(GespeicherteCodes(f.db, 1), (std::vector<std::string>{"D_1", "SP_1"}));
     EXPECT_EQ(LeseMeldungen(f.db, 1), f.pruefer->Meldungen());
     EXPECT_EQ(GespeicherteCodes(f.db, 2), std::vector<std::string>{"FREMD"});
@@ -100,28 +101,29 @@ TEST(Speichern, ErsetztDieZeilenDesSchuelers) {
 
     f.Pruefe(Geaendert(kOhneDeutschUndSport,
                        {{"D", "S - - - - -"}, {"SP", "M - - - - -"}, {"EK", ""}, {"CH", ""}}),
-             1, Schueler(1));
+             EF1, Schueler(1));
     EXPECT_TRUE(f.pruefer->Meldungen().empty());
     EXPECT_TRUE(GespeicherteCodes(f.db, 1).empty());
 }
 
 TEST(Speichern, FehlgeschlagenerLaufLaesstDieAltenZeilenStehen) {
     PlanFixture f;
-    f.Pruefe(kOhneDeutschUndSport, 1, Schueler(1));
+    f.Pruefe(kOhneDeutschUndSport, EF1, Schueler(1));
     const auto vorher = LeseMeldungen(f.db, 1);
     ASSERT_EQ(vorher.size(), 2u);
     f.db.execute(
         "create trigger kein_sport before insert on ABP_SchuelerFehlermeldungen "
         "when new.Fehlercode = 'SP_1' begin select raise(abort, 'gesperrt'); end");
-    EXPECT_THROW(f.Pruefe(Geaendert(kOhneDeutschUndSport, {{"D", "S - - - - -"}}), 1, Schueler(1)),
-                 sql::Error);
+    EXPECT_THROW(
+        f.Pruefe(Geaendert(kOhneDeutschUndSport, {{"D", "S - - - - -"}}), EF1, Schueler(1)),
+        sql::Error);
     EXPECT_EQ(LeseMeldungen(f.db, 1), vorher);
     EXPECT_FALSE(f.db.inTransaction());
 }
 
 TEST(Speichern, OhneVerbindungLaufenAlleRegelnOhneAngebot) {
     PlanFixture f("GY", SchuleGY(), false);
-    f.Pruefe(kOhneDeutschUndSport, 1, Schueler(1));
+    f.Pruefe(kOhneDeutschUndSport, EF1, Schueler(1));
     // Without an offer no language or science counts as offered to the end of the course.
     EXPECT_EQ(f.Codes(), (std::multiset<std::string>{"D_1", "SP_1", "FS_2", "FS_NW_3"}));
     EXPECT_TRUE(GespeicherteCodes(f.db, 1).empty());
@@ -146,14 +148,13 @@ TEST(Angebot, WirdAusDemFaecherverzeichnisGelesen) {
     EXPECT_FALSE(hat(p.FaecherDurchgehend(), "TC"));
     ASSERT_EQ(p.Projektkurse().size(), 2u);
     EXPECT_EQ(p.Projektkurse()[1].FachKrz, "PW");
-    EXPECT_EQ(p.Projektkurse()[1].Angeboten,
+    EXPECT_EQ(p.Projektkurse()[1].Angeboten.werte,
               (std::array<bool, 6>{false, false, true, true, true, false}));
 
-    f.Pruefe({{"PW", "- - M M M M"}}, 6);
+    f.Pruefe({{"PW", "- - M M M M"}}, Q22);
     const auto& pw = *p.Fach("PW");
-    EXPECT_TRUE(p.IstProjektkursAngeboten(pw, 5));
-    EXPECT_FALSE(p.IstProjektkursAngeboten(pw, 6));
-    EXPECT_FALSE(p.IstProjektkursAngeboten(pw, 7));
+    EXPECT_TRUE(p.IstProjektkursAngeboten(pw, Q21));
+    EXPECT_FALSE(p.IstProjektkursAngeboten(pw, Q22));
 }
 
 TEST(Angebot, SprachangebotWirdNeuGelesen) {

@@ -5,6 +5,7 @@
 #include "PlanFixture.h"
 
 namespace wevo::test {
+using enum Halbjahr;
 namespace {
 
 FachAngaben Zeile(std::string krz, std::string stat, std::string gruppe, std::string muster,
@@ -15,7 +16,7 @@ FachAngaben Zeile(std::string krz, std::string stat, std::string gruppe, std::st
     a.StatistikKrz = std::move(stat);
     a.Fachgruppe = std::move(gruppe);
     a.IstSprache = sprache ? "J" : "N";
-    a.Kursarten = Kursmuster(muster);
+    SetzeGespeicherteKursarten(a, Kursmuster(muster));
     return a;
 }
 
@@ -31,8 +32,8 @@ struct Checker {
     explicit Checker(std::string schulform) : p(nullptr, schulform, katalog) {
         p.Zuruecksetzen("K");
     }
-    TWevoMessenger katalog;
-    TAbiturBelegPruefer p;
+    Meldungskatalog katalog;
+    Belegpruefer p;
     const PlanZeile& Hinzu(const FachAngaben& a) {
         p.FachHinzufuegen(a);
         return p.Plan().back();
@@ -95,12 +96,13 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Laden, ::testing::ValuesIn(kLadeFaelle),
 TEST(LadenZeile, NormalisiertKursartenUndLaesstUnbekannteStehen) {
     Checker c("GY");
     const auto& z = c.Hinzu(Zeile("D", "D", "D", "s m lk zk v xy"));
-    EXPECT_EQ(z.KA, (Kursarten{"GKS", "GKM", "LK", "ZK", "VTF", "XY"}));
+    EXPECT_EQ(z.KA, (Kursarten{{Kursart::GKS, Kursart::GKM, Kursart::LK, Kursart::ZK, Kursart::VTF,
+                                Kursart::Andere}}));
     EXPECT_EQ(z.Unterrichtssprache, "D");
     EXPECT_EQ(z.LfdNr, 1);
     c.p.Pruefen();
-    EXPECT_TRUE(c.p.IstBelegt(z, 6, 6));  // an unknown course type counts as taken
-    EXPECT_EQ(c.p.Kurse(6), 1);
+    EXPECT_TRUE(c.p.IstBelegt(z, Q22, Q22));  // an unknown course type counts as taken
+    EXPECT_EQ(c.p.Kurse(Q22), 1);
 }
 
 TEST(LadenZeile, LeereZeileAendertNichts) {
@@ -160,7 +162,7 @@ TEST(LadenZeile, BLLArtUndErsterJahrgang) {
 
 // ------------------------------------------------------------------------------ grouping
 
-std::set<std::string> ListenVon(const TAbiturBelegPruefer& p, const std::string& krz) {
+std::set<std::string> ListenVon(const Belegpruefer& p, const std::string& krz) {
     const auto& L = p.Listen();
     const std::pair<const char*, const FachListe*> alle[] = {
         {"Deutsch", &L.ListeDeutsch},
@@ -320,43 +322,40 @@ TEST_F(Abfragen, GleicheFaecherZaehlenZusammenAusserInWB) {
     EXPECT_TRUE(F("GE").Multi);
     EXPECT_TRUE(F("GEE").Multi);
     EXPECT_FALSE(F("SW").Multi);
-    EXPECT_TRUE(p.IstBelegt(F("GE"), 1, 6));
-    EXPECT_TRUE(p.IstBelegt(F("GEE"), 1, 6));
-    EXPECT_TRUE(p.IstSchriftlich(F("GE"), 1, 6));
-    EXPECT_FALSE(p.IstDurchgehend(F("GE"), 1, 6));
-    EXPECT_FALSE(p.IstSchriftlichEinzeln(F("GE"), 1, 3));
-    EXPECT_TRUE(p.IstMuendlich(F("GE"), 3, 3));
-    EXPECT_FALSE(p.IstMuendlich(F("GE"), 2, 3));
+    EXPECT_TRUE(p.IstBelegt(F("GE"), EF1, Q22));
+    EXPECT_TRUE(p.IstBelegt(F("GEE"), EF1, Q22));
+    EXPECT_TRUE(p.IstSchriftlich(F("GE"), EF1, Q22));
+    EXPECT_FALSE(p.IstDurchgehend(F("GE"), EF1, Q22));
+    EXPECT_FALSE(p.IstSchriftlichEinzeln(F("GE"), EF1, Q11));
+    EXPECT_TRUE(p.IstMuendlich(F("GE"), Q11, Q11));
+    EXPECT_FALSE(p.IstMuendlich(F("GE"), EF2, Q11));
     Lade("WB");
     EXPECT_FALSE(F("GE").Multi);
-    EXPECT_FALSE(c->p.IstBelegt(F("GE"), 1, 6));
-    EXPECT_TRUE(c->p.IstSchriftlich(F("GEE"), 3, 6));
+    EXPECT_FALSE(c->p.IstBelegt(F("GE"), EF1, Q22));
+    EXPECT_TRUE(c->p.IstSchriftlich(F("GEE"), Q11, Q22));
 }
 
 TEST_F(Abfragen, EinzelneZellen) {
     Lade("GY");
     const auto& p = c->p;
     const auto& sw = F("SW");
-    EXPECT_TRUE(p.IstBelegt(sw, 1, 4));
-    EXPECT_FALSE(p.IstBelegt(sw, 1, 4, "ZK"));
-    EXPECT_TRUE(p.IstBelegt(sw, 1, 2, "ZK"));
-    EXPECT_EQ(p.AnzahlBelegt(sw, 1, 6), 4);
-    EXPECT_EQ(p.AnzahlBelegt(sw, 1, 6, "ZK"), 2);
-    EXPECT_EQ(p.ErsterZK(sw), 3);
-    EXPECT_EQ(p.ErsterZK(F("GE")), 0);
-    EXPECT_TRUE(p.IstZK(sw, 3, 4));
-    EXPECT_FALSE(p.IstZK(sw, 2, 3));
-    EXPECT_TRUE(p.IstGK(sw, 1, 4));
-    EXPECT_TRUE(p.IstGKS(sw, 1, 2));
-    EXPECT_FALSE(p.IstGKS(sw, 1, 3));
-    EXPECT_FALSE(p.IstLK(sw, 1, 1));
-    EXPECT_TRUE(p.HatFolgehalbjahre(F("GEE"), 3, 6));
-    EXPECT_FALSE(p.HatFolgehalbjahre(F("E"), 2, 6));
-    EXPECT_TRUE(p.HatFolgehalbjahre(F("E"), 1, 6));
-    EXPECT_TRUE(p.IstBelegt(sw, 4, 3));   // an empty range holds
-    EXPECT_FALSE(p.IstBelegt(sw, 0, 1));  // no half-year 0
-    EXPECT_FALSE(p.IstBelegt(sw, 6, 7));
-    EXPECT_EQ(p.AnzahlBelegt(sw, -3, 9), 4);
+    EXPECT_TRUE(p.IstBelegt(sw, EF1, Q12));
+    EXPECT_FALSE(p.IstBelegt(sw, EF1, Q12, Kursart::ZK));
+    EXPECT_TRUE(p.IstBelegt(sw, EF1, EF2, Kursart::ZK));
+    EXPECT_EQ(p.AnzahlBelegt(sw, EF1, Q22), 4);
+    EXPECT_EQ(p.AnzahlBelegt(sw, EF1, Q22, Kursart::ZK), 2);
+    EXPECT_EQ(p.ErsterZK(sw), Q11);
+    EXPECT_EQ(p.ErsterZK(F("GE")), std::nullopt);
+    EXPECT_TRUE(p.IstZK(sw, Q11, Q12));
+    EXPECT_FALSE(p.IstZK(sw, EF2, Q11));
+    EXPECT_TRUE(p.IstGK(sw, EF1, Q12));
+    EXPECT_TRUE(p.IstGKS(sw, EF1, EF2));
+    EXPECT_FALSE(p.IstGKS(sw, EF1, Q11));
+    EXPECT_FALSE(p.IstLK(sw, EF1, EF1));
+    EXPECT_TRUE(p.HatFolgehalbjahre(F("GEE"), Q11, Q22));
+    EXPECT_FALSE(p.HatFolgehalbjahre(F("E"), EF2, Q22));
+    EXPECT_TRUE(p.HatFolgehalbjahre(F("E"), EF1, Q22));
+    EXPECT_TRUE(p.IstBelegt(sw, Q12, Q11));  // an empty range holds
 }
 
 TEST_F(Abfragen, UnterrichtsspracheUndAbiturfach) {
@@ -377,18 +376,18 @@ TEST(Listenabfragen, QuantorenUeberListen) {
     c.p.Pruefen();
     const auto& L = c.p.Listen();
     const FachListe leer;
-    EXPECT_TRUE(c.p.JedesHalbjahrBelegt(L.ListeReligion, 1, 6));
-    EXPECT_FALSE(c.p.EinerBelegt(L.ListeReligion, 1, 6));
-    EXPECT_FALSE(c.p.JedesHalbjahrBelegt(leer, 1, 6));
-    EXPECT_FALSE(c.p.EinerBelegt(leer, 1, 1));
-    EXPECT_TRUE(c.p.EinerBelegt(L.ListeReligion, 3, 6));
-    EXPECT_FALSE(c.p.EinerBelegt(L.ListeReligion, 3, 6, "ZK"));
-    EXPECT_TRUE(c.p.EinerZK(L.ListeReligion, 5, 6));
-    EXPECT_FALSE(c.p.EinerZK(L.ListeReligion, 4, 5));
-    EXPECT_TRUE(c.p.AlleSchriftlich(L.ListeDeutsch, 1, 6));
-    EXPECT_FALSE(c.p.AlleSchriftlich(leer, 1, 6));
-    EXPECT_FALSE(c.p.EinerSchriftlich(L.ListeReligion, 1, 1));
-    EXPECT_FALSE(c.p.AlleSchriftlich(Verbinde({L.ListeDeutsch, L.ListeReligion}), 1, 1));
+    EXPECT_TRUE(c.p.JedesHalbjahrBelegt(L.ListeReligion, EF1, Q22));
+    EXPECT_FALSE(c.p.EinerBelegt(L.ListeReligion, EF1, Q22));
+    EXPECT_FALSE(c.p.JedesHalbjahrBelegt(leer, EF1, Q22));
+    EXPECT_FALSE(c.p.EinerBelegt(leer, EF1, EF1));
+    EXPECT_TRUE(c.p.EinerBelegt(L.ListeReligion, Q11, Q22));
+    EXPECT_FALSE(c.p.EinerBelegt(L.ListeReligion, Q11, Q22, Kursart::ZK));
+    EXPECT_TRUE(c.p.EinerZK(L.ListeReligion, Q21, Q22));
+    EXPECT_FALSE(c.p.EinerZK(L.ListeReligion, Q12, Q21));
+    EXPECT_TRUE(c.p.AlleSchriftlich(L.ListeDeutsch, EF1, Q22));
+    EXPECT_FALSE(c.p.AlleSchriftlich(leer, EF1, Q22));
+    EXPECT_FALSE(c.p.EinerSchriftlich(L.ListeReligion, EF1, EF1));
+    EXPECT_FALSE(c.p.AlleSchriftlich(Verbinde({L.ListeDeutsch, L.ListeReligion}), EF1, EF1));
 }
 
 TEST(Listenabfragen, SpracheBelegt) {
@@ -398,13 +397,13 @@ TEST(Listenabfragen, SpracheBelegt) {
     c.p.FachHinzufuegen(Zeile("EK", "EK", "GW", "S S - - - -"));
     c.p.Pruefen();
     using V = std::vector<std::string>;
-    EXPECT_TRUE(c.p.SpracheBelegt(V{"F"}, 1, 2));
-    EXPECT_FALSE(c.p.SpracheBelegt(V{"F", "X"}, 1, 2));  // a letter without a row ends it
-    EXPECT_TRUE(c.p.SpracheBelegt(V{"s"}, 2, 2));        // first language row beginning with it
-    EXPECT_FALSE(c.p.SpracheBelegt(V{"s"}, 1, 2));
-    EXPECT_FALSE(c.p.SpracheBelegt(V{"e"}, 1, 2));  // EK is no language
-    EXPECT_TRUE(c.p.SpracheBelegt(V{"S", "F"}, 1, 2));
-    EXPECT_FALSE(c.p.SpracheBelegt(V{}, 1, 2));
+    EXPECT_TRUE(c.p.SpracheBelegt(V{"F"}, EF1, EF2));
+    EXPECT_FALSE(c.p.SpracheBelegt(V{"F", "X"}, EF1, EF2));  // a letter without a row ends it
+    EXPECT_TRUE(c.p.SpracheBelegt(V{"s"}, EF2, EF2));        // first language row beginning with it
+    EXPECT_FALSE(c.p.SpracheBelegt(V{"s"}, EF1, EF2));
+    EXPECT_FALSE(c.p.SpracheBelegt(V{"e"}, EF1, EF2));  // EK is no language
+    EXPECT_TRUE(c.p.SpracheBelegt(V{"S", "F"}, EF1, EF2));
+    EXPECT_FALSE(c.p.SpracheBelegt(V{}, EF1, EF2));
 }
 
 TEST(Listenabfragen, OhneDoppelteStatistikBehaeltDasErste) {
@@ -490,10 +489,10 @@ namespace {
 // Abitur number outside 1 … 4 are taken as they are; every rule group still runs.
 TEST(UnsinnigeEingaben, WerdenUnveraendertGeprueft) {
     for (const std::string schulform : {"GY", "GE", "BK", "WB", "", "XY"}) {
-        for (int phase : {0, 1, 2, 6}) {
-            TWevoMessenger katalog;
+        for (Halbjahr bis : {EF1, EF2, Q22}) {
+            Meldungskatalog katalog;
             katalog.LadeKatalog(schulform);
-            TAbiturBelegPruefer p(nullptr, schulform, katalog);
+            Belegpruefer p(nullptr, schulform, katalog);
             p.Zuruecksetzen("");
             auto a = Zeile("", "", "", "?? x - LK zk at");
             a.Abiturfach = 9;
@@ -501,13 +500,13 @@ TEST(UnsinnigeEingaben, WerdenUnveraendertGeprueft) {
             auto s = Sprache("Q", "Q9", "abc", "Z", "S - S - - -");
             s.Abiturfach = -2;
             p.FachHinzufuegen(s);
-            p.SetzePruefPhase(phase);
-            EXPECT_NO_THROW(p.Pruefen()) << schulform << " " << phase;
+            p.SetzeLetztesHalbjahr(bis);
+            EXPECT_NO_THROW(p.Pruefen()) << schulform << " " << Anzeigename(bis);
             ASSERT_EQ(p.Plan().size(), 2u);
-            EXPECT_EQ(p.Plan()[0].KA[0], "??");
+            EXPECT_EQ(p.Plan()[0].KA[EF1], Kursart::Andere);
             EXPECT_EQ(p.Plan()[1].BeginnJahrgang, "abc");
             EXPECT_EQ(p.AbiturfachKette(), "9");
-            EXPECT_EQ(p.Kurse(1), 2) << schulform;
+            EXPECT_EQ(p.Kurse(EF1), 2) << schulform;
         }
     }
 }

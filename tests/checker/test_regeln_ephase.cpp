@@ -5,6 +5,7 @@
 #include "PlanFixture.h"
 
 namespace wevo::test {
+using enum Halbjahr;
 namespace {
 
 // Only EF.1 planned: 12 courses, 36 hours, every EF.1 obligation met.
@@ -46,7 +47,7 @@ TEST_P(EPhasenRegeln, MeldenGenauDieseCodes) {
     auto schueler = Basisschueler();
     if (fall.schueler) fall.schueler(schueler);
     PlanFixture f;
-    f.Pruefe(Geaendert(kBasis, fall.aenderungen), 1, schueler);
+    f.Pruefe(Geaendert(kBasis, fall.aenderungen), EF1, schueler);
     EXPECT_EQ(f.Codes(), fall.codes);
 }
 
@@ -250,16 +251,16 @@ INSTANTIATE_TEST_SUITE_P(Faelle, EPhasenRegeln, ::testing::ValuesIn(kFaelle),
 
 TEST(EPhasenRegelnZaehlung, GueltigerPlanHat12Kurse36Stunden) {
     PlanFixture f;
-    f.Pruefe(kBasis, 1, Basisschueler());
-    EXPECT_EQ(f.pruefer->Kurse(1), 12);
-    EXPECT_EQ(f.pruefer->Stunden(1), 36);
+    f.Pruefe(kBasis, EF1, Basisschueler());
+    EXPECT_EQ(f.pruefer->Kurse(EF1), 12);
+    EXPECT_EQ(f.pruefer->Stunden(EF1), 36);
     EXPECT_EQ(f.pruefer->Jahresstundensumme(), 18);
     EXPECT_EQ(f.pruefer->AnrechenbareKurse(), 0);
 }
 
 TEST(EPhasenRegelnTexte, NichtSchriftlichNenntDasFach) {
     PlanFixture f;
-    f.Pruefe(Geaendert(kBasis, {{"CH", ""}, {"LI", "S - - - - -"}}), 1, Basisschueler());
+    f.Pruefe(Geaendert(kBasis, {{"CH", ""}, {"LI", "S - - - - -"}}), EF1, Basisschueler());
     ASSERT_EQ(f.Codes().count("NICHTSCHR"), 1u);
     const auto& m = f.pruefer->Meldungen().front();
     EXPECT_EQ(m.Fehlertext, "Das Fach \"Fach LI\" darf nicht schriftlich belegt werden");
@@ -269,7 +270,7 @@ TEST(EPhasenRegelnTexte, NichtSchriftlichNenntDasFach) {
 
 TEST(EPhasenRegelnTexte, MehrfachNenntBeideFaecherInListenreihenfolge) {
     PlanFixture f;
-    f.Pruefe(Geaendert(kBasis, {{"F0", "- - S S S S"}}), 1, Basisschueler());
+    f.Pruefe(Geaendert(kBasis, {{"F0", "- - S S S S"}}), EF1, Basisschueler());
     ASSERT_EQ(f.pruefer->Meldungen().size(), 1u);
     EXPECT_EQ(f.pruefer->Meldungen()[0].Fehlertext,
               "Die Fächer \"Fach F\" und \"Fach F0\" können nicht gemeinsam belegt werden");
@@ -279,8 +280,8 @@ TEST(EPhasenRegelnTexte, MehrfachNenntBeideFaecherInListenreihenfolge) {
 TEST(EPhasenRegelnReihenfolge, MeldungenInRegelreihenfolge) {
     PlanFixture f;
     f.Pruefe(
-        Geaendert(kBasis, {{"D", ""}, {"SP", ""}, {"M", "M - - - - -"}, {"GEE", "- S - - - -"}}), 1,
-        Basisschueler());
+        Geaendert(kBasis, {{"D", ""}, {"SP", ""}, {"M", "M - - - - -"}, {"GEE", "- S - - - -"}}),
+        EF1, Basisschueler());
     std::vector<std::string> codes;
     for (const auto& m : f.pruefer->Meldungen()) codes.push_back(m.Fehlercode);
     EXPECT_EQ(codes, (std::vector<std::string>{"D_1", "M_1", "SP_1", "ANZ_2"}));
@@ -326,7 +327,7 @@ TEST_P(BKEPhase, MeldetMitErsatztexten) {
     Schuelerangaben s;
     s.FrueheSprachen = {"E", "F"};
     s.SekISprachen = {"E", "F"};
-    f.Pruefe(Geaendert(kBKBasis, fall.aenderungen), 1, s, "K", "APO-BK");
+    f.Pruefe(Geaendert(kBKBasis, fall.aenderungen), EF1, s, "K", "APO-BK");
     EXPECT_EQ(f.Codes(), fall.codes);
     for (const auto& m : f.pruefer->Meldungen()) {
         EXPECT_EQ(m.Fehlergruppe, "B") << m.Fehlercode;
@@ -358,10 +359,10 @@ TEST(LeereSchulform, GruppiertWieGYMeldetMitErsatztexten) {
     Schuelerangaben s;
     s.FrueheSprachen = {"E", "F"};
     s.SekISprachen = {"E", "F"};
-    f.Pruefe(Geaendert(kBasis, {{"D", "M - - - - -"}}), 1, s);
+    f.Pruefe(Geaendert(kBasis, {{"D", "M - - - - -"}}), EF1, s);
     ASSERT_EQ(f.pruefer->Meldungen().size(), 1u);
     EXPECT_EQ(f.pruefer->Meldungen()[0],
-              (TWevoMessageRec{"D_1", "Deutsch muss schriftlich belegt sein", "B", 0}));
+              (Pruefmeldung{"D_1", "Deutsch muss schriftlich belegt sein", "B", 0}));
     EXPECT_EQ(f.pruefer->ErsterEPhasenJahrgang(), 10);
 }
 

@@ -10,6 +10,7 @@
 #include "PlanFixture.h"
 
 namespace wevo::test {
+using enum Halbjahr;
 namespace {
 
 // Valid: courses 12,12,10,10,10,10; hours 36,36,34,34,34,34; 40 credited courses; 104 hours.
@@ -88,9 +89,9 @@ struct Lauf {
         : f(schulform, Schule()) {
         auto s = Sprachangaben(f, plan, schulform != "BK");
         if (schueler) schueler(s);
-        f.Pruefe(plan, 6, s, bll, ordnung);
+        f.Pruefe(plan, Q22, s, bll, ordnung);
     }
-    const TAbiturBelegPruefer& p() const { return *f.pruefer; }
+    const Belegpruefer& p() const { return *f.pruefer; }
 };
 
 // ------------------------------------------------------------------------ valid plans
@@ -128,9 +129,10 @@ TEST(GesamtlaufbahnZaehlung, FuelltGrundkurseDerQPhaseUndJahresstunden) {
     // Q2.2: only German is written; history and social sciences (ZK) are basic courses.
     const int gk[] = {8, 8, 8, 8};
     const int gks[] = {4, 4, 4, 1};
-    for (int j = 3; j <= 6; ++j) {
-        EXPECT_EQ(p.GKKurse(j), gk[j - 3]) << j;
-        EXPECT_EQ(p.GKSKurse(j), gks[j - 3]) << j;
+    for (Halbjahr j : QPhase) {
+        const auto i = Position(j) - Position(Q11);
+        EXPECT_EQ(p.GKKurse(j), gk[i]) << Anzeigename(j);
+        EXPECT_EQ(p.GKSKurse(j), gks[i]) << Anzeigename(j);
     }
     EXPECT_DOUBLE_EQ(p.Jahresstundensumme(), 104);
     EXPECT_EQ(p.AnrechenbareKurse(), 40);

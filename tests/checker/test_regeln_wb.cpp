@@ -8,14 +8,13 @@
 #include "PlanFixture.h"
 
 namespace wevo::test {
+using enum Halbjahr;
 namespace {
 
 const std::string KL = "APO-WBK10-KL";
 const std::string AG = "APO-WBK10-AG";
 const std::string WederKLNochAG = "APO-WBK10-XX";
-constexpr int EF1 = 1;
-constexpr int EF2 = 2;
-constexpr int Gesamt = 6;
+constexpr Halbjahr Gesamt = Q22;
 
 // A WB school: GW is history/social sciences, SL and EK are social sciences of the group GS;
 // Italian is offered in the E-phase only, SL in the Q-phase only.
@@ -106,7 +105,7 @@ struct Fall {
     std::string name;
     const std::vector<Belegung>* basis;
     std::string pruefOrdnung;
-    int phase;
+    Halbjahr phase;  // the last half-year checked
     std::vector<Belegung> aenderungen;
     std::multiset<std::string> codes;
     SchulAenderung schule = nullptr;
@@ -700,12 +699,12 @@ TEST(WBRegelnZaehlung, KollegPlanFuelltGrundkurseJeHalbjahr) {
     const int kurse[] = {10, 10, 8, 8, 8, 8};
     const double stunden[] = {31, 30, 30, 30, 30, 30};
     const int gks[] = {0, 0, 3, 3, 2, 1};  // D, GW and M written, then fewer
-    for (int hj = 1; hj <= 6; ++hj) {
-        SCOPED_TRACE(hj);
-        EXPECT_EQ(p.Kurse(hj), kurse[hj - 1]);
-        EXPECT_EQ(p.Stunden(hj), stunden[hj - 1]);
-        EXPECT_EQ(p.GKSKurse(hj), gks[hj - 1]);
-        EXPECT_EQ(p.GKKurse(hj), hj >= 3 ? 6 : 0);
+    for (Halbjahr hj : AlleHalbjahre) {
+        SCOPED_TRACE(Anzeigename(hj));
+        EXPECT_EQ(p.Kurse(hj), kurse[Position(hj)]);
+        EXPECT_EQ(p.Stunden(hj), stunden[Position(hj)]);
+        EXPECT_EQ(p.GKSKurse(hj), gks[Position(hj)]);
+        EXPECT_EQ(p.GKKurse(hj), IstQPhase(hj) ? 6 : 0);
     }
     EXPECT_EQ(p.AnrechenbareKurse(), 32);
     EXPECT_DOUBLE_EQ(p.Jahresstundensumme(), 90.5);
@@ -715,10 +714,10 @@ TEST(WBRegelnTexte, AbiturfachOhneEPhaseNenntDasFach) {
     const auto f = Pruefe({"", &kKolleg, KL, Gesamt, {{"GW", "- - S S S M", "", 4}}, {}});
     const auto& m = f->pruefer->Meldungen();
     ASSERT_EQ(m.size(), 1u);
-    EXPECT_EQ(m[0], (TWevoMessageRec{"ABI_10",
-                                     "Das Fach \"GW\" kann nicht Abiturfach sein, da es nicht in "
-                                     "der E-Phase belegt wurde.",
-                                     "B", 400}));
+    EXPECT_EQ(m[0], (Pruefmeldung{"ABI_10",
+                                  "Das Fach \"GW\" kann nicht Abiturfach sein, da es nicht in "
+                                  "der E-Phase belegt wurde.",
+                                  "B", 400}));
 }
 
 TEST(WBRegelnTexte, ProjektkursOhneLeitfachNenntDenKurs) {
@@ -728,8 +727,8 @@ TEST(WBRegelnTexte, ProjektkursOhneLeitfachNenntDenKurs) {
          }});
     const auto& m = f->pruefer->Meldungen();
     ASSERT_FALSE(m.empty());
-    EXPECT_EQ(m[0], (TWevoMessageRec{"PF_LEITFACH", "Der Projetkurs \"PB\" hat kein 1. Leitfach",
-                                     "B", 1320}));
+    EXPECT_EQ(m[0], (Pruefmeldung{"PF_LEITFACH", "Der Projetkurs \"PB\" hat kein 1. Leitfach", "B",
+                                  1320}));
 }
 
 // The messages of one run come in the order of the rules, whatever their sort keys.

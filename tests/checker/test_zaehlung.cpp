@@ -5,6 +5,7 @@
 #include "PlanFixture.h"
 
 namespace wevo::test {
+using enum Halbjahr;
 namespace {
 
 struct Zeilenangabe {
@@ -27,7 +28,7 @@ FachAngaben Angaben(const Zeilenangabe& z, const std::string& muster) {
     a.E1_WStd = z.e1;
     a.E2_WStd = z.e2;
     a.Q_WStd = z.q;
-    a.Kursarten = Kursmuster(muster);
+    SetzeGespeicherteKursarten(a, Kursmuster(muster));
     return a;
 }
 
@@ -47,11 +48,11 @@ class Wochenstunden : public ::testing::TestWithParam<StundenFall> {};
 
 TEST_P(Wochenstunden, JeBelegtemHalbjahr) {
     const auto& fall = GetParam();
-    TWevoMessenger katalog;
-    TAbiturBelegPruefer p(nullptr, fall.schulform, katalog);
+    Meldungskatalog katalog;
+    Belegpruefer p(nullptr, fall.schulform, katalog);
     p.FachHinzufuegen(Angaben(fall.zeile, fall.muster));
     ASSERT_EQ(p.Plan().size(), 1u);
-    EXPECT_EQ(p.Plan()[0].WS, fall.stunden);
+    EXPECT_EQ(p.Plan()[0].WS.werte, fall.stunden);
 }
 
 const StundenFall kStundenFaelle[] = {
@@ -125,8 +126,8 @@ struct Halbjahreszahlen {
 };
 
 Halbjahreszahlen Zaehle(const std::string& bllArt) {
-    TWevoMessenger katalog;
-    TAbiturBelegPruefer p(nullptr, "GY", katalog);
+    Meldungskatalog katalog;
+    Belegpruefer p(nullptr, "GY", katalog);
     p.Zuruecksetzen(bllArt);
     p.FachHinzufuegen(Angaben({"BI", "NW"}, "S S S S S S"));
     p.FachHinzufuegen(Angaben({"VX", "VX"}, "M M - - - -"));
@@ -137,9 +138,9 @@ Halbjahreszahlen Zaehle(const std::string& bllArt) {
     p.FachHinzufuegen(Angaben({"CH", "NW"}, "AT S - - - -"));
     p.Pruefen();
     Halbjahreszahlen z{};
-    for (int hj = 1; hj <= AnzahlHalbjahre; ++hj) {
-        z.kurse[hj - 1] = p.Kurse(hj);
-        z.stunden[hj - 1] = p.Stunden(hj);
+    for (Halbjahr hj : AlleHalbjahre) {
+        z.kurse[Position(hj)] = p.Kurse(hj);
+        z.stunden[Position(hj)] = p.Stunden(hj);
     }
     EXPECT_DOUBLE_EQ(p.Jahresstundensumme(), 18.5);
     EXPECT_EQ(p.AnzahlEPhasenFaecher(), 2);  // BI and CH; deepening courses are not registered
@@ -161,18 +162,16 @@ TEST(Kurszaehlung, BesondereLernleistungProjektkursZaehltKeineKurse) {
 }
 
 TEST(Kurszaehlung, NachZuruecksetzenLeer) {
-    TWevoMessenger katalog;
-    TAbiturBelegPruefer p(nullptr, "GY", katalog);
+    Meldungskatalog katalog;
+    Belegpruefer p(nullptr, "GY", katalog);
     p.FachHinzufuegen(Angaben({"BI", "NW"}, "S S S S S S"));
     p.Pruefen();
-    EXPECT_EQ(p.Kurse(1), 1);
+    EXPECT_EQ(p.Kurse(EF1), 1);
     p.Zuruecksetzen("K");
     p.Pruefen();
-    EXPECT_EQ(p.Kurse(1), 0);
-    EXPECT_EQ(p.Stunden(3), 0);
+    EXPECT_EQ(p.Kurse(EF1), 0);
+    EXPECT_EQ(p.Stunden(Q11), 0);
     EXPECT_EQ(p.AnrechenbareKurse(), 0);
-    EXPECT_EQ(p.Kurse(0), 0);  // outside 1 … 6
-    EXPECT_EQ(p.Kurse(7), 0);
 }
 
 // -------------------------------------------------------------------------- credited courses
@@ -197,14 +196,15 @@ void PrintTo(const AnrechnungsFall& fall, std::ostream* os) {
 class Anrechenbar : public ::testing::TestWithParam<AnrechnungsFall> {};
 
 Kursarten Normalisiert(const std::string& muster) {
-    auto k = Kursmuster(muster);
-    for (auto& x : k) x = NormalisiereKursart(x);
+    const auto gespeichert = Kursmuster(muster);
+    Kursarten k;
+    for (Halbjahr hj : AlleHalbjahre) k[hj] = KursartAusSchluessel(gespeichert[hj]);
     return k;
 }
 
 TEST_P(Anrechenbar, ZaehltGekappteKurse) {
     const auto& fall = GetParam();
-    TKursZaehler z;
+    Kurszaehler z;
     z.SetzeBLLProjekt(fall.bllProjekt);
     for (const auto& r : fall.zeilen) z.Hinzufuegen(r.key, r.abi, Normalisiert(r.muster));
     EXPECT_EQ(z.Anrechenbar(), fall.anrechenbar);
@@ -246,8 +246,8 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Anrechenbar, ::testing::ValuesIn(kAnrechnungsFa
                          [](const auto& fall) { return fall.param.name; });
 
 TEST(AnrechenbarImPruefer, ReligionenWerdenGemeinsamGekappt) {
-    TWevoMessenger katalog;
-    TAbiturBelegPruefer p(nullptr, "GY", katalog);
+    Meldungskatalog katalog;
+    Belegpruefer p(nullptr, "GY", katalog);
     p.Zuruecksetzen("K");
     p.FachHinzufuegen(Angaben({"KR", "RE"}, "M M M M M M"));
     p.FachHinzufuegen(Angaben({"ER", "RE"}, "- - M M M M"));
@@ -256,8 +256,8 @@ TEST(AnrechenbarImPruefer, ReligionenWerdenGemeinsamGekappt) {
 }
 
 TEST(AnrechenbarImPruefer, ZaehlerKenntDieBesondereLernleistung) {
-    TWevoMessenger katalog;
-    TAbiturBelegPruefer p(nullptr, "GY", katalog);
+    Meldungskatalog katalog;
+    Belegpruefer p(nullptr, "GY", katalog);
     for (auto [art, erwartet] : {std::pair{"P", 0}, std::pair{"E", 2}, std::pair{"P", 0}}) {
         p.Zuruecksetzen(art);
         p.FachHinzufuegen(Angaben({"PX", "PX"}, "- - M M - -"));

@@ -55,7 +55,7 @@ inline const std::vector<FachDef>& Standardfaecher() {
 }
 
 // "S,S,LK,,," ↔ the six course types E1 … Q4 (an empty entry is NULL).
-inline std::string Kursarten(const SchuelerFachZeile& r) {
+inline std::string Kursartenmuster(const SchuelerFachZeile& r) {
     std::string s;
     for (int i = 0; i < 6; ++i) s += (i ? "," : "") + (r.*KursartFelder[i]).value_or("");
     return s;
@@ -130,8 +130,9 @@ class PlanFixture : public ::testing::Test {
     void setzeKursarten(const std::string& fachKrz, const std::string& muster) {
         const auto werte = Teile(muster);
         for (int i = 0; i < 6; ++i) {
-            db.execute("update ABP_SchuelerFaecher set " + std::string("Kursart_") +
-                           std::string(HalbjahrNr(i + 1).key) + "=:V where FachKrz=:K",
+            db.execute("update ABP_SchuelerFaecher set " +
+                           Spaltenname("Kursart_", AlleHalbjahre[static_cast<std::size_t>(i)]) +
+                           "=:V where FachKrz=:K",
                        {{"V", werte[i]}, {"K", fachKrz}});
         }
     }

@@ -65,7 +65,7 @@ TEST_F(WriteUpAbbruch, ARowRefusedFirstOrLastLeavesEveryRowAsItWas) {
     const auto vorher = PlanAbbild(db);
     dm.WriteUpCourseTypes(1, "E1", false, "Q4");
     EXPECT_NE(PlanAbbild(db), vorher);
-    EXPECT_EQ(testing::Kursarten(gespeichert("D")), "S,S,S,S,S,M");
+    EXPECT_EQ(testing::Kursartenmuster(gespeichert("D")), "S,S,S,S,S,M");
 }
 
 // The same plan in a file on disk; the disk fills up while the rows are written: when the

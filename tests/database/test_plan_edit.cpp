@@ -42,7 +42,7 @@ TEST_P(KursartAenderung, CarriesTheCourseTypeIntoDependentCells) {
     bearbeite(f.fach);
     dm.SetzeKursart(f.halbjahr, *f.wert ? Text(f.wert) : Text());
 
-    EXPECT_EQ(Kursarten(dm.Plan()), f.nachher);
+    EXPECT_EQ(Kursartenmuster(dm.Plan()), f.nachher);
     EXPECT_EQ(dm.Plan().AbiturFach.value_or(0), f.abiturFachNachher);
     EXPECT_TRUE(dm.Aenderungsquelle.empty());
 }
@@ -94,13 +94,13 @@ TEST_F(PlanEdit, ChangeRuleLeavesLockedCellsAndDoesNothingDuringAGroupChange) {
     ASSERT_TRUE(zellenVon("D").Zelle(4).Gesperrt);
     bearbeite("D");
     dm.SetzeKursart(3, "LK");
-    EXPECT_EQ(Kursarten(dm.Plan()), "S,S,LK,M,LK,LK");
+    EXPECT_EQ(Kursartenmuster(dm.Plan()), "S,S,LK,M,LK,LK");
     dm.PlanVerwerfen();
 
     dm.Gruppenaenderung = true;
     bearbeite("D");
     dm.SetzeKursart(3, "LK");
-    EXPECT_EQ(Kursarten(dm.Plan()), "S,S,LK,M,,");
+    EXPECT_EQ(Kursartenmuster(dm.Plan()), "S,S,LK,M,,");
 }
 
 TEST_F(PlanEdit, ReadOnlyFieldsAreWritableOnlyDuringAnEditAndComeBackAfterSaving) {
@@ -108,7 +108,7 @@ TEST_F(PlanEdit, ReadOnlyFieldsAreWritableOnlyDuringAnEditAndComeBackAfterSaving
     bearbeite("BI");
     EXPECT_FALSE(dm.NurLesen(PlanFeld::Kursart_Q1));
     dm.SetzeKursart(3, "S");
-    EXPECT_EQ(Kursarten(dm.Plan()), ",,S,S,S,M");
+    EXPECT_EQ(Kursartenmuster(dm.Plan()), ",,S,S,S,M");
     // the subject key and the joined subject columns stay as the subject table has them
     EXPECT_THROW(dm.SetzeFeld(&SchuelerFachZeile::FachKrz, "X"), std::logic_error);
     EXPECT_THROW(dm.SetzeFeld(&SchuelerFachZeile::StatistikKrz, "X"), std::logic_error);
@@ -191,7 +191,7 @@ TEST_F(PlanEdit, LanguageWithoutKnownStartLosesItsChangeableCoursesWhenSaved) {
     bearbeite("S");
     dm.PlanSpeichern();
     const auto r = gespeichert("S");
-    EXPECT_EQ(Kursarten(r), "S,,,,,");
+    EXPECT_EQ(Kursartenmuster(r), "S,,,,,");
     EXPECT_EQ(r.Konflikt_Q1, "N");
     EXPECT_FALSE(r.AbiturFach);
     EXPECT_EQ(r.Konflikt_AF, "N");
@@ -220,10 +220,10 @@ TEST_F(PlanEdit, SavingVoidsAdmissionAndResultsAndRefreshesThePlanInMemory) {
     const auto it = std::find_if(dm.Pruefplan.begin(), dm.Pruefplan.end(),
                                  [](const SchuelerFachZeile& r) { return r.FachKrz == "BI"; });
     ASSERT_NE(it, dm.Pruefplan.end());
-    EXPECT_EQ(Kursarten(*it), ",,S,S,S,M");
+    EXPECT_EQ(Kursartenmuster(*it), ",,S,S,S,M");
     EXPECT_EQ(it->E1_WStd, 3);
     EXPECT_EQ(dm.AktuellePruefPhase, "G");
-    EXPECT_EQ(Kursarten(dm.Plan()), ",,S,S,S,M");
+    EXPECT_EQ(Kursartenmuster(dm.Plan()), ",,S,S,S,M");
     for (const auto& r : dm.Planzeilen.Zeilen) {  // the edited rows hold what the file holds
         EXPECT_FALSE(r.AbiPruefErgebnis);
         EXPECT_EQ(r.MdlPflichtPruefung, "?");
@@ -282,7 +282,7 @@ TEST_F(PlanEdit, AFailingSaveChangesNoRowAndKeepsTheEdit) {
     const auto nachher = LiesPlan(db, 1);
     ASSERT_EQ(nachher.size(), vorher.size());
     for (std::size_t i = 0; i < vorher.size(); ++i)
-        EXPECT_EQ(Kursarten(nachher[i]), Kursarten(vorher[i])) << *vorher[i].FachKrz;
+        EXPECT_EQ(Kursartenmuster(nachher[i]), Kursartenmuster(vorher[i])) << *vorher[i].FachKrz;
     EXPECT_EQ(dm.Schueler().Zulassung, "J");
     EXPECT_TRUE(dm.Planzeilen.Bearbeitet());
     EXPECT_EQ(dm.AktuellePruefPhase, "E1");  // the cell states describe the saved plan

@@ -17,7 +17,7 @@ TEST_F(PrepareStudent, GivesEverySubjectAPlanRowOnce) {
     for (const auto& r : plan) {
         SCOPED_TRACE(*r.FachKrz);
         const bool deutschOderMathe = r.StatistikKrz == "D" || r.StatistikKrz == "M";
-        EXPECT_EQ(Kursarten(r), deutschOderMathe ? "S,,,,," : ",,,,,");
+        EXPECT_EQ(Kursartenmuster(r), deutschOderMathe ? "S,,,,," : ",,,,,");
         EXPECT_EQ(r.Kursartmuster(), deutschOderMathe ? "S     " : "      ");
         EXPECT_EQ(r.Konflikt_Q4, "N");
         EXPECT_EQ(r.Konflikt_AF, "N");

@@ -44,7 +44,7 @@ TEST_P(Hochschreiben, FollowsTheContinuationRules) {
     dm.WriteUpCourseTypes(1, f.von, false, f.bis);
 
     const auto r = gespeichert(f.fach);
-    EXPECT_EQ(Kursarten(r), f.nachher);
+    EXPECT_EQ(Kursartenmuster(r), f.nachher);
     EXPECT_EQ(r.AbiturFach.value_or(0), f.abiturFachNachher);
     EXPECT_FALSE(dm.Gruppenaenderung);
     EXPECT_TRUE(dm.Aenderungsquelle.empty());
@@ -95,8 +95,8 @@ TEST_F(WriteUp, LockedCellsBecomeEmpty) {
     neuLaden();
     dm.WriteUpCourseTypes(1, "E1", false, "Q4");
     // each of the two blocks the other: nothing but the source half-year stays
-    EXPECT_EQ(Kursarten(gespeichert("KU")), "S,,,,,");
-    EXPECT_EQ(Kursarten(gespeichert("BI")), "S,,,,,");
+    EXPECT_EQ(Kursartenmuster(gespeichert("KU")), "S,,,,,");
+    EXPECT_EQ(Kursartenmuster(gespeichert("BI")), "S,,,,,");
 }
 
 TEST_F(WriteUp, RefreshesThePlanInMemoryUnlessAskedNotTo) {
@@ -107,7 +107,7 @@ TEST_F(WriteUp, RefreshesThePlanInMemoryUnlessAskedNotTo) {
     const auto d = std::find_if(dm.Pruefplan.begin(), dm.Pruefplan.end(),
                                 [](const SchuelerFachZeile& r) { return r.FachKrz == "D"; });
     ASSERT_NE(d, dm.Pruefplan.end());
-    EXPECT_EQ(Kursarten(*d), "S,S,S,S,S,M");
+    EXPECT_EQ(Kursartenmuster(*d), "S,S,S,S,S,M");
 }
 
 TEST_F(WriteUp, AFailingRowLeavesThePlanAsItWas) {
@@ -121,7 +121,7 @@ TEST_F(WriteUp, AFailingRowLeavesThePlanAsItWas) {
     const auto nachher = LiesPlan(db, 1);
     ASSERT_EQ(nachher.size(), vorher.size());
     for (std::size_t i = 0; i < vorher.size(); ++i)
-        EXPECT_EQ(Kursarten(nachher[i]), Kursarten(vorher[i])) << *vorher[i].FachKrz;
+        EXPECT_EQ(Kursartenmuster(nachher[i]), Kursartenmuster(vorher[i])) << *vorher[i].FachKrz;
     EXPECT_FALSE(dm.Gruppenaenderung);
     EXPECT_TRUE(dm.Aenderungsquelle.empty());
     EXPECT_EQ(dm.AktuellePruefPhase, "E1");
@@ -133,7 +133,7 @@ TEST_F(WriteUp, AnUnknownHalfYearIsRefusedBeforeAnythingChanges) {
     EXPECT_THROW(dm.WriteUpCourseTypes(1, "E1", false, "Q5"), std::invalid_argument);
     const auto nachher = LiesPlan(db, 1);
     for (std::size_t i = 0; i < vorher.size(); ++i)
-        EXPECT_EQ(Kursarten(nachher[i]), Kursarten(vorher[i]));
+        EXPECT_EQ(Kursartenmuster(nachher[i]), Kursartenmuster(vorher[i]));
     EXPECT_FALSE(dm.Gruppenaenderung);
 }
 
@@ -143,10 +143,10 @@ TEST_F(WriteUp, PendingColumnsReplaceTheirValueAndFlushOnce) {
     dm.SetPending("Kursart_Q2", "S");
     dm.SetPending("Kursart_Q1", "M");
     dm.FlushPending(id);
-    EXPECT_EQ(Kursarten(gespeichert("BI")), ",,M,S,,");
+    EXPECT_EQ(Kursartenmuster(gespeichert("BI")), ",,M,S,,");
     spalte("BI", "Kursart_Q1", nullptr);
     dm.FlushPending(id);  // the buffer is empty after a flush
-    EXPECT_EQ(Kursarten(gespeichert("BI")), ",,,S,,");
+    EXPECT_EQ(Kursartenmuster(gespeichert("BI")), ",,,S,,");
 }
 
 TEST_F(WriteUp, Q12OccupationCountsOnlyTwoRealCourses) {

@@ -12,8 +12,8 @@ using namespace wevo;
 
 namespace {
 
-TWevoMessenger Geladen(std::string_view schulform) {
-    TWevoMessenger m;
+Meldungskatalog Geladen(std::string_view schulform) {
+    Meldungskatalog m;
     m.LadeKatalog(schulform);
     return m;
 }
@@ -24,13 +24,13 @@ struct Treffer {
     std::int32_t sortierung;
 };
 
-Treffer Hole(const TWevoMessenger& m, std::string_view code, std::int32_t vorher = -7) {
+Treffer Hole(const Meldungskatalog& m, std::string_view code, std::int32_t vorher = -7) {
     Treffer t{"unverändert", "unverändert", vorher};
     m.HoleMeldung(code, t.text, t.gruppe, t.sortierung);
     return t;
 }
 
-const TWevoMessageRec* Finde(const TWevoMessenger& m, std::string_view code) {
+const Pruefmeldung* Finde(const Meldungskatalog& m, std::string_view code) {
     for (const auto& r : m.Meldungen())
         if (r.Fehlercode == code) return &r;
     return nullptr;
@@ -80,7 +80,7 @@ TEST(Katalog, LookupInBothEditions) {
     const auto gy = Geladen("GY");
     const std::string nichtGefunden = "Fehlertext zu \"ANZ_12\" nicht gefunden";
     struct Case {
-        const TWevoMessenger* katalog;
+        const Meldungskatalog* katalog;
         const char* code;
         Treffer erwartet;
     } cases[] = {
@@ -121,7 +121,7 @@ TEST(Katalog, LookupInBothEditions) {
 }
 
 TEST(Katalog, ReloadingReplacesTheEditionCompletely) {
-    TWevoMessenger m;
+    Meldungskatalog m;
     m.LadeKatalog("GY");
     m.LadeKatalog("WB");
     EXPECT_EQ(m.Meldungen().size(), 65u);
@@ -138,12 +138,12 @@ TEST(Katalog, ReloadingReplacesTheEditionCompletely) {
 }
 
 TEST(NeueMeldung, ParsesFiveFieldsAndDropsThePhase) {
-    TWevoMessenger m;
+    Meldungskatalog m;
     m.NeueMeldung("X_1|S|G|Ein \"zitierter\" Text.|-15");
     m.NeueMeldung("X_2|I|E||0");
     ASSERT_EQ(m.Meldungen().size(), 2u);
-    EXPECT_EQ(m.Meldungen()[0], (TWevoMessageRec{"X_1", "Ein \"zitierter\" Text.", "S", -15}));
-    EXPECT_EQ(m.Meldungen()[1], (TWevoMessageRec{"X_2", "", "I", 0}));
+    EXPECT_EQ(m.Meldungen()[0], (Pruefmeldung{"X_1", "Ein \"zitierter\" Text.", "S", -15}));
+    EXPECT_EQ(m.Meldungen()[1], (Pruefmeldung{"X_2", "", "I", 0}));
 }
 
 TEST(NeueMeldung, RejectsMalformedEntriesAndKeepsTheCatalogue) {
@@ -154,7 +154,7 @@ TEST(NeueMeldung, RejectsMalformedEntriesAndKeepsTheCatalogue) {
     };
     for (const char* q : kaputt) {
         SCOPED_TRACE(q);
-        TWevoMessenger m;
+        Meldungskatalog m;
         m.LadeKatalog("WB");
         EXPECT_THROW(m.NeueMeldung(q), std::invalid_argument);
         EXPECT_EQ(m.Meldungen().size(), 65u);
@@ -176,7 +176,7 @@ class GespeicherteMeldungen : public ::testing::Test {
 }  // namespace
 
 TEST_F(GespeicherteMeldungen, TextsOfOneGroupComeBackOrderedBySortKey) {
-    const TWevoMessages gespeichert = {
+    const Pruefmeldungen gespeichert = {
         {"C", "dritter", "B", 900}, {"A", "erster", "B", 100},
         {"H", "Hinweis", "I", 50},  {"K", "Klausur 'mit' \"Zitat\"", "S", 10},
         {"B", "zweiter", "B", 500}, {"F", "anderer Schüler", "B", 1},
@@ -198,9 +198,9 @@ TEST_F(GespeicherteMeldungen, TextsOfOneGroupComeBackOrderedBySortKey) {
 
     const auto alle = LeseMeldungen(db, 7);
     ASSERT_EQ(alle.size(), 5u);
-    EXPECT_EQ(alle[0], (TWevoMessageRec{"A", "erster", "B", 100}));
-    EXPECT_EQ(alle[3], (TWevoMessageRec{"H", "Hinweis", "I", 50}));
-    EXPECT_EQ(alle[4], (TWevoMessageRec{"K", "Klausur 'mit' \"Zitat\"", "S", 10}));
+    EXPECT_EQ(alle[0], (Pruefmeldung{"A", "erster", "B", 100}));
+    EXPECT_EQ(alle[3], (Pruefmeldung{"H", "Hinweis", "I", 50}));
+    EXPECT_EQ(alle[4], (Pruefmeldung{"K", "Klausur 'mit' \"Zitat\"", "S", 10}));
 }
 
 TEST_F(GespeicherteMeldungen, DeletingTouchesOnlyTheOneStudent) {

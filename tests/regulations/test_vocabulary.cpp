@@ -1,41 +1,107 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "regulations/Vocabulary.h"
 
 using namespace wevo;
 
 TEST(Halbjahre, ThreeNamesOfTheSameHalfYear) {
-    EXPECT_EQ(HalbjahrNr(3).key, "Q1");
-    EXPECT_EQ(HalbjahrNr(3).displayName, "Q1.1");
-    EXPECT_EQ(HalbjahrNr(6).displayName, "Q2.2");
-    EXPECT_EQ(HalbjahrIndexVonKey("Q4"), 6);
-    EXPECT_EQ(HalbjahrIndexVonName("EF.2"), 2);
-    EXPECT_FALSE(HalbjahrIndexVonKey("q1").has_value());
-    EXPECT_THROW(HalbjahrNr(0), std::out_of_range);
-    EXPECT_THROW(HalbjahrNr(7), std::out_of_range);
+    EXPECT_EQ(Schluessel(Halbjahr::Q11), "Q1");
+    EXPECT_EQ(Anzeigename(Halbjahr::Q11), "Q1.1");
+    EXPECT_EQ(Anzeigename(Halbjahr::Q22), "Q2.2");
+    EXPECT_EQ(Nummer(Halbjahr::Q11), 3);
+    EXPECT_EQ(Spaltenname("Kursart_", Halbjahr::Q12), "Kursart_Q2");
+    EXPECT_EQ(HalbjahrAusSchluessel("Q4"), Halbjahr::Q22);
+    EXPECT_EQ(HalbjahrAusAnzeigename("EF.2"), Halbjahr::EF2);
+    EXPECT_FALSE(HalbjahrAusSchluessel("q1").has_value());
+    EXPECT_FALSE(HalbjahrAusSchluessel("Q1.1").has_value());
+    EXPECT_EQ(HalbjahrNummer(1), Halbjahr::EF1);
+    EXPECT_FALSE(HalbjahrNummer(0).has_value());
+    EXPECT_FALSE(HalbjahrNummer(7).has_value());
+    for (Halbjahr h : AlleHalbjahre) {
+        EXPECT_EQ(HalbjahrAusSchluessel(Schluessel(h)), h);
+        EXPECT_EQ(HalbjahrNummer(Nummer(h)), h);
+    }
 }
 
-TEST(Kursart, NormalisationAndTheThreeWords) {
+TEST(Halbjahre, PhasesNeighboursAndRanges) {
+    EXPECT_TRUE(IstEPhase(Halbjahr::EF2));
+    EXPECT_TRUE(IstQPhase(Halbjahr::Q11));
+    EXPECT_EQ(Folgehalbjahr(Halbjahr::EF2), Halbjahr::Q11);
+    EXPECT_FALSE(Folgehalbjahr(Halbjahr::Q22).has_value());
+    EXPECT_EQ(Vorhalbjahr(Halbjahr::Q11), Halbjahr::EF2);
+    EXPECT_FALSE(Vorhalbjahr(Halbjahr::EF1).has_value());
+    const auto liste = [](VonBis b) {
+        std::vector<Halbjahr> l(b.begin(), b.end());
+        return l;
+    };
+    EXPECT_EQ(liste(VonBis(Halbjahr::Q12, Halbjahr::Q22)),
+              (std::vector{Halbjahr::Q12, Halbjahr::Q21, Halbjahr::Q22}));
+    EXPECT_EQ(liste(VonBis(Halbjahr::EF2, Halbjahr::EF2)), std::vector{Halbjahr::EF2});
+    EXPECT_TRUE(VonBis(Halbjahr::Q21, Halbjahr::Q11).empty());
+    EXPECT_EQ(liste(QPhase).size(), 4u);
+    EXPECT_EQ(QFolgepaare.front().erstes, Halbjahr::Q11);
+    EXPECT_EQ(QFolgepaare.back().zweites, Halbjahr::Q22);
+}
+
+TEST(Kursart, StoredAndCheckerSpellingsAndTheThreeWords) {
     struct Case {
         const char* stored;
-        const char* normalized;
+        Kursart art;
+        const char* key;
+        const char* code;
         bool written, oral, taken, basic;
     } cases[] = {
-        {"S", "GKS", true, false, true, true},  {"s", "GKS", true, false, true, true},
-        {"M", "GKM", false, true, true, true},  {"LK", "LK", true, false, true, false},
-        {"ZK", "ZK", false, true, true, true},  {"V", "VTF", false, true, true, false},
-        {"v", "VTF", false, true, true, false}, {"AT", "AT", false, true, true, false},
-        {"X", "X", false, true, true, false},   {"", "", false, false, false, false},
+        {"S", Kursart::GKS, "S", "GKS", true, false, true, true},
+        {"s", Kursart::GKS, "S", "GKS", true, false, true, true},
+        {"GKS", Kursart::GKS, "S", "GKS", true, false, true, true},
+        {"M", Kursart::GKM, "M", "GKM", false, true, true, true},
+        {"LK", Kursart::LK, "LK", "LK", true, false, true, false},
+        {"ZK", Kursart::ZK, "ZK", "ZK", false, true, true, true},
+        {"V", Kursart::VTF, "V", "VTF", false, true, true, false},
+        {"v", Kursart::VTF, "V", "VTF", false, true, true, false},
+        {"VTF", Kursart::VTF, "V", "VTF", false, true, true, false},
+        {"AT", Kursart::AT, "AT", "AT", false, true, true, false},
+        {"X", Kursart::Andere, "", "", false, true, true, false},
+        {"", Kursart::Keine, "", "", false, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        const auto n = NormalisiereKursart(c.stored);
-        EXPECT_EQ(n, c.normalized);
-        EXPECT_EQ(KursartIstSchriftlich(n), c.written);
-        EXPECT_EQ(KursartIstMuendlich(n), c.oral);
-        EXPECT_EQ(KursartIstBelegt(n), c.taken);
-        EXPECT_EQ(KursartIstGrundkurs(n), c.basic);
+        const auto k = KursartAusSchluessel(c.stored);
+        EXPECT_EQ(k, c.art);
+        EXPECT_EQ(Schluessel(k), c.key);
+        EXPECT_EQ(Kuerzel(k), c.code);
+        EXPECT_EQ(IstSchriftlich(k), c.written);
+        EXPECT_EQ(IstMuendlich(k), c.oral);
+        EXPECT_EQ(IstBelegt(k), c.taken);
+        EXPECT_EQ(IstGrundkurs(k), c.basic);
     }
+}
+
+TEST(JaNein, NullIsNeitherYesNorNoAndIsWrittenBackAsNull) {
+    struct Case {
+        std::optional<std::string_view> gespeichert;
+        bool ja, nein;
+        std::optional<std::string_view> zurueck;
+    } cases[] = {
+        {"J", true, false, "J"},
+        {"N", false, true, "N"},
+        {std::nullopt, false, false, std::nullopt},
+        {"j", false, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.gespeichert.value_or("NULL")));
+        const auto flag = JaNein::AusText(c.gespeichert);
+        EXPECT_EQ(flag.IstJa(), c.ja);
+        EXPECT_EQ(flag.IstNein(), c.nein);
+        EXPECT_EQ(flag.AlsText(), c.zurueck);
+    }
+    EXPECT_TRUE(JaNein().IstNull());
+    EXPECT_EQ(JaNein::Aus(true), JaNein::Ja());
+    EXPECT_EQ(JaNein::Aus(false), JaNein::Nein());
 }
 
 TEST(Schulform, CheckerMappingAndRegulationVariants) {

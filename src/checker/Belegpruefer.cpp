@@ -1,4 +1,4 @@
-#include "checker/TAbiturBelegPruefer.h"
+#include "checker/Belegpruefer.h"
 #include "checker/Schluessel.h"
 
 #include <algorithm>
@@ -13,86 +13,53 @@ namespace {
 
 using namespace schluessel;
 
-const std::string kLeer;
-
-bool IstBelegteKursart(std::string_view k, std::string_view ohne) {
-    return !k.empty() && (ohne.empty() || k != ohne);
+bool IstBelegteKursart(Kursart k, Kursart ohne) {
+    return IstBelegt(k) && (ohne == Kursart::Keine || k != ohne);
 }
-bool IstSchriftlicheKursart(std::string_view k, std::string_view) {
-    return KursartIstSchriftlich(k);
+bool IstSchriftlicheKursart(Kursart k, Kursart) {
+    return IstSchriftlich(k);
 }
-bool IstMuendlicheKursart(std::string_view k, std::string_view) {
-    return KursartIstMuendlich(k);
+bool IstMuendlicheKursart(Kursart k, Kursart) {
+    return IstMuendlich(k);
 }
-bool IstLKKursart(std::string_view k, std::string_view) {
-    return k == kursart::LK;
+bool IstLKKursart(Kursart k, Kursart) {
+    return k == Kursart::LK;
 }
-bool IstGKSKursart(std::string_view k, std::string_view) {
-    return k == kursart::GKS;
+bool IstGKSKursart(Kursart k, Kursart) {
+    return k == Kursart::GKS;
 }
-bool IstGKKursart(std::string_view k, std::string_view) {
-    return KursartIstGrundkurs(k);
+bool IstGKKursart(Kursart k, Kursart) {
+    return IstGrundkurs(k);
 }
-bool IstZKKursart(std::string_view k, std::string_view) {
-    return k == kursart::ZK;
+bool IstZKKursart(Kursart k, Kursart) {
+    return k == Kursart::ZK;
 }
 
-bool AlleSechsLeer(const std::array<std::string, AnzahlHalbjahre>& kursarten) {
-    return std::all_of(kursarten.begin(), kursarten.end(),
-                       [](const std::string& k) { return k.empty(); });
-}
-
-bool EinerInQPhaseIst(const std::array<std::string, AnzahlHalbjahre>& kursarten,
-                      std::string_view gespeichert) {
-    return std::any_of(kursarten.begin() + 2, kursarten.end(),
-                       [&](const std::string& k) { return k == gespeichert; });
-}
-
-bool IstJ(const sql::Query& q, std::string_view spalte) {
-    return q.textOr(spalte) == "J";
-}
-
-std::array<bool, AnzahlHalbjahre> Angebotsflaggen(const sql::Query& q) {
-    std::array<bool, AnzahlHalbjahre> flags{};
-    for (const auto& h : Halbjahre()) flags[h.index - 1] = IstJ(q, h.key);
+ProHalbjahr<bool> Angebotsflaggen(const sql::Query& q) {
+    ProHalbjahr<bool> flags;
+    for (Halbjahr hj : AlleHalbjahre) flags[hj] = q.textOr(Schluessel(hj)) == "J";
     return flags;
 }
 
-bool AlleAngeboten(const std::array<bool, AnzahlHalbjahre>& flags, int bis) {
-    return std::all_of(flags.begin(), flags.begin() + bis, [](bool b) { return b; });
+bool AlleAngeboten(const ProHalbjahr<bool>& angebot, Halbjahr bis) {
+    const VonBis bereich(Halbjahr::EF1, bis);
+    return std::all_of(bereich.begin(), bereich.end(), [&](Halbjahr hj) { return angebot[hj]; });
 }
 
-bool IstHalbjahr(int hj) {
-    return hj >= 1 && hj <= AnzahlHalbjahre;
-}
-
-bool IstEinerInQPhase(const PlanZeile& z, bool (*test)(std::string_view, std::string_view)) {
-    for (int hj = 3; hj <= AnzahlHalbjahre; ++hj) {
-        if (test(z.Kursart(hj), {})) return true;
-    }
-    return false;
+bool IstEinerInQPhase(const PlanZeile& z, bool (*test)(Kursart, Kursart)) {
+    return std::any_of(QPhase.begin(), QPhase.end(),
+                       [&](Halbjahr hj) { return test(z.KursartIn(hj), Kursart::Keine); });
 }
 
 bool HabenGemeinsamesHalbjahr(const PlanZeile& a, const PlanZeile& b) {
-    for (int hj = 1; hj <= AnzahlHalbjahre; ++hj) {
-        if (!a.Kursart(hj).empty() && !b.Kursart(hj).empty()) return true;
-    }
-    return false;
+    return std::any_of(AlleHalbjahre.begin(), AlleHalbjahre.end(), [&](Halbjahr hj) {
+        return IstBelegt(a.KursartIn(hj)) && IstBelegt(b.KursartIn(hj));
+    });
 }
 
 }  // namespace
 
 // ------------------------------------------------------------------------------- plan rows
-
-const std::string& PlanZeile::Kursart(int hj) const {
-    if (hj < 1 || hj > AnzahlHalbjahre) return kLeer;
-    return KA[static_cast<std::size_t>(hj - 1)];
-}
-
-int PlanZeile::Wochenstunden(int hj) const {
-    if (hj < 1 || hj > AnzahlHalbjahre) return 0;
-    return WS[static_cast<std::size_t>(hj - 1)];
-}
 
 FachListe Verbinde(std::initializer_list<std::reference_wrapper<const FachListe>> listen) {
     FachListe ergebnis;
@@ -119,27 +86,38 @@ std::vector<std::string> TeileSchluesselliste(std::string_view liste) {
     return teile;
 }
 
+void SetzeGespeicherteKursarten(FachAngaben& fach, const ProHalbjahr<std::string>& gespeichert) {
+    fach.AlsVertiefungsfachGekennzeichnet = false;
+    fach.ZusatzkursGespeichert = false;
+    for (Halbjahr hj : AlleHalbjahre) {
+        fach.Belegung[hj] = KursartAusSchluessel(gespeichert[hj]);
+        if (!IstQPhase(hj)) continue;
+        if (gespeichert[hj] == VertiefungsfachKennung) fach.AlsVertiefungsfachGekennzeichnet = true;
+        if (gespeichert[hj] == Schluessel(Kursart::ZK)) fach.ZusatzkursGespeichert = true;
+    }
+}
+
 // ---------------------------------------------------------------------------- setting up
 
-TAbiturBelegPruefer::TAbiturBelegPruefer(sql::Connection* db, std::string_view schulformKrz,
-                                         const TWevoMessenger& katalog)
+Belegpruefer::Belegpruefer(sql::Connection* db, std::string_view schulformKrz,
+                           const Meldungskatalog& katalog)
     : db_(db), katalog_(katalog), schulform_(PrueferSchulform(schulformKrz)) {
     SetzePruefOrdnung({});
     LadeSprachangebot();
     LadeFachangebot();
 }
 
-bool TAbiturBelegPruefer::IstWB() const {
+bool Belegpruefer::IstWB() const {
     return schulform_ == schulform::WB;
 }
-bool TAbiturBelegPruefer::IstBK() const {
+bool Belegpruefer::IstBK() const {
     return schulform_ == schulform::BK;
 }
-bool TAbiturBelegPruefer::HatKatalog() const {
+bool Belegpruefer::HatKatalog() const {
     return IstEinerVon(schulform_, {schulform::GY, schulform::GE, schulform::WB});
 }
 
-void TAbiturBelegPruefer::LadeSprachangebot() {
+void Belegpruefer::LadeSprachangebot() {
     sprachenDurchgehend_.clear();
     sprachenEPhase_.clear();
     sprachenBisQ1_.clear();
@@ -148,13 +126,13 @@ void TAbiturBelegPruefer::LadeSprachangebot() {
     while (q.next()) {
         const auto flags = Angebotsflaggen(q);
         const auto krz = q.textOr("FachKrz");
-        if (AlleAngeboten(flags, 2)) sprachenEPhase_.push_back(krz);
-        if (AlleAngeboten(flags, 6)) sprachenDurchgehend_.push_back(krz);
-        if (AlleAngeboten(flags, 3)) sprachenBisQ1_.push_back(krz);
+        if (AlleAngeboten(flags, Halbjahr::EF2)) sprachenEPhase_.push_back(krz);
+        if (AlleAngeboten(flags, Halbjahr::Q22)) sprachenDurchgehend_.push_back(krz);
+        if (AlleAngeboten(flags, Halbjahr::Q11)) sprachenBisQ1_.push_back(krz);
     }
 }
 
-void TAbiturBelegPruefer::LadeFachangebot() {
+void Belegpruefer::LadeFachangebot() {
     faecherDurchgehend_.clear();
     projektkurse_.clear();
     if (!db_) return;
@@ -162,12 +140,12 @@ void TAbiturBelegPruefer::LadeFachangebot() {
     while (q.next()) {
         const auto flags = Angebotsflaggen(q);
         const auto krz = q.textOr("FachKrz");
-        if (AlleAngeboten(flags, 6)) faecherDurchgehend_.push_back(krz);
+        if (AlleAngeboten(flags, Halbjahr::Q22)) faecherDurchgehend_.push_back(krz);
         if (q.textOr("StatistikKrz") == "PX") projektkurse_.push_back({krz, flags});
     }
 }
 
-void TAbiturBelegPruefer::Zuruecksetzen(std::string_view bllArt) {
+void Belegpruefer::Zuruecksetzen(std::string_view bllArt) {
     plan_.clear();
     listen_ = {};
     abiturfaecher_.clear();
@@ -177,7 +155,7 @@ void TAbiturBelegPruefer::Zuruecksetzen(std::string_view bllArt) {
     zaehler_.SetzeBLLProjekt(bllArt_ == "P");
 }
 
-void TAbiturBelegPruefer::SetzePruefOrdnung(std::string_view pruefOrdnung) {
+void Belegpruefer::SetzePruefOrdnung(std::string_view pruefOrdnung) {
     pruefOrdnung_ = std::string(pruefOrdnung);
     // An empty school form works with the years of GY.
     const bool g8Jahre =
@@ -185,15 +163,15 @@ void TAbiturBelegPruefer::SetzePruefOrdnung(std::string_view pruefOrdnung) {
     ersterEPhasenJahrgang_ = g8Jahre ? ErsterEPhasenJahrgangG8 : ErsterEPhasenJahrgangG9;
 }
 
-void TAbiturBelegPruefer::SetzeSchuelerangaben(const Schuelerangaben& schueler) {
+void Belegpruefer::SetzeSchuelerangaben(const Schuelerangaben& schueler) {
     schueler_ = schueler;
     if (schueler_.Bilingual.empty()) schueler_.Bilingual = "-";
 }
 
 // ------------------------------------------------------------------------ adding a row
 
-void TAbiturBelegPruefer::FachHinzufuegen(const FachAngaben& fach) {
-    if (AlleSechsLeer(fach.Kursarten)) return;
+void Belegpruefer::FachHinzufuegen(const FachAngaben& fach) {
+    if (std::none_of(fach.Belegung.begin(), fach.Belegung.end(), wevo::IstBelegt)) return;
 
     std::string statKrz = fach.StatistikKrz;
     if (fach.Fachgruppe == "SP")
@@ -201,14 +179,11 @@ void TAbiturBelegPruefer::FachHinzufuegen(const FachAngaben& fach) {
     else if (fach.Fachgruppe == "RE")
         statKrz = "RE";
 
-    Kursarten ka;
-    for (std::size_t i = 0; i < ka.size(); ++i) ka[i] = NormalisiereKursart(fach.Kursarten[i]);
-
-    zaehler_.Hinzufuegen(statKrz, fach.Abiturfach, ka);
+    zaehler_.Hinzufuegen(statKrz, fach.Abiturfach, fach.Belegung);
 
     // At a BK school additional courses belong to no rule.
-    if (IstBK() && EinerInQPhaseIst(fach.Kursarten, kursart::ZK)) return;
-    if (EinerInQPhaseIst(fach.Kursarten, kursart::VTF)) statKrz = "VX";
+    if (IstBK() && fach.ZusatzkursGespeichert) return;
+    if (fach.AlsVertiefungsfachGekennzeichnet) statKrz = "VX";
 
     PlanZeile z;
     z.LfdNr = static_cast<int>(plan_.size()) + 1;
@@ -235,17 +210,17 @@ void TAbiturBelegPruefer::FachHinzufuegen(const FachAngaben& fach) {
         z.BeginnJahrgang = NormalisierterBeginnJahrgang(z, fach);
         if (!fach.Sprachenfolge.empty()) z.SprachenFolge = fach.Sprachenfolge;
     }
-    z.KA = std::move(ka);
-    for (int hj = 1; hj <= AnzahlHalbjahre; ++hj) {
-        if (!z.Kursart(hj).empty()) z.WS[hj - 1] = StandardWochenstunden(z, hj, fach);
+    z.KA = fach.Belegung;
+    for (Halbjahr hj : AlleHalbjahre) {
+        if (wevo::IstBelegt(z.KursartIn(hj))) z.WS[hj] = StandardWochenstunden(z, hj, fach);
     }
     z.Abiturfach = fach.Abiturfach;
     if (z.Abiturfach > 0) abiturfaecher_.push_back(z.Abiturfach);
     plan_.push_back(std::move(z));
 }
 
-std::string TAbiturBelegPruefer::NormalisierterBeginnJahrgang(const PlanZeile& z,
-                                                              const FachAngaben& fach) const {
+std::string Belegpruefer::NormalisierterBeginnJahrgang(const PlanZeile& z,
+                                                       const FachAngaben& fach) const {
     std::string jahr;
     if (!fach.BeginnJg.empty()) {
         jahr = fach.BeginnJg;
@@ -268,14 +243,14 @@ std::string TAbiturBelegPruefer::NormalisierterBeginnJahrgang(const PlanZeile& z
     return IstWB() ? "11" : "10";
 }
 
-int TAbiturBelegPruefer::StandardWochenstunden(const PlanZeile& z, int hj,
-                                               const FachAngaben& fach) const {
-    const auto& ka = z.Kursart(hj);
+int Belegpruefer::StandardWochenstunden(const PlanZeile& z, Halbjahr hj,
+                                        const FachAngaben& fach) const {
+    const Kursart ka = z.KursartIn(hj);
     const auto& krz = z.FachStatKrz;
     const bool neueSprache = z.Fremdsprache && IstEinerVon(z.BeginnJahrgang, {"10", "11"});
     const auto qStunden = [&](int sonst) { return fach.Q_WStd >= 1 ? fach.Q_WStd : sonst; };
     if (!IstWB()) {
-        if (ka == kursart::LK) return 5;
+        if (ka == Kursart::LK) return 5;
         if (krz == "VX") return 2;
         if (krz == "PX") return qStunden(2);
         if (!z.Fremdsprache) return 3;
@@ -284,40 +259,27 @@ int TAbiturBelegPruefer::StandardWochenstunden(const PlanZeile& z, int hj,
     if (IstEPhase(hj)) {
         if (IstEinerVon(krz, {"D", "M"})) return 4;
         if (IstEinerVon(krz, {"VX", "PX"})) return 2;
-        if (hj == 1 && fach.E1_WStd >= 1) return fach.E1_WStd;
-        if (hj == 2 && fach.E2_WStd >= 1) return fach.E2_WStd;
+        if (hj == Halbjahr::EF1 && fach.E1_WStd >= 1) return fach.E1_WStd;
+        if (hj == Halbjahr::EF2 && fach.E2_WStd >= 1) return fach.E2_WStd;
         if (neueSprache) return 6;
         if (!z.Fremdsprache) return 2;
         std::string_view jahr = z.BeginnJahrgang;
         if (!jahr.empty() && jahr.front() == '0') jahr.remove_prefix(1);
         return IstEinerVon(jahr, {"5", "6", "7", "8", "9"}) ? 4 : 2;
     }
-    const bool grundkurs = ka.rfind("GK", 0) == 0;
+    const bool grundkurs = ka == Kursart::GKS || ka == Kursart::GKM;
     if (neueSprache) return qStunden(3);
     if (grundkurs && IstEinerVon(krz, {"D", "M"})) return 3;
     if (grundkurs && z.Fremdsprache && z.SprachenFolge == "1") return qStunden(3);
     if (grundkurs) return qStunden(2);
-    if (ka == kursart::LK) return 5;
+    if (ka == Kursart::LK) return 5;
     if (IstEinerVon(krz, {"VX", "PX"})) return 2;
     return qStunden(2);
 }
 
 // ----------------------------------------------------------------------------- results
 
-int TAbiturBelegPruefer::Kurse(int hj) const {
-    return IstHalbjahr(hj) ? kurse_[hj] : 0;
-}
-double TAbiturBelegPruefer::Stunden(int hj) const {
-    return IstHalbjahr(hj) ? stunden_[hj] : 0.0;
-}
-int TAbiturBelegPruefer::GKSKurse(int hj) const {
-    return IstHalbjahr(hj) ? gksKurse_[hj] : 0;
-}
-int TAbiturBelegPruefer::GKKurse(int hj) const {
-    return IstHalbjahr(hj) ? gkKurse_[hj] : 0;
-}
-
-std::string TAbiturBelegPruefer::AbiturfachKette() const {
+std::string Belegpruefer::AbiturfachKette() const {
     std::vector<std::string> nummern;
     for (int n : abiturfaecher_) nummern.push_back(std::to_string(n));
     std::sort(nummern.begin(), nummern.end());
@@ -326,7 +288,7 @@ std::string TAbiturBelegPruefer::AbiturfachKette() const {
     return kette;
 }
 
-const PlanZeile* TAbiturBelegPruefer::Fach(std::string_view internKrz) const {
+const PlanZeile* Belegpruefer::Fach(std::string_view internKrz) const {
     for (const auto& z : plan_) {
         if (z.FachInternKrz == internKrz) return &z;
     }
@@ -335,29 +297,28 @@ const PlanZeile* TAbiturBelegPruefer::Fach(std::string_view internKrz) const {
 
 // ------------------------------------------------------------------------------ the offer
 
-bool TAbiturBelegPruefer::IstDurchgehendeSprache(const PlanZeile& f) const {
+bool Belegpruefer::IstDurchgehendeSprache(const PlanZeile& f) const {
     return Enthaelt(sprachenDurchgehend_, f.FachInternKrz);
 }
-bool TAbiturBelegPruefer::IstEPhasenSprache(const PlanZeile& f) const {
+bool Belegpruefer::IstEPhasenSprache(const PlanZeile& f) const {
     return Enthaelt(sprachenEPhase_, f.FachInternKrz);
 }
-bool TAbiturBelegPruefer::IstSpracheBisQ1(const PlanZeile& f) const {
+bool Belegpruefer::IstSpracheBisQ1(const PlanZeile& f) const {
     return Enthaelt(sprachenBisQ1_, f.FachInternKrz);
 }
-bool TAbiturBelegPruefer::IstDurchgehendesFach(const PlanZeile& f) const {
+bool Belegpruefer::IstDurchgehendesFach(const PlanZeile& f) const {
     return Enthaelt(faecherDurchgehend_, f.FachInternKrz);
 }
-bool TAbiturBelegPruefer::IstProjektkursAngeboten(const PlanZeile& f, int hj) const {
-    if (!IstHalbjahr(hj)) return false;
+bool Belegpruefer::IstProjektkursAngeboten(const PlanZeile& f, Halbjahr hj) const {
     for (const auto& p : projektkurse_) {
-        if (p.FachKrz == f.FachInternKrz) return p.Angeboten[static_cast<std::size_t>(hj - 1)];
+        if (p.FachKrz == f.FachInternKrz) return p.Angeboten[hj];
     }
     return false;
 }
 
 // ------------------------------------------------------------------------------- grouping
 
-void TAbiturBelegPruefer::BildeListen() {
+void Belegpruefer::BildeListen() {
     listen_ = {};
     auto& L = listen_;
     const std::string ersterJahrgang = std::to_string(ersterEPhasenJahrgang_);
@@ -416,7 +377,7 @@ void TAbiturBelegPruefer::BildeListen() {
     L.ListeAF3 = Verbinde({L.ListeMathematik, L.ListeNW, L.ListeWN});
 }
 
-void TAbiturBelegPruefer::FasseGleicheFaecherZusammen() {
+void Belegpruefer::FasseGleicheFaecherZusammen() {
     for (const PlanZeile* bilingual : listen_.ListeBilingual) {
         bool gesetzt = false;
         for (auto& z : plan_) {
@@ -430,17 +391,17 @@ void TAbiturBelegPruefer::FasseGleicheFaecherZusammen() {
 
 // ------------------------------------------------------------------------------- counting
 
-void TAbiturBelegPruefer::Zaehlen() {
-    kurse_.fill(0);
-    stunden_.fill(0.0);
-    gksKurse_.fill(0);
-    gkKurse_.fill(0);
+void Belegpruefer::Zaehlen() {
+    kurse_ = {};
+    stunden_ = {};
+    gksKurse_ = {};
+    gkKurse_ = {};
     jahresstundensumme_ = 0;
     bool projektkursAngerechnet = false;
     for (const auto& z : plan_) {
-        for (int hj = 1; hj <= AnzahlHalbjahre; ++hj) {
-            const auto& ka = z.Kursart(hj);
-            if (ka.empty() || ka == kursart::AT) continue;
+        for (Halbjahr hj : AlleHalbjahre) {
+            const Kursart ka = z.KursartIn(hj);
+            if (!wevo::IstBelegt(ka) || ka == Kursart::AT) continue;
             stunden_[hj] += z.Wochenstunden(hj);
             if (z.FachStatKrz == "VX") continue;
             if (z.FachStatKrz != "PX") {
@@ -449,33 +410,33 @@ void TAbiturBelegPruefer::Zaehlen() {
             }
             // A project course counts as a course in a half-year it continues into the next;
             // the first such course also gets its second half-year credited.
-            if (hj < 3 || hj > 5 || !IstBelegt(z, hj, hj + 1) || bllArt_ == "P") continue;
+            const auto folge = Folgehalbjahr(hj);
+            if (!IstQPhase(hj) || !folge || !IstBelegt(z, hj, *folge) || bllArt_ == "P") continue;
             ++kurse_[hj];
             if (!projektkursAngerechnet) {
-                ++kurse_[hj + 1];
+                ++kurse_[*folge];
                 projektkursAngerechnet = true;
             }
         }
     }
 }
 
-void TAbiturBelegPruefer::BerechneJahresstundensumme() {
+void Belegpruefer::BerechneJahresstundensumme() {
     double summe = 0;
-    for (int hj = 1; hj <= AnzahlHalbjahre; ++hj) summe += stunden_[hj];
+    for (double stunden : stunden_) summe += stunden;
     jahresstundensumme_ = summe * 0.5;
 }
 
 // ---------------------------------------------------------------------------- plan queries
 
-bool TAbiturBelegPruefer::JedesHalbjahr(const PlanZeile& f, int a, int b, bool merged,
-                                        bool (*test)(std::string_view, std::string_view),
-                                        std::string_view ohne) const {
+bool Belegpruefer::JedesHalbjahr(const PlanZeile& f, Halbjahr a, Halbjahr b, bool merged,
+                                 bool (*test)(Kursart, Kursart), Kursart ohne) const {
     const bool gleicheArt = merged && f.Multi;
-    for (int hj = a; hj <= b; ++hj) {
-        bool bestanden = test(f.Kursart(hj), ohne);
+    for (Halbjahr hj : VonBis(a, b)) {
+        bool bestanden = test(f.KursartIn(hj), ohne);
         if (!bestanden && gleicheArt) {
             for (const auto& z : plan_) {
-                if (z.Basisfach == f.Basisfach && test(z.Kursart(hj), ohne)) {
+                if (z.Basisfach == f.Basisfach && test(z.KursartIn(hj), ohne)) {
                     bestanden = true;
                     break;
                 }
@@ -486,99 +447,97 @@ bool TAbiturBelegPruefer::JedesHalbjahr(const PlanZeile& f, int a, int b, bool m
     return true;
 }
 
-bool TAbiturBelegPruefer::IstBelegt(const PlanZeile& f, int a, int b, std::string_view ohne) const {
+bool Belegpruefer::IstBelegt(const PlanZeile& f, Halbjahr a, Halbjahr b, Kursart ohne) const {
     return JedesHalbjahr(f, a, b, true, IstBelegteKursart, ohne);
 }
-bool TAbiturBelegPruefer::IstSchriftlich(const PlanZeile& f, int a, int b) const {
+bool Belegpruefer::IstSchriftlich(const PlanZeile& f, Halbjahr a, Halbjahr b) const {
     return JedesHalbjahr(f, a, b, true, IstSchriftlicheKursart);
 }
-bool TAbiturBelegPruefer::IstMuendlich(const PlanZeile& f, int a, int b) const {
+bool Belegpruefer::IstMuendlich(const PlanZeile& f, Halbjahr a, Halbjahr b) const {
     return JedesHalbjahr(f, a, b, true, IstMuendlicheKursart);
 }
-bool TAbiturBelegPruefer::IstDurchgehend(const PlanZeile& f, int a, int b) const {
+bool Belegpruefer::IstDurchgehend(const PlanZeile& f, Halbjahr a, Halbjahr b) const {
     return JedesHalbjahr(f, a, b, false, IstBelegteKursart);
 }
-bool TAbiturBelegPruefer::IstSchriftlichEinzeln(const PlanZeile& f, int a, int b) const {
+bool Belegpruefer::IstSchriftlichEinzeln(const PlanZeile& f, Halbjahr a, Halbjahr b) const {
     return JedesHalbjahr(f, a, b, false, IstSchriftlicheKursart);
 }
-bool TAbiturBelegPruefer::IstLK(const PlanZeile& f, int a, int b) const {
+bool Belegpruefer::IstLK(const PlanZeile& f, Halbjahr a, Halbjahr b) const {
     return JedesHalbjahr(f, a, b, false, IstLKKursart);
 }
-bool TAbiturBelegPruefer::IstGKS(const PlanZeile& f, int a, int b) const {
+bool Belegpruefer::IstGKS(const PlanZeile& f, Halbjahr a, Halbjahr b) const {
     return JedesHalbjahr(f, a, b, false, IstGKSKursart);
 }
-bool TAbiturBelegPruefer::IstGK(const PlanZeile& f, int a, int b) const {
+bool Belegpruefer::IstGK(const PlanZeile& f, Halbjahr a, Halbjahr b) const {
     return JedesHalbjahr(f, a, b, false, IstGKKursart);
 }
-bool TAbiturBelegPruefer::IstZK(const PlanZeile& f, int a, int b) const {
+bool Belegpruefer::IstZK(const PlanZeile& f, Halbjahr a, Halbjahr b) const {
     return JedesHalbjahr(f, a, b, false, IstZKKursart);
 }
 
-bool TAbiturBelegPruefer::HatFolgehalbjahre(const PlanZeile& f, int a, int b) const {
-    for (int hj = a; hj < b; ++hj) {
-        if (IstDurchgehend(f, hj, hj + 1)) return true;
+bool Belegpruefer::HatFolgehalbjahre(const PlanZeile& f, Halbjahr a, Halbjahr b) const {
+    for (Halbjahr hj : VonBis(a, b)) {
+        const auto folge = Folgehalbjahr(hj);
+        if (folge && *folge <= b && IstDurchgehend(f, hj, *folge)) return true;
     }
     return false;
 }
 
-int TAbiturBelegPruefer::AnzahlBelegt(const PlanZeile& f, int a, int b,
-                                      std::string_view ohne) const {
+int Belegpruefer::AnzahlBelegt(const PlanZeile& f, Halbjahr a, Halbjahr b, Kursart ohne) const {
     int n = 0;
-    for (int hj = a; hj <= b; ++hj) {
-        if (IstBelegteKursart(f.Kursart(hj), ohne)) ++n;
+    for (Halbjahr hj : VonBis(a, b)) {
+        if (IstBelegteKursart(f.KursartIn(hj), ohne)) ++n;
     }
     return n;
 }
 
-int TAbiturBelegPruefer::ErsterZK(const PlanZeile& f) const {
-    for (int hj = 3; hj <= AnzahlHalbjahre; ++hj) {
-        if (f.Kursart(hj) == kursart::ZK) return hj;
+std::optional<Halbjahr> Belegpruefer::ErsterZK(const PlanZeile& f) const {
+    for (Halbjahr hj : QPhase) {
+        if (f.KursartIn(hj) == Kursart::ZK) return hj;
     }
-    return 0;
+    return std::nullopt;
 }
 
-bool TAbiturBelegPruefer::HatAbiturfach(const PlanZeile& f,
-                                        std::initializer_list<int> nummern) const {
+bool Belegpruefer::HatAbiturfach(const PlanZeile& f, std::initializer_list<int> nummern) const {
     return std::find(nummern.begin(), nummern.end(), f.Abiturfach) != nummern.end();
 }
 
-std::string TAbiturBelegPruefer::Unterrichtssprache(const PlanZeile& f) const {
+std::string Belegpruefer::Unterrichtssprache(const PlanZeile& f) const {
     if (f.Fremdsprache && f.Unterrichtssprache == "D") return f.FachStatKrz.substr(0, 1);
     return f.Unterrichtssprache;
 }
 
 // ------------------------------------------------------------------------ list quantifiers
 
-bool TAbiturBelegPruefer::EinerBelegt(const FachListe& l, int a, int b,
-                                      std::string_view ohne) const {
+bool Belegpruefer::EinerBelegt(const FachListe& l, Halbjahr a, Halbjahr b, Kursart ohne) const {
     return std::any_of(l.begin(), l.end(),
                        [&](const PlanZeile* f) { return IstBelegt(*f, a, b, ohne); });
 }
 
-bool TAbiturBelegPruefer::EinerSchriftlich(const FachListe& l, int a, int b) const {
+bool Belegpruefer::EinerSchriftlich(const FachListe& l, Halbjahr a, Halbjahr b) const {
     return std::any_of(l.begin(), l.end(),
                        [&](const PlanZeile* f) { return IstSchriftlich(*f, a, b); });
 }
 
-bool TAbiturBelegPruefer::AlleSchriftlich(const FachListe& l, int a, int b) const {
+bool Belegpruefer::AlleSchriftlich(const FachListe& l, Halbjahr a, Halbjahr b) const {
     return !l.empty() && std::all_of(l.begin(), l.end(),
                                      [&](const PlanZeile* f) { return IstSchriftlich(*f, a, b); });
 }
 
-bool TAbiturBelegPruefer::JedesHalbjahrBelegt(const FachListe& l, int a, int b) const {
+bool Belegpruefer::JedesHalbjahrBelegt(const FachListe& l, Halbjahr a, Halbjahr b) const {
     if (l.empty()) return false;
-    for (int hj = a; hj <= b; ++hj) {
+    for (Halbjahr hj : VonBis(a, b)) {
         if (!EinerBelegt(l, hj, hj)) return false;
     }
     return true;
 }
 
-bool TAbiturBelegPruefer::EinerZK(const FachListe& l, int a, int b) const {
+bool Belegpruefer::EinerZK(const FachListe& l, Halbjahr a, Halbjahr b) const {
     return std::any_of(l.begin(), l.end(), [&](const PlanZeile* f) { return IstZK(*f, a, b); });
 }
 
-bool TAbiturBelegPruefer::SpracheBelegt(const std::vector<std::string>& buchstaben, int a,
-                                        int b) const {
+bool Belegpruefer::SpracheBelegt(const std::vector<std::string>& buchstaben, Halbjahr a,
+                                 Halbjahr b) const {
     bool belegt = false;
     for (const auto& buchstabe : buchstaben) {
         const PlanZeile* gefunden = Fach(buchstabe);
@@ -596,7 +555,7 @@ bool TAbiturBelegPruefer::SpracheBelegt(const std::vector<std::string>& buchstab
     return belegt;
 }
 
-FachListe TAbiturBelegPruefer::OhneDoppelteStatistik(const FachListe& l) const {
+FachListe Belegpruefer::OhneDoppelteStatistik(const FachListe& l) const {
     FachListe ergebnis;
     for (const PlanZeile* f : l) {
         const bool schonDa = std::any_of(ergebnis.begin(), ergebnis.end(), [&](const PlanZeile* e) {
@@ -607,8 +566,7 @@ FachListe TAbiturBelegPruefer::OhneDoppelteStatistik(const FachListe& l) const {
     return ergebnis;
 }
 
-void TAbiturBelegPruefer::PruefeMehrfachbelegung(const FachListe& l, bool nurSprache,
-                                                 bool ohneHalbjahr) {
+void Belegpruefer::PruefeMehrfachbelegung(const FachListe& l, bool nurSprache, bool ohneHalbjahr) {
     for (std::size_t i = 0; i < l.size(); ++i) {
         for (std::size_t j = i + 1; j < l.size(); ++j) {
             const PlanZeile& a = *l[i];
@@ -625,21 +583,21 @@ void TAbiturBelegPruefer::PruefeMehrfachbelegung(const FachListe& l, bool nurSpr
 
 // ------------------------------------------------------------------------------ reporting
 
-void TAbiturBelegPruefer::MeldungEintragen(std::string_view code, std::string_view ersatztext) {
-    TWevoMessageRec m{std::string(code), std::string(ersatztext),
-                      std::string(meldungsgruppe::Belegung), 0};
+void Belegpruefer::MeldungEintragen(std::string_view code, std::string_view ersatztext) {
+    Pruefmeldung m{std::string(code), std::string(ersatztext),
+                   std::string(meldungsgruppe::Belegung), 0};
     if (HatKatalog()) katalog_.HoleMeldung(code, m.Fehlertext, m.Fehlergruppe, m.Sortierung);
     meldungen_.push_back(std::move(m));
 }
 
-void TAbiturBelegPruefer::MeldungMitTextEintragen(std::string_view code, std::string_view text) {
-    TWevoMessageRec m{std::string(code), {}, std::string(meldungsgruppe::Belegung), 0};
+void Belegpruefer::MeldungMitTextEintragen(std::string_view code, std::string_view text) {
+    Pruefmeldung m{std::string(code), {}, std::string(meldungsgruppe::Belegung), 0};
     if (HatKatalog()) katalog_.HoleMeldung(code, m.Fehlertext, m.Fehlergruppe, m.Sortierung);
     m.Fehlertext = std::string(text);
     meldungen_.push_back(std::move(m));
 }
 
-void TAbiturBelegPruefer::SpeichereMeldungen() {
+void Belegpruefer::SpeichereMeldungen() {
     sql::Transaction t(*db_);
     LoescheMeldungen(*db_, schueler_.SchuelerID);
     for (const auto& m : meldungen_) SpeichereMeldung(*db_, schueler_.SchuelerID, m);
@@ -648,18 +606,18 @@ void TAbiturBelegPruefer::SpeichereMeldungen() {
 
 // ------------------------------------------------------------------------------ the run
 
-void TAbiturBelegPruefer::Pruefen() {
+void Belegpruefer::Pruefen() {
     meldungen_.clear();
     BildeListen();
     Zaehlen();
     if (IstWB()) {
-        if (pruefPhase_ > 2)
+        if (IstQPhase(letztesHalbjahr_))
             PruefeQPhaseWB();
         else
             PruefeEPhaseWB();
     } else {
         FasseGleicheFaecherZusammen();
-        if (pruefPhase_ > 2)
+        if (IstQPhase(letztesHalbjahr_))
             PruefeGesamtlaufbahn();
         else
             PruefeEPhase();

@@ -3,31 +3,27 @@
 // non-empty plan row while the checker loads a plan; one entry per statistics key, so rows that
 // share a key (all religions, two rows of one subject) are capped together.
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "regulations/Vocabulary.h"
+#include "regulations/Kursart.h"
 
 namespace wevo {
 
-// The six normalized course types of a row, EF.1 … Q2.2.
-using Kursarten = std::array<std::string, AnzahlHalbjahre>;
-
-class TKursZaehler {
+class Kurszaehler {
   public:
     struct Eintrag {
-        std::string Name;                  // statistics key, at most two characters
-        int Anzahl = 0;                    // Q-phase half-years counted for the key
-        int Stufe = 0;                     // 2: Abitur subject 1 or 2; 1: 3 or 4; 0: none
-        std::string Halbjahre = "------";  // "+" at Q-phase positions of the last row
+        std::string Name;               // statistics key, at most two characters
+        int Anzahl = 0;                 // Q-phase half-years counted for the key
+        int Stufe = 0;                  // 2: Abitur subject 1 or 2; 1: 3 or 4; 0: none
+        ProHalbjahr<bool> Halbjahre{};  // the Q-phase half-years of the last row
     };
 
     // Removes all entries and sets the E-phase subject count to 0.
     void Leeren();
     void SetzeBLLProjekt(bool projekt) { bllProjekt_ = projekt; }
-    // Registers one plan row with its effective statistics key and normalized course types.
+    // Registers one plan row with its effective statistics key and course types.
     void Hinzufuegen(std::string_view statKrz, int abiturfach, const Kursarten& kursarten);
     // The number of credited Q-phase courses.
     int Anrechenbar() const;

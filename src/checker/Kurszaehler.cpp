@@ -1,4 +1,4 @@
-#include "checker/TKursZaehler.h"
+#include "checker/Kurszaehler.h"
 
 #include <algorithm>
 
@@ -10,8 +10,8 @@ bool IstEinerVon(std::string_view key, std::initializer_list<std::string_view> k
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-bool IstGezaehlt(std::string_view kursart) {
-    return !kursart.empty() && kursart != kursart::AT;
+bool IstGezaehlt(Kursart k) {
+    return IstBelegt(k) && k != Kursart::AT;
 }
 
 int AbiturStufe(int abiturfach) {
@@ -20,16 +20,16 @@ int AbiturStufe(int abiturfach) {
     return 0;
 }
 
-bool HatZweiFolgendeQHalbjahre(const std::string& halbjahre) {
-    for (std::size_t i = 2; i + 1 < halbjahre.size(); ++i) {
-        if (halbjahre[i] == '+' && halbjahre[i + 1] == '+') return true;
+bool HatZweiFolgendeQHalbjahre(const ProHalbjahr<bool>& halbjahre) {
+    for (Halbjahr hj : VonBis(Halbjahr::Q11, Halbjahr::Q21)) {
+        if (halbjahre[hj] && halbjahre[*Folgehalbjahr(hj)]) return true;
     }
     return false;
 }
 
 // The cap of a key's count: practical courses and literature 2, advanced subjects and sport 4,
 // Abitur subjects 3 and 4 six, every other subject five.
-int GekappteAnzahl(const TKursZaehler::Eintrag& e, bool bllProjekt) {
+int GekappteAnzahl(const Kurszaehler::Eintrag& e, bool bllProjekt) {
     if (IstEinerVon(e.Name, {"LI", "IV", "IN", "VO"})) return std::min(e.Anzahl, 2);
     if (e.Name == "PX") {
         if (bllProjekt) return 0;
@@ -42,18 +42,17 @@ int GekappteAnzahl(const TKursZaehler::Eintrag& e, bool bllProjekt) {
 
 }  // namespace
 
-void TKursZaehler::Leeren() {
+void Kurszaehler::Leeren() {
     eintraege_.clear();
     ePhasenFaecher_ = 0;
 }
 
-void TKursZaehler::Hinzufuegen(std::string_view statKrz, int abiturfach,
-                               const Kursarten& kursarten) {
-    const bool leer = std::all_of(kursarten.begin(), kursarten.end(),
-                                  [](const std::string& k) { return k.empty(); });
-    const bool vertiefungInEFOderQ1 =
-        std::any_of(kursarten.begin(), kursarten.begin() + 4,
-                    [](const std::string& k) { return k == kursart::VTF; });
+void Kurszaehler::Hinzufuegen(std::string_view statKrz, int abiturfach,
+                              const Kursarten& kursarten) {
+    const bool leer = std::none_of(kursarten.begin(), kursarten.end(), IstBelegt);
+    const auto vertiefung = [&](Halbjahr hj) { return kursarten[hj] == Kursart::VTF; };
+    const VonBis efBisQ12(Halbjahr::EF1, Halbjahr::Q12);
+    const bool vertiefungInEFOderQ1 = std::any_of(efBisQ12.begin(), efBisQ12.end(), vertiefung);
     if (leer || statKrz == "VX" || vertiefungInEFOderQ1) return;
 
     auto it = std::find_if(eintraege_.begin(), eintraege_.end(),
@@ -63,16 +62,17 @@ void TKursZaehler::Hinzufuegen(std::string_view statKrz, int abiturfach,
         it = eintraege_.end() - 1;
     }
     it->Stufe = std::max(it->Stufe, AbiturStufe(abiturfach));
-    if (!kursarten[0].empty() || !kursarten[1].empty()) ++ePhasenFaecher_;
-    it->Halbjahre = "------";
-    for (int hj = 3; hj <= AnzahlHalbjahre; ++hj) {
-        if (!IstGezaehlt(kursarten[hj - 1])) continue;
+    if (IstBelegt(kursarten[Halbjahr::EF1]) || IstBelegt(kursarten[Halbjahr::EF2]))
+        ++ePhasenFaecher_;
+    it->Halbjahre = {};
+    for (Halbjahr hj : QPhase) {
+        if (!IstGezaehlt(kursarten[hj])) continue;
         ++it->Anzahl;
-        it->Halbjahre[hj - 1] = '+';
+        it->Halbjahre[hj] = true;
     }
 }
 
-int TKursZaehler::Anrechenbar() const {
+int Kurszaehler::Anrechenbar() const {
     int basis = 0, musik = 0, musikStufe = 0, praxis = 0, literatur = 0;
     for (const auto& e : eintraege_) {
         const int anzahl = GekappteAnzahl(e, bllProjekt_);

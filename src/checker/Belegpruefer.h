@@ -3,15 +3,15 @@
 // of the school form and stores one message per broken rule.
 //
 // A caller uses it in this order:
-//   TAbiturBelegPruefer p(&db or nullptr, schulformKrz, katalog);
-//   p.Zuruecksetzen(bllArt); p.SetzePruefOrdnung(po); p.SetzePruefPhase(1 | 2 | 6);
+//   Belegpruefer p(&db or nullptr, schulformKrz, katalog);
+//   p.Zuruecksetzen(bllArt); p.SetzePruefOrdnung(po); p.SetzeLetztesHalbjahr(EF1 | EF2 | Q22);
 //   p.FachHinzufuegen(angaben) for every plan row, in the order of the plan query;
 //   p.SetzeSchuelerangaben(schueler); p.Pruefen();
-//   read Meldungen(), Kurse(i), Stunden(i), AnrechenbareKurse(), AbiturfachKette(), ...
+//   read Meldungen(), Kurse(hj), Stunden(hj), AnrechenbareKurse(), AbiturfachKette(), ...
 //
 // What rule groups use (every group is a member function in a file of its own; the friend
 // classes below are the place for a group's own helpers):
-//   - the plan rows: Plan(), Fach(internKrz); fields of PlanZeile, cells via Kursart(hj),
+//   - the plan rows: Plan(), Fach(internKrz); fields of PlanZeile, cells via KursartIn(hj),
 //     weekly hours via Wochenstunden(hj);
 //   - the subject lists: listen_ (ListeDeutsch … ListeAF3), joined with Verbinde({…});
 //   - plan queries on one row: IstBelegt, IstDurchgehend, IstSchriftlich, IstSchriftlichEinzeln,
@@ -21,20 +21,23 @@
 //     EinerZK, SpracheBelegt, OhneDoppelteStatistik, PruefeMehrfachbelegung;
 //   - the school offer: IstDurchgehendeSprache, IstEPhasenSprache, IstSpracheBisQ1,
 //     IstDurchgehendesFach, IstProjektkursAngeboten;
-//   - the student's data: schueler_ (Schuelerangaben), BLLArt(), PruefOrdnung(), PruefPhase();
-//   - counts: kurse_[hj], stunden_[hj], gksKurse_[hj], gkKurse_[hj] (index 1 … 6, written by the
-//     groups that fill them), BerechneJahresstundensumme(), AnrechenbareKurse();
+//   - the student's data: schueler_ (Schuelerangaben), BLLArt(), PruefOrdnung(), LetztesHalbjahr();
+//   - counts: kurse_[hj], stunden_[hj], gksKurse_[hj], gkKurse_[hj] (written by the groups that
+//     fill them), BerechneJahresstundensumme(), AnrechenbareKurse();
 //   - reporting: MeldungEintragen(code, fallback text), MeldungMitTextEintragen(code, text).
 
 #include <array>
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "checker/TKursZaehler.h"
+#include "checker/Kurszaehler.h"
+#include "regulations/Halbjahr.h"
+#include "regulations/Kursart.h"
 #include "regulations/Messenger.h"
 #include "regulations/Vocabulary.h"
 
@@ -60,15 +63,14 @@ struct PlanZeile {
     bool Fremdsprache = false;
     std::string Leitfach1Krz;
     std::string Leitfach2Krz;
-    Kursarten KA;                           // normalized course types EF.1 … Q2.2
-    std::array<int, AnzahlHalbjahre> WS{};  // weekly hours of the taken half-years
+    Kursarten KA;         // course types EF.1 … Q2.2
+    ProHalbjahr<int> WS;  // weekly hours of the taken half-years
     int Abiturfach = 0;
     bool Multi = false;  // merged with the rows of the same kind of subject
     std::string Aufgabenfeld;
 
-    // Course type and hours of half-year 1 … 6; empty / 0 outside that range.
-    const std::string& Kursart(int hj) const;
-    int Wochenstunden(int hj) const;
+    wevo::Kursart KursartIn(Halbjahr hj) const { return KA[hj]; }
+    int Wochenstunden(Halbjahr hj) const { return WS[hj]; }
 };
 
 // An ordered set of plan rows (plan order, no duplicates).
@@ -117,13 +119,21 @@ struct FachAngaben {
     std::string Sprachenfolge;
     std::string Leitfach1;
     std::string Leitfach2;
-    std::string BeginnJg;                                // FS_BeginnJg as typed
-    std::array<std::string, AnzahlHalbjahre> Kursarten;  // stored course types E1 … Q4
+    std::string BeginnJg;  // FS_BeginnJg as typed
+    Kursarten Belegung;    // course types EF.1 … Q2.2
+    // Some Q-phase cell is stored as "VTF" (see VertiefungsfachKennung).
+    bool AlsVertiefungsfachGekennzeichnet = false;
+    // Some Q-phase cell is stored as "ZK" exactly, in upper case.
+    bool ZusatzkursGespeichert = false;
     int E1_WStd = 0;
     int E2_WStd = 0;
     int Q_WStd = 0;
     int Abiturfach = 0;
 };
+
+// Reads a row's six stored course types (trimmed, EF.1 … Q2.2) into its course types and the
+// two marks that look at the stored spelling.
+void SetzeGespeicherteKursarten(FachAngaben& fach, const ProHalbjahr<std::string>& gespeichert);
 
 // The student's data the rules need besides the plan.
 struct Schuelerangaben {
@@ -138,28 +148,29 @@ struct Schuelerangaben {
     std::vector<std::string> SekISprachen;  // letters of the languages begun in years 5 … 9
 };
 
-// The offer of one project course: its internal key and the half-years E1 … Q4 offered.
+// The offer of one project course: its internal key and the half-years offered.
 struct ProjektkursAngebot {
     std::string FachKrz;
-    std::array<bool, AnzahlHalbjahre> Angeboten{};
+    ProHalbjahr<bool> Angeboten;
 };
 
 // Splits a key list "a;b;c" into its entries, leaving out empty ones.
 std::vector<std::string> TeileSchluesselliste(std::string_view liste);
 
-class TAbiturBelegPruefer {
+class Belegpruefer {
   public:
     // db may be null: then no offer is read and no message row is written. The catalogue must
     // outlive the checker.
-    TAbiturBelegPruefer(sql::Connection* db, std::string_view schulformKrz,
-                        const TWevoMessenger& katalog);
+    Belegpruefer(sql::Connection* db, std::string_view schulformKrz,
+                 const Meldungskatalog& katalog);
 
     // ---- preparing a check
     void LadeSprachangebot();
     void LadeFachangebot();
     void Zuruecksetzen(std::string_view bllArt);
     void SetzePruefOrdnung(std::string_view pruefOrdnung);
-    void SetzePruefPhase(int phase) { pruefPhase_ = phase; }
+    // The check covers EF.1 only (EF1), EF.1 and EF.2 at a WB school (EF2), or the whole course.
+    void SetzeLetztesHalbjahr(Halbjahr hj) { letztesHalbjahr_ = hj; }
     void FachHinzufuegen(const FachAngaben& fach);
     void SetzeSchuelerangaben(const Schuelerangaben& schueler);
 
@@ -168,11 +179,11 @@ class TAbiturBelegPruefer {
     void Pruefen();
 
     // ---- results
-    const TWevoMessages& Meldungen() const { return meldungen_; }
-    int Kurse(int hj) const;
-    double Stunden(int hj) const;
-    int GKSKurse(int hj) const;
-    int GKKurse(int hj) const;
+    const Pruefmeldungen& Meldungen() const { return meldungen_; }
+    int Kurse(Halbjahr hj) const { return kurse_[hj]; }
+    double Stunden(Halbjahr hj) const { return stunden_[hj]; }
+    int GKSKurse(Halbjahr hj) const { return gksKurse_[hj]; }
+    int GKKurse(Halbjahr hj) const { return gkKurse_[hj]; }
     double Jahresstundensumme() const { return jahresstundensumme_; }
     int AnrechenbareKurse() const { return zaehler_.Anrechenbar(); }
     int AnzahlEPhasenFaecher() const { return zaehler_.EPhasenFaecher(); }
@@ -182,7 +193,7 @@ class TAbiturBelegPruefer {
     const std::string& Schulform() const { return schulform_; }
     const std::string& PruefOrdnung() const { return pruefOrdnung_; }
     int ErsterEPhasenJahrgang() const { return ersterEPhasenJahrgang_; }
-    int PruefPhase() const { return pruefPhase_; }
+    Halbjahr LetztesHalbjahr() const { return letztesHalbjahr_; }
     const std::string& BLLArt() const { return bllArt_; }
     const Schuelerangaben& Schueler() const { return schueler_; }
 
@@ -203,33 +214,36 @@ class TAbiturBelegPruefer {
     bool IstSpracheBisQ1(const PlanZeile& f) const;
     bool IstDurchgehendesFach(const PlanZeile& f) const;
     // A project course missing from the offer counts as not offered.
-    bool IstProjektkursAngeboten(const PlanZeile& f, int hj) const;
+    bool IstProjektkursAngeboten(const PlanZeile& f, Halbjahr hj) const;
 
-    // ---- plan queries; half-years a … b by index 1 … 6 (an empty range holds for all)
+    // ---- plan queries over the half-years a … b (an empty range holds for all)
     // merged: a half-year counts when a row of the same kind of subject passes there
-    bool IstBelegt(const PlanZeile& f, int a, int b, std::string_view ohne = {}) const;
-    bool IstSchriftlich(const PlanZeile& f, int a, int b) const;
-    bool IstMuendlich(const PlanZeile& f, int a, int b) const;
+    bool IstBelegt(const PlanZeile& f, Halbjahr a, Halbjahr b, Kursart ohne = Kursart::Keine) const;
+    bool IstSchriftlich(const PlanZeile& f, Halbjahr a, Halbjahr b) const;
+    bool IstMuendlich(const PlanZeile& f, Halbjahr a, Halbjahr b) const;
     // the row's own cells only
-    bool IstDurchgehend(const PlanZeile& f, int a, int b) const;
-    bool IstSchriftlichEinzeln(const PlanZeile& f, int a, int b) const;
-    bool IstLK(const PlanZeile& f, int a, int b) const;
-    bool IstGKS(const PlanZeile& f, int a, int b) const;
-    bool IstGK(const PlanZeile& f, int a, int b) const;
-    bool IstZK(const PlanZeile& f, int a, int b) const;
-    bool HatFolgehalbjahre(const PlanZeile& f, int a, int b) const;
-    int AnzahlBelegt(const PlanZeile& f, int a, int b, std::string_view ohne = {}) const;
-    int ErsterZK(const PlanZeile& f) const;
+    bool IstDurchgehend(const PlanZeile& f, Halbjahr a, Halbjahr b) const;
+    bool IstSchriftlichEinzeln(const PlanZeile& f, Halbjahr a, Halbjahr b) const;
+    bool IstLK(const PlanZeile& f, Halbjahr a, Halbjahr b) const;
+    bool IstGKS(const PlanZeile& f, Halbjahr a, Halbjahr b) const;
+    bool IstGK(const PlanZeile& f, Halbjahr a, Halbjahr b) const;
+    bool IstZK(const PlanZeile& f, Halbjahr a, Halbjahr b) const;
+    bool HatFolgehalbjahre(const PlanZeile& f, Halbjahr a, Halbjahr b) const;
+    int AnzahlBelegt(const PlanZeile& f, Halbjahr a, Halbjahr b,
+                     Kursart ohne = Kursart::Keine) const;
+    // The first Q-phase half-year with an additional course, if any.
+    std::optional<Halbjahr> ErsterZK(const PlanZeile& f) const;
     bool HatAbiturfach(const PlanZeile& f, std::initializer_list<int> nummern) const;
     std::string Unterrichtssprache(const PlanZeile& f) const;
 
     // ---- list quantifiers
-    bool EinerBelegt(const FachListe& l, int a, int b, std::string_view ohne = {}) const;
-    bool EinerSchriftlich(const FachListe& l, int a, int b) const;
-    bool AlleSchriftlich(const FachListe& l, int a, int b) const;
-    bool JedesHalbjahrBelegt(const FachListe& l, int a, int b) const;
-    bool EinerZK(const FachListe& l, int a, int b) const;
-    bool SpracheBelegt(const std::vector<std::string>& buchstaben, int a, int b) const;
+    bool EinerBelegt(const FachListe& l, Halbjahr a, Halbjahr b,
+                     Kursart ohne = Kursart::Keine) const;
+    bool EinerSchriftlich(const FachListe& l, Halbjahr a, Halbjahr b) const;
+    bool AlleSchriftlich(const FachListe& l, Halbjahr a, Halbjahr b) const;
+    bool JedesHalbjahrBelegt(const FachListe& l, Halbjahr a, Halbjahr b) const;
+    bool EinerZK(const FachListe& l, Halbjahr a, Halbjahr b) const;
+    bool SpracheBelegt(const std::vector<std::string>& buchstaben, Halbjahr a, Halbjahr b) const;
     FachListe OhneDoppelteStatistik(const FachListe& l) const;
 
     // Reports "MEHRFACH" for every pair of the list with the same statistics key (nurSprache:
@@ -248,7 +262,7 @@ class TAbiturBelegPruefer {
     // rule groups, one file each
     void PruefeEPhase();          // EF.1, GY/GE/BK (RegelnEPhase.cpp)
     void PruefeGesamtlaufbahn();  // whole course, GY/GE/BK (RegelnGesamtlaufbahn.cpp)
-    void PruefeEPhaseWB();        // WB, EF.1 or EF.2 by check phase (RegelnWB.cpp)
+    void PruefeEPhaseWB();        // WB, EF.1 or EF.2 by the last half-year (RegelnWB.cpp)
     void PruefeQPhaseWB();        // WB, Q-phase (RegelnWB.cpp)
 
     void BildeListen();
@@ -261,18 +275,17 @@ class TAbiturBelegPruefer {
     bool IstWB() const;
     bool IstBK() const;
     // Every half-year a … b passes the test: with merged, in some row of the same kind.
-    bool JedesHalbjahr(const PlanZeile& f, int a, int b, bool merged,
-                       bool (*test)(std::string_view kursart, std::string_view ohne),
-                       std::string_view ohne = {}) const;
+    bool JedesHalbjahr(const PlanZeile& f, Halbjahr a, Halbjahr b, bool merged,
+                       bool (*test)(Kursart k, Kursart ohne), Kursart ohne = Kursart::Keine) const;
     std::string NormalisierterBeginnJahrgang(const PlanZeile& z, const FachAngaben& fach) const;
-    int StandardWochenstunden(const PlanZeile& z, int hj, const FachAngaben& fach) const;
+    int StandardWochenstunden(const PlanZeile& z, Halbjahr hj, const FachAngaben& fach) const;
 
     sql::Connection* db_;
-    const TWevoMessenger& katalog_;
+    const Meldungskatalog& katalog_;
     std::string schulform_;
     std::string pruefOrdnung_;
     int ersterEPhasenJahrgang_;
-    int pruefPhase_ = 1;
+    Halbjahr letztesHalbjahr_ = Halbjahr::EF1;
     std::string bllArt_ = "K";
     Schuelerangaben schueler_;
 
@@ -284,16 +297,16 @@ class TAbiturBelegPruefer {
 
     std::deque<PlanZeile> plan_;  // a deque keeps row addresses stable while rows are added
     std::vector<int> abiturfaecher_;
-    TKursZaehler zaehler_;
+    Kurszaehler zaehler_;
     FachListen listen_;
 
-    std::array<int, AnzahlHalbjahre + 1> kurse_{};  // index 1 … 6
-    std::array<double, AnzahlHalbjahre + 1> stunden_{};
-    std::array<int, AnzahlHalbjahre + 1> gksKurse_{};
-    std::array<int, AnzahlHalbjahre + 1> gkKurse_{};
+    ProHalbjahr<int> kurse_;
+    ProHalbjahr<double> stunden_;
+    ProHalbjahr<int> gksKurse_;
+    ProHalbjahr<int> gkKurse_;
     double jahresstundensumme_ = 0;
 
-    TWevoMessages meldungen_;
+    Pruefmeldungen meldungen_;
 };
 
 }  // namespace wevo
