@@ -2,6 +2,7 @@
 // the collective file. Each returned file is taken wholly or not at all; the collective file is
 // replaced as a whole, by rename, once every file was looked at, and not at all when none was
 // taken.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/Commands.h"
 #include "database/Planungsdatenbank.h"
 #include "planfile/Archiv.h"
+#include "planfile/Planungsdatei.h"
 #include "planfile/Ruecklauf.h"
 #include "workstation/Arbeitskopie.h"
 
@@ -47,7 +49,10 @@ int Sammle(const CollectOptionen& o) {
         for (const auto& datei : o.zurueck) uebernommen += NimmAuf(*tdm.Verbindung, datei) ? 1 : 0;
     }
     if (uebernommen > 0) {
-        if (warGepackt) PackeFuerVersand(kopie.pfad(), ArchivKennwortDesLaufs());
+        SchreibePlanungsdatei(kopie.pfad(), kopie.pfad(), o.datei);
+        if (warGepackt)
+            PackeFuerVersand(kopie.pfad(), ArchivKennwortDesLaufs(),
+                             std::filesystem::path(o.datei).filename().string());
         kopie.Uebernehmen();
     }
     const auto abgelehnt = static_cast<int>(o.zurueck.size()) - uebernommen;

@@ -14,13 +14,12 @@
 #include <memory>
 #include <optional>
 
+#include "planfile/Dateiart.h"
 #include "util/AnsiText.h"
 
 namespace wevo {
 
 namespace {
-
-constexpr std::string_view kSqliteKopf{"SQLite format 3\0", 16};
 
 struct ArchivFreigeben {
     void operator()(zip_t* archiv) const { zip_discard(archiv); }
@@ -71,19 +70,27 @@ EntpackErgebnis ZuGross(std::uint64_t hoechstGroesse) {
                      "Der Inhalt des ZIP-Archivs ist größer als " + Groesse(hoechstGroesse) + ".");
 }
 
-// A ZIP archive starts with a local file header, or, when empty, with the end record.
 enum class Dateianfang { ZipArchiv, Anderes, NichtLesbar };
 
 Dateianfang LiesDateianfang(const std::string& pfad) {
     std::ifstream datei(pfad, std::ios::binary);
     if (!datei) return Dateianfang::NichtLesbar;
-    std::array<char, 4> anfang{};
+    std::array<char, DateiartKopfGroesse> anfang{};
     datei.read(anfang.data(), anfang.size());
     if (datei.bad()) return Dateianfang::NichtLesbar;
     const std::string_view gelesen(anfang.data(), static_cast<std::size_t>(datei.gcount()));
-    return gelesen == std::string_view("PK\3\4", 4) || gelesen == std::string_view("PK\5\6", 4)
-               ? Dateianfang::ZipArchiv
-               : Dateianfang::Anderes;
+    return DateiartDesAnfangs(gelesen) == Dateiart::Zip ? Dateianfang::ZipArchiv
+                                                        : Dateianfang::Anderes;
+}
+
+// Only a planning file may come out of an archive: a Jet 4 or SQLite database.
+std::optional<EntpackErgebnis> PruefeInhalt(std::string_view kopf) {
+    const auto art = DateiartDesAnfangs(kopf);
+    if (art == Dateiart::Jet4 || art == Dateiart::Sqlite) return std::nullopt;
+    const auto ablehnung = AblehnungDerArt(art, "Der Inhalt des ZIP-Archivs");
+    return Abgelehnt(
+        EntpackStatus::KeineDatenbank,
+        ablehnung.empty() ? "Der Inhalt des ZIP-Archivs ist keine Beratungsdatei." : ablehnung);
 }
 
 // The entry must land exactly where the archive is: no folder, drive or parent reference.
@@ -215,17 +222,13 @@ std::optional<EntpackErgebnis> KopiereEintrag(zip_t* archiv, const zip_stat_t& i
         if (gesamt > hoechstGroesse) return ZuGross(hoechstGroesse);
         // More than the archive declares: damaged, or made to fill the disk up to the limit.
         if (groesseBekannt && gesamt > info.size) return Beschaedigt();
-        if (kopf.size() < kSqliteKopf.size()) {
-            kopf.append(puffer.data(), std::min(anzahl, kSqliteKopf.size() - kopf.size()));
+        if (kopf.size() < DateiartKopfGroesse) {
+            kopf.append(puffer.data(), std::min(anzahl, DateiartKopfGroesse - kopf.size()));
         }
         if (!ziel.schreibe(puffer.data(), anzahl)) return NichtSchreibbar(Systemfehler());
     }
     if (groesseBekannt && gesamt != info.size) return Beschaedigt();
-    if (kopf != kSqliteKopf) {
-        return Abgelehnt(EntpackStatus::KeineDatenbank,
-                         "Der Inhalt des ZIP-Archivs ist keine Beratungsdatei.");
-    }
-    return std::nullopt;
+    return PruefeInhalt(kopf);
 }
 
 EntpackErgebnis PruefeUndEntpacke(zip_t* archiv, const std::string& pfad, std::string_view kennwort,
@@ -265,7 +268,7 @@ std::string ZipMeldung(zip_t* archiv) {
 
 // Writes the archive with the one encrypted entry to `archivPfad` (an existing, empty file).
 void SchreibeArchiv(const std::string& archivPfad, const std::string& pfad,
-                    const std::string& kennwort) {
+                    const std::string& eintrag, const std::string& kennwort) {
     int fehler = 0;
     Archiv archiv(zip_open(archivPfad.c_str(), ZIP_TRUNCATE, &fehler));
     if (!archiv) {
@@ -278,8 +281,7 @@ void SchreibeArchiv(const std::string& archivPfad, const std::string& pfad,
     zip_source_t* quelle = zip_source_file(archiv.get(), pfad.c_str(), 0, -1);
     if (!quelle)
         throw PackFehler("Die Datei kann nicht gelesen werden: " + ZipMeldung(archiv.get()));
-    const std::string name = std::filesystem::path(pfad).filename().string();
-    const auto index = zip_file_add(archiv.get(), name.c_str(), quelle, ZIP_FL_ENC_UTF_8);
+    const auto index = zip_file_add(archiv.get(), eintrag.c_str(), quelle, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(quelle);
         throw PackFehler("Die Datei kann nicht ins ZIP-Archiv aufgenommen werden: " +
@@ -316,7 +318,8 @@ EntpackErgebnis EntpackeFallsGepackt(const std::string& pfad, std::string_view k
     return PruefeUndEntpacke(archiv.get(), pfad, kennwort, hoechstGroesse);
 }
 
-void PackeFuerVersand(const std::string& pfad, std::string_view kennwort) {
+void PackeFuerVersand(const std::string& pfad, std::string_view kennwort,
+                      const std::string& eintrag) {
     struct stat bisher;
     if (::stat(pfad.c_str(), &bisher) != 0 || !S_ISREG(bisher.st_mode)) {
         throw PackFehler("Die Datei \"" + pfad + "\" kann nicht gelesen werden.");
@@ -327,7 +330,9 @@ void PackeFuerVersand(const std::string& pfad, std::string_view kennwort) {
                          Systemfehler());
     }
     neu.schliesse();
-    SchreibeArchiv(neu.pfad(), pfad, AlsAnsiText(kennwort));
+    SchreibeArchiv(neu.pfad(), pfad,
+                   eintrag.empty() ? std::filesystem::path(pfad).filename().string() : eintrag,
+                   AlsAnsiText(kennwort));
     if (!neu.ersetze(pfad, bisher.st_mode & 07777)) {
         throw PackFehler("Das ZIP-Archiv kann die Datei nicht ersetzen: " + Systemfehler());
     }

@@ -46,9 +46,9 @@ struct EntpackErgebnis {
 };
 
 // Turns a wrapped planning file into its plain form in place. Only an archive with exactly one
-// entry under a bare file name, unpacking to at most `hoechstGroesse` bytes of SQLite database,
-// replaces the file, by a new file written beside it and renamed over it. Anything else leaves
-// the file as it is. `kennwort` is the archive password setting (UTF-8).
+// entry under a bare file name, unpacking to at most `hoechstGroesse` bytes of a Jet 4 or SQLite
+// database, replaces the file, by a new file written beside it and renamed over it. Anything else
+// leaves the file as it is. `kennwort` is the archive password setting (UTF-8).
 EntpackErgebnis EntpackeFallsGepackt(const std::string& pfad, std::string_view kennwort,
                                      std::uint64_t hoechstGroesse = GroessteEntpackteDatei);
 
@@ -59,8 +59,11 @@ class PackFehler : public std::runtime_error {
 };
 
 // Wraps a plain planning file in place for sending: a ZIP archive of the same name holding the
-// file under its bare name, encrypted with `kennwort` (the archive password setting, UTF-8).
-// The archive is written beside the file and renamed over it. Throws PackFehler.
-void PackeFuerVersand(const std::string& pfad, std::string_view kennwort);
+// file under `eintrag`, by default its bare name, encrypted with `kennwort` (the archive password
+// setting, UTF-8). A working copy that goes over a planning file names that file's bare name,
+// since a program that unwraps and then deletes the archive would otherwise lose the plan. The
+// archive is written beside the file and renamed over it. Throws PackFehler.
+void PackeFuerVersand(const std::string& pfad, std::string_view kennwort,
+                      const std::string& eintrag = {});
 
 }  // namespace wevo
