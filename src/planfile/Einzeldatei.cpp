@@ -74,6 +74,7 @@ void Reduziere(sql::Connection& db, const EinzeldateiAuftrag& a) {
     const sql::ParamList id = {{"ID", a.SchuelerID}};
     db.execute("delete from ABP_SchuelerFaecher where Schueler_ID<>:ID", id);
     db.execute("delete from ABP_SchuelerSprachenfolge where Schueler_ID<>:ID", id);
+    db.execute("delete from ABP_SchuelerFehlermeldungen where Schueler_ID<>:ID", id);
     db.execute("delete from ABP_Schueler where ID<>:ID", id);
     db.execute("delete from ABP_SchuelerFaecherSicherung");
     // older files lack the second copy table
