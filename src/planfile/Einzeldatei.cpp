@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "planfile/Planungsdatei.h"
 #include "util/AnsiText.h"
 #include "util/FileRoutines.h"
 
@@ -32,11 +33,6 @@ std::string NurAnsiZeichen(const std::string& text) {
         i += n;
     }
     return out;
-}
-
-void EntferneDatenbankdatei(const std::string& pfad) {
-    std::error_code ec;
-    for (const char* endung : {"", "-journal", "-wal", "-shm"}) fs::remove(pfad + endung, ec);
 }
 
 struct Schuelerangaben {
@@ -164,6 +160,7 @@ std::string ErzeugeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag&
                     ? "Fehler beim Komprimieren: die verdichtete Datei ist leer."
                     : verdichtet.Meldung);
         }
+        SchreibePlanungsdatei(kopie, kopie, sammeldatei.string());
         SetzeAnDieStelle(kopie, sammeldatei, neu, auftrag.Umbenennen);
     } catch (const EinzeldateiFehler&) {
         raeumeAuf();
