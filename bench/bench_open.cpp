@@ -1,14 +1,19 @@
 // Opening and version-checking a current collective planning file of 200 students: what the
-// window does before it shows the first student.
+// window does before it shows the first student, from an SQLite file and from a Jet 4 file.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "database/Description.h"
 #include "database/Planungsdatenbank.h"
 #include "database/Schema.h"
+#include "planfile/Export.h"
+#include "planfile/Planungsdatei.h"
+#include "settings/Settings.h"
 #include "sql/Connection.h"
 
 namespace {
@@ -70,5 +75,54 @@ void BM_OeffneSammeldatei(benchmark::State& state) {
     fs::remove_all(ordner);
 }
 BENCHMARK(BM_OeffneSammeldatei)->Unit(benchmark::kMillisecond)->Repetitions(9);
+
+// The year group of data/bench as an SQLite and as a Jet 4 file, in a folder of this process.
+struct Jahrgang {
+    Jahrgang() {
+        std::string muster = (fs::temp_directory_path() / "wevo-bench-XXXXXX").string();
+        ordner = mkdtemp(muster.data());
+        sqlite = (ordner / "sammel.wvo").string();
+        jet = (ordner / "jahrgang.wvo").string();
+        wevo::BaueBeratungsdatei(wevo::LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) +
+                                                              "/bench/sammeldatei-200.json"),
+                                 sqlite, true);
+        wevo::ImportiereAlsJet(sqlite, jet, false, kennwort);
+    }
+    ~Jahrgang() { fs::remove_all(ordner); }
+    fs::path ordner;
+    std::string sqlite, jet;
+    const std::string kennwort{wevo::DatenbankKennwort.Default};
+};
+
+const Jahrgang& jahrgang() {
+    static const Jahrgang j;
+    return j;
+}
+
+void oeffne(benchmark::State& state, const std::string& pfad) {
+    wevo::Planungsdatenbank dm;
+    const auto ergebnis = dm.OeffneDatenbank(pfad);
+    if (!ergebnis.Verwendbar) state.SkipWithError("not opened");
+    benchmark::DoNotOptimize(ergebnis);
+}
+
+// Opening the year group as SQLite and as Jet 4 (read into a working database, then opened the
+// same way), side by side; the goal is at most three times as long for Jet.
+void BM_OeffneJahrgangSqlite(benchmark::State& state) {
+    const auto& j = jahrgang();
+    for (auto _ : state) oeffne(state, j.sqlite);
+}
+BENCHMARK(BM_OeffneJahrgangSqlite)->Unit(benchmark::kMillisecond)->Repetitions(9);
+
+void BM_OeffneJahrgangJet(benchmark::State& state) {
+    const auto& j = jahrgang();
+    const std::string arbeit = (j.ordner / "arbeit.sqlite").string();
+    for (auto _ : state) {
+        wevo::BereiteArbeitsdatenbankVor(j.jet, arbeit, j.jet, j.kennwort);
+        oeffne(state, arbeit);
+        wevo::EntferneDatenbankdatei(arbeit);
+    }
+}
+BENCHMARK(BM_OeffneJahrgangJet)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
 }  // namespace
