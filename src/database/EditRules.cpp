@@ -213,7 +213,6 @@ void PlanModul::bereinigePlanzeile() {
 }
 
 void PlanModul::folgenDesSpeicherns() {
-    if (PlanSteuerungAus) return;
     if (frischEingefuegt_) {
         frischEingefuegt_ = false;
         return;

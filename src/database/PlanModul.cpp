@@ -135,11 +135,6 @@ void PlanModul::SchuelerSpeichern() {
     }
 }
 
-void PlanModul::SchliesseSchueler() {
-    SchuelerSpeichern();
-    Schuelerzeilen.Oeffne({});
-}
-
 // ------------------------------------------------------------------------------ grade lists
 
 void PlanModul::SetSchoolFormGrades(std::string_view schoolForm) {

@@ -79,8 +79,6 @@ class PlanModul {
     std::function<std::string()> Heute;
     // "Nur belegte Fächer zeigen": ZeileSichtbar decides which rows show.
     bool NurBelegteFaecher = false;
-    // Set while a group process runs over the plan rows: the after-post rule does nothing.
-    bool PlanSteuerungAus = false;
 
     // Lookup tables: language-order choices and start-grade choices ("ab Jg.").
     std::vector<Auswahl> SprachenfolgeAuswahl;
@@ -106,7 +104,6 @@ class PlanModul {
     void SchuelerEinfuegen();
     void SchuelerSpeichern();
     void SchuelerVerwerfen();
-    void SchliesseSchueler();
     SchuelerZeile& SchuelerPuffer() { return Schuelerzeilen.Bearbeitung(); }
     // The open student (the current row of Schuelerzeilen); throws when there is none.
     const SchuelerZeile& Schueler() const { return Schuelerzeilen.Aktuell(); }

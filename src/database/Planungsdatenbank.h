@@ -74,7 +74,6 @@ class Planungsdatenbank {
     std::optional<sql::Connection> Verbindung;
     // The dialect of the planning database.
     std::string Dialekt = std::string(PlanungsDialekt);
-    bool LoginPrompt = false;
 
     // Sets the database file of the next Connect.
     void SetzeDatenbank(const std::string& pfad);
