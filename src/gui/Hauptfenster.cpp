@@ -611,9 +611,11 @@ void Hauptfenster::Zeige(const Befehlsergebnis& ergebnis, std::optional<int> spa
         return;
     }
     if (!ergebnis.pruefung) return;
+    // The grid shows the rows as they are now before the selection comes back to its row;
+    // otherwise the result's display refreshes it.
     if (ergebnis.planNeuGelesen)
         ZeigeSchueler();
-    else
+    else if (spalte)
         grid_->Modell()->Aktualisiere();
     if (spalte) stelleAuswahlWiederHer(*spalte);
     ZeigeErgebnis(*ergebnis.pruefung);
