@@ -11,6 +11,7 @@
 
 #include "app/Commands.h"
 #include "planfile/Archiv.h"
+#include "planfile/Planungsdatei.h"
 #include "regulations/Messenger.h"
 #include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
@@ -214,6 +215,7 @@ int fuehreAus(const CheckOptionen& o) {
         Arbeitskopie::EntferneIndex(ap.Verbindung());
     }
     if (o.schreiben) {
+        SchreibePlanungsdatei(kopie.pfad(), kopie.pfad(), o.datei);
         // A wrapped file is stored wrapped again, as it came.
         if (warGepackt) PackeFuerVersand(kopie.pfad(), ArchivKennwortDesLaufs());
         kopie.Uebernehmen();

@@ -10,6 +10,7 @@
 #include "app/Commands.h"
 #include "database/Planungsdatenbank.h"
 #include "planfile/Archiv.h"
+#include "planfile/Planungsdatei.h"
 #include "planfile/Ruecklauf.h"
 #include "workstation/Arbeitskopie.h"
 
@@ -47,6 +48,7 @@ int Sammle(const CollectOptionen& o) {
         for (const auto& datei : o.zurueck) uebernommen += NimmAuf(*tdm.Verbindung, datei) ? 1 : 0;
     }
     if (uebernommen > 0) {
+        SchreibePlanungsdatei(kopie.pfad(), kopie.pfad(), o.datei);
         if (warGepackt) PackeFuerVersand(kopie.pfad(), ArchivKennwortDesLaufs());
         kopie.Uebernehmen();
     }

@@ -2,23 +2,22 @@
 // to the mail program: a ZIP archive of the same name with the database as its one,
 // password-protected entry. The database inside is not touched.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "app/Commands.h"
 #include "planfile/Archiv.h"
+#include "planfile/Dateiart.h"
 
 namespace wevo::cli {
 namespace {
 
-// Only a plain database is wrapped: an archive inside an archive would not open any more.
+// Only a plain planning database is wrapped: an archive inside an archive would not open any
+// more.
 bool IstDatenbank(const std::string& pfad) {
-    std::ifstream datei(pfad, std::ios::binary);
-    std::string kopf(16, '\0');
-    datei.read(kopf.data(), static_cast<std::streamsize>(kopf.size()));
-    return datei && kopf == std::string("SQLite format 3\0", 16);
+    const auto art = DateiartDer(pfad);
+    return art == Dateiart::Jet4 || art == Dateiart::Sqlite;
 }
 
 const RegisterCommand pack([](CLI::App& app, int& status) {

@@ -10,6 +10,7 @@
 #include "app/Commands.h"
 #include "planfile/Archiv.h"
 #include "planfile/Dateiart.h"
+#include "planfile/Planungsdatei.h"
 #include "printing/Wahlbogen.h"
 #include "sql/Connection.h"
 #include "workstation/Arbeitskopie.h"
@@ -72,6 +73,7 @@ int FuehreAus(const PrintOptionen& o) {
     try {
         // Opened as every planning file is, so a damaged or foreign file gets the same message.
         Planungsdatenbank tdm;
+        BereiteArbeitsdatenbankVor(kopie.pfad(), kopie.pfad(), o.datei, tdm.Kennwort());
         const auto version = tdm.OeffneDatenbank(kopie.pfad());
         if (!version.Verwendbar) {
             throw DateiAbgelehnt(version.Meldung

@@ -78,6 +78,8 @@ class Planungsdatenbank {
     // Sets the database file of the next Connect.
     void SetzeDatenbank(const std::string& pfad);
     const std::string& Datenbankpfad() const { return pfad_; }
+    // The database password of the settings, which a planning file's password must match.
+    const std::string& Kennwort() const { return kennwort_; }
     // "Provider Name=Access;User ID=Administrator;Password=…;Database=…", as the teachers'
     // edition keeps it.
     std::string ConnectString() const;

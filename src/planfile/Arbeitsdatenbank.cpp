@@ -206,4 +206,8 @@ bool StammtAusJet(sql::Connection& db) {
     return db.tableExists(JetKatalogTabelle);
 }
 
+void EntferneJetKatalog(sql::Connection& db) {
+    db.execute("DROP TABLE IF EXISTS " + std::string(JetKatalogTabelle));
+}
+
 }  // namespace wevo

@@ -38,4 +38,8 @@ void SchreibeTabellen(const jet::Database& quelle, sql::Connection& ziel);
 // True when the working database `db` was built from a Jet file.
 bool StammtAusJet(sql::Connection& db);
 
+// Leaves the working database `db` without the record of the Jet definitions: it is then a plain
+// SQLite planning database.
+void EntferneJetKatalog(sql::Connection& db);
+
 }  // namespace wevo

@@ -14,13 +14,12 @@
 #include <memory>
 #include <optional>
 
+#include "planfile/Dateiart.h"
 #include "util/AnsiText.h"
 
 namespace wevo {
 
 namespace {
-
-constexpr std::string_view kSqliteKopf{"SQLite format 3\0", 16};
 
 struct ArchivFreigeben {
     void operator()(zip_t* archiv) const { zip_discard(archiv); }
@@ -71,19 +70,27 @@ EntpackErgebnis ZuGross(std::uint64_t hoechstGroesse) {
                      "Der Inhalt des ZIP-Archivs ist größer als " + Groesse(hoechstGroesse) + ".");
 }
 
-// A ZIP archive starts with a local file header, or, when empty, with the end record.
 enum class Dateianfang { ZipArchiv, Anderes, NichtLesbar };
 
 Dateianfang LiesDateianfang(const std::string& pfad) {
     std::ifstream datei(pfad, std::ios::binary);
     if (!datei) return Dateianfang::NichtLesbar;
-    std::array<char, 4> anfang{};
+    std::array<char, DateiartKopfGroesse> anfang{};
     datei.read(anfang.data(), anfang.size());
     if (datei.bad()) return Dateianfang::NichtLesbar;
     const std::string_view gelesen(anfang.data(), static_cast<std::size_t>(datei.gcount()));
-    return gelesen == std::string_view("PK\3\4", 4) || gelesen == std::string_view("PK\5\6", 4)
-               ? Dateianfang::ZipArchiv
-               : Dateianfang::Anderes;
+    return DateiartDesAnfangs(gelesen) == Dateiart::Zip ? Dateianfang::ZipArchiv
+                                                        : Dateianfang::Anderes;
+}
+
+// Only a planning file may come out of an archive: a Jet 4 or SQLite database.
+std::optional<EntpackErgebnis> PruefeInhalt(std::string_view kopf) {
+    const auto art = DateiartDesAnfangs(kopf);
+    if (art == Dateiart::Jet4 || art == Dateiart::Sqlite) return std::nullopt;
+    const auto ablehnung = AblehnungDerArt(art, "Der Inhalt des ZIP-Archivs");
+    return Abgelehnt(
+        EntpackStatus::KeineDatenbank,
+        ablehnung.empty() ? "Der Inhalt des ZIP-Archivs ist keine Beratungsdatei." : ablehnung);
 }
 
 // The entry must land exactly where the archive is: no folder, drive or parent reference.
@@ -215,17 +222,13 @@ std::optional<EntpackErgebnis> KopiereEintrag(zip_t* archiv, const zip_stat_t& i
         if (gesamt > hoechstGroesse) return ZuGross(hoechstGroesse);
         // More than the archive declares: damaged, or made to fill the disk up to the limit.
         if (groesseBekannt && gesamt > info.size) return Beschaedigt();
-        if (kopf.size() < kSqliteKopf.size()) {
-            kopf.append(puffer.data(), std::min(anzahl, kSqliteKopf.size() - kopf.size()));
+        if (kopf.size() < DateiartKopfGroesse) {
+            kopf.append(puffer.data(), std::min(anzahl, DateiartKopfGroesse - kopf.size()));
         }
         if (!ziel.schreibe(puffer.data(), anzahl)) return NichtSchreibbar(Systemfehler());
     }
     if (groesseBekannt && gesamt != info.size) return Beschaedigt();
-    if (kopf != kSqliteKopf) {
-        return Abgelehnt(EntpackStatus::KeineDatenbank,
-                         "Der Inhalt des ZIP-Archivs ist keine Beratungsdatei.");
-    }
-    return std::nullopt;
+    return PruefeInhalt(kopf);
 }
 
 EntpackErgebnis PruefeUndEntpacke(zip_t* archiv, const std::string& pfad, std::string_view kennwort,

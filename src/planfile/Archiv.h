@@ -46,9 +46,9 @@ struct EntpackErgebnis {
 };
 
 // Turns a wrapped planning file into its plain form in place. Only an archive with exactly one
-// entry under a bare file name, unpacking to at most `hoechstGroesse` bytes of SQLite database,
-// replaces the file, by a new file written beside it and renamed over it. Anything else leaves
-// the file as it is. `kennwort` is the archive password setting (UTF-8).
+// entry under a bare file name, unpacking to at most `hoechstGroesse` bytes of a Jet 4 or SQLite
+// database, replaces the file, by a new file written beside it and renamed over it. Anything else
+// leaves the file as it is. `kennwort` is the archive password setting (UTF-8).
 EntpackErgebnis EntpackeFallsGepackt(const std::string& pfad, std::string_view kennwort,
                                      std::uint64_t hoechstGroesse = GroessteEntpackteDatei);
 

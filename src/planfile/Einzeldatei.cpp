@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "planfile/Planungsdatei.h"
 #include "util/AnsiText.h"
 #include "util/FileRoutines.h"
 
@@ -32,11 +33,6 @@ std::string NurAnsiZeichen(const std::string& text) {
         i += n;
     }
     return out;
-}
-
-void EntferneDatenbankdatei(const std::string& pfad) {
-    std::error_code ec;
-    for (const char* endung : {"", "-journal", "-wal", "-shm"}) fs::remove(pfad + endung, ec);
 }
 
 struct Schuelerangaben {
@@ -74,6 +70,7 @@ void Reduziere(sql::Connection& db, const EinzeldateiAuftrag& a) {
     const sql::ParamList id = {{"ID", a.SchuelerID}};
     db.execute("delete from ABP_SchuelerFaecher where Schueler_ID<>:ID", id);
     db.execute("delete from ABP_SchuelerSprachenfolge where Schueler_ID<>:ID", id);
+    db.execute("delete from ABP_SchuelerFehlermeldungen where Schueler_ID<>:ID", id);
     db.execute("delete from ABP_Schueler where ID<>:ID", id);
     db.execute("delete from ABP_SchuelerFaecherSicherung");
     // older files lack the second copy table
@@ -163,6 +160,7 @@ std::string ErzeugeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag&
                     ? "Fehler beim Komprimieren: die verdichtete Datei ist leer."
                     : verdichtet.Meldung);
         }
+        SchreibePlanungsdatei(kopie, kopie, sammeldatei.string());
         SetzeAnDieStelle(kopie, sammeldatei, neu, auftrag.Umbenennen);
     } catch (const EinzeldateiFehler&) {
         raeumeAuf();

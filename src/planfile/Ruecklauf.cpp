@@ -1,8 +1,5 @@
 #include "planfile/Ruecklauf.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -10,6 +7,7 @@
 
 #include "database/PlanRows.h"
 #include "planfile/Archiv.h"
+#include "planfile/Planungsdatei.h"
 #include "regulations/StoredMessages.h"
 #include "util/FileRoutines.h"
 
@@ -18,18 +16,6 @@ namespace fs = std::filesystem;
 namespace wevo {
 
 namespace {
-
-std::string NeuerKopiepfad() {
-    static std::atomic<int> laufend{0};
-    return (fs::temp_directory_path() / ("wevo-ruecklauf-" + std::to_string(::getpid()) + "-" +
-                                         std::to_string(++laufend) + ".wvo"))
-        .string();
-}
-
-void EntferneDatenbankdatei(const std::string& pfad) {
-    std::error_code ec;
-    for (const char* endung : {"", "-journal", "-wal", "-shm"}) fs::remove(pfad + endung, ec);
-}
 
 // ------------------------------------------------------------------------ refusing a file
 
@@ -208,6 +194,7 @@ GeoeffneteKopie OeffneKopie(Planungsdatenbank& datenbank, const std::string& kop
                             const std::string& original, std::string_view archivKennwort) {
     const auto entpackt = EntpackeFallsGepackt(kopie, archivKennwort);
     if (!entpackt.oeffenbar()) throw OeffnenFehler(original, entpackt.meldung);
+    BereiteArbeitsdatenbankVor(kopie, kopie, original, datenbank.Kennwort());
     GeoeffneteKopie ergebnis;
     ergebnis.WarGepackt = entpackt.status == EntpackStatus::Entpackt;
     try {
@@ -229,7 +216,7 @@ Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivK
     : datenbank_(std::move(datenbankKennwort)) {
     std::error_code ec;
     if (!fs::is_regular_file(pfad, ec)) throw RuecklaufFehler("Die Datei gibt es nicht.");
-    kopie_.pfad = NeuerKopiepfad();
+    kopie_.pfad = NeuerArbeitspfad();
     EntferneDatenbankdatei(kopie_.pfad);
     try {
         CopyAsOwnFile(pfad, kopie_.pfad);

@@ -29,7 +29,8 @@ struct GeoeffneteKopie {
 };
 
 // Opens the working copy `kopie` of the planning file `original` as the window opens a file:
-// unwraps it, checks its version and upgrades an older one, all on the copy. Throws
+// unwraps it, turns a Jet file into its working database, checks its version and upgrades an
+// older one, all on the copy. Throws
 // OeffnenFehler naming the original when the file cannot be used.
 GeoeffneteKopie OeffneKopie(Planungsdatenbank& datenbank, const std::string& kopie,
                             const std::string& original, std::string_view archivKennwort);

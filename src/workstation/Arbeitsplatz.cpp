@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "planfile/Archiv.h"
+#include "planfile/Planungsdatei.h"
 #include "regulations/Vocabulary.h"
 #include "util/FileRoutines.h"
 #include "workstation/Arbeitskopie.h"
@@ -38,7 +39,9 @@ bool OffenbarKeineSchuelerdatei(const std::string& pfad) {
 Arbeitsplatz::Arbeitsplatz(std::string archivKennwort, std::string datenbankKennwort)
     : archivKennwort_(std::move(archivKennwort)), datenbank_(std::move(datenbankKennwort)) {}
 
-Arbeitsplatz::~Arbeitsplatz() = default;
+Arbeitsplatz::~Arbeitsplatz() {
+    schliesse();
+}
 
 Wahlbogen Arbeitsplatz::WahlbogenDesSchuelers(bool alleFaecher) {
     return LiesWahlbogen(Verbindung(), {aktuelleSchuelerId_}, alleFaecher);
@@ -58,6 +61,7 @@ std::string Arbeitsplatz::Schulform() const {
 }
 
 std::string Arbeitsplatz::SchliesseDatenbank() {
+    if (!arbeitsdatenbank_.empty()) return schreibeZurueck();
     const std::string hinweis = datenbank_.DateiVerschoben() ? rettePlan() : std::string();
     schliesse();
     return hinweis;
@@ -68,6 +72,23 @@ void Arbeitsplatz::schliesse() {
     dm_.reset();
     datenbank_.Disconnect();
     aktuelleSchuelerId_ = 0;
+    if (!arbeitsdatenbank_.empty()) EntferneDatenbankdatei(arbeitsdatenbank_);
+    arbeitsdatenbank_.clear();
+}
+
+// Writes the working database of a file that is not its own working database into the file.
+std::string Arbeitsplatz::schreibeZurueck() {
+    pruefung_.reset();
+    dm_.reset();
+    datenbank_.Disconnect();
+    std::string hinweis;
+    try {
+        SchreibePlanungsdatei(arbeitsdatenbank_, dateiname_, dateiname_);
+    } catch (const SchreibFehler& e) {
+        hinweis = e.what();
+    }
+    schliesse();
+    return hinweis;
 }
 
 // Copies the open database, whose file no name leads to any more, into a new file: written
@@ -115,6 +136,28 @@ void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad, const std::stri
     if (!entpackt.oeffenbar() && !keineDatei)
         throw DateiAbgelehnt(OeffnenFehler(genannt, entpackt.meldung).what());
     warGepackt_ = entpackt.status == EntpackStatus::Entpackt;
+    // A Jet file is worked on in its working database: the copy handed in becomes it, the
+    // user's own file gets one in the temporary folder.
+    std::string datenbank = pfad;
+    if (!keineDatei) {
+        const std::string ziel = name.empty() ? NeuerArbeitspfad() : pfad;
+        try {
+            if (BereiteArbeitsdatenbankVor(pfad, ziel, genannt, datenbank_.Kennwort()))
+                datenbank = ziel;
+        } catch (const OeffnenFehler& e) {
+            throw DateiAbgelehnt(e.what());
+        }
+        if (datenbank != pfad) arbeitsdatenbank_ = datenbank;
+    }
+    try {
+        oeffneDatenbank(datenbank, genannt);
+    } catch (...) {
+        schliesse();
+        throw;
+    }
+}
+
+void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& genannt) {
     if (OffenbarKeineSchuelerdatei(pfad)) throw DateiAbgelehnt(KeineSchuelerdatei(genannt));
     try {
         const auto version = datenbank_.OeffneDatenbank(pfad);

@@ -84,7 +84,9 @@ class Arbeitsplatz {
   private:
     void SetzeSchulform();
     void meldeSprachfaecher();
+    void oeffneDatenbank(const std::string& pfad, const std::string& genannt);
     std::string rettePlan();
+    std::string schreibeZurueck();
     void schliesse();
 
     std::string archivKennwort_;
@@ -97,6 +99,8 @@ class Arbeitsplatz {
     std::string dateiname_;
     std::vector<std::string> hinweise_;
     bool warGepackt_ = false;
+    // The working database of a file read from Jet, when it lives apart from the file.
+    std::string arbeitsdatenbank_;
     Planungsdatenbank datenbank_;
     std::unique_ptr<PlanModul> dm_;
     std::unique_ptr<Laufbahnpruefung> pruefung_;

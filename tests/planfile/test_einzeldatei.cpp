@@ -64,6 +64,12 @@ class Einzeldatei : public ::testing::Test {
             db.execute(std::string("insert into ") + tabelle +
                        " (ID, Schueler_ID, FachKrz) values (1, 7, 'D')");
         }
+        // the stored check results of the chosen student and of a classmate
+        for (const char* id : {"7", "9"}) {
+            db.execute(std::string("insert into ABP_SchuelerFehlermeldungen (Schueler_ID, "
+                                   "Fehlercode, Fehlertext, Fehlergruppe) values (") +
+                       id + ", 'D.1', 'Deutsch fehlt', 'B')");
+        }
     }
     void TearDown() override { fs::remove_all(ordner_); }
 
@@ -103,6 +109,9 @@ TEST_F(Einzeldatei, KeepsOnlyTheChosenStudentUnderHisNameWithoutTeachersBackupsP
     EXPECT_EQ(Zahl(db, "select count(*) from ABP_SchuelerFaecher where Schueler_ID=7"), 2);
     EXPECT_EQ(Zahl(db, "select count(*) from ABP_SchuelerFaecher"), 2);
     EXPECT_EQ(Zahl(db, "select count(*) from ABP_SchuelerSprachenfolge"), 1);
+    // a classmate's plan state never travels in another student's file
+    EXPECT_EQ(Zahl(db, "select count(*) from ABP_SchuelerFehlermeldungen where Schueler_ID<>7"), 0);
+    EXPECT_EQ(Zahl(db, "select count(*) from ABP_SchuelerFehlermeldungen where Schueler_ID=7"), 1);
     for (const char* tabelle :
          {"ABP_Lehrer", "ABP_SchuelerFaecherSicherung", "ABP_SchuelerFaecherBasisSicherung"}) {
         EXPECT_EQ(Zahl(db, std::string("select count(*) from ") + tabelle), 0) << tabelle;

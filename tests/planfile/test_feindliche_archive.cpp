@@ -284,6 +284,14 @@ TEST_F(FeindlichesArchiv, IsRefusedAndLeavesTheArchiveAndItsFolderAsTheyWere) {
              return Zip({link});
          },
          EntpackStatus::KeineDatenbank, "Der Inhalt des ZIP-Archivs ist keine Beratungsdatei."},
+        {"an Access 97 database",
+         [] {
+             std::string jet3 = std::string("\0\1\0\0Standard Jet DB\0", 20) + '\0';
+             return Zip({Gespeichert("Beratung.wvo", jet3 + std::string(4075, '\0'))});
+         },
+         EntpackStatus::KeineDatenbank,
+         "Der Inhalt des ZIP-Archivs ist eine Access-97-Datenbank (Jet 3); WeVO öffnet nur "
+         "Access-2000-Datenbanken (Jet 4)."},
         {"duplicate names",
          [&] {
              return Zip({Gespeichert("Beratung.wvo", db), Gespeichert("Beratung.wvo", db)});

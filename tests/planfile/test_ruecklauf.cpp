@@ -219,7 +219,7 @@ class Ruecklaufdateien : public Ruecklauf {
     void TearDown() override { fs::remove_all(ordner_); }
 
     static int KopienImTemp() {
-        const auto praefix = "wevo-ruecklauf-" + std::to_string(::getpid()) + "-";
+        const auto praefix = "wevo-arbeit-" + std::to_string(::getpid()) + "-";
         int n = 0;
         for (const auto& e : fs::directory_iterator(fs::temp_directory_path())) {
             n += e.path().filename().string().starts_with(praefix) ? 1 : 0;

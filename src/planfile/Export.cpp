@@ -1,0 +1,121 @@
+#include "planfile/Export.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "database/Compaction.h"
+#include "database/Planungsdatenbank.h"
+#include "planfile/Arbeitsdatenbank.h"
+#include "planfile/Archiv.h"
+#include "planfile/Dateiart.h"
+#include "planfile/Planungsdatei.h"
+#include "sql/Connection.h"
+#include "util/FileRoutines.h"
+
+namespace fs = std::filesystem;
+
+namespace wevo {
+
+namespace {
+
+// A private copy of the file that goes with the object, journal files included.
+class Kopie {
+  public:
+    Kopie(const std::string& datei) : pfad_(NeuerArbeitspfad()) {
+        std::error_code ec;
+        if (fs::is_directory(datei, ec))
+            throw OeffnenFehler(datei, "Das ist ein Ordner, keine Datei.");
+        if (!fs::is_regular_file(datei, ec))
+            throw OeffnenFehler(datei, "Die Datei wurde nicht gefunden.");
+        try {
+            CopyAsOwnFile(datei, pfad_);
+        } catch (const fs::filesystem_error&) {
+            EntferneDatenbankdatei(pfad_);
+            throw OeffnenFehler(datei, "Die Datei kann nicht gelesen werden.");
+        }
+    }
+    Kopie(const Kopie&) = delete;
+    Kopie& operator=(const Kopie&) = delete;
+    ~Kopie() { EntferneDatenbankdatei(pfad_); }
+    const std::string& pfad() const { return pfad_; }
+
+  private:
+    std::string pfad_;
+};
+
+bool IstPlanungsdatenbank(const jet::Database& db) {
+    return std::any_of(db.tables.begin(), db.tables.end(), [](const jet::Table& t) {
+        std::string name = t.name;
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return name == "abp_schuldaten";
+    });
+}
+
+// Opens the working database at `pfad` as every planning file is opened, then leaves it
+// without what only writing back needs.
+void OeffneAlsPlanungsdatei(const std::string& pfad, const std::string& datei,
+                            std::string_view datenbankKennwort) {
+    Planungsdatenbank datenbank{std::string(datenbankKennwort)};
+    VersionsPruefung version;
+    try {
+        version = datenbank.OeffneDatenbank(pfad);
+    } catch (const OeffnenFehler& e) {
+        throw OeffnenFehler(datei, e.Ursache());
+    }
+    if (!version.Verwendbar) {
+        throw OeffnenFehler(datei, version.Meldung ? version.Meldung->Text
+                                                   : "Die Datei kann nicht verwendet werden.");
+    }
+    EntferneJetKatalog(*datenbank.Verbindung);
+}
+
+// Writes the SQLite file the export made at `teil` to its place.
+void SetzeAnDieStelle(const std::string& teil, const std::string& ziel) {
+    std::error_code ec;
+    fs::rename(teil, ziel, ec);
+    if (ec) {
+        EntferneDatenbankdatei(teil);
+        throw ExportFehler("Die Datei \"" + ziel + "\" kann nicht geschrieben werden.");
+    }
+}
+
+}  // namespace
+
+void ExportiereAlsSqlite(const std::string& datei, const std::string& ziel, bool ersetzen,
+                         std::string_view archivKennwort, std::string_view datenbankKennwort) {
+    std::error_code ec;
+    if (!ersetzen && fs::exists(ziel, ec)) {
+        throw ExportFehler("Die Datei \"" + ziel + "\" gibt es schon (--force ersetzt sie).");
+    }
+    Kopie kopie(datei);
+    const auto entpackt = EntpackeFallsGepackt(kopie.pfad(), archivKennwort);
+    if (!entpackt.oeffenbar()) throw OeffnenFehler(datei, entpackt.meldung);
+    const auto art = DateiartDer(kopie.pfad());
+    if (const auto ablehnung = AblehnungDerArt(art); !ablehnung.empty())
+        throw OeffnenFehler(datei, ablehnung);
+
+    const std::string teil = UniqueNumberedFileName(ziel + ".", ".teil", true);
+    try {
+        if (art == Dateiart::Jet4) {
+            const auto db = LiesJetDatei(kopie.pfad(), datei);
+            if (!IstPlanungsdatenbank(db)) {
+                sql::Connection ausgabe(teil, sql::OpenMode::Create);
+                SchreibeTabellen(db, ausgabe);
+                return SetzeAnDieStelle(teil, ziel);
+            }
+            SchreibeArbeitsdatenbank(db, kopie.pfad(), datei, datenbankKennwort);
+        }
+        // An SQLite file, or any other, is opened as a planning file, which names its faults.
+        OeffneAlsPlanungsdatei(kopie.pfad(), datei, datenbankKennwort);
+        VerdichteMitVacuum(kopie.pfad(), teil);
+    } catch (const sql::Error& e) {
+        EntferneDatenbankdatei(teil);
+        throw ExportFehler("Die Datei \"" + ziel +
+                           "\" kann nicht geschrieben werden: " + UrsacheAufDeutsch(e, teil));
+    }
+    SetzeAnDieStelle(teil, ziel);
+}
+
+}  // namespace wevo

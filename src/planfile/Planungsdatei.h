@@ -1,0 +1,56 @@
+#pragma once
+// The edge between a planning file on disk and the working database the program runs on. A Jet 4
+// file is read and its working database built (SQLite), an SQLite file of an earlier WeVO version
+// is its own working database; writing back puts the working database into the planning file in
+// the format the file came in.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "jet/Database.h"
+
+namespace wevo {
+
+// Makes the planning file at `datei` (already unwrapped) ready to be opened as a working
+// database. A Jet 4 file is read and its working database written to `ziel` (beside it and
+// renamed, so `ziel` may be `datei` itself): true. An SQLite file, or a file of any other kind,
+// is left as it is for the database's opening, which names what is wrong with it: false.
+// Refused with OeffnenFehler naming the file as `genannt`, nothing changed: a Jet 3 or ACE
+// database, a damaged or cut Jet file, and one whose database password is neither empty nor
+// `datenbankKennwort`.
+bool BereiteArbeitsdatenbankVor(const std::string& datei, const std::string& ziel,
+                                const std::string& genannt, std::string_view datenbankKennwort);
+
+// The Jet 4 database at `datei`, read whole. A damaged or cut file: OeffnenFehler naming it as
+// `genannt`.
+jet::Database LiesJetDatei(const std::string& datei, const std::string& genannt);
+
+// Writes the working database of the planning file read as `db` to `ziel` (beside it and
+// renamed). Refused with OeffnenFehler naming `genannt`, nothing written: a database password
+// neither empty nor `datenbankKennwort`, a database that does not fit into SQLite tables.
+void SchreibeArbeitsdatenbank(const jet::Database& db, const std::string& ziel,
+                              const std::string& genannt, std::string_view datenbankKennwort);
+
+// A working database that cannot be written into its planning file; the file is unchanged.
+// what() is the German message, naming the file.
+class SchreibFehler : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes the closed working database at `arbeitsdatenbank` into the planning file `ziel`, in the
+// format of the file the working database was read from; `ziel` may be the working database
+// itself, which then holds the planning file (an SQLite working database always is its planning
+// file). Throws SchreibFehler naming `genannt`, the planning file unchanged: a working database
+// read from a Jet file cannot be written back yet.
+void SchreibePlanungsdatei(const std::string& arbeitsdatenbank, const std::string& ziel,
+                           const std::string& genannt);
+
+// A path in the temporary folder for a working database of this process, not yet used.
+std::string NeuerArbeitspfad();
+
+// Removes a closed SQLite database file with its journal files.
+void EntferneDatenbankdatei(const std::string& pfad);
+
+}  // namespace wevo
