@@ -170,3 +170,22 @@ TEST(JetReader, AReferenceUsageMapNamingAMapPageTwiceIsRefused) {
         EXPECT_THAT(error.what(), ::testing::HasSubstr("nennt eine Seite zweimal"));
     }
 }
+
+// Row 0 of Table1 in delColTestV2000.mdb lies on page 29 from offset 4047; its column "data" is
+// variable entry 0, starting at byte 14 of the row. Moving the start of entry 1 (a deleted
+// column) to byte 14 leaves "data" zero bytes long; clearing its bit (column number 3) in the
+// null mask makes it NULL.
+TEST(JetReader, AnEmptyTextIsNotNull) {
+    File empty = sampleBytes("delColTestV2000.mdb");
+    const std::size_t row = 29 * kPage + 4047;
+    putU16(empty, row + 42, 14);
+    File null = empty;
+    null[row + 48] &= static_cast<std::uint8_t>(~(1 << 3));
+    for (const auto& [file, data] :
+         {std::pair{empty, Value{std::string()}}, std::pair{null, Value{std::monostate{}}}}) {
+        const Table table = readDatabase(file).tables.at(0);
+        ASSERT_EQ(table.columns.at(2).name, "data");
+        EXPECT_EQ(table.rows.at(0).at(2), data);
+        EXPECT_EQ(table.rows.at(0).at(3), Value{std::string("foo2")});
+    }
+}
