@@ -217,7 +217,9 @@ int fuehreAus(const CheckOptionen& o) {
     if (o.schreiben) {
         SchreibePlanungsdatei(kopie.pfad(), kopie.pfad(), o.datei);
         // A wrapped file is stored wrapped again, as it came.
-        if (warGepackt) PackeFuerVersand(kopie.pfad(), ArchivKennwortDesLaufs());
+        if (warGepackt)
+            PackeFuerVersand(kopie.pfad(), ArchivKennwortDesLaufs(),
+                             std::filesystem::path(o.datei).filename().string());
         kopie.Uebernehmen();
     }
     if (o.json) {

@@ -2,6 +2,7 @@
 // the collective file. Each returned file is taken wholly or not at all; the collective file is
 // replaced as a whole, by rename, once every file was looked at, and not at all when none was
 // taken.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -49,7 +50,9 @@ int Sammle(const CollectOptionen& o) {
     }
     if (uebernommen > 0) {
         SchreibePlanungsdatei(kopie.pfad(), kopie.pfad(), o.datei);
-        if (warGepackt) PackeFuerVersand(kopie.pfad(), ArchivKennwortDesLaufs());
+        if (warGepackt)
+            PackeFuerVersand(kopie.pfad(), ArchivKennwortDesLaufs(),
+                             std::filesystem::path(o.datei).filename().string());
         kopie.Uebernehmen();
     }
     const auto abgelehnt = static_cast<int>(o.zurueck.size()) - uebernommen;

@@ -268,7 +268,7 @@ std::string ZipMeldung(zip_t* archiv) {
 
 // Writes the archive with the one encrypted entry to `archivPfad` (an existing, empty file).
 void SchreibeArchiv(const std::string& archivPfad, const std::string& pfad,
-                    const std::string& kennwort) {
+                    const std::string& eintrag, const std::string& kennwort) {
     int fehler = 0;
     Archiv archiv(zip_open(archivPfad.c_str(), ZIP_TRUNCATE, &fehler));
     if (!archiv) {
@@ -281,8 +281,7 @@ void SchreibeArchiv(const std::string& archivPfad, const std::string& pfad,
     zip_source_t* quelle = zip_source_file(archiv.get(), pfad.c_str(), 0, -1);
     if (!quelle)
         throw PackFehler("Die Datei kann nicht gelesen werden: " + ZipMeldung(archiv.get()));
-    const std::string name = std::filesystem::path(pfad).filename().string();
-    const auto index = zip_file_add(archiv.get(), name.c_str(), quelle, ZIP_FL_ENC_UTF_8);
+    const auto index = zip_file_add(archiv.get(), eintrag.c_str(), quelle, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(quelle);
         throw PackFehler("Die Datei kann nicht ins ZIP-Archiv aufgenommen werden: " +
@@ -319,7 +318,8 @@ EntpackErgebnis EntpackeFallsGepackt(const std::string& pfad, std::string_view k
     return PruefeUndEntpacke(archiv.get(), pfad, kennwort, hoechstGroesse);
 }
 
-void PackeFuerVersand(const std::string& pfad, std::string_view kennwort) {
+void PackeFuerVersand(const std::string& pfad, std::string_view kennwort,
+                      const std::string& eintrag) {
     struct stat bisher;
     if (::stat(pfad.c_str(), &bisher) != 0 || !S_ISREG(bisher.st_mode)) {
         throw PackFehler("Die Datei \"" + pfad + "\" kann nicht gelesen werden.");
@@ -330,7 +330,9 @@ void PackeFuerVersand(const std::string& pfad, std::string_view kennwort) {
                          Systemfehler());
     }
     neu.schliesse();
-    SchreibeArchiv(neu.pfad(), pfad, AlsAnsiText(kennwort));
+    SchreibeArchiv(neu.pfad(), pfad,
+                   eintrag.empty() ? std::filesystem::path(pfad).filename().string() : eintrag,
+                   AlsAnsiText(kennwort));
     if (!neu.ersetze(pfad, bisher.st_mode & 07777)) {
         throw PackFehler("Das ZIP-Archiv kann die Datei nicht ersetzen: " + Systemfehler());
     }

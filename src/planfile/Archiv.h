@@ -59,8 +59,11 @@ class PackFehler : public std::runtime_error {
 };
 
 // Wraps a plain planning file in place for sending: a ZIP archive of the same name holding the
-// file under its bare name, encrypted with `kennwort` (the archive password setting, UTF-8).
-// The archive is written beside the file and renamed over it. Throws PackFehler.
-void PackeFuerVersand(const std::string& pfad, std::string_view kennwort);
+// file under `eintrag`, by default its bare name, encrypted with `kennwort` (the archive password
+// setting, UTF-8). A working copy that goes over a planning file names that file's bare name,
+// since a program that unwraps and then deletes the archive would otherwise lose the plan. The
+// archive is written beside the file and renamed over it. Throws PackFehler.
+void PackeFuerVersand(const std::string& pfad, std::string_view kennwort,
+                      const std::string& eintrag = {});
 
 }  // namespace wevo

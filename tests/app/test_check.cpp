@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using wevo::test::fileBytes;
+using wevo::test::Fuehre;
 using wevo::test::Lauf;
 
 Lauf Pruefe(const std::string& argumente) {
@@ -166,6 +167,12 @@ TEST_F(CheckBefehl, AWrappedFileIsCheckedOnACopyAndStaysWrapped) {
     const auto schreiben = Pruefe(Q(datei) + " --json --write --phase G");
     ASSERT_TRUE(schreiben.status == 0 || schreiben.status == 1) << schreiben.fehler;
     EXPECT_EQ(fileBytes(datei).substr(0, 2), "PK");
+    // the one entry bears the file's own name, not the working copy's
+    const auto eintraege = Fuehre(
+        "python3 -c 'import sys, zipfile; "
+        "print(*zipfile.ZipFile(sys.argv[1]).namelist())' " +
+        Q(datei));
+    EXPECT_EQ(eintraege.aus, datei.filename().string() + "\n") << eintraege.fehler;
     ASSERT_TRUE(
         wevo::EntpackeFallsGepackt(datei.string(), wevo::StandardArchivKennwort).oeffenbar());
     wevo::sql::Connection db(datei.string());

@@ -35,6 +35,7 @@ namespace {
 using wevo::test::asText;
 using wevo::test::Cli;
 using wevo::test::fileBytes;
+using wevo::test::Fuehre;
 using wevo::test::Lauf;
 using wevo::test::Q;
 
@@ -246,6 +247,22 @@ TEST_F(Beratungslehrer, APlanMadeInAStudentFileComesBackIntoTheCollectiveFile) {
               zahlen);
     EXPECT_EQ(AbbildOhne(sammel_, id), andere);
     EXPECT_EQ(fileBytes(datei), zurueck);  // the returned file is only read
+}
+
+TEST_F(Beratungslehrer, AWrappedCollectiveFileStaysWrappedUnderItsOwnEntryName) {
+    const auto aus = Teile();
+    const auto zurueck = aus / Schuelerdateien().at(IdVon("Becker"));
+    sql::Connection(zurueck.string())
+        .execute("update ABP_Schueler set DatumRuecklauf='2026-12-21'");
+    PackeFuerVersand(sammel_.string(), StandardArchivKennwort);
+
+    const auto lauf = Cli("collect " + Q(sammel_) + " " + Q(zurueck));
+    ASSERT_EQ(lauf.status, 0) << lauf.fehler;
+    const auto eintraege = Fuehre(
+        "python3 -c 'import sys, zipfile; "
+        "print(*zipfile.ZipFile(sys.argv[1]).namelist())' " +
+        Q(sammel_));
+    EXPECT_EQ(eintraege.aus, sammel_.filename().string() + "\n") << eintraege.fehler;
 }
 
 TEST_F(Beratungslehrer, CollectRefusesWhatItCannotMatchAndTakesTheRest) {
