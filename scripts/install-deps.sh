@@ -10,7 +10,13 @@ PACKAGES=(
   sqlite3 poppler-utils zip unzip xvfb xauth imagemagick python3
   clang libclang-rt-14-dev clang-format
   shared-mime-info desktop-file-utils dpkg-dev file
+  mdbtools nodejs
 )
+# The Jet writer's files are read back by mdbtools and by the npm package mdb-reader. Node.js
+# packages that bring their own npm (such as NodeSource's) conflict with Debian's npm.
+if ! command -v npm >/dev/null; then
+  PACKAGES+=(npm)
+fi
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

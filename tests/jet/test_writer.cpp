@@ -1,0 +1,527 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PlanningShaped.h"
+#include "jet/IndexKey.h"
+#include "jet/PageFormat.h"
+#include "jet/Reader.h"
+#include "jet/StructureCheck.h"
+#include "jet/ValueText.h"
+#include "jet/Writer.h"
+
+using namespace wevo::jet;
+using wevo::jet::testing::planningColumn;
+using wevo::jet::testing::planningIndex;
+using wevo::jet::testing::planningShapedDatabase;
+
+namespace {
+
+const std::string kShared = WEVO_SHARED_DIR;
+
+std::string temporaryFile(const std::string& name) {
+    const auto folder = std::filesystem::path(::testing::TempDir()) / "jet-writer";
+    std::filesystem::create_directories(folder);
+    return (folder / name).string();
+}
+
+Bytes readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+// The standard output of a shell command; `status` its exit status.
+std::string commandOutput(const std::string& command, int& status) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return out;
+    }
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
+}
+
+std::string written(const Database& db, const std::string& name) {
+    const std::string path = temporaryFile(name);
+    writeDatabase(db, path);
+    return path;
+}
+
+// --- What the independent readers must see -------------------------------------------------
+
+std::string hex(const Bytes& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (const auto b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+// The value as mdb-reader's JSON dump (tests/jet/readers/dump.mjs) gives it.
+nlohmann::json mdbReaderForm(const Column& column, const Value& value) {
+    if (column.type == ColumnType::Boolean) {
+        return !std::holds_alternative<std::monostate>(value) && std::get<bool>(value);
+    }
+    if (std::holds_alternative<std::monostate>(value)) return nullptr;
+    switch (column.type) {
+        case ColumnType::Byte:
+        case ColumnType::Int:
+        case ColumnType::Long:
+            return std::get<std::int64_t>(value);
+        case ColumnType::Float:
+            return static_cast<double>(static_cast<float>(std::get<double>(value)));
+        case ColumnType::Double:
+            return std::get<double>(value);
+        case ColumnType::Money:
+            return moneyText(std::get<Money>(value));
+        case ColumnType::Numeric:
+            return decimalText(std::get<Decimal>(value));
+        case ColumnType::DateTime: {
+            std::string text = dateTimeText(std::get<DateTime>(value));
+            return text.size() == 19 ? text + ".000" : text;
+        }
+        case ColumnType::Guid:
+            return guidText(std::get<Guid>(value));
+        case ColumnType::Binary:
+        case ColumnType::Ole:
+            return hex(std::get<Bytes>(value));
+        default:
+            return std::get<std::string>(value);
+    }
+}
+
+// mdb-reader writes Currency with four decimals, Decimal as it is stored and GUIDs without
+// braces in lower case; they are compared in the forms of ValueText.h.
+nlohmann::json normalised(const Column& column, const nlohmann::json& value) {
+    if (value.is_null()) return value;
+    if (column.type == ColumnType::Money) return moneyText(*parseMoney(value.get<std::string>()));
+    if (column.type == ColumnType::Numeric) {
+        return decimalText(*parseDecimal(value.get<std::string>()));
+    }
+    if (column.type == ColumnType::Guid)
+        return guidText(*parseGuid("{" + value.get<std::string>() + "}"));
+    return value;
+}
+
+void expectMdbReaderReads(const Database& db, const std::string& path) {
+    int status = 0;
+    const std::string output = commandOutput(
+        "node " + quoted(WEVO_JET_READERS_DIR "/dump.mjs") + " " + quoted(path), status);
+    ASSERT_EQ(status, 0) << "mdb-reader cannot read " << path;
+    const auto dump = nlohmann::json::parse(output);
+    ASSERT_EQ(dump["tables"].size(), db.tables.size());
+    for (const Table& table : db.tables) {
+        SCOPED_TRACE(table.name);
+        const auto& read = dump["tables"][table.name];
+        ASSERT_EQ(read["columns"].size(), table.columns.size());
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            EXPECT_EQ(read["columns"][c][0], table.columns[c].name);
+        }
+        ASSERT_EQ(read["rows"].size(), table.rows.size());
+        for (std::size_t r = 0; r < table.rows.size(); ++r) {
+            for (std::size_t c = 0; c < table.columns.size(); ++c) {
+                const Column& column = table.columns[c];
+                EXPECT_EQ(normalised(column, read["rows"][r][c]),
+                          mdbReaderForm(column, table.rows[r][c]))
+                    << "row " << r << ", column " << column.name;
+            }
+        }
+    }
+}
+
+// The value as `mdb-export -Q -b hex -T '%Y-%m-%d %H:%M:%S'` prints it (NULL and "" alike).
+std::string mdbExportForm(const Column& column, const Value& value) {
+    if (column.type == ColumnType::Boolean) {
+        return !std::holds_alternative<std::monostate>(value) && std::get<bool>(value) ? "1" : "0";
+    }
+    if (std::holds_alternative<std::monostate>(value)) return "";
+    switch (column.type) {
+        case ColumnType::Byte:
+        case ColumnType::Int:
+        case ColumnType::Long:
+            return std::to_string(std::get<std::int64_t>(value));
+        case ColumnType::DateTime:
+            return dateTimeText(std::get<DateTime>(value)).substr(0, 19);
+        case ColumnType::Text:
+        case ColumnType::Memo:
+            return std::get<std::string>(value);
+        default:
+            return "";
+    }
+}
+
+// The types whose mdb-export text is compared (the others print in forms of their own).
+bool comparedWithMdbExport(ColumnType type) {
+    switch (type) {
+        case ColumnType::Boolean:
+        case ColumnType::Byte:
+        case ColumnType::Int:
+        case ColumnType::Long:
+        case ColumnType::Double:
+        case ColumnType::DateTime:
+        case ColumnType::Text:
+        case ColumnType::Memo:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator)) parts.push_back(part);
+    return parts;
+}
+
+void expectMdbToolsRead(const Database& db, const std::string& path) {
+    int status = 0;
+    const std::string tables = commandOutput("mdb-tables -1 " + quoted(path), status);
+    ASSERT_EQ(status, 0);
+    std::vector<std::string> expectedNames;
+    for (const Table& table : db.tables) expectedNames.push_back(table.name);
+    EXPECT_EQ(split(tables, '\n'), expectedNames);
+    const std::string schema = commandOutput("mdb-schema " + quoted(path) + " postgres", status);
+    ASSERT_EQ(status, 0);
+    for (const Table& table : db.tables) {
+        SCOPED_TRACE(table.name);
+        for (const Column& column : table.columns) {
+            std::string lower = column.name;
+            for (char& ch : lower) ch = static_cast<char>(std::tolower(ch));
+            EXPECT_NE(schema.find("\"" + lower + "\""), std::string::npos) << column.name;
+        }
+        const std::string rows = commandOutput(
+            "mdb-export -H -Q -d " + quoted("\x1f") + " -R " + quoted("\x1e") +
+                " -b hex -T '%Y-%m-%d %H:%M:%S' " + quoted(path) + " " + quoted(table.name),
+            status);
+        ASSERT_EQ(status, 0);
+        const auto lines = split(rows, '\x1e');
+        ASSERT_EQ(lines.size(), table.rows.size());
+        for (std::size_t r = 0; r < table.rows.size(); ++r) {
+            auto fields = split(lines[r], '\x1f');
+            fields.resize(table.columns.size());
+            for (std::size_t c = 0; c < table.columns.size(); ++c) {
+                const Column& column = table.columns[c];
+                if (!comparedWithMdbExport(column.type)) continue;
+                if (column.type == ColumnType::Double) {
+                    const Value& v = table.rows[r][c];
+                    if (std::holds_alternative<std::monostate>(v)) {
+                        EXPECT_EQ(fields[c], "");
+                    } else {
+                        EXPECT_NEAR(std::stod(fields[c]), std::get<double>(v),
+                                    1e-9 * std::max(1.0, std::fabs(std::get<double>(v))));
+                    }
+                    continue;
+                }
+                EXPECT_EQ(fields[c], mdbExportForm(column, table.rows[r][c]))
+                    << "row " << r << ", column " << column.name;
+            }
+        }
+    }
+}
+
+// Our reader gives back exactly the values written (the fixtures hold them in the reader's
+// forms: Yes/No never NULL, Single values that a float holds exactly, Decimals in the column's
+// scale).
+void expectOurReaderReads(const Database& db, const std::string& path) {
+    const Database read = readFile(path);
+    EXPECT_EQ(read.password, db.password);
+    EXPECT_EQ(read.created, db.created);
+    ASSERT_EQ(read.tables.size(), db.tables.size());
+    for (std::size_t t = 0; t < db.tables.size(); ++t) {
+        SCOPED_TRACE(db.tables[t].name);
+        EXPECT_EQ(read.tables[t].name, db.tables[t].name);
+        ASSERT_EQ(read.tables[t].columns.size(), db.tables[t].columns.size());
+        for (std::size_t c = 0; c < db.tables[t].columns.size(); ++c) {
+            EXPECT_EQ(read.tables[t].columns[c].name, db.tables[t].columns[c].name);
+            EXPECT_EQ(read.tables[t].columns[c].type, db.tables[t].columns[c].type);
+        }
+        EXPECT_EQ(read.tables[t].indexes.size(), db.tables[t].indexes.size());
+        EXPECT_EQ(read.tables[t].rows, db.tables[t].rows);
+    }
+}
+
+void expectConsistent(const std::string& path) {
+    EXPECT_EQ(structureProblems(readBytes(path)), std::vector<std::string>{});
+    int status = 0;
+    const std::string report = commandOutput(
+        "python3 " + quoted(kShared + "/jet/tools/idxcheck.py") + " " + quoted(path), status);
+    EXPECT_EQ(status, 0) << report;
+}
+
+// --- A database of every column type --------------------------------------------------------
+
+Database everyType() {
+    Table t;
+    t.name = "Alle Typen";
+    t.columns = {planningColumn("Nummer", ColumnType::Long, 4),
+                 planningColumn("Ja", ColumnType::Boolean, 1),
+                 planningColumn("Byte", ColumnType::Byte, 1),
+                 planningColumn("Klein", ColumnType::Int, 2),
+                 planningColumn("Betrag", ColumnType::Money, 8),
+                 planningColumn("Einfach", ColumnType::Float, 4),
+                 planningColumn("Doppelt", ColumnType::Double, 8),
+                 planningColumn("Zeit", ColumnType::DateTime, 8),
+                 planningColumn("Roh", ColumnType::Binary, 20),
+                 planningColumn("Text", ColumnType::Text, 510),
+                 planningColumn("Objekt", ColumnType::Ole, 0),
+                 planningColumn("Memo", ColumnType::Memo, 0),
+                 planningColumn("Kennung", ColumnType::Guid, 16),
+                 planningColumn("Dezimal", ColumnType::Numeric, 17)};
+    t.columns.back().precision = 18;
+    t.columns.back().scale = 2;
+    t.indexes = {
+        planningIndex("PrimaryKey", {{"Nummer"}}, IndexKind::Primary, true),
+        planningIndex("Text", {{"Text", false}}, IndexKind::Normal, false),
+        planningIndex("Doppelt", {{"Doppelt"}, {"Klein", false}}, IndexKind::Normal, false)};
+    Guid guid;
+    for (std::uint8_t i = 0; i < 16; ++i) guid.bytes[i] = static_cast<std::uint8_t>(i * 17);
+    Bytes ole(30000);
+    for (std::size_t i = 0; i < ole.size(); ++i) ole[i] = static_cast<std::uint8_t>(i * 7);
+    std::string longMemo;
+    for (int i = 0; i < 5000; ++i) longMemo += "Zeile " + std::to_string(i) + " äöü ";
+    t.rows = {
+        {std::int64_t{1}, true, std::int64_t{255}, std::int64_t{-32768}, Money{35000}, 0.5, -1e300,
+         DateTime{36526.75}, Bytes{0, 1, 2, 255}, std::string("Ärger über Öl"), ole, longMemo, guid,
+         Decimal{true, 0, 12345, 2}},
+        {std::int64_t{-2147483647 - 1}, false, std::int64_t{0}, std::int64_t{32767},
+         Money{-123456789012345}, -2.5, 0.0, DateTime{0.5}, Bytes{}, std::string(), Bytes{9, 8, 7},
+         std::string("kurz"), Value{}, Decimal{false, 0, 700, 2}},
+        {std::int64_t{2147483647}, false, Value{}, Value{}, Value{}, Value{}, Value{}, Value{},
+         Value{}, Value{}, Value{}, std::string(3000, 'm'), Value{}, Value{}},
+        {std::int64_t{7}, true, std::int64_t{17}, std::int64_t{-1}, Money{1}, 1048576.0, 1.5,
+         DateTime{45000.0}, Bytes(20, 0xAB), std::string(255, 'z'), Value{}, std::string(), guid,
+         Value{}},
+    };
+    Database db;
+    db.created = 45292.25;
+    db.tables = {t};
+    return db;
+}
+
+}  // namespace
+
+TEST(JetWriter, PlanningShapedFileIsConsistentAndReadByMdbToolsAndMdbReader) {
+    const Database db = planningShapedDatabase(12);
+    const std::string path = written(db, "planning.mdb");
+    expectConsistent(path);
+    expectOurReaderReads(db, path);
+    expectMdbReaderReads(db, path);
+    expectMdbToolsRead(db, path);
+}
+
+TEST(JetWriter, EveryColumnTypeReadsBackWithItsValues) {
+    const Database db = everyType();
+    const std::string path = written(db, "types.mdb");
+    expectConsistent(path);
+    expectOurReaderReads(db, path);
+    expectMdbReaderReads(db, path);
+    expectMdbToolsRead(db, path);
+}
+
+TEST(JetWriter, ManyRowsMakeMultiLevelIndexesThatStayConsistent) {
+    Database db = planningShapedDatabase(200);
+    const std::string path = written(db, "collective.mdb");
+    expectConsistent(path);
+    int status = 0;
+    const std::string count = commandOutput("mdb-count " + quoted(path) + " Belegung", status);
+    EXPECT_EQ(count, "6000\n");
+    // A page holds at most 255 rows: the plan rows take more than one level of index pages.
+    const Bytes file = readBytes(path);
+    std::size_t nodePages = 0;
+    for (std::size_t at = 0; at < file.size(); at += kPageSize)
+        nodePages += file[at] == kIndexNodePage;
+    EXPECT_GT(nodePages, 0U);
+}
+
+TEST(JetWriter, PageZeroHoldsFormatCodePageSortOrderPasswordAndDate) {
+    Database db = planningShapedDatabase(1);
+    db.password = "Geheim42";
+    db.created = 45658.5;  // 2025-01-01 12:00
+    const std::string path = written(db, "password.mdb");
+    int status = 0;
+    const std::string header = commandOutput(
+        "python3 " + quoted(kShared + "/jet/tools/hdr.py") + " " + quoted(path), status);
+    ASSERT_EQ(status, 0);
+    for (const char* fact :
+         {"Jet4 (Access 2000-2003)", "encoded(db_key)=no", "codepage=1252", "sort=0x409 v0",
+          "password='Geheim42'", "created=2025-01-01 12:00:00"}) {
+        EXPECT_NE(header.find(fact), std::string::npos) << fact << " in " << header;
+    }
+    expectMdbReaderReads(db, path);
+}
+
+TEST(JetWriter, TextKeysEqualThoseAccessWrote) {
+    // The leaf of MSysObjects.ParentIdName in Access's empty database: ParentId, then the name.
+    const Bytes file = readBytes(kShared + "/jet/samples/empty.mdb");
+    const std::uint8_t* leaf = file.data() + 7 * kPageSize;
+    ASSERT_EQ(leaf[0], kIndexLeafPage);
+    const std::vector<std::string> names = {
+        "AccessLayout", "DataAccessPages",   "Databases",         "Forms",
+        "Modules",      "MSysAccessObjects", "MSysACEs",          "MSysDb",
+        "MSysObjects",  "MSysQueries",       "MSysRelationships", "Relationships",
+        "Reports",      "Scripts",           "SummaryInfo",       "SysRel",
+        "Tables",       "UserDefined"};
+    std::vector<Bytes> accessKeys;
+    std::size_t start = 0;
+    for (std::size_t bit = 1; bit <= kIndexEntryRoom; ++bit) {
+        if (leaf[kIndexEntryMask + bit / 8] >> (bit % 8) & 1) {
+            // Skip the 5 bytes of ParentId, drop the 4 bytes of the row pointer.
+            accessKeys.emplace_back(leaf + kIndexEntries + start + 5,
+                                    leaf + kIndexEntries + bit - 4);
+            start = bit;
+        }
+    }
+    std::vector<Bytes> ours;
+    for (const std::string& name : names) {
+        Bytes key;
+        appendIndexKey(key, planningColumn("Name", ColumnType::Text, 510), name, true);
+        ours.push_back(key);
+    }
+    std::sort(accessKeys.begin(), accessKeys.end());
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(ours, accessKeys);
+}
+
+TEST(JetWriter, TextKeysSortInTheGeneralOrder) {
+    // Case and accents count only after the letters; hyphens and apostrophes not at all first.
+    const std::vector<std::string> ascending = {"",      "1",      "9",       "a",   "A", "ä",
+                                                "Ä",     "ab",     "Äb",      "abc", "b", "coop",
+                                                "co-op", "Straße", "Strasse", "ü",   "z"};
+    const auto key = [](const std::string& text) {
+        Bytes out;
+        appendIndexKey(out, planningColumn("T", ColumnType::Text, 510), text, true);
+        return out;
+    };
+    for (std::size_t i = 1; i < ascending.size(); ++i) {
+        EXPECT_LE(key(ascending[i - 1]), key(ascending[i]))
+            << ascending[i - 1] << " before " << ascending[i];
+    }
+    // The General order knows no case; ß, Œ and œ sort as the letters they stand for.
+    EXPECT_EQ(key("abc"), key("ABC"));
+    EXPECT_EQ(key("Straße"), key("STRASSE"));
+    EXPECT_EQ(key("Œuvre"), key("oeuvre"));
+    EXPECT_NE(key("Müller"), key("Muller"));
+    // Every character of Windows-1252 has a key.
+    std::u16string windows1252 = u"€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ";
+    for (char16_t c = 0x20; c < 0x100; ++c) {
+        if (c < 0x7F || c >= 0xA0) windows1252 += c;
+    }
+    for (const char16_t c : windows1252) {
+        EXPECT_NO_THROW(key(utf8(std::u16string(1, c)))) << static_cast<int>(c);
+    }
+}
+
+TEST(JetWriter, RefusesWhatItCannotWriteAndLeavesTheFileAlone) {
+    struct Case {
+        const char* what;
+        void (*spoil)(Database&);
+    };
+    const Case cases[] = {
+        {"text too long", [](Database& db) { db.tables[0].rows[0][1] = std::string(11, 'x'); }},
+        {"duplicate unique key",
+         [](Database& db) { db.tables[0].rows[1][1] = db.tables[0].rows[0][1]; }},
+        {"Cyrillic text key",
+         [](Database& db) { db.tables[0].rows[0][1] = std::string("Физика"); }},
+        {"reserved table name", [](Database& db) { db.tables[0].name = "MSysKurse"; }},
+        {"password too long", [](Database& db) { db.password = std::string(21, 'p'); }},
+        {"value of the wrong type",
+         [](Database& db) { db.tables[0].rows[0][0] = std::string("1"); }},
+        {"number too large", [](Database& db) { db.tables[0].rows[0][0] = std::int64_t{1} << 40; }},
+        {"index on an unknown column",
+         [](Database& db) { db.tables[0].indexes[0].columns = {{"Fehlt"}}; }},
+        {"row with too few values", [](Database& db) { db.tables[0].rows[0].pop_back(); }},
+    };
+    const std::string path = temporaryFile("refused.mdb");
+    Database good = planningShapedDatabase(1);
+    good.tables[0].columns[1].length = 20;  // Kuerzel: at most 10 characters
+    writeDatabase(good, path);
+    const Bytes before = readBytes(path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database bad = good;
+        c.spoil(bad);
+        try {
+            writeDatabase(bad, path);
+            ADD_FAILURE() << "written";
+        } catch (const FormatError& error) {
+            EXPECT_GT(std::string(error.what()).size(), 20U);
+        }
+        EXPECT_EQ(readBytes(path), before);
+    }
+    const auto folder = std::filesystem::path(path).parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        EXPECT_EQ(entry.path().filename().string().find(".refused.mdb."), std::string::npos)
+            << "a temporary file was left behind";
+    }
+}
+
+TEST(JetWriter, UniqueIndexAdmitsAnyNumberOfNullKeys) {
+    Database db = planningShapedDatabase(1);
+    db.tables[0].rows[0][1] = Value{};
+    db.tables[0].rows[1][1] = Value{};
+    const std::string path = written(db, "unique-nulls.mdb");
+    expectConsistent(path);
+    expectMdbReaderReads(db, path);
+}
+
+TEST(JetWriter, StructureCheckFindsPlantedFaults) {
+    const std::string path = written(planningShapedDatabase(3), "faults.mdb");
+    const Bytes good = readBytes(path);
+    ASSERT_TRUE(structureProblems(good).empty());
+    const auto firstPage = [&](std::uint8_t type, std::size_t skip) {
+        for (std::size_t at = kPageSize; at < good.size(); at += kPageSize) {
+            if (good[at] == type && skip-- == 0) return at;
+        }
+        return std::size_t{0};
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> spoil;
+    };
+    const Case cases[] = {
+        {"row count of MSysObjects", [](Bytes& f) { f[2 * kPageSize + kTableRowCount] += 1; }},
+        {"free space of a data page",
+         [&](Bytes& f) { f[firstPage(kDataPage, 3) + kPageFreeSpace] ^= 0x10; }},
+        {"a deleted row",
+         [&](Bytes& f) { f[firstPage(kDataPage, 3) + kDataRowOffsets + 1] |= 0x80; }},
+        {"a key that does not match its row",
+         [&](Bytes& f) { f[firstPage(kIndexLeafPage, 0) + kIndexEntries + 4] ^= 0x01; }},
+        {"a foreign page in a usage map",
+         [](Bytes& f) {
+             // The last page holds the usage maps; its first map gets page 1 added.
+             const std::size_t page = f.size() - kPageSize;
+             const std::size_t record =
+                 page + (f[page + kDataRowOffsets] | f[page + kDataRowOffsets + 1] << 8);
+             f[record + 5] |= 0x02;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes spoiled = good;
+        c.spoil(spoiled);
+        EXPECT_FALSE(structureProblems(spoiled).empty());
+    }
+}
