@@ -13,6 +13,7 @@
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
 #include "regulations/Messenger.h"
+#include "settings/Settings.h"
 #include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
 
@@ -215,7 +216,7 @@ int fuehreAus(const CheckOptionen& o) {
         Arbeitskopie::EntferneIndex(ap.Verbindung());
     }
     if (o.schreiben) {
-        SchreibePlanungsdatei(kopie.pfad(), kopie.pfad(), o.datei);
+        SchreibePlanungsdatei(kopie.pfad(), kopie.pfad(), o.datei, DatenbankKennwort.Default);
         // A wrapped file is stored wrapped again, as it came.
         if (warGepackt)
             PackeFuerVersand(kopie.pfad(), ArchivKennwortDesLaufs(),

@@ -13,6 +13,7 @@
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
 #include "planfile/Ruecklauf.h"
+#include "settings/Settings.h"
 #include "workstation/Arbeitskopie.h"
 
 namespace wevo::cli {
@@ -49,7 +50,7 @@ int Sammle(const CollectOptionen& o) {
         for (const auto& datei : o.zurueck) uebernommen += NimmAuf(*tdm.Verbindung, datei) ? 1 : 0;
     }
     if (uebernommen > 0) {
-        SchreibePlanungsdatei(kopie.pfad(), kopie.pfad(), o.datei);
+        SchreibePlanungsdatei(kopie.pfad(), kopie.pfad(), o.datei, DatenbankKennwort.Default);
         if (warGepackt)
             PackeFuerVersand(kopie.pfad(), ArchivKennwortDesLaufs(),
                              std::filesystem::path(o.datei).filename().string());

@@ -25,6 +25,7 @@ std::string Reduziere(const ReduceOptionen& o) {
     ap.OeffneBeratungsdatei(o.datei);
     EinzeldateiAuftrag auftrag;
     auftrag.SchuelerID = o.schueler;
+    auftrag.Sammeldatei = ap.Dateiname();
     auftrag.Umbenennen = true;
     auftrag.Sprachfolgemodus = ap.DM().Sprachfolgemodus;
     auftrag.ErstesAenderbaresHalbjahr = 1;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "planfile/Planungsdatei.h"
+#include "settings/Settings.h"
 #include "util/AnsiText.h"
 #include "util/FileRoutines.h"
 
@@ -134,7 +135,8 @@ std::string ErzeugeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag&
         throw std::logic_error("the reduction needs a planning file open without a transaction");
     }
     const auto s = LiesSchuelerangaben(offen, auftrag.SchuelerID);
-    const fs::path sammeldatei = fs::absolute(offen.path());
+    const fs::path sammeldatei =
+        fs::absolute(auftrag.Sammeldatei.empty() ? offen.path() : auftrag.Sammeldatei);
     const fs::path ordner = sammeldatei.parent_path();
     const std::string kopie =
         (ordner / ("Temp" + std::to_string(auftrag.SchuelerID) + ".wev")).string();
@@ -160,7 +162,7 @@ std::string ErzeugeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag&
                     ? "Fehler beim Komprimieren: die verdichtete Datei ist leer."
                     : verdichtet.Meldung);
         }
-        SchreibePlanungsdatei(kopie, kopie, sammeldatei.string());
+        SchreibePlanungsdatei(kopie, kopie, sammeldatei.string(), DatenbankKennwort.Default);
         SetzeAnDieStelle(kopie, sammeldatei, neu, auftrag.Umbenennen);
     } catch (const EinzeldateiFehler&) {
         raeumeAuf();

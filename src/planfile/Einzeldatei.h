@@ -21,6 +21,9 @@ class EinzeldateiFehler : public std::runtime_error {
 
 struct EinzeldateiAuftrag {
     std::int64_t SchuelerID = 0;
+    // The collective file itself, when the connection is open on a working database read from
+    // it (a Jet file); empty: the file open on the connection.
+    std::string Sammeldatei;
     // Give the file the student's name (true) or keep the collective file's name.
     bool Umbenennen = true;
     // The language-sequence mode the student file carries: 0 free, 1 locked, 2 decided later.

@@ -7,8 +7,10 @@
 
 #include "database/Planungsdatenbank.h"
 #include "jet/Reader.h"
+#include "jet/Writer.h"
 #include "planfile/Arbeitsdatenbank.h"
 #include "planfile/Dateiart.h"
+#include "planfile/JetAbbild.h"
 #include "sql/Connection.h"
 #include "util/FileRoutines.h"
 
@@ -73,21 +75,34 @@ bool BereiteArbeitsdatenbankVor(const std::string& datei, const std::string& zie
 }
 
 void SchreibePlanungsdatei(const std::string& arbeitsdatenbank, const std::string& ziel,
-                           const std::string& genannt) {
-    bool ausJet = false;
+                           const std::string& genannt, std::string_view datenbankKennwort) {
+    const auto nichtGeschrieben = [&](const std::string& ursache) {
+        return SchreibFehler("Die Datei \"" + genannt +
+                             "\" kann nicht geschrieben werden: " + ursache);
+    };
     try {
-        ausJet = DateiStammtAusJet(arbeitsdatenbank);
+        if (!DateiStammtAusJet(arbeitsdatenbank)) {
+            // An SQLite planning file is its own working database.
+            if (ziel != arbeitsdatenbank)
+                throw std::logic_error("an SQLite working database is its file");
+            return;
+        }
+        // The whole plan is read into memory before the Jet file goes over the target, which
+        // may be the working database itself.
+        const auto abbild = [&] {
+            sql::Connection db(arbeitsdatenbank, sql::OpenMode::ReadOnly);
+            return JetAusArbeitsdatenbank(db, datenbankKennwort);
+        }();
+        jet::writeDatabase(abbild, ziel);
     } catch (const sql::Error& e) {
-        throw SchreibFehler("Die Datei \"" + genannt +
-                            "\" kann nicht geschrieben werden: " + UrsacheAufDeutsch(e, ziel));
+        throw nichtGeschrieben(UrsacheAufDeutsch(e, ziel));
+    } catch (const jet::FormatError& e) {
+        throw nichtGeschrieben(e.what());
+    } catch (const SchreibFehler&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        throw nichtGeschrieben(e.what());
     }
-    if (ausJet) {
-        throw SchreibFehler("Die Datei \"" + genannt +
-                            "\" ist eine Access-Datenbank (Jet 4); diese Version von WeVO kann "
-                            "sie noch nicht zurückschreiben. Sie bleibt unverändert.");
-    }
-    // An SQLite planning file is its own working database.
-    if (ziel != arbeitsdatenbank) throw std::logic_error("an SQLite working database is its file");
 }
 
 std::string NeuerArbeitspfad() {

@@ -42,10 +42,11 @@ class SchreibFehler : public std::runtime_error {
 // Writes the closed working database at `arbeitsdatenbank` into the planning file `ziel`, in the
 // format of the file the working database was read from; `ziel` may be the working database
 // itself, which then holds the planning file (an SQLite working database always is its planning
-// file). Throws SchreibFehler naming `genannt`, the planning file unchanged: a working database
-// read from a Jet file cannot be written back yet.
+// file). A Jet file is written anew as a whole, with `datenbankKennwort` on its page 0, beside
+// `ziel` and renamed over it. Throws SchreibFehler naming `genannt`; then the planning file and
+// the working database are as they were.
 void SchreibePlanungsdatei(const std::string& arbeitsdatenbank, const std::string& ziel,
-                           const std::string& genannt);
+                           const std::string& genannt, std::string_view datenbankKennwort);
 
 // A path in the temporary folder for a working database of this process, not yet used.
 std::string NeuerArbeitspfad();

@@ -83,7 +83,7 @@ std::string Arbeitsplatz::schreibeZurueck() {
     datenbank_.Disconnect();
     std::string hinweis;
     try {
-        SchreibePlanungsdatei(arbeitsdatenbank_, dateiname_, dateiname_);
+        SchreibePlanungsdatei(arbeitsdatenbank_, dateiname_, dateiname_, datenbank_.Kennwort());
     } catch (const SchreibFehler& e) {
         hinweis = e.what();
     }

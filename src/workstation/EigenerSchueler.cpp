@@ -40,6 +40,7 @@ bool WaehleEigenenSchueler(Arbeitsplatz& arbeitsplatz, const EigenerSchuelerDial
     if (!id) return false;
     EinzeldateiAuftrag auftrag;
     auftrag.SchuelerID = *id;
+    auftrag.Sammeldatei = arbeitsplatz.Dateiname();
     auftrag.Umbenennen = true;
     auftrag.Sprachfolgemodus = dm.Sprachfolgemodus;
     auftrag.ErstesAenderbaresHalbjahr = 1;

@@ -1,20 +1,28 @@
 // Writing a working database back into its planning file: an SQLite planning file is its own
-// working database; one read from a Jet file is refused, naming the file, until WeVO writes Jet,
-// and so is the reduction of a collective file read from Jet — the file stays as it was.
+// working database; one read from a Jet file goes back as a Jet 4 file, and so does the student
+// file reduced from a collective file read from Jet. A write that fails names the file and leaves
+// the working database as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "database/Description.h"
+#include "jet/Reader.h"
+#include "jet/Writer.h"
 #include "planfile/Arbeitsdatenbank.h"
+#include "planfile/Dateiart.h"
 #include "planfile/Einzeldatei.h"
+#include "planfile/JetAbbild.h"
 #include "planfile/Planungsdatei.h"
 #include "sql/Connection.h"
 #include "support/PlanningFiles.h"
 
 using namespace wevo;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -30,45 +38,73 @@ void BaueAusJet(const std::string& pfad) {
     BaueArbeitsdatenbank(db, arbeit);
 }
 
-TEST(Zurueckschreiben, EineAusJetGeleseneArbeitsdatenbankWirdNichtAlsSqliteZurueckgeschrieben) {
+TEST(Zurueckschreiben, EineAusJetGeleseneArbeitsdatenbankGehtAlsJetZurueck) {
     test::TempDir ordner;
     const auto jet = ordner.file("aus-jet.wvo");
     BaueAusJet(jet);
-    const auto vorher = test::fileBytes(jet);
-    try {
-        SchreibePlanungsdatei(jet, jet, "/schule/jahrgang.wvo");
-        FAIL() << "written back";
-    } catch (const SchreibFehler& e) {
-        EXPECT_NE(std::string(e.what()).find("\"/schule/jahrgang.wvo\" ist eine Access-Datenbank"),
-                  std::string::npos)
-            << e.what();
-    }
-    EXPECT_EQ(test::fileBytes(jet), vorher);
+    SchreibePlanungsdatei(jet, jet, "/schule/jahrgang.wvo", "Kennwort");
+    EXPECT_EQ(DateiartDer(jet), Dateiart::Jet4);
+    const auto gelesen = jet::readFile(jet);
+    EXPECT_EQ(gelesen.password, "Kennwort");
+    ASSERT_EQ(gelesen.tables.size(), 1u);
+    EXPECT_EQ(gelesen.tables[0].name, "ABP_Lehrer");
+    ASSERT_EQ(gelesen.tables[0].rows.size(), 1u);
+    EXPECT_EQ(gelesen.tables[0].rows[0].at(0), jet::Value(std::string("Frau Wagner")));
 
     const auto sqlite = ordner.file("sqlite.wvo");
     test::makeCurrentFile(sqlite);
-    EXPECT_NO_THROW(SchreibePlanungsdatei(sqlite, sqlite, sqlite));
+    const auto sqliteVorher = test::fileBytes(sqlite);
+    EXPECT_NO_THROW(SchreibePlanungsdatei(sqlite, sqlite, sqlite, "Kennwort"));
+    EXPECT_EQ(test::fileBytes(sqlite), sqliteVorher);
 }
 
-TEST(Zurueckschreiben, DieEinzeldateiEinerAusJetGelesenenSammeldateiWirdAbgelehnt) {
+TEST(Zurueckschreiben, EinFehlgeschlagenesSchreibenNenntDieDateiUndLaesstDieArbeitsdatenbank) {
     test::TempDir ordner;
-    const auto pfad = ordner.file("jahrgang.wvo");
+    const auto arbeit = ordner.file("arbeit.sqlite");
+    BaueAusJet(arbeit);
+    const auto vorher = test::fileBytes(arbeit);
+    try {
+        SchreibePlanungsdatei(arbeit, ordner.file("fehlt/jahrgang.wvo"), "/schule/jahrgang.wvo",
+                              "");
+        FAIL() << "written into a missing folder";
+    } catch (const SchreibFehler& e) {
+        EXPECT_NE(std::string(e.what()).find("\"/schule/jahrgang.wvo\" kann nicht geschrieben"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(test::fileBytes(arbeit), vorher);
+}
+
+TEST(Zurueckschreiben, DieEinzeldateiEinerJetSammeldateiIstEineJetDateiNebenIhr) {
+    test::TempDir ordner;
+    test::TempDir arbeitsordner;
+    const auto sammeldatei = ordner.file("jahrgang.wvo");
     {
         auto sammel = ErzeugeBeratungsdatenbank(nlohmann::json::parse(R"({
           "subjects": [{"FachKrz": "D", "Bezeichnung": "Deutsch", "StatistikKrz": "D"}],
           "students": [{"ID": 7, "Name": "Ahmadi", "Vorname": "Yasmin", "plan": {}},
                        {"ID": 9, "Name": "Becker", "Vorname": "Jonas", "plan": {}}]})"));
-        sql::Connection datei(pfad, sql::OpenMode::Create);
-        sammel.copyTo(datei);
-        datei.execute("CREATE TABLE " + std::string(JetKatalogTabelle) + " (katalog TEXT)");
+        jet::writeDatabase(JetAusArbeitsdatenbank(sammel, ""), sammeldatei);
     }
-    const auto vorher = test::fileBytes(pfad);
-    sql::Connection offen(pfad);
-    EinzeldateiAuftrag auftrag;
-    auftrag.SchuelerID = 7;
-    EXPECT_THROW(ErzeugeEinzeldatei(offen, auftrag), EinzeldateiFehler);
-    EXPECT_EQ(test::fileBytes(pfad), vorher);
-    EXPECT_EQ(test::filesIn(ordner.path()), std::set<std::string>{"jahrgang.wvo"});
+    // the window works on a working database elsewhere, read from the collective file
+    const auto arbeit = arbeitsordner.file("arbeit.sqlite");
+    ASSERT_TRUE(BereiteArbeitsdatenbankVor(sammeldatei, arbeit, sammeldatei, ""));
+    std::string neu;
+    {
+        sql::Connection offen(arbeit);
+        EinzeldateiAuftrag auftrag;
+        auftrag.SchuelerID = 7;
+        auftrag.Sammeldatei = sammeldatei;
+        neu = ErzeugeEinzeldatei(offen, auftrag);
+    }
+    EXPECT_EQ(fs::path(neu).parent_path(), fs::absolute(ordner.path()));
+    EXPECT_EQ(test::filesIn(ordner.path()), std::set<std::string>{"Ahmadi_Yasmin__EF.1.wvo"});
+    ASSERT_EQ(DateiartDer(neu), Dateiart::Jet4);
+    const auto gelesen = jet::readFile(neu);
+    const auto schueler = std::find_if(gelesen.tables.begin(), gelesen.tables.end(),
+                                       [](const auto& t) { return t.name == "ABP_Schueler"; });
+    ASSERT_NE(schueler, gelesen.tables.end());
+    EXPECT_EQ(schueler->rows.size(), 1u);
 }
 
 }  // namespace
