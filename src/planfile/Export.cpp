@@ -6,9 +6,11 @@
 
 #include "database/Compaction.h"
 #include "database/Planungsdatenbank.h"
+#include "jet/Writer.h"
 #include "planfile/Arbeitsdatenbank.h"
 #include "planfile/Archiv.h"
 #include "planfile/Dateiart.h"
+#include "planfile/JetAbbild.h"
 #include "planfile/Planungsdatei.h"
 #include "sql/Connection.h"
 #include "util/FileRoutines.h"
@@ -116,6 +118,32 @@ void ExportiereAlsSqlite(const std::string& datei, const std::string& ziel, bool
                            "\" kann nicht geschrieben werden: " + UrsacheAufDeutsch(e, teil));
     }
     SetzeAnDieStelle(teil, ziel);
+}
+
+void ImportiereAlsJet(const std::string& datei, const std::string& ziel, bool ersetzen,
+                      std::string_view datenbankKennwort) {
+    std::error_code ec;
+    if (!ersetzen && fs::exists(ziel, ec)) {
+        throw ExportFehler("Die Datei \"" + ziel + "\" gibt es schon (--force ersetzt sie).");
+    }
+    Kopie kopie(datei);
+    if (DateiartDer(kopie.pfad()) != Dateiart::Sqlite)
+        throw OeffnenFehler(datei, "Die Datei ist keine SQLite-Datenbank.");
+    OeffneAlsPlanungsdatei(kopie.pfad(), datei, datenbankKennwort);
+    const auto nichtGeschrieben = [&](const std::string& ursache) {
+        return ExportFehler("Die Datei \"" + ziel + "\" kann nicht geschrieben werden: " + ursache);
+    };
+    try {
+        const auto abbild = [&] {
+            sql::Connection db(kopie.pfad(), sql::OpenMode::ReadOnly);
+            return JetAusArbeitsdatenbank(db, datenbankKennwort);
+        }();
+        jet::writeDatabase(abbild, ziel);
+    } catch (const sql::Error& e) {
+        throw nichtGeschrieben(UrsacheAufDeutsch(e, kopie.pfad()));
+    } catch (const std::runtime_error& e) {
+        throw nichtGeschrieben(e.what());
+    }
 }
 
 }  // namespace wevo

@@ -23,4 +23,12 @@ class ExportFehler : public std::runtime_error {
 void ExportiereAlsSqlite(const std::string& datei, const std::string& ziel, bool ersetzen,
                          std::string_view archivKennwort, std::string_view datenbankKennwort);
 
+// Writes the SQLite planning file at `datei` (of an earlier WeVO version or an export) as the
+// Jet 4 planning file `ziel`, after the version check and upgrade every opening does, with
+// `datenbankKennwort` on its page 0. The file itself stays as it is; `ziel` is written beside
+// itself and renamed, an existing one replaced only with `ersetzen`. Throws ExportFehler, or
+// OeffnenFehler naming the file when it is no SQLite planning file.
+void ImportiereAlsJet(const std::string& datei, const std::string& ziel, bool ersetzen,
+                      std::string_view datenbankKennwort);
+
 }  // namespace wevo

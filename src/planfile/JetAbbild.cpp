@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -261,6 +262,17 @@ jet::Table Tabelle(sql::Connection& db, const std::string& name, const jet::Tabl
 
 }  // namespace
 
+namespace {
+
+// Now as a Jet date: days since 1899-12-30, the Unix epoch being day 25569.
+double JetzigerZeitpunkt() {
+    const auto sekunden =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return 25569.0 + sekunden / 86400.0;
+}
+
+}  // namespace
+
 jet::Database JetAusArbeitsdatenbank(sql::Connection& db, std::string_view datenbankKennwort) {
     const auto katalog = LiesKatalog(db);
     std::vector<std::string> namen;
@@ -289,6 +301,8 @@ jet::Database JetAusArbeitsdatenbank(sql::Connection& db, std::string_view daten
         jet.codePage = katalog->datei.codePage;
         jet.sortOrder = katalog->datei.sortOrder;
         jet.created = katalog->datei.created;
+    } else {
+        jet.created = JetzigerZeitpunkt();
     }
     jet.password = std::string(datenbankKennwort);
     for (const auto& name : namen) {

@@ -51,8 +51,8 @@ TEST(Aufruf, TheHelpOfEverySubcommandIsGerman) {
     ASSERT_EQ(haupt.status, 0);
     EXPECT_NE(haupt.aus.find("Unterbefehle:"), std::string::npos);
     EXPECT_FALSE(HatEnglisch(haupt.aus)) << haupt.aus;
-    for (const char* befehl :
-         {"check", "collect", "messages", "new", "pack", "print", "reduce", "split", "unpack"}) {
+    for (const char* befehl : {"check", "collect", "export", "import", "messages", "new", "pack",
+                               "print", "reduce", "split", "unpack"}) {
         SCOPED_TRACE(befehl);
         const auto hilfe = Cli(std::string(befehl) + " --help");
         EXPECT_EQ(hilfe.status, 0);
