@@ -36,6 +36,9 @@ struct Zellzeile {
 
     // Cell 1 … 7; throws std::out_of_range otherwise.
     const Zellzustand& Zelle(int nr) const { return Zellen.at(nr - 1); }
+    // The cell of half-year 1 … 6 and the Abitur cell.
+    const Zellzustand& Halbjahr(int halbjahr) const { return Zelle(halbjahr); }
+    const Zellzustand& Abitur() const { return Zellen.back(); }
 };
 using Zellzeilen = std::vector<Zellzeile>;
 

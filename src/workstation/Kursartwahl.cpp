@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "regulations/Halbjahr.h"
+
 namespace wevo {
 
 namespace {
@@ -207,14 +209,14 @@ std::string AbiturfachFolge(const SchuelerFachZeile& zeile, std::string_view ket
     return " ";
 }
 
-void LeereFachzeile(SchuelerFachZeile& zeile, const std::array<bool, 7>& gesperrt) {
+void LeereFachzeile(SchuelerFachZeile& zeile, const Zellzeile& zellen) {
     const auto sk = Getrimmt(zeile.StatistikKrz);
-    for (int i = 0; i < 6; ++i) {
-        if (gesperrt[i]) continue;
-        if (i == 0 && (sk == "D" || sk == "M")) continue;
-        (zeile.*KursartFelder[i]).reset();
+    for (int halbjahr = 1; halbjahr <= AnzahlHalbjahre; ++halbjahr) {
+        if (zellen.Halbjahr(halbjahr).Gesperrt) continue;
+        if (halbjahr == 1 && (sk == "D" || sk == "M")) continue;
+        (zeile.*KursartFelder[halbjahr - 1]).reset();
     }
-    if (!gesperrt[6]) zeile.AbiturFach.reset();
+    if (!zellen.Abitur().Gesperrt) zeile.AbiturFach.reset();
 }
 
 void LeereBelegung(SchuelerFachZeile& zeile, bool abEF1) {

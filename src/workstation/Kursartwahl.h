@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "database/AbiturGrid.h"
 #include "database/PlanRows.h"
 
 namespace wevo {
@@ -66,9 +67,9 @@ std::string FreieAbiturfachNummern(std::string_view kette, std::string_view aktu
 std::string AbiturfachFolge(const SchuelerFachZeile& zeile, std::string_view kette);
 
 // Empties the cells a click on the reset column clears: every unlocked course-type cell (EF.1
-// stays for German and mathematics) and the Abitur cell unless it is locked. `gesperrt` holds
-// cells 1 … 7 at index 0 … 6.
-void LeereFachzeile(SchuelerFachZeile& zeile, const std::array<bool, 7>& gesperrt);
+// stays for German and mathematics) and the Abitur cell unless it is locked; `zellen` are the
+// row's cell states.
+void LeereFachzeile(SchuelerFachZeile& zeile, const Zellzeile& zellen);
 // Empties a plan row for a reset of the plan from EF.1 (German and mathematics keep "S" in
 // EF.1) or from Q1.1; locked cells are emptied too.
 void LeereBelegung(SchuelerFachZeile& zeile, bool abEF1);

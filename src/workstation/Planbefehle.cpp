@@ -71,9 +71,10 @@ void Planbefehle::waehleZeile(int zeilenindex) {
     const int i = tabelle.SucheZeile(dm.Plan().FachKrz.value_or(""));
     if (i < 0) return;
     const auto& zellen = tabelle.Zeilen()[i];
-    for (int k = 1; k <= Zellzustaende::AnzahlZellen; ++k) {
-        dm.SetzeNurLesen(static_cast<PlanFeld>(k - 1), zellen.Zelle(k).Gesperrt);
+    for (int halbjahr = 1; halbjahr <= AnzahlHalbjahre; ++halbjahr) {
+        dm.SetzeNurLesen(kursartFeld(halbjahr), zellen.Halbjahr(halbjahr).Gesperrt);
     }
+    dm.SetzeNurLesen(PlanFeld::AbiturFach, zellen.Abitur().Gesperrt);
     dm.SetzeNurLesen(PlanFeld::FS_BeginnJg, zellen.BeginnGesperrt);
     sprachenfolgeNurLesen_ = zellen.SprachenfolgeGesperrt;
 }
@@ -246,11 +247,9 @@ Befehlsergebnis Planbefehle::EntferneFachbelegung(int zeilenindex) {
         auto& tabelle = dm.Partner.Zellen;
         const int i = tabelle.SucheZeile(dm.Plan().FachKrz.value_or(""));
         if (i < 0) return Befehlsergebnis{};
-        std::array<bool, Zellzustaende::AnzahlZellen> gesperrt{};
-        for (int k = 1; k <= Zellzustaende::AnzahlZellen; ++k)
-            gesperrt[k - 1] = tabelle.Zeilen()[i].Zelle(k).Gesperrt;
+        const Zellzeile zellen = tabelle.Zeilen()[i];
         dm.PlanBearbeiten();
-        LeereFachzeile(dm.Planzeilen.Bearbeitung(), gesperrt);
+        LeereFachzeile(dm.Planzeilen.Bearbeitung(), zellen);
         dm.PlanSpeichern();
         auto ergebnis = neuGelesenUndGeprueft();
         folgeBeratungsdatum();

@@ -194,10 +194,11 @@ TEST(Kursartwahl, ResettingRows) {
     EXPECT_EQ(bi2.Kursart_E2, "S");
     EXPECT_FALSE(bi2.Kursart_Q1);
 
-    std::array<bool, 7> gesperrt{false, false, true, false, false, false, true};
+    Zellzeile zellen;  // Q1.1 and the Abitur cell locked
+    zellen.Zellen[2].Gesperrt = zellen.Zellen[6].Gesperrt = true;
     auto d3 = d, bi3 = bi;
-    LeereFachzeile(d3, gesperrt);
-    LeereFachzeile(bi3, gesperrt);
+    LeereFachzeile(d3, zellen);
+    LeereFachzeile(bi3, zellen);
     EXPECT_EQ(d3.Kursart_E1, "S");
     EXPECT_FALSE(bi3.Kursart_E1);
     EXPECT_EQ(bi3.Kursart_Q1, "S");  // locked
