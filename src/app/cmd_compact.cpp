@@ -2,32 +2,13 @@
 // its columns, indexes and rows, on fresh pages without the space deleted rows left behind.
 #include <iostream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "app/Commands.h"
-#include "jet/Reader.h"
-#include "jet/Writer.h"
-#include "planfile/Dateiart.h"
+#include "planfile/Export.h"
 
 namespace wevo::cli {
 namespace {
-
-void Verdichte(const std::string& datei) {
-    const auto art = DateiartDer(datei);
-    if (art != Dateiart::Jet4) {
-        const auto ablehnung = AblehnungDerArt(art, "Die Datei \"" + datei + "\"");
-        throw std::runtime_error(ablehnung.empty()
-                                     ? "Die Datei \"" + datei + "\" ist keine Jet-4-Datenbank."
-                                     : ablehnung);
-    }
-    try {
-        jet::writeDatabase(jet::readFile(datei), datei);
-    } catch (const std::runtime_error& e) {
-        throw std::runtime_error("Die Datei \"" + datei + "\" kann nicht verdichtet werden: " +
-                                 e.what() + " Sie bleibt, wie sie war.");
-    }
-}
 
 const RegisterCommand verdichten([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
@@ -40,7 +21,7 @@ const RegisterCommand verdichten([](CLI::App& app, int& status) {
     cmd->add_option("FILE", *datei, "die Jet-4-Datenbank (.wvo, .mdb)")->required();
     cmd->callback([datei, &status] {
         try {
-            Verdichte(*datei);
+            VerdichteJetDatenbank(*datei);
             std::cout << "verdichtet: " << *datei << '\n';
             status = Ok;
         } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 
 #include "database/Compaction.h"
 #include "database/Planungsdatenbank.h"
+#include "jet/Reader.h"
 #include "jet/Writer.h"
 #include "planfile/Arbeitsdatenbank.h"
 #include "planfile/Archiv.h"
@@ -143,6 +144,22 @@ void ImportiereAlsJet(const std::string& datei, const std::string& ziel, bool er
         throw nichtGeschrieben(UrsacheAufDeutsch(e, kopie.pfad()));
     } catch (const std::runtime_error& e) {
         throw nichtGeschrieben(e.what());
+    }
+}
+
+void VerdichteJetDatenbank(const std::string& datei) {
+    const auto art = DateiartDer(datei);
+    if (art != Dateiart::Jet4) {
+        const auto ablehnung = AblehnungDerArt(art, "Die Datei \"" + datei + "\"");
+        throw ExportFehler(ablehnung.empty()
+                               ? "Die Datei \"" + datei + "\" ist keine Jet-4-Datenbank."
+                               : ablehnung);
+    }
+    try {
+        jet::writeDatabase(jet::readFile(datei), datei);
+    } catch (const std::runtime_error& e) {
+        throw ExportFehler("Die Datei \"" + datei + "\" kann nicht verdichtet werden: " + e.what() +
+                           " Sie bleibt, wie sie war.");
     }
 }
 

@@ -31,4 +31,9 @@ void ExportiereAlsSqlite(const std::string& datei, const std::string& ziel, bool
 void ImportiereAlsJet(const std::string& datei, const std::string& ziel, bool ersetzen,
                       std::string_view datenbankKennwort);
 
+// Writes the Jet 4 database at `datei` anew through the reader and the writer, as compaction
+// does: every user table with its columns, indexes and rows, the database password kept; beside
+// the file, synced and renamed over it. Throws ExportFehler; then the file is as it was.
+void VerdichteJetDatenbank(const std::string& datei);
+
 }  // namespace wevo

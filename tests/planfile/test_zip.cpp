@@ -160,8 +160,12 @@ TEST_F(Planungsdatei, WrappedFileOpensInUnzipUnderItsBareName) {
         PackeFuerVersand(datei_.string(), fall.kennwort);
 
         const fs::path falsch = ordner_ / "falsch";
+        // Traditional encryption checks a password against one byte only, so about one wrong
+        // password in 256 passes that check; the entry's checksum then fails and what unzip
+        // leaves is never the plan.
         EXPECT_NE(Unzip("nicht das Kennwort", falsch), 0);
-        EXPECT_FALSE(fs::exists(falsch / fall.dateiname));
+        EXPECT_TRUE(!fs::exists(falsch / fall.dateiname) ||
+                    !sameBytes(fileBytes(falsch / fall.dateiname), Datenbankinhalt()));
 
         const fs::path ziel = ordner_ / "entpackt";
         ASSERT_EQ(Unzip(fall.ansiKennwort, ziel), 0);
