@@ -1,5 +1,7 @@
 // The check of a 200-student collective file: all of it as wevo-cli check does it, and the
 // check run of one student inside it.
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,7 +21,9 @@ namespace {
 
 const std::string& Sammeldatei() {
     static const std::string pfad = [] {
-        const auto p = (fs::temp_directory_path() / "wevo-bench-sammeldatei-200.wvo").string();
+        const auto p = (fs::temp_directory_path() /
+                        ("wevo-bench-sammeldatei-200-" + std::to_string(::getpid()) + ".wvo"))
+                           .string();
         BaueBeratungsdatei(
             LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/bench/sammeldatei-200.json"), p,
             true);
@@ -35,7 +39,9 @@ Arbeitsplatz NeuerArbeitsplatz() {
 
 // What wevo-cli check does with a collective file: open it, prepare and check every student.
 void BM_CheckAllStudents(benchmark::State& state) {
-    const auto kopie = (fs::temp_directory_path() / "wevo-bench-check.wvo").string();
+    const auto kopie =
+        (fs::temp_directory_path() / ("wevo-bench-check-" + std::to_string(::getpid()) + ".wvo"))
+            .string();
     for (auto _ : state) {
         state.PauseTiming();
         fs::copy_file(Sammeldatei(), kopie, fs::copy_options::overwrite_existing);
@@ -58,7 +64,9 @@ BENCHMARK(BM_CheckAllStudents)->Unit(benchmark::kMillisecond);
 // One check run of a prepared student with a whole course: fill the checker, run the rules,
 // store messages and counts.
 void BM_CheckRunOneStudent(benchmark::State& state) {
-    const auto kopie = (fs::temp_directory_path() / "wevo-bench-check-one.wvo").string();
+    const auto kopie = (fs::temp_directory_path() /
+                        ("wevo-bench-check-one-" + std::to_string(::getpid()) + ".wvo"))
+                           .string();
     fs::copy_file(Sammeldatei(), kopie, fs::copy_options::overwrite_existing);
     auto ap = NeuerArbeitsplatz();
     ap.OeffneBeratungsdatei(kopie);

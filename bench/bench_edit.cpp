@@ -2,6 +2,8 @@
 // one course-type change (field-change rules, save with the student-row updates, cell states)
 // and one write-up EF.1 → Q2.2. Each runs on a database in memory and on a file.
 
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -24,7 +26,9 @@ constexpr int AnzahlFaecher = 35;
 
 struct Planungsdatei {
     explicit Planungsdatei(bool aufPlatte)
-        : pfad(aufPlatte ? (std::filesystem::temp_directory_path() / "bench_edit.wvo").string()
+        : pfad(aufPlatte ? (std::filesystem::temp_directory_path() /
+                            ("bench_edit-" + std::to_string(::getpid()) + ".wvo"))
+                               .string()
                          : std::string()),
           db(oeffne(pfad)),
           dm(db, {sprachen, kombi, profil, zellen}) {
