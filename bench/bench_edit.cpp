@@ -88,9 +88,9 @@ struct Planungsdatei {
     }
 
     std::string pfad;
-    TSprachenfolgenPruefer sprachen;
-    TNMFachKombi kombi;
-    TSchulprofil profil;
+    SprachenfolgenPruefer sprachen;
+    VerboteneKombinationen kombi;
+    Schulprofil profil;
     Zellzustaende zellen;
     sql::Connection db;
     PlanModul dm;

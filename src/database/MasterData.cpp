@@ -144,7 +144,7 @@ std::vector<FachZeile> LiesFaecher(sql::Connection& db) {
     return faecher;
 }
 
-void MeldeSprachen(const std::vector<FachZeile>& faecher, TSprachenfolgenPruefer& pruefer,
+void MeldeSprachen(const std::vector<FachZeile>& faecher, SprachenfolgenPruefer& pruefer,
                    sql::Connection& db) {
     if (!pruefer.HatVerbindung()) pruefer.SetzeVerbindung(db);
     for (const auto& f : faecher) {

@@ -13,7 +13,7 @@
 
 namespace wevo {
 
-class TSprachenfolgenPruefer;
+class SprachenfolgenPruefer;
 
 using Feldtext = std::optional<std::string>;
 using Feldzahl = std::optional<std::int64_t>;
@@ -38,7 +38,7 @@ FachZeile NeuesFach();
 std::vector<FachZeile> LiesFaecher(sql::Connection& db);
 // After the subject table was opened: the language-sequence checker gets the connection and
 // every language of the school.
-void MeldeSprachen(const std::vector<FachZeile>& faecher, TSprachenfolgenPruefer& pruefer,
+void MeldeSprachen(const std::vector<FachZeile>& faecher, SprachenfolgenPruefer& pruefer,
                    sql::Connection& db);
 // The statistics keys offered in choice lists.
 std::vector<std::string> LiesStatistikKuerzel(sql::Connection& db);

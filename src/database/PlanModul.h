@@ -21,16 +21,16 @@
 
 namespace wevo {
 
-class TSprachenfolgenPruefer;
-class TNMFachKombi;
-class TSchulprofil;
+class SprachenfolgenPruefer;
+class VerboteneKombinationen;
+class Schulprofil;
 class Zellzustaende;
 
 // The program-wide objects the plan rules talk to; they outlive the plan module.
 struct PlanPartner {
-    TSprachenfolgenPruefer& Sprachenfolge;
-    TNMFachKombi& Kombinationen;
-    TSchulprofil& Profil;
+    SprachenfolgenPruefer& Sprachenfolge;
+    VerboteneKombinationen& Kombinationen;
+    Schulprofil& Profil;
     Zellzustaende& Zellen;
 };
 

@@ -22,9 +22,9 @@ constexpr std::string_view PhasenDerQPhase = "Q1Q2Q3Q4";
 constexpr std::string_view FreieMaske = "------";
 constexpr std::string_view VolleSperre = "++++++";
 
-TNMSeite SeiteAusZeile(std::string_view fach, std::string_view kursart, bool istFS,
-                       bool alleHalbjahre) {
-    TNMSeite seite;
+VerbotSeite SeiteAusZeile(std::string_view fach, std::string_view kursart, bool istFS,
+                          bool alleHalbjahre) {
+    VerbotSeite seite;
     seite.Fach = Abgeschnitten(fach, FachZeichen);
     seite.Kursart = alleHalbjahre ? std::string() : Abgeschnitten(kursart, KursartZeichen);
     seite.Belegung = alleHalbjahre ? "------" : "//----";
@@ -42,14 +42,14 @@ char MusterZeichen(std::string_view muster, int i) {
     return i < static_cast<int>(muster.size()) ? muster[i] : ' ';
 }
 
-void SetzeFSBeginn(TNMSeite& seite, std::string_view text) {
+void SetzeFSBeginn(VerbotSeite& seite, std::string_view text) {
     const std::string t = Trim(text);
     std::int32_t zahl = 0;
     const auto [ende, fehler] = std::from_chars(t.data(), t.data() + t.size(), zahl);
     if (!t.empty() && fehler == std::errc() && ende == t.data() + t.size()) seite.FSBeginn = zahl;
 }
 
-void AktualisiereSeite(TNMSeite& seite, std::string_view muster, bool af12Moegl,
+void AktualisiereSeite(VerbotSeite& seite, std::string_view muster, bool af12Moegl,
                        std::string_view fsBeginnJg) {
     for (char& c : seite.Belegung)
         if (c != '/') c = '-';
@@ -64,7 +64,7 @@ void AktualisiereSeite(TNMSeite& seite, std::string_view muster, bool af12Moegl,
     SetzeFSBeginn(seite, fsBeginnJg);
 }
 
-int ErstesHalbjahr(const TNMPaar& paar) {
+int ErstesHalbjahr(const VerbotPaar& paar) {
     return paar.Phasen.find("E1") != std::string::npos ? 1 : 3;
 }
 
@@ -75,7 +75,7 @@ bool HatAb(std::string_view belegung, char zeichen, int von) {
 }
 
 // Both languages, the subject never begun and its partner begun: the subject cannot be taken.
-bool IstNieBegonneneSprache(const TNMPaar& paar) {
+bool IstNieBegonneneSprache(const VerbotPaar& paar) {
     return paar.Seite1.IstFS && paar.Seite2.IstFS && paar.Seite1.FSBeginn < 0 &&
            paar.Seite2.FSBeginn > 0;
 }
@@ -83,7 +83,7 @@ bool IstNieBegonneneSprache(const TNMPaar& paar) {
 // A GK/GK rule blocks the half-years in which the partner is a GK, but only when the subject
 // cannot be an advanced Abitur subject. Such a rule always starts at Q1.1: a rule over all six
 // half-years carries no course types.
-bool GrundkursPaarTrifft(const TNMPaar& paar, std::string& maske) {
+bool GrundkursPaarTrifft(const VerbotPaar& paar, std::string& maske) {
     if (paar.Seite1.AF12Moegl) return false;
     bool trifft = false;
     for (int i = 3; i <= AnzahlHalbjahre; ++i) {
@@ -94,7 +94,7 @@ bool GrundkursPaarTrifft(const TNMPaar& paar, std::string& maske) {
     return trifft;
 }
 
-bool RegelTrifft(const TNMPaar& paar, int s, std::string& maske) {
+bool RegelTrifft(const VerbotPaar& paar, int s, std::string& maske) {
     const auto& k1 = paar.Seite1.Kursart;
     const auto& k2 = paar.Seite2.Kursart;
     const auto& p = paar.Seite2.Belegung;
@@ -134,7 +134,7 @@ char Initiale(std::string_view kursart) {
 }
 
 // The course types one pair with course types leaves for side 1.
-std::string Antwort(const TNMPaar& paar, int r, int h) {
+std::string Antwort(const VerbotPaar& paar, int r, int h) {
     const char k1 = Initiale(paar.Seite1.Kursart);
     const char k2 = Initiale(paar.Seite2.Kursart);
     const auto& p = paar.Seite2.Belegung;
@@ -157,8 +157,8 @@ void FuegeBuchstabenHinzu(std::string& ergebnis, std::string_view buchstaben) {
 
 }  // namespace
 
-void TNMFachKombi::LadeKombinationen(std::span<const KombiZeile> zeilen) {
-    TNMArray paare;
+void VerboteneKombinationen::LadeKombinationen(std::span<const KombiZeile> zeilen) {
+    VerbotPaare paare;
     paare.reserve(zeilen.size() * 2);
     for (const auto& z : zeilen) {
         const bool alle = z.Phase == PhaseAlleHalbjahre;
@@ -171,26 +171,26 @@ void TNMFachKombi::LadeKombinationen(std::span<const KombiZeile> zeilen) {
     paare_ = std::move(paare);
 }
 
-void TNMFachKombi::LadeKombinationen(sql::Query& zeilen) {
+void VerboteneKombinationen::LadeKombinationen(sql::Query& zeilen) {
     LadeKombinationen(LeseKombiZeilen(zeilen));
 }
 
-void TNMFachKombi::LadeKombinationen(sql::Connection& db) {
+void VerboteneKombinationen::LadeKombinationen(sql::Connection& db) {
     LadeKombinationen(LeseKombiZeilen(db, KombiTypVerboten));
 }
 
-void TNMFachKombi::PaarHinzufuegen(std::string_view fach1, std::string_view belegung1,
-                                   std::string_view belegung2, std::string_view fach2) {
+void VerboteneKombinationen::PaarHinzufuegen(std::string_view fach1, std::string_view belegung1,
+                                             std::string_view belegung2, std::string_view fach2) {
     const std::string f1 = Abgeschnitten(Trim(fach1), FachZeichen);
     const std::string f2 = Abgeschnitten(Trim(fach2), FachZeichen);
-    const bool vorhanden = std::any_of(paare_.begin(), paare_.end(), [&](const TNMPaar& p) {
+    const bool vorhanden = std::any_of(paare_.begin(), paare_.end(), [&](const VerbotPaar& p) {
         return p.Seite1.Fach == f1 && p.Seite2.Fach == f2 && p.Seite1.Kursart.empty() &&
                p.Seite2.Kursart.empty();
     });
     if (vorhanden) return;
     auto paar = [](const std::string& a, std::string_view ba, const std::string& b,
                    std::string_view bb) {
-        TNMPaar p;
+        VerbotPaar p;
         p.Seite1 = {a, "", Belegungsfeld(ba), 0, false, false};
         p.Seite2 = {b, "", Belegungsfeld(bb), -1, true, true};
         p.Phasen = std::string(PhasenAllerHalbjahre);
@@ -200,8 +200,8 @@ void TNMFachKombi::PaarHinzufuegen(std::string_view fach1, std::string_view bele
     paare_.push_back(paar(f2, belegung2, f1, belegung1));
 }
 
-void TNMFachKombi::SetzeBelegung(std::string_view fachKrz, std::string_view muster, bool af12Moegl,
-                                 std::string_view fsBeginnJg) {
+void VerboteneKombinationen::SetzeBelegung(std::string_view fachKrz, std::string_view muster,
+                                           bool af12Moegl, std::string_view fsBeginnJg) {
     const std::string f = Trim(fachKrz);
     for (auto& paar : paare_) {
         if (paar.Seite1.Fach == f)
@@ -211,8 +211,8 @@ void TNMFachKombi::SetzeBelegung(std::string_view fachKrz, std::string_view must
     }
 }
 
-std::string TNMFachKombi::Sperrmaske(std::string_view fachKrz,
-                                     std::string_view statistikKrz) const {
+std::string VerboteneKombinationen::Sperrmaske(std::string_view fachKrz,
+                                               std::string_view statistikKrz) const {
     const std::string f = Trim(fachKrz);
     const bool nurBelegte = SperrtNurBelegteHalbjahre(Trim(statistikKrz));
     std::string maske(FreieMaske);
@@ -225,8 +225,9 @@ std::string TNMFachKombi::Sperrmaske(std::string_view fachKrz,
     return maske;
 }
 
-std::string TNMFachKombi::ErlaubteKursarten(std::string_view fachKrz, std::string_view statistikKrz,
-                                            int religionsHalbjahr) const {
+std::string VerboteneKombinationen::ErlaubteKursarten(std::string_view fachKrz,
+                                                      std::string_view statistikKrz,
+                                                      int religionsHalbjahr) const {
     const std::string f = Trim(fachKrz);
     const std::string sk = Trim(statistikKrz);
     const int r =
@@ -246,7 +247,7 @@ std::string TNMFachKombi::ErlaubteKursarten(std::string_view fachKrz, std::strin
     return ergebnis;
 }
 
-void TNMFachKombi::SetzeAktuellesHalbjahr(int halbjahr) {
+void VerboteneKombinationen::SetzeAktuellesHalbjahr(int halbjahr) {
     if (halbjahr < 1 || halbjahr > AnzahlHalbjahre)
         throw std::out_of_range("Halbjahr außerhalb von 1 bis 6: " + std::to_string(halbjahr));
     halbjahr_ = halbjahr;

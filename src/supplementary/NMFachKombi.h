@@ -15,7 +15,7 @@ namespace wevo {
 
 // One side of a pair. Occupation string per half-year E1 … Q4: "/" not covered by the rule,
 // "-" not taken, "L" advanced course, "G" any other course type.
-struct TNMSeite {
+struct VerbotSeite {
     std::string Fach;            // at most 20 characters
     std::string Kursart;         // at most 3 characters; empty = any course type
     std::string Belegung;        // 6 characters
@@ -25,13 +25,13 @@ struct TNMSeite {
 };
 
 // Side 1 is the subject asked about, side 2 its partner.
-struct TNMPaar {
-    TNMSeite Seite1, Seite2;
+struct VerbotPaar {
+    VerbotSeite Seite1, Seite2;
     std::string Phasen;  // "E1E2Q1Q2Q3Q4" or "Q1Q2Q3Q4", at most 15 characters
 };
-using TNMArray = std::vector<TNMPaar>;
+using VerbotPaare = std::vector<VerbotPaar>;
 
-class TNMFachKombi {
+class VerboteneKombinationen {
   public:
     // Replaces all pairs by the rows given: two pairs per row, (1, 2) then (2, 1).
     void LadeKombinationen(std::span<const KombiZeile> zeilen);
@@ -66,10 +66,10 @@ class TNMFachKombi {
     // Throws std::out_of_range outside 1 … 6 and keeps the old value.
     void SetzeAktuellesHalbjahr(int halbjahr);
 
-    const TNMArray& Paare() const { return paare_; }
+    const VerbotPaare& Paare() const { return paare_; }
 
   private:
-    TNMArray paare_;
+    VerbotPaare paare_;
     int halbjahr_ = 0;
 };
 

@@ -16,13 +16,13 @@ namespace {
 constexpr std::size_t FachZeichen = 20;
 constexpr std::size_t KursartZeichen = 3;
 
-TProfilSeite SeiteAusZeile(std::string_view fach, std::string_view kursart, bool alleHalbjahre) {
+ProfilSeite SeiteAusZeile(std::string_view fach, std::string_view kursart, bool alleHalbjahre) {
     return {Abgeschnitten(fach, FachZeichen),
             alleHalbjahre ? std::string() : Abgeschnitten(kursart, KursartZeichen),
             alleHalbjahre ? "------" : "//----"};
 }
 
-void AktualisiereSeite(TProfilSeite& seite, std::string_view muster) {
+void AktualisiereSeite(ProfilSeite& seite, std::string_view muster) {
     for (char& c : seite.Belegung)
         if (c != '/') c = '-';
     if (std::all_of(muster.begin(), muster.end(), [](char c) { return c == ' '; })) return;
@@ -33,11 +33,11 @@ void AktualisiereSeite(TProfilSeite& seite, std::string_view muster) {
     }
 }
 
-int ErstesHalbjahr(const TProfilPaar& paar) {
+int ErstesHalbjahr(const ProfilPaar& paar) {
     return paar.Phasen.find("E1") != std::string::npos ? 1 : 3;
 }
 
-bool EinerIstBelegt(const TProfilPaar& paar, int s) {
+bool EinerIstBelegt(const ProfilPaar& paar, int s) {
     return IstBelegtAb(paar.Seite1.Belegung, s) || IstBelegtAb(paar.Seite2.Belegung, s);
 }
 
@@ -61,7 +61,7 @@ bool GebrochenIn(std::string_view k1, std::string_view k2, char o1, char o2) {
     return false;
 }
 
-bool IstGebrochen(const TProfilPaar& paar, int s) {
+bool IstGebrochen(const ProfilPaar& paar, int s) {
     const auto& o1 = paar.Seite1.Belegung;
     const auto& o2 = paar.Seite2.Belegung;
     for (int i = s; i <= AnzahlHalbjahre; ++i)
@@ -71,7 +71,7 @@ bool IstGebrochen(const TProfilPaar& paar, int s) {
 }
 
 // An additional course in Q2.1 and Q2.2 on either side excuses a broken coupling.
-bool HatZusatzkursInQ2(const TProfilPaar& paar) {
+bool HatZusatzkursInQ2(const ProfilPaar& paar) {
     auto zz = [](const std::string& o) { return o[4] == 'Z' && o[5] == 'Z'; };
     return zz(paar.Seite1.Belegung) || zz(paar.Seite2.Belegung);
 }
@@ -80,7 +80,7 @@ char Initiale(std::string_view kursart) {
     return kursart.empty() ? ' ' : kursart.front();
 }
 
-std::string Antwort(const TProfilPaar& paar, int halbjahr) {
+std::string Antwort(const ProfilPaar& paar, int halbjahr) {
     const char k1 = Initiale(paar.Seite1.Kursart);
     const char k2 = Initiale(paar.Seite2.Kursart);
     if (paar.Seite2.Belegung.find(k2) == std::string::npos) return {};
@@ -93,8 +93,8 @@ std::string Antwort(const TProfilPaar& paar, int halbjahr) {
 
 }  // namespace
 
-void TSchulprofil::LadeProfil(std::span<const KombiZeile> zeilen) {
-    TProfilArray paare;
+void Schulprofil::LadeProfil(std::span<const KombiZeile> zeilen) {
+    ProfilPaare paare;
     paare.reserve(zeilen.size() * 2);
     for (const auto& z : zeilen) {
         const bool alle = z.Phase == PhaseAlleHalbjahre;
@@ -107,15 +107,15 @@ void TSchulprofil::LadeProfil(std::span<const KombiZeile> zeilen) {
     paare_ = std::move(paare);
 }
 
-void TSchulprofil::LadeProfil(sql::Query& zeilen) {
+void Schulprofil::LadeProfil(sql::Query& zeilen) {
     LadeProfil(LeseKombiZeilen(zeilen));
 }
 
-void TSchulprofil::LadeProfil(sql::Connection& db) {
+void Schulprofil::LadeProfil(sql::Connection& db) {
     LadeProfil(LeseKombiZeilen(db, KombiTypProfil));
 }
 
-void TSchulprofil::SetzeBelegung(std::string_view fachKrz, std::string_view muster) {
+void Schulprofil::SetzeBelegung(std::string_view fachKrz, std::string_view muster) {
     const std::string f = Trim(fachKrz);
     for (auto& paar : paare_) {
         if (paar.Seite1.Fach == f)
@@ -125,7 +125,7 @@ void TSchulprofil::SetzeBelegung(std::string_view fachKrz, std::string_view must
     }
 }
 
-std::string TSchulprofil::Sperrmaske(std::string_view fachKrz) const {
+std::string Schulprofil::Sperrmaske(std::string_view fachKrz) const {
     const std::string f = Trim(fachKrz);
     for (const auto& paar : paare_) {
         if (paar.Seite1.Fach != f) continue;
@@ -136,7 +136,7 @@ std::string TSchulprofil::Sperrmaske(std::string_view fachKrz) const {
     return "------";
 }
 
-std::string TSchulprofil::ErlaubteKursarten(std::string_view fachKrz) const {
+std::string Schulprofil::ErlaubteKursarten(std::string_view fachKrz) const {
     const std::string f = Trim(fachKrz);
     std::string ergebnis;
     for (const auto& paar : paare_) {
@@ -149,7 +149,7 @@ std::string TSchulprofil::ErlaubteKursarten(std::string_view fachKrz) const {
     return ergebnis;
 }
 
-void TSchulprofil::SetzeAktuellesHalbjahr(int halbjahr) {
+void Schulprofil::SetzeAktuellesHalbjahr(int halbjahr) {
     if (halbjahr < 1 || halbjahr > AnzahlHalbjahre)
         throw std::out_of_range("Halbjahr außerhalb von 1 bis 6: " + std::to_string(halbjahr));
     halbjahr_ = halbjahr;

@@ -14,20 +14,20 @@ namespace wevo {
 
 // One side of a coupling. Occupation per half-year E1 … Q4: "/" not covered, "-" not taken,
 // "L" advanced course, "Z" additional course, "G" any other course type.
-struct TProfilSeite {
+struct ProfilSeite {
     std::string Fach;      // at most 20 characters
     std::string Kursart;   // at most 3 characters; empty = any course type
     std::string Belegung;  // 6 characters
 };
 
 // Side 1 is the subject asked about, side 2 its partner.
-struct TProfilPaar {
-    TProfilSeite Seite1, Seite2;
+struct ProfilPaar {
+    ProfilSeite Seite1, Seite2;
     std::string Phasen;  // "E1E2Q1Q2Q3Q4" or "Q1Q2Q3Q4"
 };
-using TProfilArray = std::vector<TProfilPaar>;
+using ProfilPaare = std::vector<ProfilPaar>;
 
-class TSchulprofil {
+class Schulprofil {
   public:
     // Replaces all records by the rows given: two records per row, (1, 2) then (2, 1).
     void LadeProfil(std::span<const KombiZeile> zeilen);
@@ -54,10 +54,10 @@ class TSchulprofil {
     // Throws std::out_of_range outside 1 … 6 and keeps the old value.
     void SetzeAktuellesHalbjahr(int halbjahr);
 
-    const TProfilArray& Paare() const { return paare_; }
+    const ProfilPaare& Paare() const { return paare_; }
 
   private:
-    TProfilArray paare_;
+    ProfilPaare paare_;
     int halbjahr_ = 0;
 };
 

@@ -44,28 +44,28 @@ std::string Klein(std::string_view text) {
 }
 
 // The search modes, tried one after the other; the first subject that fits wins.
-using Suchmodus = bool (*)(const TSprachFach&, const TSprachenFolge&);
+using Suchmodus = bool (*)(const Sprachfach&, const SprachenfolgeEintrag&);
 
-bool GleichesFach(const TSprachFach& f, const TSprachenFolge& e) {
+bool GleichesFach(const Sprachfach& f, const SprachenfolgeEintrag& e) {
     return f.FachKrz == e.FachKrz;
 }
-bool GleicherSchluessel(const TSprachFach& f, const TSprachenFolge& e) {
+bool GleicherSchluessel(const Sprachfach& f, const SprachenfolgeEintrag& e) {
     return !e.StatistikKrz.empty() && f.StatistikKrz == e.StatistikKrz;
 }
 // The subject's key is the bare letter and the entry's key is that letter with its grade.
-bool FachBuchstabePlusJahrgang(const TSprachFach& f, const TSprachenFolge& e) {
+bool FachBuchstabePlusJahrgang(const Sprachfach& f, const SprachenfolgeEintrag& e) {
     return AnzahlZeichen(f.StatistikKrz) == 1 &&
            f.StatistikKrz + std::to_string(e.JahrgangVon) == e.StatistikKrz;
 }
 // The entry's key is the bare letter and the subject's key is that letter with the grade.
-bool FolgeBuchstabePlusJahrgang(const TSprachFach& f, const TSprachenFolge& e) {
+bool FolgeBuchstabePlusJahrgang(const Sprachfach& f, const SprachenfolgeEintrag& e) {
     return AnzahlZeichen(e.StatistikKrz) == 1 &&
            e.StatistikKrz + std::to_string(e.JahrgangVon) == f.StatistikKrz;
 }
-bool GleicheSpracheSpaeterBegonnen(const TSprachFach& f, const TSprachenFolge& e) {
+bool GleicheSpracheSpaeterBegonnen(const Sprachfach& f, const SprachenfolgeEintrag& e) {
     return !f.Buchstabe.empty() && f.Buchstabe == e.Buchstabe && f.BeginnJahrgang > e.JahrgangVon;
 }
-bool GleicheSpracheFrueherBegonnen(const TSprachFach& f, const TSprachenFolge& e) {
+bool GleicheSpracheFrueherBegonnen(const Sprachfach& f, const SprachenfolgeEintrag& e) {
     return !f.Buchstabe.empty() && f.Buchstabe == e.Buchstabe && f.BeginnJahrgang < e.JahrgangVon;
 }
 
@@ -78,23 +78,23 @@ constexpr Suchmodus Suchmodi[] = {GleichesFach,
 
 }  // namespace
 
-void TSprachenfolgenPruefer::SpracheHinzufuegen(std::string_view fachKrz,
-                                                std::string_view statistikKrz) {
+void SprachenfolgenPruefer::SpracheHinzufuegen(std::string_view fachKrz,
+                                               std::string_view statistikKrz) {
     std::string eintrag = std::string(statistikKrz) + "|" + std::string(fachKrz);
     if (std::find(sprachen_.begin(), sprachen_.end(), eintrag) == sprachen_.end())
         sprachen_.push_back(std::move(eintrag));
 }
 
-void TSprachenfolgenPruefer::StarteSchueler(std::int64_t schuelerId) {
+void SprachenfolgenPruefer::StarteSchueler(std::int64_t schuelerId) {
     schuelerId_ = schuelerId;
     folgen_.clear();
     faecher_.clear();
 }
 
-void TSprachenfolgenPruefer::FolgeHinzufuegen(std::string_view fachKrz,
-                                              std::string_view statistikKrz,
-                                              std::int32_t jahrgangVon,
-                                              std::string_view reihenfolge) {
+void SprachenfolgenPruefer::FolgeHinzufuegen(std::string_view fachKrz,
+                                             std::string_view statistikKrz,
+                                             std::int32_t jahrgangVon,
+                                             std::string_view reihenfolge) {
     folgen_.push_back({std::string(fachKrz),
                        std::string(statistikKrz),
                        ErstesZeichen(statistikKrz),
@@ -103,7 +103,7 @@ void TSprachenfolgenPruefer::FolgeHinzufuegen(std::string_view fachKrz,
                        {}});
 }
 
-int TSprachenfolgenPruefer::LeseFolgen() {
+int SprachenfolgenPruefer::LeseFolgen() {
     auto q = Verbindung().query(FolgenDesSchuelers, {{"ID", schuelerId_}});
     const bool mitStatistikKrz = q.hasColumn("StatistikKrz");
     int anzahl = 0;
@@ -122,7 +122,7 @@ int TSprachenfolgenPruefer::LeseFolgen() {
     return anzahl;
 }
 
-int TSprachenfolgenPruefer::Pruefen() {
+int SprachenfolgenPruefer::Pruefen() {
     auto& db = Verbindung();
     std::int64_t planzeilen = 0;
     {
@@ -144,18 +144,18 @@ int TSprachenfolgenPruefer::Pruefen() {
     return uebertragen;
 }
 
-sql::Connection& TSprachenfolgenPruefer::Verbindung() const {
+sql::Connection& SprachenfolgenPruefer::Verbindung() const {
     if (!db_) throw std::logic_error("Sprachenfolge: keine Datenbankverbindung gesetzt");
     return *db_;
 }
 
 // The subjects in the order of the language list sorted case-insensitively, the separator
 // before every letter and digit: by statistics key ("F" before "F6"), then by subject key.
-void TSprachenfolgenPruefer::BaueFaecher() {
+void SprachenfolgenPruefer::BaueFaecher() {
     faecher_.clear();
     for (const auto& eintrag : sprachen_) {
         const auto trenner = eintrag.find('|');
-        TSprachFach fach;
+        Sprachfach fach;
         fach.StatistikKrz = eintrag.substr(0, trenner);
         fach.FachKrz = eintrag.substr(trenner + 1);
         fach.Buchstabe = ErstesZeichen(fach.StatistikKrz);
@@ -163,20 +163,20 @@ void TSprachenfolgenPruefer::BaueFaecher() {
         faecher_.push_back(std::move(fach));
     }
     std::stable_sort(faecher_.begin(), faecher_.end(),
-                     [](const TSprachFach& a, const TSprachFach& b) {
+                     [](const Sprachfach& a, const Sprachfach& b) {
                          const auto ka = Klein(a.StatistikKrz), kb = Klein(b.StatistikKrz);
                          return ka != kb ? ka < kb : Klein(a.FachKrz) < Klein(b.FachKrz);
                      });
 }
 
-std::string TSprachenfolgenPruefer::SucheZielfach(const TSprachenFolge& folge) const {
+std::string SprachenfolgenPruefer::SucheZielfach(const SprachenfolgeEintrag& folge) const {
     for (const auto modus : Suchmodi)
         for (const auto& fach : faecher_)
             if (modus(fach, folge)) return fach.FachKrz;
     return {};
 }
 
-void TSprachenfolgenPruefer::UebertrageFolge(const TSprachenFolge& folge) {
+void SprachenfolgenPruefer::UebertrageFolge(const SprachenfolgeEintrag& folge) {
     auto& db = Verbindung();
     const sql::Value beginn = folge.JahrgangVon == 0
                                   ? sql::Value(nullptr)

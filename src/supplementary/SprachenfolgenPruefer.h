@@ -14,7 +14,7 @@
 namespace wevo {
 
 // One accepted row of the student's language sequence.
-struct TSprachenFolge {
+struct SprachenfolgeEintrag {
     std::string FachKrz;
     std::string StatistikKrz;
     std::string Buchstabe;         // first character of StatistikKrz; empty when it is empty
@@ -24,14 +24,14 @@ struct TSprachenFolge {
 };
 
 // One language subject of the school.
-struct TSprachFach {
+struct Sprachfach {
     std::string FachKrz;
     std::string StatistikKrz;
     std::string Buchstabe;            // first character of StatistikKrz; empty when it is empty
     std::int32_t BeginnJahrgang = 0;  // from a two-character key ("F6" → 6, "S0" → 10)
 };
 
-class TSprachenfolgenPruefer {
+class SprachenfolgenPruefer {
   public:
     void SetzeVerbindung(sql::Connection& db) { db_ = &db; }
     bool HatVerbindung() const { return db_ != nullptr; }
@@ -57,19 +57,19 @@ class TSprachenfolgenPruefer {
     // entries. Throws std::logic_error without a connection; database errors reach the caller.
     int Pruefen();
 
-    const std::vector<TSprachenFolge>& Folgen() const { return folgen_; }
-    const std::vector<TSprachFach>& Faecher() const { return faecher_; }
+    const std::vector<SprachenfolgeEintrag>& Folgen() const { return folgen_; }
+    const std::vector<Sprachfach>& Faecher() const { return faecher_; }
 
   private:
     sql::Connection& Verbindung() const;
     void BaueFaecher();
-    std::string SucheZielfach(const TSprachenFolge& folge) const;
-    void UebertrageFolge(const TSprachenFolge& folge);
+    std::string SucheZielfach(const SprachenfolgeEintrag& folge) const;
+    void UebertrageFolge(const SprachenfolgeEintrag& folge);
 
     sql::Connection* db_ = nullptr;
     std::int64_t schuelerId_ = 0;
-    std::vector<TSprachenFolge> folgen_;
-    std::vector<TSprachFach> faecher_;
+    std::vector<SprachenfolgeEintrag> folgen_;
+    std::vector<Sprachfach> faecher_;
     std::vector<std::string> sprachen_;  // "StatistikKrz|FachKrz"
 };
 

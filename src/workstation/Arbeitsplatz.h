@@ -91,9 +91,9 @@ class Arbeitsplatz {
 
     std::string archivKennwort_;
     Meldungskatalog katalog_;
-    TSprachenfolgenPruefer sprachenfolge_;
-    TNMFachKombi kombinationen_;
-    TSchulprofil profil_;
+    SprachenfolgenPruefer sprachenfolge_;
+    VerboteneKombinationen kombinationen_;
+    Schulprofil profil_;
     Zellzustaende zellen_;
 
     std::string dateiname_;

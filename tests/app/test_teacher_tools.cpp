@@ -186,9 +186,9 @@ TEST_F(Beratungslehrer, APlanMadeInAStudentFileComesBackIntoTheCollectiveFile) {
     {
         // the student plans EF.2 in the window: one edit of a plan row through the data module
         sql::Connection db(datei.string());
-        TSprachenfolgenPruefer sprachen;
-        TNMFachKombi kombi;
-        TSchulprofil profil;
+        SprachenfolgenPruefer sprachen;
+        VerboteneKombinationen kombi;
+        Schulprofil profil;
         Zellzustaende zellen;
         PlanModul dm(db, {sprachen, kombi, profil, zellen});
         ASSERT_TRUE(dm.LiesDateiEinstellungen());

@@ -174,9 +174,9 @@ class PlanFixture : public ::testing::Test {
     }
 
     sql::Connection db;
-    TSprachenfolgenPruefer sprachen;
-    TNMFachKombi kombi;
-    TSchulprofil profil;
+    SprachenfolgenPruefer sprachen;
+    VerboteneKombinationen kombi;
+    Schulprofil profil;
     Zellzustaende zellen;
     PlanModul dm;
 };

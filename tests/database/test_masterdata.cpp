@@ -94,7 +94,7 @@ TEST_F(MasterData, SubjectTableIsReadInOrderAndRegistersTheLanguages) {
     const auto faecher = LiesFaecher(db);
     ASSERT_EQ(faecher.size(), 3u);
     EXPECT_EQ(faecher.front().FachKrz, "D");
-    TSprachenfolgenPruefer pruefer;
+    SprachenfolgenPruefer pruefer;
     MeldeSprachen(faecher, pruefer, db);
     EXPECT_TRUE(pruefer.HatVerbindung());
     ASSERT_EQ(pruefer.Sprachen().size(), 1u);

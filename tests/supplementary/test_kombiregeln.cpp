@@ -30,7 +30,7 @@ sql::Connection RegelDatenbank() {
 
 TEST(KombiRegeln, ForbiddenCombinationsReadOrderedWithLanguageFlags) {
     auto db = RegelDatenbank();
-    TNMFachKombi k;
+    VerboteneKombinationen k;
     k.LadeKombinationen(db);
     const auto& p = k.Paare();
     ASSERT_EQ(p.size(), 6u);
@@ -61,7 +61,7 @@ TEST(KombiRegeln, ForbiddenCombinationsReadOrderedWithLanguageFlags) {
 
 TEST(KombiRegeln, ProfileReadsOnlyCouplings) {
     auto db = RegelDatenbank();
-    TSchulprofil p;
+    Schulprofil p;
     p.LadeProfil(db);
     ASSERT_EQ(p.Paare().size(), 2u);
     EXPECT_EQ(p.Paare()[0].Seite1.Fach, "BI");

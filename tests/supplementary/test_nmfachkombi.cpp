@@ -16,8 +16,8 @@ KombiZeile Regel(const char* f1, const char* k1, const char* f2, const char* k2,
     return {f1, f2, k1, k2, phase, fs1, fs2};
 }
 
-TNMFachKombi Geladen(std::vector<KombiZeile> zeilen) {
-    TNMFachKombi k;
+VerboteneKombinationen Geladen(std::vector<KombiZeile> zeilen) {
+    VerboteneKombinationen k;
     k.LadeKombinationen(zeilen);
     return k;
 }
@@ -132,7 +132,7 @@ TEST(NMFachKombi, LanguageNeverBegunIsBlockedAgainstOneBegun) {
 }
 
 TEST(NMFachKombi, RunTimeLanguagePairs) {
-    TNMFachKombi k;
+    VerboteneKombinationen k;
     k.PaarHinzufuegen("F6", "SSSS--", "------", "F0");
     k.PaarHinzufuegen("F6", "------", "SS----", "F0");  // already there: ignored
     ASSERT_EQ(k.Paare().size(), 2u);
@@ -242,7 +242,7 @@ TEST(NMFachKombi, AdditionalCourseOfHistoryAndSocialSciencesInQ2) {
 }
 
 TEST(NMFachKombi, CurrentHalfYearOutsideOneToSixIsRefused) {
-    TNMFachKombi k;
+    VerboteneKombinationen k;
     EXPECT_EQ(k.AktuellesHalbjahr(), 0);
     k.SetzeAktuellesHalbjahr(4);
     EXPECT_THROW(k.SetzeAktuellesHalbjahr(0), std::out_of_range);

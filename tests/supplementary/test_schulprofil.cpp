@@ -16,8 +16,8 @@ KombiZeile Kopplung(const char* f1, const char* k1, const char* f2, const char* 
     return {f1, f2, k1, k2, phase, false, false};
 }
 
-TSchulprofil Profil(std::vector<KombiZeile> zeilen) {
-    TSchulprofil p;
+Schulprofil Profil(std::vector<KombiZeile> zeilen) {
+    Schulprofil p;
     p.LadeProfil(zeilen);
     return p;
 }
@@ -144,7 +144,7 @@ TEST(Schulprofil, AllowedCourseTypesJoinRecordsAndStopAtACouplingWithoutCourseTy
 }
 
 TEST(Schulprofil, CurrentHalfYearOutsideOneToSixIsRefused) {
-    TSchulprofil p;
+    Schulprofil p;
     p.SetzeAktuellesHalbjahr(2);
     EXPECT_THROW(p.SetzeAktuellesHalbjahr(0), std::out_of_range);
     EXPECT_EQ(p.AktuellesHalbjahr(), 2);

@@ -99,7 +99,7 @@ TEST(Sprachenfolge, SearchModesInOrderOverTheSortedLanguageList) {
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.was);
         auto db = Planungsdatenbank();
-        TSprachenfolgenPruefer p;
+        SprachenfolgenPruefer p;
         p.SetzeVerbindung(db);
         p.LeereSprachen();
         int id = 0;
@@ -119,7 +119,7 @@ TEST(Sprachenfolge, SearchModesInOrderOverTheSortedLanguageList) {
 }
 
 TEST(Sprachenfolge, LanguageListKeepsEachTextOnceAndBuildsSubjectsSorted) {
-    TSprachenfolgenPruefer p;
+    SprachenfolgenPruefer p;
     auto db = Planungsdatenbank();
     Planzeile(db, 1, 1, "S");
     p.SetzeVerbindung(db);
@@ -150,7 +150,7 @@ TEST(Sprachenfolge, BeginGradeReadFromTwoCharacterKeysOnly) {
     Planzeile(db, 1, 1, "X");
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.statKrz);
-        TSprachenfolgenPruefer p;
+        SprachenfolgenPruefer p;
         p.SetzeVerbindung(db);
         p.SpracheHinzufuegen("K", f.statKrz);
         p.StarteSchueler(1);
@@ -175,7 +175,7 @@ TEST(Sprachenfolge, CarriesAcceptedRowsIntoThePlanAndDeletesThem) {
     Folgezeile(db, 1, "R", "R7", "3", 7);       // no Russian at this school
     Folgezeile(db, 2, "F", "F6", "1", 6);
 
-    TSprachenfolgenPruefer p;
+    SprachenfolgenPruefer p;
     p.SetzeVerbindung(db);
     for (auto [fach, sk] : Faecher{{"FR", "F"}, {"LA", "L"}, {"EN", "E"}, {"SP", "S"}})
         p.SpracheHinzufuegen(fach, sk);
@@ -215,7 +215,7 @@ TEST(Sprachenfolge, LaterEntryForTheSameSubjectWins) {
     Planzeile(db, 1, 1, "FR");
     Folgezeile(db, 1, "F", "F6", "2", 6);
     Folgezeile(db, 1, "F8", "F8", "3", 8);
-    TSprachenfolgenPruefer p;
+    SprachenfolgenPruefer p;
     p.SetzeVerbindung(db);
     p.SpracheHinzufuegen("FR", "F");
     p.StarteSchueler(1);
@@ -228,7 +228,7 @@ TEST(Sprachenfolge, StudentWithoutPlanRowsChangesNothing) {
     auto db = Planungsdatenbank();
     Planzeile(db, 1, 2, "FR");
     Folgezeile(db, 1, "F", "F6", "1", 6);
-    TSprachenfolgenPruefer p;
+    SprachenfolgenPruefer p;
     p.SetzeVerbindung(db);
     p.SpracheHinzufuegen("FR", "F");
     p.StarteSchueler(1);
@@ -244,7 +244,7 @@ TEST(Sprachenfolge, WithoutStatisticsColumnTheSubjectKeyStandsIn) {
     db.execute(
         "insert into ABP_SchuelerSprachenfolge (Schueler_ID, FachKrz, Reihenfolge, JahrgangVon) "
         "values (1, 'F6_alt', '2', 6)");
-    TSprachenfolgenPruefer p;
+    SprachenfolgenPruefer p;
     p.SetzeVerbindung(db);
     p.SpracheHinzufuegen("FR", "F6");
     p.StarteSchueler(1);
@@ -263,7 +263,7 @@ TEST(Sprachenfolge, FailureHalfWayLeavesNothingCarried) {
     db.execute(
         "CREATE TRIGGER Fehler BEFORE UPDATE ON ABP_SchuelerFaecher WHEN NEW.FachKrz = 'FR' "
         "BEGIN SELECT RAISE(ABORT, 'injected fault'); END");
-    TSprachenfolgenPruefer p;
+    SprachenfolgenPruefer p;
     p.SetzeVerbindung(db);
     p.SpracheHinzufuegen("FR", "F");
     p.SpracheHinzufuegen("LA", "L");
@@ -281,7 +281,7 @@ TEST(Sprachenfolge, FailureHalfWayLeavesNothingCarried) {
 }
 
 TEST(Sprachenfolge, NeedsAConnection) {
-    TSprachenfolgenPruefer p;
+    SprachenfolgenPruefer p;
     EXPECT_FALSE(p.HatVerbindung());
     p.StarteSchueler(1);
     p.FolgeHinzufuegen("F", "F6", 6, "1");
