@@ -14,8 +14,7 @@
 #include "database/PlanModul.h"
 #include "database/Schema.h"
 #include "sql/Connection.h"
-#include "supplementary/NMFachKombi.h"
-#include "supplementary/Schulprofil.h"
+#include "supplementary/Kombinationsregeln.h"
 #include "supplementary/SprachenfolgenPruefer.h"
 
 namespace {
@@ -89,8 +88,8 @@ struct Planungsdatei {
 
     std::string pfad;
     SprachenfolgenPruefer sprachen;
-    VerboteneKombinationen kombi;
-    Schulprofil profil;
+    Kombinationsregeln kombi{Regelart::Verboten};
+    Kombinationsregeln profil{Regelart::Profil};
     Zellzustaende zellen;
     sql::Connection db;
     PlanModul dm;

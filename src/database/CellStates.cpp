@@ -7,8 +7,7 @@
 #include "database/AbiturGrid.h"
 #include "database/PlanModul.h"
 #include "regulations/Vocabulary.h"
-#include "supplementary/NMFachKombi.h"
-#include "supplementary/Schulprofil.h"
+#include "supplementary/Kombinationsregeln.h"
 
 namespace wevo {
 
@@ -61,9 +60,9 @@ bool abiturfachMoeglich(const SchuelerFachZeile& row) {
 }  // namespace
 
 void PlanModul::LoadCombinationRules() {
-    Partner.Kombinationen.LadeKombinationen(Verbindung);
+    Partner.Kombinationen.Lade(Verbindung);
     meldeSprachpaare();
-    Partner.Profil.LadeProfil(Verbindung);
+    Partner.Profil.Lade(Verbindung);
     ComputeGridState();
 }
 
@@ -99,14 +98,14 @@ void PlanModul::ComputeGridState() {
     AktuellePruefPhase = "E1";
     auto& kombi = Partner.Kombinationen;
     auto& profil = Partner.Profil;
-    if (kombi.HatKombinationen() || profil.HatProfil()) {
+    if (kombi.HatRegeln() || profil.HatRegeln()) {
         for (const auto& row : Pruefplan) {
             const auto fachKrz = row.FachKrz.value_or("");
             const auto muster = row.Kursartmuster();
-            if (kombi.HatKombinationen())
+            if (kombi.HatRegeln())
                 kombi.SetzeBelegung(fachKrz, muster, IstJa(row.AF12_Moegl),
                                     row.FS_BeginnJg.value_or(""));
-            if (profil.HatProfil()) profil.SetzeBelegung(fachKrz, muster);
+            if (profil.HatRegeln()) profil.SetzeBelegung(fachKrz, muster);
         }
     }
     const bool wb = schulformKrz() == schulform::WB;

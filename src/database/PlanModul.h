@@ -22,15 +22,14 @@
 namespace wevo {
 
 class SprachenfolgenPruefer;
-class VerboteneKombinationen;
-class Schulprofil;
+class Kombinationsregeln;
 class Zellzustaende;
 
 // The program-wide objects the plan rules talk to; they outlive the plan module.
 struct PlanPartner {
     SprachenfolgenPruefer& Sprachenfolge;
-    VerboteneKombinationen& Kombinationen;
-    Schulprofil& Profil;
+    Kombinationsregeln& Kombinationen;
+    Kombinationsregeln& Profil;
     Zellzustaende& Zellen;
 };
 

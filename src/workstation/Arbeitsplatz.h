@@ -16,8 +16,7 @@
 #include "regulations/Messenger.h"
 #include "regulations/Vocabulary.h"
 #include "sql/Connection.h"
-#include "supplementary/NMFachKombi.h"
-#include "supplementary/Schulprofil.h"
+#include "supplementary/Kombinationsregeln.h"
 #include "supplementary/SprachenfolgenPruefer.h"
 #include "workstation/Laufbahnpruefung.h"
 
@@ -92,8 +91,8 @@ class Arbeitsplatz {
     std::string archivKennwort_;
     Meldungskatalog katalog_;
     SprachenfolgenPruefer sprachenfolge_;
-    VerboteneKombinationen kombinationen_;
-    Schulprofil profil_;
+    Kombinationsregeln kombinationen_{Regelart::Verboten};
+    Kombinationsregeln profil_{Regelart::Profil};
     Zellzustaende zellen_;
 
     std::string dateiname_;

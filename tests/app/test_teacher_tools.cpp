@@ -21,8 +21,7 @@
 #include "planfile/Archiv.h"
 #include "planfile/Einzeldatei.h"
 #include "sql/Connection.h"
-#include "supplementary/NMFachKombi.h"
-#include "supplementary/Schulprofil.h"
+#include "supplementary/Kombinationsregeln.h"
 #include "supplementary/SprachenfolgenPruefer.h"
 #include "support/Beschreibungen.h"
 #include "support/PlanningFiles.h"
@@ -187,8 +186,8 @@ TEST_F(Beratungslehrer, APlanMadeInAStudentFileComesBackIntoTheCollectiveFile) {
         // the student plans EF.2 in the window: one edit of a plan row through the data module
         sql::Connection db(datei.string());
         SprachenfolgenPruefer sprachen;
-        VerboteneKombinationen kombi;
-        Schulprofil profil;
+        Kombinationsregeln kombi{Regelart::Verboten};
+        Kombinationsregeln profil{Regelart::Profil};
         Zellzustaende zellen;
         PlanModul dm(db, {sprachen, kombi, profil, zellen});
         ASSERT_TRUE(dm.LiesDateiEinstellungen());

@@ -13,8 +13,7 @@
 #include "database/Schema.h"
 #include "regulations/Vocabulary.h"
 #include "sql/Connection.h"
-#include "supplementary/NMFachKombi.h"
-#include "supplementary/Schulprofil.h"
+#include "supplementary/Kombinationsregeln.h"
 #include "supplementary/SprachenfolgenPruefer.h"
 
 namespace wevo::testing {
@@ -175,8 +174,8 @@ class PlanFixture : public ::testing::Test {
 
     sql::Connection db;
     SprachenfolgenPruefer sprachen;
-    VerboteneKombinationen kombi;
-    Schulprofil profil;
+    Kombinationsregeln kombi{Regelart::Verboten};
+    Kombinationsregeln profil{Regelart::Profil};
     Zellzustaende zellen;
     PlanModul dm;
 };

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "supplementary/NMFachKombi.h"
-#include "supplementary/Schulprofil.h"
+#include "supplementary/Kombinationsregeln.h"
 
 using namespace wevo;
 
@@ -30,8 +29,8 @@ sql::Connection RegelDatenbank() {
 
 TEST(KombiRegeln, ForbiddenCombinationsReadOrderedWithLanguageFlags) {
     auto db = RegelDatenbank();
-    VerboteneKombinationen k;
-    k.LadeKombinationen(db);
+    Kombinationsregeln k{Regelart::Verboten};
+    k.Lade(db);
     const auto& p = k.Paare();
     ASSERT_EQ(p.size(), 6u);
     struct Erwartet {
@@ -54,15 +53,15 @@ TEST(KombiRegeln, ForbiddenCombinationsReadOrderedWithLanguageFlags) {
 
     // a query without the language columns counts no subject as a language
     auto q = db.query("select * from ABP_NichtMoeglAbiFachKombi where Typ='-' order by Fach1_Krz");
-    k.LadeKombinationen(q);
+    k.Lade(q);
     ASSERT_EQ(k.Paare().size(), 6u);
     EXPECT_FALSE(k.Paare()[4].Seite1.IstFS);
 }
 
 TEST(KombiRegeln, ProfileReadsOnlyCouplings) {
     auto db = RegelDatenbank();
-    Schulprofil p;
-    p.LadeProfil(db);
+    Kombinationsregeln p{Regelart::Profil};
+    p.Lade(db);
     ASSERT_EQ(p.Paare().size(), 2u);
     EXPECT_EQ(p.Paare()[0].Seite1.Fach, "BI");
     EXPECT_EQ(p.Paare()[0].Seite1.Kursart, "LK");
@@ -70,6 +69,6 @@ TEST(KombiRegeln, ProfileReadsOnlyCouplings) {
     EXPECT_EQ(p.Paare()[1].Seite1.Fach, "CH");
 
     db.execute("delete from ABP_NichtMoeglAbiFachKombi where Typ='+'");
-    p.LadeProfil(db);
-    EXPECT_FALSE(p.HatProfil());
+    p.Lade(db);
+    EXPECT_FALSE(p.HatRegeln());
 }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "supplementary/NMFachKombi.h"
+#include "supplementary/Kombinationsregeln.h"
 
 using namespace wevo;
 
@@ -16,9 +16,9 @@ KombiZeile Regel(const char* f1, const char* k1, const char* f2, const char* k2,
     return {f1, f2, k1, k2, phase, fs1, fs2};
 }
 
-VerboteneKombinationen Geladen(std::vector<KombiZeile> zeilen) {
-    VerboteneKombinationen k;
-    k.LadeKombinationen(zeilen);
+Kombinationsregeln Geladen(std::vector<KombiZeile> zeilen) {
+    Kombinationsregeln k{Regelart::Verboten};
+    k.Lade(zeilen);
     return k;
 }
 
@@ -27,7 +27,7 @@ VerboteneKombinationen Geladen(std::vector<KombiZeile> zeilen) {
 TEST(NMFachKombi, LoadingGivesBothOrdersOfEveryRow) {
     auto k = Geladen({Regel("D", "LK", "M", "GK", ALLE, false, true),
                       Regel("PH", "LK", "CHEMIE_MIT_LANGEM_KUERZEL", "GKXX", Q, true, false)});
-    ASSERT_TRUE(k.HatKombinationen());
+    ASSERT_TRUE(k.HatRegeln());
     const auto& p = k.Paare();
     ASSERT_EQ(p.size(), 4u);
     // all six half-years: course types dropped, nothing taken yet
@@ -50,8 +50,8 @@ TEST(NMFachKombi, LoadingGivesBothOrdersOfEveryRow) {
     EXPECT_EQ(p[2].Phasen, "Q1Q2Q3Q4");
     EXPECT_EQ(p[3].Seite1.Fach, "CHEMIE_MIT_LANGEM_KU");
 
-    k.LadeKombinationen(std::vector<KombiZeile>{});
-    EXPECT_FALSE(k.HatKombinationen());
+    k.Lade(std::vector<KombiZeile>{});
+    EXPECT_FALSE(k.HatRegeln());
 }
 
 // Subject A asked about, partner B; `eigenes` / `partner` are the course-type patterns.
@@ -132,7 +132,7 @@ TEST(NMFachKombi, LanguageNeverBegunIsBlockedAgainstOneBegun) {
 }
 
 TEST(NMFachKombi, RunTimeLanguagePairs) {
-    VerboteneKombinationen k;
+    Kombinationsregeln k{Regelart::Verboten};
     k.PaarHinzufuegen("F6", "SSSS--", "------", "F0");
     k.PaarHinzufuegen("F6", "------", "SS----", "F0");  // already there: ignored
     ASSERT_EQ(k.Paare().size(), 2u);
@@ -242,7 +242,7 @@ TEST(NMFachKombi, AdditionalCourseOfHistoryAndSocialSciencesInQ2) {
 }
 
 TEST(NMFachKombi, CurrentHalfYearOutsideOneToSixIsRefused) {
-    VerboteneKombinationen k;
+    Kombinationsregeln k{Regelart::Verboten};
     EXPECT_EQ(k.AktuellesHalbjahr(), 0);
     k.SetzeAktuellesHalbjahr(4);
     EXPECT_THROW(k.SetzeAktuellesHalbjahr(0), std::out_of_range);

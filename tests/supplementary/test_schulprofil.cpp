@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "supplementary/Schulprofil.h"
+#include "supplementary/Kombinationsregeln.h"
 
 using namespace wevo;
 
@@ -16,9 +16,9 @@ KombiZeile Kopplung(const char* f1, const char* k1, const char* f2, const char* 
     return {f1, f2, k1, k2, phase, false, false};
 }
 
-Schulprofil Profil(std::vector<KombiZeile> zeilen) {
-    Schulprofil p;
-    p.LadeProfil(zeilen);
+Kombinationsregeln Profil(std::vector<KombiZeile> zeilen) {
+    Kombinationsregeln p{Regelart::Profil};
+    p.Lade(zeilen);
     return p;
 }
 
@@ -26,7 +26,7 @@ Schulprofil Profil(std::vector<KombiZeile> zeilen) {
 
 TEST(Schulprofil, LoadingGivesBothOrdersOfEveryRow) {
     auto p = Profil({Kopplung("BI", "LK", "CH", "LK", ALLE), Kopplung("EK", "LK", "SW", "GK", Q)});
-    ASSERT_TRUE(p.HatProfil());
+    ASSERT_TRUE(p.HatRegeln());
     const auto& r = p.Paare();
     ASSERT_EQ(r.size(), 4u);
     EXPECT_EQ(r[0].Seite1.Fach, "BI");
@@ -40,7 +40,7 @@ TEST(Schulprofil, LoadingGivesBothOrdersOfEveryRow) {
     EXPECT_EQ(r[3].Seite2.Kursart, "LK");
     EXPECT_EQ(r[3].Seite2.Belegung, "//----");
     EXPECT_EQ(r[3].Phasen, "Q1Q2Q3Q4");
-    EXPECT_FALSE(Profil({}).HatProfil());
+    EXPECT_FALSE(Profil({}).HatRegeln());
 }
 
 // Subject A (pattern `a`) coupled with B (pattern `b`).
@@ -144,7 +144,7 @@ TEST(Schulprofil, AllowedCourseTypesJoinRecordsAndStopAtACouplingWithoutCourseTy
 }
 
 TEST(Schulprofil, CurrentHalfYearOutsideOneToSixIsRefused) {
-    Schulprofil p;
+    Kombinationsregeln p{Regelart::Profil};
     p.SetzeAktuellesHalbjahr(2);
     EXPECT_THROW(p.SetzeAktuellesHalbjahr(0), std::out_of_range);
     EXPECT_EQ(p.AktuellesHalbjahr(), 2);
