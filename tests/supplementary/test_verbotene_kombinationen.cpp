@@ -24,7 +24,7 @@ Kombinationsregeln Geladen(std::vector<KombiZeile> zeilen) {
 
 }  // namespace
 
-TEST(NMFachKombi, LoadingGivesBothOrdersOfEveryRow) {
+TEST(VerboteneKombinationen, LoadingGivesBothOrdersOfEveryRow) {
     auto k = Geladen({Regel("D", "LK", "M", "GK", ALLE, false, true),
                       Regel("PH", "LK", "CHEMIE_MIT_LANGEM_KUERZEL", "GKXX", Q, true, false)});
     ASSERT_TRUE(k.HatRegeln());
@@ -55,7 +55,7 @@ TEST(NMFachKombi, LoadingGivesBothOrdersOfEveryRow) {
 }
 
 // Subject A asked about, partner B; `eigenes` / `partner` are the course-type patterns.
-TEST(NMFachKombi, BlockingMaskOfEveryRuleShape) {
+TEST(VerboteneKombinationen, BlockingMaskOfEveryRuleShape) {
     struct Fall {
         const char *k1, *k2, *phase, *eigenes, *partner;
         bool af12;
@@ -99,7 +99,7 @@ TEST(NMFachKombi, BlockingMaskOfEveryRuleShape) {
     }
 }
 
-TEST(NMFachKombi, OccupationFollowsTheLatestPlan) {
+TEST(VerboteneKombinationen, OccupationFollowsTheLatestPlan) {
     auto k = Geladen({Regel("D", "", "M", "", ALLE)});
     k.SetzeBelegung("M", "S     ", true, "");
     EXPECT_EQ(k.Sperrmaske("D", "D"), "++++++");
@@ -114,7 +114,7 @@ TEST(NMFachKombi, OccupationFollowsTheLatestPlan) {
     EXPECT_EQ(q.Paare()[0].Seite2.Belegung, "//G-GG");  // E-phase stays uncovered
 }
 
-TEST(NMFachKombi, LanguageNeverBegunIsBlockedAgainstOneBegun) {
+TEST(VerboteneKombinationen, LanguageNeverBegunIsBlockedAgainstOneBegun) {
     auto k = Geladen({Regel("F", "", "L", "", Q, true, true)});
     k.SetzeBelegung("F", "      ", true, "");
     k.SetzeBelegung("L", "      ", true, "6");
@@ -131,7 +131,7 @@ TEST(NMFachKombi, LanguageNeverBegunIsBlockedAgainstOneBegun) {
     EXPECT_EQ(k.Sperrmaske("F", "F"), "------");
 }
 
-TEST(NMFachKombi, RunTimeLanguagePairs) {
+TEST(VerboteneKombinationen, RunTimeLanguagePairs) {
     Kombinationsregeln k{Regelart::Verboten};
     k.PaarHinzufuegen("F6", "SSSS--", "------", "F0");
     k.PaarHinzufuegen("F6", "------", "SS----", "F0");  // already there: ignored
@@ -167,7 +167,7 @@ TEST(NMFachKombi, RunTimeLanguagePairs) {
 }
 
 // Subject A asked about, partner B taken as `partner`, current half-year h, religion half-year r.
-TEST(NMFachKombi, AllowedCourseTypesOfEveryRuleShape) {
+TEST(VerboteneKombinationen, AllowedCourseTypesOfEveryRuleShape) {
     struct Fall {
         const char *k1, *k2, *partner;
         int h, r;
@@ -202,7 +202,7 @@ TEST(NMFachKombi, AllowedCourseTypesOfEveryRuleShape) {
     }
 }
 
-TEST(NMFachKombi, AllowedCourseTypesJoinRecordsAndStopAtARuleWithoutCourseTypes) {
+TEST(VerboteneKombinationen, AllowedCourseTypesJoinRecordsAndStopAtARuleWithoutCourseTypes) {
     auto vereint = Geladen({Regel("A", "LK", "B", "LK", Q), Regel("A", "", "C", "GK", Q)});
     vereint.SetzeBelegung("B", "  LLLL", true, "");
     vereint.SetzeBelegung("C", "  SSSS", true, "");
@@ -222,7 +222,7 @@ TEST(NMFachKombi, AllowedCourseTypesJoinRecordsAndStopAtARuleWithoutCourseTypes)
     EXPECT_EQ(davor.ErlaubteKursarten("A", "IF", 0), "MS");
 }
 
-TEST(NMFachKombi, AdditionalCourseOfHistoryAndSocialSciencesInQ2) {
+TEST(VerboteneKombinationen, AdditionalCourseOfHistoryAndSocialSciencesInQ2) {
     struct Fall {
         const char *sk, *eigenes;
         int h;
@@ -241,7 +241,7 @@ TEST(NMFachKombi, AdditionalCourseOfHistoryAndSocialSciencesInQ2) {
     }
 }
 
-TEST(NMFachKombi, CurrentHalfYearOutsideOneToSixIsRefused) {
+TEST(VerboteneKombinationen, CurrentHalfYearOutsideOneToSixIsRefused) {
     Kombinationsregeln k{Regelart::Verboten};
     EXPECT_EQ(k.AktuellesHalbjahr(), 0);
     k.SetzeAktuellesHalbjahr(4);
