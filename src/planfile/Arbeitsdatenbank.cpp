@@ -16,20 +16,6 @@ namespace {
 
 using jet::ColumnType;
 
-std::string klein(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-// A name from the file as an SQL identifier: in double quotes, its own quotes doubled.
-std::string bezeichner(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + '"';
-}
-
 // The SQLite type a Jet column keeps when no schema says otherwise.
 std::string sqliteTypDer(const jet::Column& spalte) {
     switch (spalte.type) {
@@ -75,7 +61,7 @@ const Schematypen& planungsSchema() {
             "select m.name as tabelle, p.name as spalte, p.type as typ from sqlite_master m, "
             "pragma_table_info(m.name) p where m.type = 'table'");
         while (q.next())
-            t[{klein(q.textOr("tabelle")), klein(q.textOr("spalte"))}] = q.textOr("typ");
+            t[{NameKlein(q.textOr("tabelle")), NameKlein(q.textOr("spalte"))}] = q.textOr("typ");
         return t;
     }();
     return typen;
@@ -87,9 +73,9 @@ std::string tabellenErklaerung(const jet::Table& tabelle, const Spaltentyp& typ)
     std::string spalten;
     for (const auto& spalte : tabelle.columns) {
         spalten +=
-            (spalten.empty() ? "" : ", ") + bezeichner(spalte.name) + " " + typ(tabelle, spalte);
+            (spalten.empty() ? "" : ", ") + SqlBezeichner(spalte.name) + " " + typ(tabelle, spalte);
     }
-    return "CREATE TABLE " + bezeichner(tabelle.name) + " (" + spalten + ")";
+    return "CREATE TABLE " + SqlBezeichner(tabelle.name) + " (" + spalten + ")";
 }
 
 void binde(sql::RowStatement& befehl, int index, const jet::Value& wert) {
@@ -120,7 +106,7 @@ void fuelle(sql::Connection& db, const jet::Table& tabelle) {
     std::string platzhalter;
     for (std::size_t i = 0; i < tabelle.columns.size(); ++i) platzhalter += i ? ", ?" : "?";
     sql::RowStatement einfuegen(
-        db, "INSERT INTO " + bezeichner(tabelle.name) + " VALUES (" + platzhalter + ")");
+        db, "INSERT INTO " + SqlBezeichner(tabelle.name) + " VALUES (" + platzhalter + ")");
     for (const auto& zeile : tabelle.rows) {
         for (std::size_t i = 0; i < tabelle.columns.size(); ++i) {
             binde(einfuegen, static_cast<int>(i + 1), i < zeile.size() ? zeile[i] : jet::Value{});
@@ -190,7 +176,7 @@ void BaueArbeitsdatenbank(const jet::Database& quelle, sql::Connection& ziel) {
     schreibe(
         quelle, ziel,
         [&](const jet::Table& t, const jet::Column& c) {
-            const auto bekannt = schema.find({klein(t.name), klein(c.name)});
+            const auto bekannt = schema.find({NameKlein(t.name), NameKlein(c.name)});
             return bekannt == schema.end() ? sqliteTypDer(c) : bekannt->second;
         },
         true);
@@ -208,6 +194,19 @@ bool StammtAusJet(sql::Connection& db) {
 
 void EntferneJetKatalog(sql::Connection& db) {
     db.execute("DROP TABLE IF EXISTS " + std::string(JetKatalogTabelle));
+}
+
+std::string NameKlein(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::string SqlBezeichner(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + '"';
 }
 
 }  // namespace wevo

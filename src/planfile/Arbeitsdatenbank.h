@@ -12,6 +12,7 @@
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}". NULL stays NULL.
 
 #include <string>
+#include <string_view>
 
 #include "jet/Database.h"
 #include "sql/Connection.h"
@@ -41,5 +42,11 @@ bool StammtAusJet(sql::Connection& db);
 // Leaves the working database `db` without the record of the Jet definitions: it is then a plain
 // SQLite planning database.
 void EntferneJetKatalog(sql::Connection& db);
+
+// A table or column name in lower case, as Jet compares names (without regard to case).
+std::string NameKlein(std::string_view name);
+
+// A name from the file as an SQL identifier: in double quotes, its own quotes doubled.
+std::string SqlBezeichner(std::string_view name);
 
 }  // namespace wevo

@@ -18,22 +18,9 @@ namespace {
 
 using jet::ColumnType;
 
-std::string klein(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-std::string bezeichner(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + '"';
-}
-
 // The Jet column an SQLite column of the declared type `typ` becomes.
 jet::Column SpalteAusTyp(const std::string& name, std::string typ) {
-    typ = klein(typ);
+    typ = NameKlein(typ);
     jet::Column c;
     c.name = name;
     const auto klammer = typ.find('(');
@@ -116,7 +103,7 @@ std::optional<Katalog> LiesKatalog(sql::Connection& db) {
         tabelle.name = t.at("name");
         for (const auto& c : t.at("columns")) tabelle.columns.push_back(SpalteAusJson(c));
         for (const auto& i : t.at("indexes")) tabelle.indexes.push_back(IndexAusJson(i));
-        k.tabelle[klein(tabelle.name)] = k.datei.tables.size();
+        k.tabelle[NameKlein(tabelle.name)] = k.datei.tables.size();
         k.datei.tables.push_back(std::move(tabelle));
     }
     return k;
@@ -210,7 +197,7 @@ std::vector<jet::Column> Spalten(sql::Connection& db, const std::string& tabelle
         const jet::Column* alt = nullptr;
         if (bisher) {
             for (const auto& c : bisher->columns)
-                if (klein(c.name) == klein(name)) alt = &c;
+                if (NameKlein(c.name) == NameKlein(name)) alt = &c;
         }
         if (alt) {
             auto c = *alt;
@@ -227,7 +214,7 @@ std::vector<jet::Column> Spalten(sql::Connection& db, const std::string& tabelle
 
 bool HatSpalte(const std::vector<jet::Column>& spalten, const std::string& name) {
     return std::any_of(spalten.begin(), spalten.end(),
-                       [&](const jet::Column& c) { return klein(c.name) == klein(name); });
+                       [&](const jet::Column& c) { return NameKlein(c.name) == NameKlein(name); });
 }
 
 std::vector<jet::Index> Indizes(const std::vector<jet::Column>& spalten, const jet::Table* bisher) {
@@ -250,7 +237,7 @@ jet::Table Tabelle(sql::Connection& db, const std::string& name, const jet::Tabl
     t.name = bisher ? bisher->name : name;
     t.columns = Spalten(db, name, bisher);
     t.indexes = Indizes(t.columns, bisher);
-    auto q = db.query("select * from " + bezeichner(name));
+    auto q = db.query("select * from " + SqlBezeichner(name));
     while (q.next()) {
         std::vector<jet::Value> zeile;
         for (std::size_t i = 0; i < t.columns.size(); ++i)
@@ -289,7 +276,7 @@ jet::Database JetAusArbeitsdatenbank(sql::Connection& db, std::string_view daten
     std::stable_sort(namen.begin(), namen.end(), [&](const auto& a, const auto& b) {
         const auto platz = [&](const std::string& n) {
             if (!katalog) return std::numeric_limits<std::size_t>::max();
-            const auto it = katalog->tabelle.find(klein(n));
+            const auto it = katalog->tabelle.find(NameKlein(n));
             return it == katalog->tabelle.end() ? std::numeric_limits<std::size_t>::max()
                                                 : it->second;
         };
@@ -308,7 +295,7 @@ jet::Database JetAusArbeitsdatenbank(sql::Connection& db, std::string_view daten
     for (const auto& name : namen) {
         const jet::Table* bisher = nullptr;
         if (katalog) {
-            const auto it = katalog->tabelle.find(klein(name));
+            const auto it = katalog->tabelle.find(NameKlein(name));
             if (it != katalog->tabelle.end()) bisher = &katalog->datei.tables[it->second];
         }
         jet.tables.push_back(Tabelle(db, name, bisher));
