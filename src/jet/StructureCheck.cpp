@@ -429,9 +429,11 @@ class Checker {
             bool allNull = true;
             bool anyNull = false;
             for (const auto& [number, ascending] : index.columns) {
+                // a lambda may not name a structured binding (clang), so it takes a copy
+                const auto gesucht = number;
                 const auto column =
                     std::find_if(t.columns.begin(), t.columns.end(),
-                                 [&](const ColumnInfo& c) { return c.number == number; });
+                                 [gesucht](const ColumnInfo& c) { return c.number == gesucht; });
                 if (column == t.columns.end()) throw Broken("Ein Index nennt eine fehlende Spalte");
                 const auto value = keyValue(view, *column);
                 if (!value) {
