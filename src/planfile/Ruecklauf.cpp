@@ -299,6 +299,7 @@ Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivK
     } catch (const fs::filesystem_error&) {
         throw RuecklaufFehler("Die Datei kann nicht gelesen werden.");
     }
+    datenbank_.SetConnectionOption("Synchronous", "off");
     try {
         OeffneKopie(datenbank_, kopie_.pfad, pfad, archivKennwort);
     } catch (const OeffnenFehler& e) {
