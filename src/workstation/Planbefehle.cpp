@@ -1,5 +1,6 @@
 #include "workstation/Planbefehle.h"
 
+#include <array>
 #include <stdexcept>
 
 #include "regulations/Vocabulary.h"
@@ -220,6 +221,13 @@ Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr) {
                                         fachKrz, sk, PlanModul::IsReligionKey(sk) ? halbjahr : 0),
                                     halbjahr);
         };
+        // The cells the student may not change keep their course type also when the click
+        // changes others with it.
+        std::array<bool, AnzahlHalbjahre + 1> gesperrt{};
+        for (int h = 1; h <= AnzahlHalbjahre; ++h) gesperrt[h] = dm.NurLesen(kursartFeld(h));
+        const auto setzeMit = [&](int h, const Text& wert) {
+            if (!gesperrt[h]) dm.SetzeKursart(h, wert);
+        };
         dm.PlanBearbeiten();
         const auto folge = WaehleKursartFolge(z, zelle, filter);
         if (folge.lkFest) {
@@ -228,14 +236,19 @@ Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr) {
             const auto schritt = NaechsteKursart(Getrimmt(z.*KursartFelder[halbjahr - 1]),
                                                  folge.folge, Getrimmt(z.AF12_Moegl), false);
             if (schritt.zusatzkurs) {
-                dm.SetzeKursart(4, std::nullopt);
+                setzeMit(4, std::nullopt);
                 if (Getrimmt(z.USprache) == "D") {
-                    dm.SetzeKursart(5, "ZK");
-                    dm.SetzeKursart(6, "ZK");
+                    setzeMit(5, "ZK");
+                    setzeMit(6, "ZK");
                 }
             } else {
                 dm.SetzeKursart(halbjahr, schritt.wert);
             }
+        }
+        // A click that leaves the cell as it was changes nothing, not even the time stamp.
+        if (GeaenderteZellen({z}, {dm.Planzeilen.Bearbeitung()}).empty()) {
+            dm.PlanVerwerfen();
+            return Befehlsergebnis{};
         }
         dm.PlanSpeichern(Jetzt());
         auto ergebnis = geprueft();
