@@ -25,7 +25,66 @@ std::string bereichsschritt(std::string_view was, std::string_view vonKrz,
     return std::string(was) + " " + halbjahrName(vonKrz) + " bis " + halbjahrName(bisKrz);
 }
 
+// A cell's value as the change list shows it: trimmed, an empty text is no value.
+Text zellwert(const Text& wert) {
+    auto t = Getrimmt(wert);
+    return t.empty() ? Text() : Text(std::move(t));
+}
+
+Text abiturwert(const Zahl& wert) {
+    return wert ? Text(std::to_string(*wert)) : Text();
+}
+
+// The cells of one plan row, in the order of the grid's columns.
+std::vector<std::pair<std::string, Text>> zellenVon(const SchuelerFachZeile& z) {
+    std::vector<std::pair<std::string, Text>> zellen;
+    for (auto h : AlleHalbjahre)
+        zellen.emplace_back(std::string(Anzeigename(h)), zellwert(z.*KursartFelder[Position(h)]));
+    zellen.emplace_back("Abitur", abiturwert(z.AbiturFach));
+    zellen.emplace_back("Folge", zellwert(z.Sprachenfolge));
+    zellen.emplace_back("Jg", zellwert(z.FS_BeginnJg));
+    return zellen;
+}
+
+const SchuelerFachZeile* zeileMitId(const std::vector<SchuelerFachZeile>& zeilen, std::int64_t id) {
+    for (const auto& z : zeilen) {
+        if (z.Id() == id) return &z;
+    }
+    return nullptr;
+}
+
+void vergleicheZeilen(const SchuelerFachZeile* vorher, const SchuelerFachZeile& nachher,
+                      std::vector<Zellaenderung>& aenderungen) {
+    const auto neu = zellenVon(nachher);
+    const auto alt = vorher ? zellenVon(*vorher) : decltype(neu){};
+    for (std::size_t i = 0; i < neu.size(); ++i) {
+        const Text von = i < alt.size() ? alt[i].second : Text();
+        if (von == neu[i].second) continue;
+        aenderungen.push_back({Getrimmt(nachher.FachKrz), Getrimmt(nachher.FachBez), neu[i].first,
+                               von, neu[i].second});
+    }
+}
+
 }  // namespace
+
+std::vector<Zellaenderung> GeaenderteZellen(const std::vector<SchuelerFachZeile>& vorher,
+                                            const std::vector<SchuelerFachZeile>& nachher) {
+    std::vector<Zellaenderung> aenderungen;
+    for (const auto& z : nachher) vergleicheZeilen(zeileMitId(vorher, z.Id()), z, aenderungen);
+    // A row that is gone: its cells were emptied.
+    const SchuelerFachZeile leer;
+    for (const auto& z : vorher) {
+        if (zeileMitId(nachher, z.Id())) continue;
+        std::vector<Zellaenderung> weg;
+        vergleicheZeilen(&z, leer, weg);
+        for (auto& a : weg) {
+            a.fachKrz = Getrimmt(z.FachKrz);
+            a.fachBez = Getrimmt(z.FachBez);
+            aenderungen.push_back(std::move(a));
+        }
+    }
+    return aenderungen;
+}
 
 Planbefehle::Planbefehle(Arbeitsplatz& ap) : ap_(ap), verlauf_(ap) {
     Jetzt = verlauf_.Jetzt;
@@ -51,6 +110,7 @@ Befehlsergebnis Planbefehle::aufgezeichnet(const std::string& name,
                                            const std::function<Befehlsergebnis()>& befehl) {
     Befehlsergebnis ergebnis;
     auto& dm = ap_.DM();
+    const auto vorher = dm.Planzeilen.Zeilen;
     try {
         verlauf_.Aufzeichnen(name, [&] { ergebnis = befehl(); });
     } catch (...) {
@@ -58,6 +118,7 @@ Befehlsergebnis Planbefehle::aufgezeichnet(const std::string& name,
         dm.PlanVerwerfen();
         throw;
     }
+    ergebnis.geaendert = GeaenderteZellen(vorher, dm.Planzeilen.Zeilen);
     return ergebnis;
 }
 
@@ -399,17 +460,21 @@ Befehlsergebnis Planbefehle::Zuruecksetzen(bool abEF1) {
 // Going back or forth is a change of the plan: the check and the counselling date follow.
 Befehlsergebnis Planbefehle::Rueckgaengig() {
     if (!verlauf_.KannRueckgaengig()) return {};
+    const auto vorher = ap_.DM().Planzeilen.Zeilen;
     verlauf_.Rueckgaengig();
     auto ergebnis = geprueft();
     folgeBeratungsdatum();
+    ergebnis.geaendert = GeaenderteZellen(vorher, ap_.DM().Planzeilen.Zeilen);
     return ergebnis;
 }
 
 Befehlsergebnis Planbefehle::Wiederholen() {
     if (!verlauf_.KannWiederholen()) return {};
+    const auto vorher = ap_.DM().Planzeilen.Zeilen;
     verlauf_.Wiederholen();
     auto ergebnis = geprueft();
     folgeBeratungsdatum();
+    ergebnis.geaendert = GeaenderteZellen(vorher, ap_.DM().Planzeilen.Zeilen);
     return ergebnis;
 }
 

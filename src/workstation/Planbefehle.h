@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "workstation/Arbeitsplatz.h"
 #include "workstation/Kursartwahl.h"
@@ -17,6 +18,24 @@
 #include "workstation/Rueckgaengig.h"
 
 namespace wevo {
+
+// One cell of the plan a command changed. `spalte` is "EF.1" … "Q2.2", "Abitur" (the Abitur
+// subject as its number), "Folge" (the place in the language sequence) or "Jg" (the begin year);
+// an empty cell is no value.
+struct Zellaenderung {
+    std::string fachKrz;
+    std::string fachBez;
+    std::string spalte;
+    Text von, zu;
+
+    bool operator==(const Zellaenderung&) const = default;
+};
+
+// The cells in which two states of a student's plan differ, row by row in the order of
+// `nachher` (rows matched by their key), columns from EF.1 to the begin year. A row only one
+// side holds counts with empty cells on the other.
+std::vector<Zellaenderung> GeaenderteZellen(const std::vector<SchuelerFachZeile>& vorher,
+                                            const std::vector<SchuelerFachZeile>& nachher);
 
 // What a command did, for the window to show.
 struct Befehlsergebnis {
@@ -26,6 +45,8 @@ struct Befehlsergebnis {
     bool planNeuGelesen = false;
     // A command the rules refuse: the German message the window shows; nothing changed.
     std::string abgelehnt;
+    // Every cell the command changed: the one clicked and all the rules changed with it.
+    std::vector<Zellaenderung> geaendert;
 };
 
 class Planbefehle {

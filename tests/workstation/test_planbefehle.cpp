@@ -75,6 +75,52 @@ TEST_F(PlanbefehleTest, ACourseTypeIsSavedWithTheTimeStampCheckedAndOneStepBack)
     EXPECT_NE(gespeichert("CH").substr(2), "----");
 }
 
+TEST_F(PlanbefehleTest, ACommandNamesEveryCellItChangedAndUndoNamesThemBack) {
+    const auto e = befehle_.WaehleKursart(zeile("CH"), 3);
+    const std::vector<Zellaenderung> erwartet = {{"CH", "Chemie", "Q1.1", std::nullopt, "M"},
+                                                 {"CH", "Chemie", "Q1.2", std::nullopt, "M"},
+                                                 {"CH", "Chemie", "Q2.1", std::nullopt, "M"},
+                                                 {"CH", "Chemie", "Q2.2", std::nullopt, "M"}};
+    EXPECT_EQ(e.geaendert, erwartet);
+
+    const auto zurueck = befehle_.Rueckgaengig();
+    ASSERT_EQ(zurueck.geaendert.size(), erwartet.size());
+    EXPECT_EQ(zurueck.geaendert.front().von, "M");
+    EXPECT_FALSE(zurueck.geaendert.front().zu);
+}
+
+TEST(GeaenderteZellen, ComparesEveryColumnOfRowsWithTheSameKey) {
+    SchuelerFachZeile e;
+    e.ID = 7;
+    e.FachKrz = "E";
+    e.FachBez = "Englisch";
+    e.Kursart_E1 = "S";
+    e.Kursart_Q1 = " ";  // a blank is no course type
+    e.FS_BeginnJg = "5";
+    auto danach = e;
+    danach.Kursart_Q1.reset();
+    danach.Kursart_Q2 = "LK";
+    danach.AbiturFach = 1;
+    danach.Sprachenfolge = "1";
+    danach.FS_BeginnJg.reset();
+    SchuelerFachZeile neu;
+    neu.ID = 8;
+    neu.FachKrz = "F";
+    neu.Kursart_E1 = "S";
+
+    const auto geaendert = GeaenderteZellen({e}, {danach, neu});
+    const std::vector<Zellaenderung> erwartet = {{"E", "Englisch", "Q1.2", std::nullopt, "LK"},
+                                                 {"E", "Englisch", "Abitur", std::nullopt, "1"},
+                                                 {"E", "Englisch", "Folge", std::nullopt, "1"},
+                                                 {"E", "Englisch", "Jg", "5", std::nullopt},
+                                                 {"F", "", "EF.1", std::nullopt, "S"}};
+    EXPECT_EQ(geaendert, erwartet);
+    EXPECT_TRUE(GeaenderteZellen({e}, {e}).empty());
+    // a row that is gone counts as emptied
+    EXPECT_EQ(GeaenderteZellen({neu}, {}),
+              (std::vector<Zellaenderung>{{"F", "", "EF.1", "S", std::nullopt}}));
+}
+
 TEST_F(PlanbefehleTest, CellsAndRowsAreEmptiedAndTheLanguageColumnsStored) {
     befehle_.LeereKursart(zeile("IF"), 2);
     EXPECT_EQ(gespeichert("IF"), "M-----");
