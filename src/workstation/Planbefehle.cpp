@@ -1,5 +1,7 @@
 #include "workstation/Planbefehle.h"
 
+#include <array>
+#include <cctype>
 #include <stdexcept>
 
 #include "regulations/Vocabulary.h"
@@ -197,45 +199,94 @@ Befehlsergebnis Planbefehle::neuGelesenUndGeprueft() {
 
 // ---------------------------------------------------------------------------- cell edits
 
-Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr) {
+// The cell's course-type sequence, narrowed by the school profile and the combination rules
+// for this half-year.
+KursartFolge Planbefehle::kursartFolge(const SchuelerFachZeile& z, int halbjahr) {
+    auto& dm = ap_.DM();
+    dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(halbjahr);
+    dm.Partner.Profil.SetzeAktuellesHalbjahr(halbjahr);
+    const auto fachKrz = Getrimmt(z.FachKrz);
+    const auto sk = Getrimmt(z.StatistikKrz);
+    const auto& schule = dm.Schuldaten;
+    const KursartZelle zelle{halbjahr,
+                             ap_.Schulform(),
+                             IstJa(dm.Schueler().Sportattest),
+                             dm.HasKnownLanguageStart(z),
+                             dm.IsLateBeginningLanguage(z),
+                             Getrimmt(sk == "SW" ? schule.ZK_Beginn_SW : schule.ZK_Beginn_GE)};
+    const auto filter = [&](std::string_view folge) {
+        return FiltereKursarten(folge, dm.Partner.Profil.ErlaubteKursarten(fachKrz),
+                                dm.Partner.Kombinationen.ErlaubteKursarten(
+                                    fachKrz, sk, PlanModul::IsReligionKey(sk) ? halbjahr : 0),
+                                halbjahr);
+    };
+    return WaehleKursartFolge(z, zelle, filter);
+}
+
+std::string Planbefehle::AngeboteneKursarten(int zeilenindex, int halbjahr) {
+    const SchuelerFachZeile z = zeile(zeilenindex);
+    if (ap_.DM().NurLesen(kursartFeld(halbjahr))) return {};
+    const auto folge = kursartFolge(z, halbjahr);
+    if (folge.lkFest) return "L";
+    // an empty sequence empties the cell
+    return folge.folge.empty() ? std::string(" ")
+                               : AngeboteneEintraege(folge.folge, Getrimmt(z.AF12_Moegl));
+}
+
+std::string Planbefehle::AngeboteneAbiturfaecher(int zeilenindex) {
+    const SchuelerFachZeile z = zeile(zeilenindex);
+    if (ap_.DM().NurLesen(PlanFeld::AbiturFach)) return {};
+    return AngeboteneEintraege(AbiturfachFolge(z, ap_.DM().AbiturfachKette),
+                               Getrimmt(z.AF12_Moegl));
+}
+
+Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr,
+                                           std::optional<char> eintrag) {
     auto& dm = ap_.DM();
     const auto fach = Getrimmt(dm.Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    if (eintrag &&
+        AngeboteneKursarten(zeilenindex, halbjahr)
+                .find(static_cast<char>(std::toupper(static_cast<unsigned char>(*eintrag)))) ==
+            std::string::npos)
+        return {};
     return aufgezeichnet(SchrittName(halbjahr, fach), [&] {
         const SchuelerFachZeile z = zeile(zeilenindex);
         dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(halbjahr);
         dm.Partner.Profil.SetzeAktuellesHalbjahr(halbjahr);
         if (dm.NurLesen(kursartFeld(halbjahr))) return Befehlsergebnis{};
-        const auto fachKrz = Getrimmt(z.FachKrz);
-        const auto sk = Getrimmt(z.StatistikKrz);
-        const auto& schule = dm.Schuldaten;
-        const KursartZelle zelle{halbjahr,
-                                 ap_.Schulform(),
-                                 IstJa(dm.Schueler().Sportattest),
-                                 dm.HasKnownLanguageStart(z),
-                                 dm.IsLateBeginningLanguage(z),
-                                 Getrimmt(sk == "SW" ? schule.ZK_Beginn_SW : schule.ZK_Beginn_GE)};
-        const auto filter = [&](std::string_view folge) {
-            return FiltereKursarten(folge, dm.Partner.Profil.ErlaubteKursarten(fachKrz),
-                                    dm.Partner.Kombinationen.ErlaubteKursarten(
-                                        fachKrz, sk, PlanModul::IsReligionKey(sk) ? halbjahr : 0),
-                                    halbjahr);
+        // The cells the student may not change keep their course type also when the click
+        // changes others with it.
+        std::array<bool, AnzahlHalbjahre + 1> gesperrt{};
+        for (int h = 1; h <= AnzahlHalbjahre; ++h) gesperrt[h] = dm.NurLesen(kursartFeld(h));
+        const auto setzeMit = [&](int h, const Text& wert) {
+            if (!gesperrt[h]) dm.SetzeKursart(h, wert);
         };
         dm.PlanBearbeiten();
-        const auto folge = WaehleKursartFolge(z, zelle, filter);
+        const auto folge = kursartFolge(z, halbjahr);
         if (folge.lkFest) {
             dm.SetzeKursart(halbjahr, "LK");
         } else {
-            const auto schritt = NaechsteKursart(Getrimmt(z.*KursartFelder[halbjahr - 1]),
-                                                 folge.folge, Getrimmt(z.AF12_Moegl), false);
+            const auto aktuell = Getrimmt(z.*KursartFelder[halbjahr - 1]);
+            const auto af12 = Getrimmt(z.AF12_Moegl);
+            const auto schritt =
+                eintrag ? GewaehlterEintrag(*eintrag, folge.folge.empty() ? " " : folge.folge, af12,
+                                            false)
+                              .value_or(KursartSchritt{})
+                        : NaechsteKursart(aktuell, folge.folge, af12, false);
             if (schritt.zusatzkurs) {
-                dm.SetzeKursart(4, std::nullopt);
+                setzeMit(4, std::nullopt);
                 if (Getrimmt(z.USprache) == "D") {
-                    dm.SetzeKursart(5, "ZK");
-                    dm.SetzeKursart(6, "ZK");
+                    setzeMit(5, "ZK");
+                    setzeMit(6, "ZK");
                 }
             } else {
                 dm.SetzeKursart(halbjahr, schritt.wert);
             }
+        }
+        // A click that leaves the cell as it was changes nothing, not even the time stamp.
+        if (GeaenderteZellen({z}, {dm.Planzeilen.Bearbeitung()}).empty()) {
+            dm.PlanVerwerfen();
+            return Befehlsergebnis{};
         }
         dm.PlanSpeichern(Jetzt());
         auto ergebnis = geprueft();
@@ -244,16 +295,21 @@ Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr) {
     });
 }
 
-Befehlsergebnis Planbefehle::WaehleAbiturfach(int zeilenindex) {
+Befehlsergebnis Planbefehle::WaehleAbiturfach(int zeilenindex, std::optional<char> eintrag) {
     auto& dm = ap_.DM();
     const auto fach = Getrimmt(dm.Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    if (eintrag && AngeboteneAbiturfaecher(zeilenindex).find(*eintrag) == std::string::npos)
+        return {};
     return aufgezeichnet("Abiturfach " + fach, [&] {
         const SchuelerFachZeile z = zeile(zeilenindex);
         if (dm.NurLesen(PlanFeld::AbiturFach)) return Befehlsergebnis{};
         dm.PlanBearbeiten();
         const auto aktuell = z.AbiturFach ? std::to_string(*z.AbiturFach) : std::string();
-        const auto schritt = NaechsteKursart(aktuell, AbiturfachFolge(z, dm.AbiturfachKette),
-                                             Getrimmt(z.AF12_Moegl), true);
+        const auto folge = AbiturfachFolge(z, dm.AbiturfachKette);
+        const auto af12 = Getrimmt(z.AF12_Moegl);
+        const auto schritt =
+            eintrag ? GewaehlterEintrag(*eintrag, folge, af12, true).value_or(KursartSchritt{})
+                    : NaechsteKursart(aktuell, folge, af12, true);
         dm.SetzeAbiturFach(schritt.wert ? Zahl(std::stoll(*schritt.wert)) : std::nullopt);
         dm.PlanSpeichern(Jetzt());
         return geprueft();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "workstation/Arbeitsplatz.h"
+#include "workstation/Kursartwahl.h"
 #include "workstation/Laufbahnpruefung.h"
 #include "workstation/Rueckgaengig.h"
 
@@ -63,9 +64,17 @@ class Planbefehle {
 
     // A right click into a course-type cell of half-year 1 … 6: the next course type of the
     // cell's sequence (with an additional course in Q2.1, Q1.2 emptied and Q2.1, Q2.2 "ZK").
-    Befehlsergebnis WaehleKursart(int zeilenindex, int halbjahr);
-    // A right click into the Abitur cell: the next free Abitur number.
-    Befehlsergebnis WaehleAbiturfach(int zeilenindex);
+    // With `eintrag` ("S", "M", "L", "Z", "A", a blank; case is ignored) that entry of the
+    // sequence instead of the next one; nothing changes when the cell does not offer it.
+    Befehlsergebnis WaehleKursart(int zeilenindex, int halbjahr,
+                                  std::optional<char> eintrag = std::nullopt);
+    // A right click into the Abitur cell: the next free Abitur number; with `eintrag` ("1" …
+    // "4", a blank) that number when the cell offers it.
+    Befehlsergebnis WaehleAbiturfach(int zeilenindex, std::optional<char> eintrag = std::nullopt);
+    // The entries a cell offers, each once, in upper case ("MSL ", "34 "; a blank empties the
+    // cell); empty for a locked cell.
+    std::string AngeboteneKursarten(int zeilenindex, int halbjahr);
+    std::string AngeboteneAbiturfaecher(int zeilenindex);
     // Delete in a cell: the course type, the place in the sequence or the begin year is emptied.
     Befehlsergebnis LeereKursart(int zeilenindex, int halbjahr);
     Befehlsergebnis LeereSprachenfolge(int zeilenindex);
@@ -102,6 +111,7 @@ class Planbefehle {
     Befehlsergebnis aufgezeichnet(const std::string& name,
                                   const std::function<Befehlsergebnis()>& befehl);
     void waehleZeile(int zeilenindex);
+    KursartFolge kursartFolge(const SchuelerFachZeile& z, int halbjahr);
     const SchuelerFachZeile& zeile(int zeilenindex);
     void stellePositionWiederHer(int position);
     std::string heute() const;
