@@ -1,5 +1,6 @@
 #include "workstation/Planbefehle.h"
 
+#include <array>
 #include <cctype>
 #include <stdexcept>
 
@@ -253,6 +254,13 @@ Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr,
         dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(halbjahr);
         dm.Partner.Profil.SetzeAktuellesHalbjahr(halbjahr);
         if (dm.NurLesen(kursartFeld(halbjahr))) return Befehlsergebnis{};
+        // The cells the student may not change keep their course type also when the click
+        // changes others with it.
+        std::array<bool, AnzahlHalbjahre + 1> gesperrt{};
+        for (int h = 1; h <= AnzahlHalbjahre; ++h) gesperrt[h] = dm.NurLesen(kursartFeld(h));
+        const auto setzeMit = [&](int h, const Text& wert) {
+            if (!gesperrt[h]) dm.SetzeKursart(h, wert);
+        };
         dm.PlanBearbeiten();
         const auto folge = kursartFolge(z, halbjahr);
         if (folge.lkFest) {
@@ -266,14 +274,19 @@ Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr,
                               .value_or(KursartSchritt{})
                         : NaechsteKursart(aktuell, folge.folge, af12, false);
             if (schritt.zusatzkurs) {
-                dm.SetzeKursart(4, std::nullopt);
+                setzeMit(4, std::nullopt);
                 if (Getrimmt(z.USprache) == "D") {
-                    dm.SetzeKursart(5, "ZK");
-                    dm.SetzeKursart(6, "ZK");
+                    setzeMit(5, "ZK");
+                    setzeMit(6, "ZK");
                 }
             } else {
                 dm.SetzeKursart(halbjahr, schritt.wert);
             }
+        }
+        // A click that leaves the cell as it was changes nothing, not even the time stamp.
+        if (GeaenderteZellen({z}, {dm.Planzeilen.Bearbeitung()}).empty()) {
+            dm.PlanVerwerfen();
+            return Befehlsergebnis{};
         }
         dm.PlanSpeichern(Jetzt());
         auto ergebnis = geprueft();

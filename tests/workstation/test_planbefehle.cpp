@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "planfile/Archiv.h"
@@ -87,6 +88,50 @@ TEST_F(PlanbefehleTest, ACommandNamesEveryCellItChangedAndUndoNamesThemBack) {
     ASSERT_EQ(zurueck.geaendert.size(), erwartet.size());
     EXPECT_EQ(zurueck.geaendert.front().von, "M");
     EXPECT_FALSE(zurueck.geaendert.front().zu);
+}
+
+TEST_F(PlanbefehleTest, AClickThatLeavesTheCourseTypeChangesNothing) {
+    // German Q1.2 cycles through "S" alone; German is Abitur subject 3
+    const auto vorher = test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher");
+    const auto zeitstempel = schuelerFeld("Zeitstempel");
+    const auto e = befehle_.WaehleKursart(zeile("D"), 4);
+    EXPECT_FALSE(e.pruefung);
+    EXPECT_TRUE(e.geaendert.empty());
+    EXPECT_EQ(test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher"), vorher);
+    EXPECT_EQ(ap_.DM().Planzeilen.Zeilen[zeile("D")].AbiturFach, 3);
+    EXPECT_EQ(schuelerFeld("Zeitstempel"), zeitstempel);
+    EXPECT_FALSE(befehle_.Verlauf().KannRueckgaengig());
+}
+
+TEST_F(PlanbefehleTest, AnAdditionalCourseLeavesALockedQ22AsItWas) {
+    ap_.Verbindung().execute(
+        "update ABP_SchuelerFaecher set Kursart_Q3='S', Kursart_Q4=NULL where FachKrz='SW'");
+    ap_.WaehleSchueler(1);
+    ap_.DM().AenderungenErlaubt = "12345";
+    ap_.DM().ComputeGridState();
+    // social sciences "S" in Q2.1: the next click chooses the additional course
+    const auto e = befehle_.WaehleKursart(zeile("SW"), 5);
+    EXPECT_EQ(gespeichert("SW"), "----Z-");
+    EXPECT_EQ(e.geaendert,
+              (std::vector<Zellaenderung>{{"SW", "Sozialwissenschaften", "Q2.1", "S", "ZK"}}));
+}
+
+TEST(Weiterbildungskolleg, ReadsAStoredBeginYearTenAsOne) {
+    test::TempDir tmp;
+    const auto datei = tmp.file("wb.wvo");
+    test::BaueDemodatei("weiterbildungskolleg", datei);
+    Arbeitsplatz ap{std::string(StandardArchivKennwort), std::string(DatenbankKennwort.Default)};
+    ap.OeffneBeratungsdatei(datei);
+    ap.WaehleSchueler(ap.DM().Schuelerzeilen.Zeilen.front().ID.value());
+    const auto& zeilen = ap.DM().Planzeilen.Zeilen;
+    const auto s0 = std::find_if(zeilen.begin(), zeilen.end(),
+                                 [](const SchuelerFachZeile& z) { return z.FachKrz == "S0"; });
+    ASSERT_NE(s0, zeilen.end());
+    EXPECT_EQ(s0->FS_BeginnJg, "1");
+    EXPECT_TRUE(ap.DM().HasKnownLanguageStart(*s0));
+    EXPECT_EQ(
+        ap.Verbindung().scalar("select count(*) from ABP_SchuelerFaecher where FS_BeginnJg='10'"),
+        sql::Value(std::int64_t(0)));
 }
 
 TEST(GeaenderteZellen, ComparesEveryColumnOfRowsWithTheSameKey) {
