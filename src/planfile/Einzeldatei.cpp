@@ -225,14 +225,28 @@ std::string Einzeldateiname(const std::string& name, const std::string& vorname,
            std::string(kEndung);
 }
 
+namespace {
+
+fs::path SammeldateiDes(sql::Connection& offen, const EinzeldateiAuftrag& auftrag) {
+    return fs::absolute(auftrag.Sammeldatei.empty() ? offen.path() : auftrag.Sammeldatei);
+}
+
+}  // namespace
+
+std::string PfadDerEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag) {
+    const auto s = LiesSchuelerangaben(offen, auftrag.SchuelerID);
+    return (SammeldateiDes(offen, auftrag).parent_path() /
+            Einzeldateiname(s.Name, s.Vorname, s.Klasse, s.Beratungshalbjahr))
+        .string();
+}
+
 void SchreibeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag,
                          const std::string& ziel, const Verdichter& verdichter) {
     PruefeAuftrag(auftrag);
     if (offen.path().empty() || offen.inTransaction()) {
         throw std::logic_error("the reduction needs a planning file open without a transaction");
     }
-    const std::string sammeldatei =
-        auftrag.Sammeldatei.empty() ? offen.path() : auftrag.Sammeldatei;
+    const std::string sammeldatei = SammeldateiDes(offen, auftrag).string();
     // what the compaction may leave behind when it fails
     const std::string sicherung = SicherungskopieVon(ziel);
     const std::string verdichtet = TemporaeresZielFuer(ziel);
@@ -267,13 +281,11 @@ void SchreibeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftr
 std::string ErzeugeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag,
                                const Verdichter& verdichter) {
     PruefeAuftrag(auftrag);
-    const auto s = LiesSchuelerangaben(offen, auftrag.SchuelerID);
-    const fs::path sammeldatei =
-        fs::absolute(auftrag.Sammeldatei.empty() ? offen.path() : auftrag.Sammeldatei);
+    const fs::path sammeldatei = SammeldateiDes(offen, auftrag);
     const fs::path ordner = sammeldatei.parent_path();
     const std::string kopie =
         (ordner / ("Temp" + std::to_string(auftrag.SchuelerID) + ".wev")).string();
-    const fs::path neu = ordner / Einzeldateiname(s.Name, s.Vorname, s.Klasse, s.Beratungshalbjahr);
+    const fs::path neu = PfadDerEinzeldatei(offen, auftrag);
 
     SchreibeEinzeldatei(offen, auftrag, kopie, verdichter);
     try {

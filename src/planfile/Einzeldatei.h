@@ -59,6 +59,10 @@ void VerdichteOhneSync(const std::string& quelle, const std::string& ziel);
 void SchreibeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag,
                          const std::string& ziel, const Verdichter& verdichter = VerdichteOhneSync);
 
+// The path the renamed student file of the order gets: the collective file's folder and the
+// name of Einzeldateiname.
+std::string PfadDerEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag);
+
 // Reduces the planning file open on `offen` to the student of the order and returns the path
 // of the student file. The reduction runs on a copy beside the file ("Temp" + ID + ".wev"),
 // in one transaction, is compacted and then renamed to the new path (the collective file is
