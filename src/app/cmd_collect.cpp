@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,15 +26,14 @@ struct CollectOptionen {
 };
 
 // Takes one returned file into the open collective file; false, with its line, when refused.
-bool NimmAuf(sql::Connection& sammel, const std::string& datei) {
+bool NimmAuf(sql::Connection& sammel, const std::string& datei, std::ostream& aus) {
     try {
         Ruecklaufdatei ruecklauf(datei, ArchivKennwortDesLaufs());
         const auto u = UebernimmRuecklauf(sammel, ruecklauf.Verbindung());
-        std::cout << "Übernommen: " << datei << ": " << u.Schueler << ", " << u.Planzeilen
-                  << " Fächer\n";
+        aus << "Übernommen: " << datei << ": " << u.Schueler << ", " << u.Planzeilen << " Fächer\n";
         return true;
     } catch (const RuecklaufFehler& e) {
-        std::cout << "Abgelehnt: " << datei << ": " << e.what() << '\n';
+        aus << "Abgelehnt: " << datei << ": " << e.what() << '\n';
         return false;
     }
 }
@@ -42,12 +42,15 @@ int Sammle(const CollectOptionen& o) {
     Arbeitskopie kopie(o.datei, true);
     int uebernommen = 0;
     bool warGepackt = false;
+    // What was taken is told only once it is in the collective file.
+    std::ostringstream zeilen;
     {
         Planungsdatenbank tdm;
         const auto geoeffnet = OeffneKopie(tdm, kopie.pfad(), o.datei, ArchivKennwortDesLaufs());
         if (geoeffnet.Hinweis) std::cerr << "wevo-cli: " << *geoeffnet.Hinweis << '\n';
         warGepackt = geoeffnet.WarGepackt;
-        for (const auto& datei : o.zurueck) uebernommen += NimmAuf(*tdm.Verbindung, datei) ? 1 : 0;
+        for (const auto& datei : o.zurueck)
+            uebernommen += NimmAuf(*tdm.Verbindung, datei, zeilen) ? 1 : 0;
     }
     if (uebernommen > 0) {
         SchreibePlanungsdatei(kopie.pfad(), kopie.pfad(), o.datei, DatenbankKennwort.Default);
@@ -57,7 +60,7 @@ int Sammle(const CollectOptionen& o) {
         kopie.Uebernehmen();
     }
     const auto abgelehnt = static_cast<int>(o.zurueck.size()) - uebernommen;
-    std::cout << uebernommen << " übernommen, " << abgelehnt << " abgelehnt.\n";
+    std::cout << zeilen.str() << uebernommen << " übernommen, " << abgelehnt << " abgelehnt.\n";
     return abgelehnt > 0 ? ErrorsFound : Ok;
 }
 

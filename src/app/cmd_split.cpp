@@ -18,6 +18,7 @@
 #include "planfile/Einzeldatei.h"
 #include "planfile/Ruecklauf.h"
 #include "util/FileRoutines.h"
+#include "util/WriterLock.h"
 #include "workstation/Arbeitskopie.h"
 
 namespace fs = std::filesystem;
@@ -100,6 +101,7 @@ std::string ErzeugeSchuelerdatei(const std::string& sammelkopie, const fs::path&
 }
 
 int Teile(const SplitOptionen& o) {
+    const WriterLock sperre(o.datei);
     Arbeitskopie kopie(o.datei, false);
     const auto inhalt = LiesSammeldatei(o.datei, kopie.pfad());
     const fs::path ordner = fs::absolute(o.ordner);
