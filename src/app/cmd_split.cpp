@@ -17,6 +17,8 @@
 #include "planfile/Archiv.h"
 #include "planfile/Einzeldatei.h"
 #include "planfile/Ruecklauf.h"
+#include "planfile/Versand.h"
+#include "util/AnsiText.h"
 #include "util/FileRoutines.h"
 #include "util/WriterLock.h"
 #include "workstation/Arbeitskopie.h"
@@ -101,6 +103,10 @@ std::string ErzeugeSchuelerdatei(const std::string& sammelkopie, const fs::path&
 }
 
 int Teile(const SplitOptionen& o) {
+    if (o.lehrerEMail && !IstMailadresse(*o.lehrerEMail)) {
+        throw std::invalid_argument("\"" + Anzeigetext(*o.lehrerEMail) +
+                                    "\" ist keine E-Mail-Adresse; es wird keine Datei erzeugt.");
+    }
     const WriterLock sperre(o.datei);
     Arbeitskopie kopie(o.datei, false);
     const auto inhalt = LiesSammeldatei(o.datei, kopie.pfad());

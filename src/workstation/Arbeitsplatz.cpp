@@ -44,6 +44,10 @@ Arbeitsplatz::~Arbeitsplatz() {
 }
 
 Wahlbogen Arbeitsplatz::WahlbogenDesSchuelers(bool alleFaecher) {
+    // The form shows what a check run finds now, whatever the file stored; what the run writes
+    // is rolled back with the transaction, so printing leaves the database as it was.
+    sql::Transaction nurLesen(Verbindung());
+    PruefeLaufbahn();
     return LiesWahlbogen(Verbindung(), {aktuelleSchuelerId_}, alleFaecher);
 }
 

@@ -65,8 +65,8 @@ class Arbeitsplatz {
     // The checker of the open file, as the last check run left it.
     const Belegpruefer& Pruefer() const;
 
-    // The choice form of the shown student as the last check run stored it; without
-    // `alleFaecher` only subjects with a course type.
+    // The choice form of the shown student with the result of a check run for the current
+    // phase, which stores nothing; without `alleFaecher` only subjects with a course type.
     Wahlbogen WahlbogenDesSchuelers(bool alleFaecher);
 
     PlanModul& DM();

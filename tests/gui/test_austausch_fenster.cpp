@@ -291,7 +291,9 @@ TEST_F(AustauschFenster, TheSendButtonHandsTheFileToTheMailProgramAndEnds) {
 }
 
 TEST_F(AustauschFenster, ThePrintButtonPreviewsTheFormOfTheShownStudent) {
-    ASSERT_TRUE(oeffne(kopiere("gymnasium", "Schneider_Lena.wvo")));
+    const auto datei = kopiere("gymnasium", "Schneider_Lena.wvo");
+    ASSERT_TRUE(oeffne(datei));
+    const auto vorher = fileBytes(datei);  // the check run for the form stores nothing
     auto* drucken = kind<QPushButton>("btnDrucken");
     ASSERT_TRUE(drucken->isEnabled());
     int seiten = 0;
@@ -329,6 +331,7 @@ TEST_F(AustauschFenster, ThePrintButtonPreviewsTheFormOfTheShownStudent) {
     }
     EXPECT_NE(alle.find("Instrumentalpraktischer Grundkurs"), std::string::npos);
     EXPECT_EQ(belegt.find("Instrumentalpraktischer Grundkurs"), std::string::npos);
+    EXPECT_TRUE(fileBytes(datei) == vorher);
 }
 
 TEST_F(AustauschFenster, APlanWhoseFileWentAwayIsSavedAndThatFileIsSent) {

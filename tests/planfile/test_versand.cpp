@@ -163,3 +163,15 @@ TEST(MailFehlertext, ExitStatusOfTheMailHandOver) {
     };
     for (const auto& [status, text] : faelle) EXPECT_EQ(MailFehlertext(status), text) << status;
 }
+
+TEST(IstMailadresse, TakesAddressesAndRefusesWhatWouldBreakTheMessage) {
+    for (const char* gut : {"oberstufe@schule.example", "a.b-c+d@mail.schule.example"}) {
+        EXPECT_TRUE(IstMailadresse(gut)) << gut;
+    }
+    for (const char* schlecht :
+         {"", "oberstufe", "oberstufe@schule", "@schule.example", "a@b@schule.example",
+          "ober stufe@schule.example", "a@schule.example.", "a@.example", "a@schule.example\n",
+          "\"a\"@schule.example", "a@schule.example,b@schule.example", "<a@schule.example>"}) {
+        EXPECT_FALSE(IstMailadresse(schlecht)) << schlecht;
+    }
+}
