@@ -27,6 +27,7 @@
 #include "planfile/Versand.h"
 #include "util/AnsiText.h"
 #include "util/FileRoutines.h"
+#include "util/WriterLock.h"
 #include "workstation/Arbeitskopie.h"
 
 namespace fs = std::filesystem;
@@ -175,6 +176,7 @@ int Teile(const SplitOptionen& o) {
         throw std::invalid_argument("\"" + Anzeigetext(*o.lehrerEMail) +
                                     "\" ist keine E-Mail-Adresse; es wird keine Datei erzeugt.");
     }
+    const WriterLock sperre(o.datei);
     Arbeitskopie kopie(o.datei, false);
     Planungsdatenbank tdm;
     tdm.SetConnectionOption("Synchronous", "off");  // the copy is replaced as a whole or dropped
