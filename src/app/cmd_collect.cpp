@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -136,25 +137,37 @@ int Sammle(const CollectOptionen& o) {
     Arbeitskopie kopie(o.datei, true);
     Bilanz bilanz;
     bool warGepackt = false;
-    {
-        Planungsdatenbank tdm;
-        const auto geoeffnet = OeffneKopie(tdm, kopie.pfad(), o.datei, ArchivKennwortDesLaufs());
-        if (geoeffnet.Hinweis) std::cerr << "wevo-cli: " << *geoeffnet.Hinweis << '\n';
-        warGepackt = geoeffnet.WarGepackt;
-        const Ruecklaufindexe indexe(*tdm.Verbindung);
-        Sammelbestand bestand(*tdm.Verbindung, o.erstesHalbjahr);
-        const auto kandidaten = PruefeAlle(bestand, o, bilanz);
-        SchreibeAlle(bestand, JeSchuelerDerNeueste(kandidaten, bilanz), o.erstesHalbjahr, bilanz);
+    // What was taken is told only once it is in the collective file: the lines wait until then.
+    std::ostringstream zeilen;
+    auto* const ausgabe = std::cout.rdbuf(zeilen.rdbuf());
+    try {
+        {
+            Planungsdatenbank tdm;
+            const auto geoeffnet =
+                OeffneKopie(tdm, kopie.pfad(), o.datei, ArchivKennwortDesLaufs());
+            if (geoeffnet.Hinweis) std::cerr << "wevo-cli: " << *geoeffnet.Hinweis << '\n';
+            warGepackt = geoeffnet.WarGepackt;
+            const Ruecklaufindexe indexe(*tdm.Verbindung);
+            Sammelbestand bestand(*tdm.Verbindung, o.erstesHalbjahr);
+            const auto kandidaten = PruefeAlle(bestand, o, bilanz);
+            SchreibeAlle(bestand, JeSchuelerDerNeueste(kandidaten, bilanz), o.erstesHalbjahr,
+                         bilanz);
+        }
+        if (bilanz.uebernommen > 0) {
+            PruefeNeu(kopie.pfad(), o.datei, bilanz.schueler);
+            SchreibePlanungsdatei(kopie.pfad(), kopie.pfad(), o.datei, DatenbankKennwort.Default);
+            if (warGepackt)
+                PackeFuerVersand(kopie.pfad(), ArchivKennwortDesLaufs(),
+                                 std::filesystem::path(o.datei).filename().string());
+            kopie.Uebernehmen();
+        }
+    } catch (...) {
+        std::cout.rdbuf(ausgabe);
+        throw;
     }
-    if (bilanz.uebernommen > 0) {
-        PruefeNeu(kopie.pfad(), o.datei, bilanz.schueler);
-        SchreibePlanungsdatei(kopie.pfad(), kopie.pfad(), o.datei, DatenbankKennwort.Default);
-        if (warGepackt)
-            PackeFuerVersand(kopie.pfad(), ArchivKennwortDesLaufs(),
-                             std::filesystem::path(o.datei).filename().string());
-        kopie.Uebernehmen();
-    }
-    std::cout << bilanz.uebernommen << " übernommen, " << bilanz.abgelehnt << " abgelehnt";
+    std::cout.rdbuf(ausgabe);
+    std::cout << zeilen.str() << bilanz.uebernommen << " übernommen, " << bilanz.abgelehnt
+              << " abgelehnt";
     if (bilanz.uebergangen > 0) std::cout << ", " << bilanz.uebergangen << " übergangen";
     std::cout << ".\n";
     return bilanz.abgelehnt > 0 ? ErrorsFound : Ok;

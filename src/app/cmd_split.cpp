@@ -20,6 +20,7 @@
 #include "planfile/Versand.h"
 #include "util/AnsiText.h"
 #include "util/FileRoutines.h"
+#include "util/WriterLock.h"
 #include "workstation/Arbeitskopie.h"
 
 namespace fs = std::filesystem;
@@ -106,6 +107,7 @@ int Teile(const SplitOptionen& o) {
         throw std::invalid_argument("\"" + Anzeigetext(*o.lehrerEMail) +
                                     "\" ist keine E-Mail-Adresse; es wird keine Datei erzeugt.");
     }
+    const WriterLock sperre(o.datei);
     Arbeitskopie kopie(o.datei, false);
     const auto inhalt = LiesSammeldatei(o.datei, kopie.pfad());
     const fs::path ordner = fs::absolute(o.ordner);

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -413,15 +414,33 @@ QWidget* Hauptfenster::baueSchuelerPanel() {
 
 // --------------------------------------------------------------------- opening a file
 
+namespace {
+
+QString FrageNachDatei(QWidget* fenster) {
+    return FileDialog::oeffnen(fenster, QStringLiteral("Bitte wählen Sie eine Beratungsdatei aus"),
+                               QStringLiteral("WeVO-Dateien (*.wvo)"));
+}
+
+}  // namespace
+
 bool Hauptfenster::Starte(const QString& ersteArgument) {
     ZeigeSteuerelemente(false);
     if (!ersteArgument.isEmpty()) {
         OeffneBeratungsdatei(ersteArgument, false);
     } else {
-        const auto pfad =
-            FileDialog::oeffnen(this, QStringLiteral("Bitte wählen Sie eine Beratungsdatei aus"),
-                                QStringLiteral("WeVO-Dateien (*.wvo)"));
+        const auto pfad = FrageNachDatei(this);
         if (!pfad.isEmpty()) OeffneBeratungsdatei(pfad, true);
+    }
+    // A file without a student holds no plan: the student is told so and may choose another.
+    while (dateiGeoeffnet_ && ap_.DM().Schuelerzeilen.Leer()) {
+        MessageBox::information(
+            this, QStringLiteral("Die Datei \"%1\" enthält keine Schülerin und keinen Schüler. "
+                                 "Bitte wählen Sie eine andere Beratungsdatei aus.")
+                      .arg(QDir::toNativeSeparators(dateiname_)));
+        SchliesseDatei();
+        const auto pfad = FrageNachDatei(this);
+        if (pfad.isEmpty()) break;
+        OeffneBeratungsdatei(pfad, true);
     }
     // The intro leaves the screen once the file is open: the choice of the own student out of
     // a collective file must not stand behind it.

@@ -128,19 +128,32 @@ std::string Einzeldateiname(const std::string& name, const std::string& vorname,
            ".wvo";
 }
 
+namespace {
+
+fs::path SammeldateiDes(sql::Connection& offen, const EinzeldateiAuftrag& auftrag) {
+    return fs::absolute(auftrag.Sammeldatei.empty() ? offen.path() : auftrag.Sammeldatei);
+}
+
+}  // namespace
+
+std::string PfadDerEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag) {
+    const auto s = LiesSchuelerangaben(offen, auftrag.SchuelerID);
+    return (SammeldateiDes(offen, auftrag).parent_path() /
+            Einzeldateiname(s.Name, s.Vorname, s.Klasse, s.Beratungshalbjahr))
+        .string();
+}
+
 std::string ErzeugeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag,
                                const Verdichter& verdichter) {
     PruefeAuftrag(auftrag);
     if (offen.path().empty() || offen.inTransaction()) {
         throw std::logic_error("the reduction needs a planning file open without a transaction");
     }
-    const auto s = LiesSchuelerangaben(offen, auftrag.SchuelerID);
-    const fs::path sammeldatei =
-        fs::absolute(auftrag.Sammeldatei.empty() ? offen.path() : auftrag.Sammeldatei);
+    const fs::path sammeldatei = SammeldateiDes(offen, auftrag);
     const fs::path ordner = sammeldatei.parent_path();
     const std::string kopie =
         (ordner / ("Temp" + std::to_string(auftrag.SchuelerID) + ".wev")).string();
-    const fs::path neu = ordner / Einzeldateiname(s.Name, s.Vorname, s.Klasse, s.Beratungshalbjahr);
+    const fs::path neu = PfadDerEinzeldatei(offen, auftrag);
 
     // what the compaction may leave behind when it fails
     const std::string sicherung = SicherungskopieVon(kopie);

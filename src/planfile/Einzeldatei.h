@@ -43,6 +43,10 @@ std::string AenderbareHalbjahre(int erstesHalbjahr);
 std::string Einzeldateiname(const std::string& name, const std::string& vorname,
                             const std::string& klasse, const std::string& beratungshalbjahr);
 
+// The path the renamed student file of the order gets: the collective file's folder and the
+// name of Einzeldateiname.
+std::string PfadDerEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag);
+
 // Reduces the planning file open on `offen` to the student of the order and returns the path
 // of the student file. The reduction runs on a copy beside the file ("Temp" + ID + ".wev"),
 // in one transaction, is compacted and then renamed to the new path (the collective file is

@@ -14,6 +14,7 @@
 #include "regulations/Kursart.h"
 #include "util/AnsiText.h"
 #include "util/FileRoutines.h"
+#include "util/PrivateFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -292,12 +293,12 @@ Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivK
     : datenbank_(std::move(datenbankKennwort)) {
     std::error_code ec;
     if (!fs::is_regular_file(pfad, ec)) throw RuecklaufFehler("Die Datei gibt es nicht.");
-    kopie_.pfad = NeuerArbeitspfad();
-    EntferneDatenbankdatei(kopie_.pfad);
     try {
-        CopyAsOwnFile(pfad, kopie_.pfad);
-    } catch (const fs::filesystem_error&) {
+        kopie_.pfad = PrivateCopyOf(pfad, "ruecklauf", ".wvo");
+    } catch (const UnreadableSource&) {
         throw RuecklaufFehler("Die Datei kann nicht gelesen werden.");
+    } catch (const PrivateFolderError& e) {
+        throw RuecklaufFehler(e.what());
     }
     try {
         OeffneKopie(datenbank_, kopie_.pfad, pfad, archivKennwort);

@@ -514,6 +514,33 @@ TEST_F(FensterTest, TheStartYearComboStoresTheChosenYear) {
     }
 }
 
+TEST_F(FensterTest, AFileWithoutAStudentSaysSoAndOffersTheFileDialogAgain) {
+    const auto leer = datei_.parent_path() / "leer.wvo";
+    fs::copy_file(datei_, leer, fs::copy_options::overwrite_existing);
+    {
+        sql::Connection db(leer.string());
+        db.execute("delete from ABP_SchuelerFaecher");
+        db.execute("delete from ABP_Schueler");
+    }
+    const auto hinweis = QStringLiteral(
+                             "Die Datei \"%1\" enthält keine Schülerin und keinen Schüler. Bitte "
+                             "wählen Sie eine andere Beratungsdatei aus.")
+                             .arg(QString::fromStdString(leer.string()));
+    fenster_ = std::make_unique<Hauptfenster>(einstellungen_);
+    FileDialog::setNextFileName(QString::fromStdString(datei_.string()));
+    EXPECT_TRUE(fenster_->Starte(QString::fromStdString(leer.string())));
+    EXPECT_EQ(MessageBox::nimmGezeigteTexte(), QStringList(hinweis));
+    EXPECT_EQ(fenster_->Platz().Dateiname(), datei_.string());
+    EXPECT_EQ(fenster_->windowTitle(),
+              QStringLiteral("Lena Schneider, Klasse: EF a, Prüfungsordnung: APO-GOSt(B)10/G8"));
+
+    fenster_ = std::make_unique<Hauptfenster>(einstellungen_);
+    FileDialog::setNextFileName(QString());  // cancelled: the program ends
+    EXPECT_FALSE(fenster_->Starte(QString::fromStdString(leer.string())));
+    EXPECT_EQ(MessageBox::nimmGezeigteTexte(), QStringList(hinweis));
+    fs::remove(leer);
+}
+
 TEST(FensterStart, TheScaleFactorEnlargesTheWindowsFonts) {
     struct Fall {
         const char* faktor;

@@ -24,9 +24,10 @@ using wevo::test::fileBytes;
 class Versand : public ::testing::Test {
   protected:
     void SetUp() override {
-        ordner_ = fs::path(testing::TempDir()) / ("wevo-versand-" + std::to_string(::getpid()));
+        ordner_ = tmp_.path() / "versand";
         fs::remove_all(ordner_);
         fs::create_directories(ordner_);
+        url_ = ordner_ / "mailto";
         const auto mailer = ordner_ / "mailer.sh";
         std::ofstream(mailer) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << url_.string()
                               << "'\nexit $(cat '" << (ordner_ / "status").string() << "')\n";
@@ -48,8 +49,9 @@ class Versand : public ::testing::Test {
         return a;
     }
 
-    fs::path ordner_, datei_;
-    fs::path url_ = fs::path(testing::TempDir()) / ("wevo-mailto-" + std::to_string(::getpid()));
+    // The mail program's record lies in the test's own folder, which goes with the test.
+    test::TempDir tmp_;
+    fs::path ordner_, datei_, url_;
 };
 
 }  // namespace
