@@ -40,6 +40,9 @@ constexpr int FooterMin = 90;
 constexpr int GridMin = 160;
 constexpr int ListenMin = 100;
 constexpr int Titelzeilen = 4;
+// The message panel takes a quarter of the window, within these bounds.
+constexpr int MeldungsbreiteMin = 264;
+constexpr int MeldungsbreiteMax = 330;
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
@@ -264,22 +267,27 @@ QWidget* Hauptfenster::baueFooter() {
     for (auto* b : {kleiner, groesser}) b->setFixedWidth(34);
     nurBelegte_ = new QCheckBox(QStringLiteral("Nur belegte Fächer zeigen"), footer_);
     nurBelegte_->setObjectName(QStringLiteral("chbxNurBelegteFaecher"));
+    // Two rows of buttons, so that the footer stays as narrow as the grid of a window 1024
+    // pixels wide: the plan's commands, then the view.
     knoepfe->addWidget(hochschreibenKnopf_);
     knoepfe->addWidget(hochschreibBereich_);
     knoepfe->addSpacing(16);
     knoepfe->addWidget(loeschenKnopf_);
     knoepfe->addWidget(loeschBereich_);
-    knoepfe->addSpacing(16);
-    knoepfe->addWidget(kleiner);
-    knoepfe->addWidget(groesser);
-    knoepfe->addSpacing(8);
-    knoepfe->addWidget(nurBelegte_);
     verlauf_ = new RueckgaengigKnoepfe(*this, footer_);
     knoepfe->addSpacing(16);
     knoepfe->addWidget(verlauf_->RueckgaengigKnopf());
     knoepfe->addWidget(verlauf_->WiederholenKnopf());
     knoepfe->addStretch(1);
     v->addLayout(knoepfe);
+    auto* ansicht = new QHBoxLayout;
+    ansicht->setSpacing(6);
+    ansicht->addWidget(kleiner);
+    ansicht->addWidget(groesser);
+    ansicht->addSpacing(8);
+    ansicht->addWidget(nurBelegte_);
+    ansicht->addStretch(1);
+    v->addLayout(ansicht);
     // The hint memo shows one message in full: a long one wraps onto further lines.
     memo_ = new QLabel(footer_);
     memo_->setObjectName(QStringLiteral("Memo"));
@@ -312,7 +320,7 @@ QWidget* Hauptfenster::baueFooter() {
 QWidget* Hauptfenster::baueMeldungen() {
     meldungsPanel_ = new QWidget(this);
     meldungsPanel_->setObjectName(QStringLiteral("pnlMsg"));
-    meldungsPanel_->setFixedWidth(330);
+    meldungsPanel_->setFixedWidth(MeldungsbreiteMax);
     auto* v = new QVBoxLayout(meldungsPanel_);
     v->setContentsMargins(4, 0, 0, 0);
     ergebnisTitel_ = new QLabel(meldungsPanel_);
@@ -378,10 +386,16 @@ QWidget* Hauptfenster::baueSchuelerPanel() {
     phaseGesamt_ = new QPushButton(QStringLiteral("EF.1 bis Q2.2"), schuelerPanel_);
     phaseGesamt_->setObjectName(QStringLiteral("btnEF1Q22_S"));
     phasenGruppe_ = new QButtonGroup(this);
+    // Each button may shrink to its caption in bold italic, as it shows when pressed, so that
+    // the whole course's longer caption has room in a narrow panel.
     for (auto* b : {phaseEF1_, phaseEF2_, phaseGesamt_}) {
         b->setCheckable(true);
         phasenGruppe_->addButton(b);
-        phasen->addWidget(b);
+        phasen->addWidget(b, b == phaseGesamt_ ? 2 : 1);
+        QFont gedrueckt = b->font();
+        gedrueckt.setBold(true);
+        gedrueckt.setItalic(true);
+        b->setMinimumWidth(QFontMetrics(gedrueckt).horizontalAdvance(b->text()) + 16);
     }
     v->addLayout(phasen);
     const auto phase = [this](const QString& p) {
@@ -921,6 +935,7 @@ void Hauptfenster::LegeFooterFelderAn() {
 }
 
 void Hauptfenster::resizeEvent(QResizeEvent* event) {
+    meldungsPanel_->setFixedWidth(std::clamp(width() / 4, MeldungsbreiteMin, MeldungsbreiteMax));
     QMainWindow::resizeEvent(event);
     LegeSeiteAn();
     LegeFooterFelderAn();

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -539,6 +540,41 @@ TEST_F(FensterTest, AFileWithoutAStudentSaysSoAndOffersTheFileDialogAgain) {
     EXPECT_FALSE(fenster_->Starte(QString::fromStdString(leer.string())));
     EXPECT_EQ(MessageBox::nimmGezeigteTexte(), QStringList(hinweis));
     fs::remove(leer);
+}
+
+// A window of 1024 × 768 pixels shows every half-year and the Abitur column without scrolling
+// sideways, and every control whole: inside the window, its caption not cut.
+TEST_F(FensterTest, AtTenTwentyFourBySevenSixtyEightEveryControlShowsWhole) {
+    oeffne();
+    fenster_->setWindowState(Qt::WindowNoState);
+    fenster_->resize(1024, 768);
+    QApplication::processEvents();
+    EXPECT_EQ(grid_->horizontalScrollBar()->maximum(), 0);
+    const auto* kopf = grid_->horizontalHeader();
+    EXPECT_LE(kopf->sectionViewportPosition(SpReset) + kopf->sectionSize(SpReset),
+              grid_->viewport()->width());
+    QWidget* hauptfenster = fenster_.get();
+    const QRect fenster = hauptfenster->rect();
+    int geprueft = 0;
+    for (auto* w : hauptfenster->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(hauptfenster) || w->window() != hauptfenster) continue;
+        QString text;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap()) text = l->text();
+        if (text.isEmpty() && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w))
+            continue;
+        SCOPED_TRACE(w->objectName().toStdString() + " " + text.toStdString());
+        ++geprueft;
+        const QRect r(w->mapTo(hauptfenster, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(fenster.contains(r))
+            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        if (!text.isEmpty() && qobject_cast<QPushButton*>(w)) {
+            EXPECT_GE(w->width(), QFontMetrics(w->font()).horizontalAdvance(text) + 8);
+        } else if (!text.isEmpty()) {
+            EXPECT_GE(w->width(), QFontMetrics(w->font()).horizontalAdvance(text));
+        }
+    }
+    EXPECT_GT(geprueft, 30);
 }
 
 TEST(FensterStart, TheScaleFactorEnlargesTheWindowsFonts) {
