@@ -5,6 +5,7 @@
 #include <map>
 
 #include "database/PlanModul.h"
+#include "database/Upgrade.h"
 #include "regulations/Vocabulary.h"
 #include "supplementary/SprachenfolgenPruefer.h"
 
@@ -80,6 +81,8 @@ int PlanModul::AddMissingSubjects(std::int64_t studentId) {
     if (!pruefer.HatVerbindung()) pruefer.SetzeVerbindung(Verbindung);
     pruefer.StarteSchueler(studentId);
 
+    // Opening the subject groups restores the row of Islamic religion, as the upgrade does.
+    EnsureIslamicReligionGroup(Verbindung);
     const auto gruppen = liesFachgruppen(Verbindung);
     int added = 0;
     auto q = Verbindung.query(
@@ -113,6 +116,9 @@ int PlanModul::AddMissingSubjects(std::int64_t studentId) {
         if (q.textOr("IstSprache") == "J") pruefer.SpracheHinzufuegen(row.FachKrz.value_or(""), sk);
     }
     LoadLanguageSequence(studentId);
+    // The sequence carried into the plan may bring a begin year 10, which the adult school
+    // records as 1.
+    if (schulformKrz() == schulform::WB) SetSchoolFormGrades(schulform::WB);
     return added;
 }
 

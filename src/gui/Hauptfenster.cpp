@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -39,6 +40,9 @@ constexpr int FooterMin = 90;
 constexpr int GridMin = 160;
 constexpr int ListenMin = 100;
 constexpr int Titelzeilen = 4;
+// The message panel takes a quarter of the window, within these bounds.
+constexpr int MeldungsbreiteMin = 264;
+constexpr int MeldungsbreiteMax = 330;
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
@@ -263,22 +267,27 @@ QWidget* Hauptfenster::baueFooter() {
     for (auto* b : {kleiner, groesser}) b->setFixedWidth(34);
     nurBelegte_ = new QCheckBox(QStringLiteral("Nur belegte Fächer zeigen"), footer_);
     nurBelegte_->setObjectName(QStringLiteral("chbxNurBelegteFaecher"));
+    // Two rows of buttons, so that the footer stays as narrow as the grid of a window 1024
+    // pixels wide: the plan's commands, then the view.
     knoepfe->addWidget(hochschreibenKnopf_);
     knoepfe->addWidget(hochschreibBereich_);
     knoepfe->addSpacing(16);
     knoepfe->addWidget(loeschenKnopf_);
     knoepfe->addWidget(loeschBereich_);
-    knoepfe->addSpacing(16);
-    knoepfe->addWidget(kleiner);
-    knoepfe->addWidget(groesser);
-    knoepfe->addSpacing(8);
-    knoepfe->addWidget(nurBelegte_);
     verlauf_ = new RueckgaengigKnoepfe(*this, footer_);
     knoepfe->addSpacing(16);
     knoepfe->addWidget(verlauf_->RueckgaengigKnopf());
     knoepfe->addWidget(verlauf_->WiederholenKnopf());
     knoepfe->addStretch(1);
     v->addLayout(knoepfe);
+    auto* ansicht = new QHBoxLayout;
+    ansicht->setSpacing(6);
+    ansicht->addWidget(kleiner);
+    ansicht->addWidget(groesser);
+    ansicht->addSpacing(8);
+    ansicht->addWidget(nurBelegte_);
+    ansicht->addStretch(1);
+    v->addLayout(ansicht);
     // The hint memo shows one message in full: a long one wraps onto further lines.
     memo_ = new QLabel(footer_);
     memo_->setObjectName(QStringLiteral("Memo"));
@@ -311,7 +320,7 @@ QWidget* Hauptfenster::baueFooter() {
 QWidget* Hauptfenster::baueMeldungen() {
     meldungsPanel_ = new QWidget(this);
     meldungsPanel_->setObjectName(QStringLiteral("pnlMsg"));
-    meldungsPanel_->setFixedWidth(330);
+    meldungsPanel_->setFixedWidth(MeldungsbreiteMax);
     auto* v = new QVBoxLayout(meldungsPanel_);
     v->setContentsMargins(4, 0, 0, 0);
     ergebnisTitel_ = new QLabel(meldungsPanel_);
@@ -377,10 +386,16 @@ QWidget* Hauptfenster::baueSchuelerPanel() {
     phaseGesamt_ = new QPushButton(QStringLiteral("EF.1 bis Q2.2"), schuelerPanel_);
     phaseGesamt_->setObjectName(QStringLiteral("btnEF1Q22_S"));
     phasenGruppe_ = new QButtonGroup(this);
+    // Each button may shrink to its caption in bold italic, as it shows when pressed, so that
+    // the whole course's longer caption has room in a narrow panel.
     for (auto* b : {phaseEF1_, phaseEF2_, phaseGesamt_}) {
         b->setCheckable(true);
         phasenGruppe_->addButton(b);
-        phasen->addWidget(b);
+        phasen->addWidget(b, b == phaseGesamt_ ? 2 : 1);
+        QFont gedrueckt = b->font();
+        gedrueckt.setBold(true);
+        gedrueckt.setItalic(true);
+        b->setMinimumWidth(QFontMetrics(gedrueckt).horizontalAdvance(b->text()) + 16);
     }
     v->addLayout(phasen);
     const auto phase = [this](const QString& p) {
@@ -413,15 +428,33 @@ QWidget* Hauptfenster::baueSchuelerPanel() {
 
 // --------------------------------------------------------------------- opening a file
 
+namespace {
+
+QString FrageNachDatei(QWidget* fenster) {
+    return FileDialog::oeffnen(fenster, QStringLiteral("Bitte wählen Sie eine Beratungsdatei aus"),
+                               QStringLiteral("WeVO-Dateien (*.wvo)"));
+}
+
+}  // namespace
+
 bool Hauptfenster::Starte(const QString& ersteArgument) {
     ZeigeSteuerelemente(false);
     if (!ersteArgument.isEmpty()) {
         OeffneBeratungsdatei(ersteArgument, false);
     } else {
-        const auto pfad =
-            FileDialog::oeffnen(this, QStringLiteral("Bitte wählen Sie eine Beratungsdatei aus"),
-                                QStringLiteral("WeVO-Dateien (*.wvo)"));
+        const auto pfad = FrageNachDatei(this);
         if (!pfad.isEmpty()) OeffneBeratungsdatei(pfad, true);
+    }
+    // A file without a student holds no plan: the student is told so and may choose another.
+    while (dateiGeoeffnet_ && ap_.DM().Schuelerzeilen.Leer()) {
+        MessageBox::information(
+            this, QStringLiteral("Die Datei \"%1\" enthält keine Schülerin und keinen Schüler. "
+                                 "Bitte wählen Sie eine andere Beratungsdatei aus.")
+                      .arg(QDir::toNativeSeparators(dateiname_)));
+        SchliesseDatei();
+        const auto pfad = FrageNachDatei(this);
+        if (pfad.isEmpty()) break;
+        OeffneBeratungsdatei(pfad, true);
     }
     // The intro leaves the screen once the file is open: the choice of the own student out of
     // a collective file must not stand behind it.
@@ -640,18 +673,33 @@ void Hauptfenster::EntferneFachbelegung(int row) {
     });
 }
 
-void Hauptfenster::LoescheZelle(int row, int spalte) {
-    FuehreAus([&] {
-        const int i = planzeile(row);
-        if (spalte == SpSprachenfolge)
-            Zeige(befehle_.LeereSprachenfolge(i));
-        else if (spalte == SpBeginnJg)
-            Zeige(befehle_.LeereBeginnJahrgang(i));
-        else
-            Zeige(befehle_.LeereKursart(i, ZellenNrDerSpalte(spalte)));
-    });
+namespace {
+
+// The letter a key gives for a cell: the course type's letter, a digit, a blank for Delete and
+// Backspace; none for any other key.
+std::optional<char> eingabeZeichen(const QKeyEvent* e) {
+    if (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace) return ' ';
+    const auto text = e->text();
+    if (text.size() != 1 || !text.front().isLetterOrNumber()) return std::nullopt;
+    return static_cast<char>(text.front().toUpper().toLatin1());
 }
 
+// The entries a cell offers, as the student reads them: "M, S, LK, leer".
+QString angeboteneNamen(const std::string& angeboten) {
+    QStringList namen;
+    for (char c : angeboten) {
+        namen << (c == ' ' ? QStringLiteral("leer") : q(KursartAusZeichen(c)));
+    }
+    return namen.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+// The keyboard plans the whole course: in a course-type cell the letter of an offered course
+// type sets it, Space goes on to the next one as a right click does, Delete and Backspace empty
+// an unlocked cell; in the Abitur cell the digits 1 … 4 and 0 (none); the language cells open
+// their lists (PlanGrid) and are emptied by Delete; Space in the reset column removes the row's
+// courses after asking. Another key changes nothing.
 bool Hauptfenster::TasteImGrid(QKeyEvent* e) {
     switch (e->key()) {
         case Qt::Key_PageUp:
@@ -660,41 +708,91 @@ bool Hauptfenster::TasteImGrid(QKeyEvent* e) {
         case Qt::Key_Right:
         case Qt::Key_Up:
         case Qt::Key_Down:
-            tastenSperre_ = false;
+        case Qt::Key_Home:
+        case Qt::Key_End:
             return false;
         default:
             break;
     }
-    if (!dateiGeoeffnet_) return true;
+    if (!dateiGeoeffnet_ || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return true;
     const auto index = grid_->currentIndex();
-    const int spalte = index.column();
-    const bool nimmtTasten =
-        IstKursartSpalte(spalte) || spalte == SpSprachenfolge || spalte == SpBeginnJg;
-    if (!befehle_.TastenErlaubt() || !index.isValid() || !nimmtTasten) {
-        tastenSperre_ = true;
+    if (!index.isValid()) return true;
+    const int row = index.row(), spalte = index.column();
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        grid_->setCurrentIndex(
+            grid_->model()->index(std::min(row + 1, grid_->model()->rowCount() - 1), spalte));
         return true;
     }
-    if (spalte != SpBeginnJg) {
-        bool aenderbar = false;
-        FuehreAus([&] {
-            const int i = planzeile(index.row());
-            aenderbar = spalte == SpSprachenfolge
-                            ? befehle_.SprachenfolgeAenderbar(i)
-                            : befehle_.KursartAenderbar(i, ZellenNrDerSpalte(spalte));
-        });
-        if (!aenderbar) {
-            tastenSperre_ = true;
-            return true;
-        }
+    const bool leertaste = e->key() == Qt::Key_Space;
+    if (spalte == SpReset) {
+        if (leertaste) EntferneFachbelegung(row);
+        return true;
     }
-    if (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace) {
-        LoescheZelle(index.row(), spalte);
-        grid_->setCurrentIndex(grid_->model()->index(index.row(), spalte));
-    } else if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !tastenSperre_) {
-        grid_->setCurrentIndex(grid_->model()->index(
-            std::min(index.row() + 1, grid_->model()->rowCount() - 1), spalte));
+    if (spalte == SpSprachenfolge || spalte == SpBeginnJg) {
+        if (eingabeZeichen(e) == ' ' && befehle_.TastenErlaubt()) LoescheSprachzelle(row, spalte);
+        return true;
     }
+    if (leertaste) {
+        emit grid_->Kursartklick(index);
+        return true;
+    }
+    const auto zeichen = eingabeZeichen(e);
+    if (zeichen && IstKursartSpalte(spalte)) TippeKursart(row, spalte, *zeichen);
+    if (zeichen && spalte == SpAbiturFach) TippeAbiturfach(row, *zeichen == '0' ? ' ' : *zeichen);
     return true;
+}
+
+void Hauptfenster::TippeKursart(int row, int spalte, char zeichen) {
+    FuehreAus([&] {
+        const int i = planzeile(row);
+        const int halbjahr = ZellenNrDerSpalte(spalte);
+        if (zeichen == ' ') {
+            if (befehle_.KursartAenderbar(i, halbjahr))
+                Zeige(befehle_.LeereKursart(i, halbjahr), spalte);
+            return;
+        }
+        const auto angeboten = befehle_.AngeboteneKursarten(i, halbjahr);
+        if (angeboten.find(zeichen) == std::string::npos) {
+            ZeigeNichtAngeboten(row, spalte, angeboten);
+            return;
+        }
+        Zeige(befehle_.WaehleKursart(i, halbjahr, zeichen), spalte);
+    });
+}
+
+void Hauptfenster::TippeAbiturfach(int row, char zeichen) {
+    FuehreAus([&] {
+        const int i = planzeile(row);
+        const auto angeboten = befehle_.AngeboteneAbiturfaecher(i);
+        if (angeboten.find(zeichen) == std::string::npos) {
+            ZeigeNichtAngeboten(row, SpAbiturFach, angeboten);
+            return;
+        }
+        Zeige(befehle_.WaehleAbiturfach(i, zeichen), SpAbiturFach);
+    });
+}
+
+// A key the cell does not take: the memo line says what it offers.
+void Hauptfenster::ZeigeNichtAngeboten(int row, int spalte, const std::string& angeboten) {
+    const auto name =
+        grid_->Modell()->ZugaenglicherName(row, spalte).section(QStringLiteral(", "), 0, 1);
+    memo_->setText(
+        angeboten.empty()
+            ? QStringLiteral("%1: Dieses Feld ist gesperrt.").arg(name)
+            : QStringLiteral("%1: Wählbar ist hier %2.").arg(name, angeboteneNamen(angeboten)));
+}
+
+void Hauptfenster::LoescheSprachzelle(int row, int spalte) {
+    FuehreAus([&] {
+        const int i = planzeile(row);
+        if (spalte == SpSprachenfolge && !befehle_.SprachenfolgeAenderbar(i)) return;
+        if (spalte == SpBeginnJg &&
+            !(grid_->model()->index(row, spalte).flags() & Qt::ItemIsEditable))
+            return;
+        Zeige(spalte == SpSprachenfolge ? befehle_.LeereSprachenfolge(i)
+                                        : befehle_.LeereBeginnJahrgang(i),
+              spalte);
+    });
 }
 
 void Hauptfenster::Sprachwahl(int row, int spalte, const QString& krz) {
@@ -837,6 +935,7 @@ void Hauptfenster::LegeFooterFelderAn() {
 }
 
 void Hauptfenster::resizeEvent(QResizeEvent* event) {
+    meldungsPanel_->setFixedWidth(std::clamp(width() / 4, MeldungsbreiteMin, MeldungsbreiteMax));
     QMainWindow::resizeEvent(event);
     LegeSeiteAn();
     LegeFooterFelderAn();

@@ -17,22 +17,24 @@ struct SpaltenInfo {
     int zeichen;
     const char* titel;
     const char* gruppe;
+    const char* sprechtext;  // the column in a cell's accessible name
 };
 
-// Field, width in characters, title ("~" breaks the line) and group title of every column.
+// Field, width in characters, title ("~" breaks the line), group title and spoken name of
+// every column.
 constexpr SpaltenInfo spalten[AnzahlSpalten] = {
-    {"FachBez", 20, "Fach", "Fach"},
-    {"FachKrz", 10, "Kürzel", "Fach"},
-    {"Sprachenfolge", 4, "Spr.-~Folge", "Fremdspr."},
-    {"FS_BeginnJgLookup", 4, "ab Jg.", "Fremdspr."},
-    {"Kursart_E1", 6, "EF.1~(M,S)", "Einführungsphase"},
-    {"Kursart_E2", 6, "EF.2~(M,S)", "Einführungsphase"},
-    {"Kursart_Q1", 6, "Q1.1~(M,S,LK)", "Qualifikationsphase"},
-    {"Kursart_Q2", 6, "Q1.2~(M,S,LK)", "Qualifikationsphase"},
-    {"Kursart_Q3", 6, "Q2.1~(M,S,LK)", "Qualifikationsphase"},
-    {"Kursart_Q4", 6, "Q2.2~(M,S,LK)", "Qualifikationsphase"},
-    {"AbiturFach", 5, "Abitur-~fach", ""},
-    {"Reset", 2, " ", ""},
+    {"FachBez", 20, "Fach", "Fach", "Fach"},
+    {"FachKrz", 10, "Kürzel", "Fach", "Kürzel"},
+    {"Sprachenfolge", 4, "Spr.-~Folge", "Fremdspr.", "Sprachenfolge"},
+    {"FS_BeginnJgLookup", 4, "ab Jg.", "Fremdspr.", "ab Jahrgang"},
+    {"Kursart_E1", 6, "EF.1~(M,S)", "Einführungsphase", "EF.1"},
+    {"Kursart_E2", 6, "EF.2~(M,S)", "Einführungsphase", "EF.2"},
+    {"Kursart_Q1", 6, "Q1.1~(M,S,LK)", "Qualifikationsphase", "Q1.1"},
+    {"Kursart_Q2", 6, "Q1.2~(M,S,LK)", "Qualifikationsphase", "Q1.2"},
+    {"Kursart_Q3", 6, "Q2.1~(M,S,LK)", "Qualifikationsphase", "Q2.1"},
+    {"Kursart_Q4", 6, "Q2.2~(M,S,LK)", "Qualifikationsphase", "Q2.2"},
+    {"AbiturFach", 5, "Abitur-~fach", "", "Abiturfach"},
+    {"Reset", 2, " ", "", ""},
 };
 
 QString titel(int spalte) {
@@ -157,6 +159,23 @@ QVariant PlanModell::hintergrund(int row, int spalte) const {
     return zeilenfarbe;
 }
 
+// What a screen reader says for a cell: subject, column, content ("Deutsch, Q1.1, LK").
+QString PlanModell::ZugaenglicherName(int row, int spalte) const {
+    const auto* z = Zeile(row);
+    if (!z) return {};
+    const auto fach = QString::fromStdString(Getrimmt(z->FachBez));
+    if (spalte == SpReset) return fach + QStringLiteral(", Kursbelegungen entfernen");
+    if (spalte == SpFachBez) return fach;
+    const auto inhalt = text(*z, spalte).toString();
+    QString name = fach + QStringLiteral(", ") + QString::fromUtf8(spalten[spalte].sprechtext) +
+                   QStringLiteral(", ") + (inhalt.isEmpty() ? QStringLiteral("leer") : inhalt);
+    const auto* zellen = Zellen(row);
+    if (zellen && ZellenNrDerSpalte(spalte) > 0 &&
+        zellen->Zelle(ZellenNrDerSpalte(spalte)).Gesperrt)
+        name += QStringLiteral(", gesperrt");
+    return name;
+}
+
 QVariant PlanModell::data(const QModelIndex& index, int role) const {
     const auto* z = Zeile(index.row());
     if (!z) return {};
@@ -199,7 +218,10 @@ QVariant PlanModell::data(const QModelIndex& index, int role) const {
             return c && c->PunkteGesperrt;
         }
         case Qt::ToolTipRole:
+            if (spalte == SpFachBez) return text(*z, spalte);
             return spalte == SpReset ? QStringLiteral("Kursbelegungen entfernen") : QVariant();
+        case Qt::AccessibleTextRole:
+            return ZugaenglicherName(index.row(), spalte);
         default:
             return {};
     }
@@ -343,8 +365,13 @@ void PlanDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     if (index.data(Qt::FontRole).isValid()) f.setBold(true);
     p->setFont(f);
     const int ausrichtung = index.data(Qt::TextAlignmentRole).toInt();
-    p->drawText(r.adjusted(4, 0, -4, 0), ausrichtung | Qt::TextWordWrap,
-                index.data(Qt::DisplayRole).toString());
+    const QRect textRect = r.adjusted(4, 0, -4, 0);
+    const auto text = index.data(Qt::DisplayRole).toString();
+    if (index.column() == SpFachBez)  // a long name is shortened with "…", never cut
+        p->drawText(textRect, ausrichtung,
+                    QFontMetrics(f).elidedText(text, Qt::ElideRight, textRect.width()));
+    else
+        p->drawText(textRect, ausrichtung | Qt::TextWordWrap, text);
     if (index.column() == SpReset) {
         // the image of the reset column: a red cross, shrunk to the cell
         const int s = std::min(r.width(), r.height()) - 8;
@@ -387,6 +414,8 @@ PlanGrid::PlanGrid(QWidget* parent) : QTableView(parent), modell_(new PlanModell
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab go on to the buttons; the arrow keys move between the cells.
+    setTabKeyNavigation(false);
     setWordWrap(true);
     setMouseTracking(true);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -418,7 +447,8 @@ void PlanGrid::setzeBreiten() {
         int breite = spalten[s].zeichen * fm.averageCharWidth();
         for (const auto& zeile : titel(s).split(QLatin1Char('\n')))
             breite = std::max(breite, fm.horizontalAdvance(zeile));
-        setColumnWidth(s, breite + 12);
+        // the half-year columns hold two letters: their titles need only a small margin
+        setColumnWidth(s, breite + (IstKursartSpalte(s) ? 8 : 12));
     }
     // A group title must fit over its columns.
     for (int s = 0; s + 1 < AnzahlSpalten; ++s) {
@@ -433,12 +463,18 @@ void PlanGrid::setzeBreiten() {
             setColumnWidth(s + 1, std::max(columnWidth(s + 1), halb));
         }
     }
-    // The subject names of the plan fit on one line.
+    // The subject names and keys of the plan fit on one line where the room allows; the key
+    // column is as wide as its longest key.
     int fach = columnWidth(SpFachBez) - 12;
+    int kuerzel = fm.horizontalAdvance(titel(SpFachKrz));
     for (int r = 0; r < modell_->rowCount(); ++r) {
         fach = std::max(fach, fm.horizontalAdvance(modell_->index(r, SpFachBez).data().toString()));
+        kuerzel =
+            std::max(kuerzel, fm.horizontalAdvance(modell_->index(r, SpFachKrz).data().toString()));
     }
+    setColumnWidth(SpFachKrz, kuerzel + 12);
     fachBreite_ = fach + 12;
+    fachMindestbreite_ = std::min(fachBreite_, 14 * fm.averageCharWidth() + 12);
     for (int k = 0; k < 6; ++k) kursBreite_[k] = columnWidth(SpE1 + k);
     fuelleBreite();
     verticalHeader()->setDefaultSectionSize(fm.height() * 12 / 10 + 4);
@@ -454,10 +490,17 @@ void PlanGrid::fuelleBreite() {
     }
     int kurse = 0;
     for (int b : kursBreite_) kurse += b;
-    const int frei = std::max(0, viewport()->width() - feste - kurse - fachBreite_);
-    const int proKurs = (frei - std::min(frei, fachBreite_ / 2)) / 6;
+    const int rest = viewport()->width() - feste - kurse - fachBreite_;
+    // A narrow window (1024 pixels) shortens the subject names first, so that every half-year
+    // and the Abitur column stay in view without scrolling; the full name is the cell's tooltip.
+    if (rest < 0) {
+        for (int k = 0; k < 6; ++k) setColumnWidth(SpE1 + k, kursBreite_[k]);
+        setColumnWidth(SpFachBez, std::max(fachMindestbreite_, fachBreite_ + rest));
+        return;
+    }
+    const int proKurs = (rest - std::min(rest, fachBreite_ / 2)) / 6;
     for (int k = 0; k < 6; ++k) setColumnWidth(SpE1 + k, kursBreite_[k] + proKurs);
-    setColumnWidth(SpFachBez, fachBreite_ + frei - 6 * proKurs);
+    setColumnWidth(SpFachBez, fachBreite_ + rest - 6 * proKurs);
 }
 
 void PlanGrid::PasseBreitenAn() {
@@ -489,12 +532,29 @@ void PlanGrid::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    // A list opens only on a click into the cell that was chosen already: the click that
+    // chooses the cell cannot pick an entry by chance.
+    const bool schonGewaehlt = index == currentIndex();
     QTableView::mousePressEvent(event);
     if (event->button() != Qt::LeftButton) return;
     if (index.column() == SpReset)
         emit Zeilenklick(index);
-    else if (index.flags() & Qt::ItemIsEditable && !isPersistentEditorOpen(index))
-        edit(index);
+    else if (schonGewaehlt)
+        OeffneListe(index);
+}
+
+bool PlanGrid::OeffneListe(const QModelIndex& index) {
+    if (!(index.flags() & Qt::ItemIsEditable) || isPersistentEditorOpen(index)) return false;
+    return edit(index, QAbstractItemView::AllEditTriggers, nullptr);
+}
+
+// F4, Alt+Down or a typed character open the list of a language cell.
+bool PlanGrid::OeffnetListe(const QKeyEvent* event) {
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) return true;
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier) return true;
+    const auto text = event->text();
+    return event->modifiers() == Qt::NoModifier && !text.isEmpty() && text.front().isPrint() &&
+           !text.front().isSpace();
 }
 
 void PlanGrid::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -514,6 +574,10 @@ void PlanGrid::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PlanGrid::keyPressEvent(QKeyEvent* event) {
+    if (state() != EditingState && OeffnetListe(event) && OeffneListe(currentIndex())) {
+        event->accept();
+        return;
+    }
     if (Tastenbehandlung && Tastenbehandlung(event)) {
         event->accept();
         return;
