@@ -454,6 +454,11 @@ bool Planbefehle::SprachenfolgeAenderbar(int zeilenindex) {
     return !sprachenfolgeNurLesen_;
 }
 
+bool Planbefehle::BeginnJahrgangAenderbar(int zeilenindex) {
+    waehleZeile(zeilenindex);
+    return !ap_.DM().NurLesen(PlanFeld::FS_BeginnJg);
+}
+
 // ------------------------------------------------------------------- the whole plan
 
 Befehlsergebnis Planbefehle::Hochschreiben(int eintrag, const std::string& vonKrz,

@@ -106,6 +106,7 @@ class Planbefehle {
     // while the school leaves the language columns free.
     bool KursartAenderbar(int zeilenindex, int halbjahr);
     bool SprachenfolgeAenderbar(int zeilenindex);
+    bool BeginnJahrgangAenderbar(int zeilenindex);
     bool TastenErlaubt() const;
 
     const Aenderungsverlauf& Verlauf() const { return verlauf_; }
