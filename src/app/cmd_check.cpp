@@ -16,6 +16,7 @@
 #include "settings/Settings.h"
 #include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
+#include "workstation/Jahrgangspruefung.h"
 
 namespace fs = std::filesystem;
 
@@ -32,18 +33,12 @@ struct CheckOptionen {
     bool schreiben = false;
 };
 
-struct SchuelerErgebnis {
-    SchuelerZeile schueler;
-    std::string phase;
-    PruefErgebnis pruefung;
-};
+using SchuelerErgebnis = SchuelerPruefung;
 
-std::string phaseFuer(const std::string& gewaehlt, const Arbeitsplatz& ap, PlanModul& dm) {
-    if (gewaehlt == "auto") return dm.AktuellePruefPhase.empty() ? "E1" : dm.AktuellePruefPhase;
-    if (gewaehlt == "E2" && ap.Schulform() != "WB") {
+void pruefePhase(const std::string& gewaehlt, const Arbeitsplatz& ap) {
+    if (gewaehlt == "E2" && ap.Schulform() != schulform::WB) {
         throw std::invalid_argument("--phase E2 gibt es nur an einem Weiterbildungskolleg (WB).");
     }
-    return gewaehlt;
 }
 
 std::vector<std::int64_t> gewaehlteSchueler(const CheckOptionen& o, PlanModul& dm) {
@@ -204,16 +199,11 @@ int fuehreAus(const CheckOptionen& o) {
         for (const auto& hinweis : ap.Hinweise()) std::cerr << "wevo-cli: " << hinweis << '\n';
         schulform = ap.Schulform();
         warGepackt = ap.WarGepackt();
-        Arbeitskopie::Beschleunige(ap.Verbindung());
-        auto& dm = ap.DM();
-        for (auto id : gewaehlteSchueler(o, dm)) {
-            ap.WaehleSchueler(id);
-            const auto phase = phaseFuer(o.phase, ap, dm);
-            ap.SetzePruefPhase(phase);
-            auto pruefung = ap.PruefeLaufbahn();
-            ergebnisse.push_back({dm.Schueler(), phase, std::move(pruefung)});
-        }
-        Arbeitskopie::EntferneIndex(ap.Verbindung());
+        const auto ids = gewaehlteSchueler(o, ap.DM());
+        if (!ids.empty()) pruefePhase(o.phase, ap);
+        if (o.schreiben) Arbeitskopie::Beschleunige(ap.Verbindung());
+        ergebnisse = PruefeJahrgang(ap, ids, o.phase, o.schreiben);
+        if (o.schreiben) Arbeitskopie::EntferneIndex(ap.Verbindung());
     }
     if (o.schreiben) {
         SchreibePlanungsdatei(kopie.pfad(), kopie.pfad(), o.datei, DatenbankKennwort.Default);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "database/PlanRows.h"
+#include "database/StoredMessages.h"
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
-#include "regulations/StoredMessages.h"
 #include "util/FileRoutines.h"
 
 namespace fs = std::filesystem;

@@ -61,6 +61,8 @@ class Arbeitsplatz {
     PruefErgebnis PruefeLaufbahn();
     // The checker of the open file, as the last check run left it.
     const Belegpruefer& Pruefer() const;
+    // The check run of the open file (its checker holds the school's offer).
+    Laufbahnpruefung& Pruefung();
 
     // The choice form of the shown student as the last check run stored it; without
     // `alleFaecher` only subjects with a course type.
