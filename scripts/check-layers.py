@@ -25,7 +25,7 @@ USES = {
     "printing": {"database"},
     "workstation": {"planfile", "database", "supplementary", "checker", "regulations", "sql",
                     "util"},
-    "planfile": {"jet", "database", "sql", "settings", "util"},
+    "planfile": {"jet", "database", "regulations", "sql", "settings", "util"},
     "jet": set(),
     "database": {"supplementary", "checker", "regulations", "sql", "settings", "util"},
     "supplementary": {"regulations"},

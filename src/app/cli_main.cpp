@@ -7,6 +7,7 @@
 #include "app/Commands.h"
 #include "app/Version.h"
 #include "planfile/Archiv.h"
+#include "util/PrivateFiles.h"
 
 namespace wevo::cli {
 std::vector<CommandSetup>& Registry() {
@@ -29,6 +30,12 @@ int main(int argc, char** argv) {
     int status = wevo::cli::Ok;
     for (auto& setup : wevo::cli::Registry()) setup(app, status);
     wevo::cli::OrdneUnterbefehle(app);
+    // What a killed run left in the private folder goes before this run begins; a folder that
+    // is not safe is named by the first command that needs it.
+    try {
+        wevo::PrivateFolder();
+    } catch (const wevo::PrivateFolderError&) {
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

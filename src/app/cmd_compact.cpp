@@ -6,6 +6,7 @@
 
 #include "app/Commands.h"
 #include "planfile/Export.h"
+#include "util/WriterLock.h"
 
 namespace wevo::cli {
 namespace {
@@ -21,6 +22,7 @@ const RegisterCommand verdichten([](CLI::App& app, int& status) {
     cmd->add_option("FILE", *datei, "die Jet-4-Datenbank (.wvo, .mdb)")->required();
     cmd->callback([datei, &status] {
         try {
+            const WriterLock sperre(*datei);
             VerdichteJetDatenbank(*datei);
             std::cout << "verdichtet: " << *datei << '\n';
             status = Ok;

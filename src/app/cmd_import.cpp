@@ -7,6 +7,7 @@
 #include "app/Commands.h"
 #include "planfile/Export.h"
 #include "settings/Settings.h"
+#include "util/WriterLock.h"
 
 namespace wevo::cli {
 namespace {
@@ -31,6 +32,7 @@ const RegisterCommand importieren([](CLI::App& app, int& status) {
     cmd->add_flag("--force", o->ersetzen, "OUT ersetzen, wenn es die Datei schon gibt");
     cmd->callback([o, &status] {
         try {
+            const WriterLock sperre(o->ziel);
             ImportiereAlsJet(o->datei, o->ziel, o->ersetzen, DatenbankKennwort.Default);
             status = Ok;
         } catch (const std::exception& e) {

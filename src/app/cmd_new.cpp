@@ -6,6 +6,7 @@
 
 #include "app/Commands.h"
 #include "database/Description.h"
+#include "util/WriterLock.h"
 
 namespace wevo::cli {
 namespace {
@@ -18,6 +19,7 @@ struct NewOptions {
 
 int RunNew(const NewOptions& o) {
     try {
+        const WriterLock sperre(o.ziel);
         if (!o.ersetzen && std::filesystem::exists(o.ziel)) {
             std::cerr << "wevo-cli new: Die Datei \"" << o.ziel
                       << "\" gibt es schon (--force ersetzt sie).\n";

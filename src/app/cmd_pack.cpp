@@ -9,6 +9,7 @@
 #include "app/Commands.h"
 #include "planfile/Archiv.h"
 #include "planfile/Dateiart.h"
+#include "util/WriterLock.h"
 
 namespace wevo::cli {
 namespace {
@@ -42,10 +43,11 @@ const RegisterCommand pack([](CLI::App& app, int& status) {
             return;
         }
         try {
+            const WriterLock sperre(*datei);
             PackeFuerVersand(*datei, ArchivKennwortDesLaufs());
             std::cout << "gepackt: " << *datei << '\n';
             status = Ok;
-        } catch (const PackFehler& e) {
+        } catch (const std::runtime_error& e) {
             std::cerr << "wevo-cli: " << e.what() << '\n';
             status = Unusable;
         }

@@ -1,5 +1,5 @@
 // wevo-cli print: the choice form of one or all students of a planning file as a PDF file, as
-// the student prints it from the window. The file is read as it is; no check runs.
+// the student prints it from the window, with the result of a check run that stores nothing.
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -10,9 +10,8 @@
 #include "app/Commands.h"
 #include "planfile/Archiv.h"
 #include "planfile/Dateiart.h"
-#include "planfile/Planungsdatei.h"
 #include "printing/Wahlbogen.h"
-#include "sql/Connection.h"
+#include "settings/Settings.h"
 #include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
 
@@ -27,22 +26,18 @@ struct PrintOptionen {
     bool ersetzen = false;
 };
 
-std::vector<std::int64_t> AlleSchueler(sql::Connection& db) {
-    std::vector<std::int64_t> ids;
-    auto q = db.query("select ID from ABP_Schueler");
-    while (q.next()) ids.push_back(q.integerOr("ID", 0));
-    return ids;
-}
-
-void PruefeSchueler(sql::Connection& db, const std::vector<std::int64_t>& gewuenscht) {
-    const auto alle = AlleSchueler(db);
-    const std::set<std::int64_t> vorhanden(alle.begin(), alle.end());
-    for (auto id : gewuenscht) {
+// The chosen students, all without a choice; the form orders them by class and name.
+std::vector<std::int64_t> GewaehlteSchueler(PlanModul& dm, const std::vector<std::int64_t>& ids) {
+    std::set<std::int64_t> vorhanden;
+    for (const auto& s : dm.Schuelerzeilen.Zeilen) vorhanden.insert(s.ID.value_or(0));
+    for (auto id : ids) {
         if (!vorhanden.count(id)) {
             throw std::invalid_argument("Die Datei enthält keinen Schüler mit der ID " +
                                         std::to_string(id) + ".");
         }
     }
+    if (!ids.empty()) return ids;
+    return {vorhanden.begin(), vorhanden.end()};
 }
 
 // The PDF never goes over a planning file — the one printed or any other, which a mistyped name
@@ -62,32 +57,24 @@ void PruefeZiel(const PrintOptionen& o) {
     }
 }
 
+// The form carries what a check run finds now, not what the file stored: a plan never checked
+// shows its errors too. The check runs on a private copy, so the file stays as it is.
 int FuehreAus(const PrintOptionen& o) {
     PruefeZiel(o);
-    // A wrapped file is unwrapped in a private copy, so the file itself stays as it is.
     Arbeitskopie kopie(o.datei, false);
-    const auto entpackt = EntpackeFallsGepackt(kopie.pfad(), ArchivKennwortDesLaufs());
-    if (!entpackt.oeffenbar())
-        throw DateiAbgelehnt(OeffnenFehler(o.datei, entpackt.meldung).what());
     Wahlbogen bogen;
-    try {
-        // Opened as every planning file is, so a damaged or foreign file gets the same message.
-        Planungsdatenbank tdm;
-        BereiteArbeitsdatenbankVor(kopie.pfad(), kopie.pfad(), o.datei, tdm.Kennwort());
-        const auto version = tdm.OeffneDatenbank(kopie.pfad());
-        if (!version.Verwendbar) {
-            throw DateiAbgelehnt(version.Meldung
-                                     ? version.Meldung->Text
-                                     : OeffnenFehler(o.datei, "unbekannte Version").what());
+    {
+        Arbeitsplatz ap{ArchivKennwortDesLaufs(), std::string(DatenbankKennwort.Default)};
+        ap.OeffneBeratungsdatei(kopie.pfad(), o.datei);
+        auto& dm = ap.DM();
+        const auto ids = GewaehlteSchueler(dm, o.schueler);
+        for (auto id : ids) {
+            ap.WaehleSchueler(id);
+            // as far as the plan reaches, as the window opens it
+            ap.SetzePruefPhase(dm.AktuellePruefPhase.empty() ? "E1" : dm.AktuellePruefPhase);
+            ap.PruefeLaufbahn();
         }
-        auto& db = *tdm.Verbindung;
-        PruefeSchueler(db, o.schueler);
-        bogen =
-            LiesWahlbogen(db, o.schueler.empty() ? AlleSchueler(db) : o.schueler, !o.nurBelegte);
-    } catch (const OeffnenFehler& e) {
-        throw DateiAbgelehnt(OeffnenFehler(o.datei, e.Ursache()).what());
-    } catch (const sql::Error& e) {
-        throw DateiAbgelehnt(OeffnenFehler(o.datei, UrsacheAufDeutsch(e, kopie.pfad())).what());
+        bogen = LiesWahlbogen(ap.Verbindung(), ids, !o.nurBelegte);
     }
     SorgeFuerGuiAnwendung();
     SchreibeWahlbogenPdf(bogen, o.pdf);
@@ -97,9 +84,9 @@ int FuehreAus(const PrintOptionen& o) {
 const RegisterCommand print([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
         "print",
-        "Den Wahlbogen der Schüler einer Planungsdatei als PDF-Datei schreiben: eine Seite je "
-        "Schüler, mit den Zählungen und Hinweisen der letzten Prüfung, die in der Datei "
-        "gespeichert sind (es läuft keine Prüfung). Die Datei bleibt unverändert.");
+        "Den Wahlbogen der Schüler einer Planungsdatei als PDF-Datei schreiben: je Schüler mit den "
+        "Zählungen, Hinweisen und Belegungsfehlern einer Prüfung, die dafür läuft (so weit die "
+        "Planung reicht). Die Datei bleibt unverändert.");
     auto o = std::make_shared<PrintOptionen>();
     cmd->add_option("FILE", o->datei, "die Planungsdatei (.wvo), gepackt oder ungepackt")
         ->required();

@@ -6,6 +6,7 @@
 
 #include "app/Commands.h"
 #include "planfile/Archiv.h"
+#include "util/WriterLock.h"
 
 namespace wevo::cli {
 namespace {
@@ -20,6 +21,14 @@ const RegisterCommand unpack([](CLI::App& app, int& status) {
     auto datei = std::make_shared<std::string>();
     cmd->add_option("FILE", *datei, "die Planungsdatei (.wvo)")->required();
     cmd->callback([datei, &status] {
+        std::unique_ptr<WriterLock> sperre;
+        try {
+            sperre = std::make_unique<WriterLock>(*datei);
+        } catch (const FileLocked& e) {
+            std::cerr << "wevo-cli: " << e.what() << '\n';
+            status = Unusable;
+            return;
+        }
         const auto ergebnis = EntpackeFallsGepackt(*datei, ArchivKennwortDesLaufs());
         if (!ergebnis.oeffenbar()) {
             std::cerr << "wevo-cli: " << *datei << ": " << ergebnis.meldung << '\n';

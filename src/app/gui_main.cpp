@@ -7,6 +7,7 @@
 #include "gui/Einstellungen.h"
 #include "gui/Hauptfenster.h"
 #include "gui/Intro.h"
+#include "util/PrivateFiles.h"
 
 int main(int argc, char** argv) {
     wevo::gui::WevoAnwendung app(argc, argv);
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
     // lets the desktop match the window to the installed entry wevo.desktop (dock icon, grouping)
     QGuiApplication::setDesktopFileName(QStringLiteral("wevo"));
     try {
+        // What a killed run left in the private folder goes before this one begins; the
+        // window's working database is kept for the question whether to take it back.
+        wevo::PrivateFolder();
         auto intro = std::make_unique<wevo::gui::Startbild>();
         intro->ZeigeSofort();
         intro->Warte(3000);

@@ -112,21 +112,37 @@ void PlanModul::ComputeGridState() {
     AktuellePruefPhase = PruefPhaseDesPlans(Pruefplan, schulformKrz() == schulform::WB);
 }
 
-void PlanModul::ComputeSubjectState(const SchuelerFachZeile& row) {
-    const bool startUnbekannt = !HasKnownLanguageStart(row);
-    const auto fachKrz = row.FachKrz.value_or("");
+namespace {
+
+bool plus(const std::string& maske, int i) {
+    return static_cast<std::size_t>(i) < maske.size() && maske[i] == '+';
+}
+
+}  // namespace
+
+std::array<bool, AnzahlHalbjahre> PlanModul::gesperrteHalbjahre(
+    const SchuelerFachZeile& row) const {
     const auto sk = row.StatistikKrz.value_or("");
-    auto sperre = Partner.Kombinationen.Sperrmaske(fachKrz, sk);
+    auto sperre = Partner.Kombinationen.Sperrmaske(row.FachKrz.value_or(""), sk);
     // History and social sciences can always be continued as additional courses in Q2.
     if (sk == "GE" || sk == "SW") {
         for (std::size_t i : {4u, 5u}) {
             if (i < sperre.size() && sperre[i] == '+') sperre[i] = '-';
         }
     }
+    std::array<bool, AnzahlHalbjahre> gesperrt{};
+    for (int i = 0; i < AnzahlHalbjahre; ++i) {
+        gesperrt[i] = AenderungenErlaubt.find(char('1' + i)) == std::string::npos ||
+                      row.*AngebotFelder[i] == "N" || plus(sperre, i);
+    }
+    return gesperrt;
+}
+
+void PlanModul::ComputeSubjectState(const SchuelerFachZeile& row) {
+    const bool startUnbekannt = !HasKnownLanguageStart(row);
+    const auto fachKrz = row.FachKrz.value_or("");
+    const auto sperren = gesperrteHalbjahre(row);
     const auto profilMaske = Partner.Profil.Sperrmaske(fachKrz);
-    const auto plus = [](const std::string& maske, int i) {
-        return static_cast<std::size_t>(i) < maske.size() && maske[i] == '+';
-    };
 
     const bool sprache = IstJa(row.IstFS);
     const bool sprachspaltenGesperrt = !sprache || Sprachfolgemodus == 1;
@@ -135,9 +151,7 @@ void PlanModul::ComputeSubjectState(const SchuelerFachZeile& row) {
                                     sprachspaltenGesperrt, sprachspaltenGesperrt);
 
     for (int i = 0; i < AnzahlHalbjahre; ++i) {
-        const bool nichtErlaubt =
-            startUnbekannt || AenderungenErlaubt.find(char('1' + i)) == std::string::npos;
-        const bool gesperrt = nichtErlaubt || row.*AngebotFelder[i] == "N" || plus(sperre, i);
+        const bool gesperrt = startUnbekannt || sperren[i];
         const bool ePhase = i < 2;
         bool konflikt = row.*KonfliktFelder[i] != "N";
         if (!ePhase) konflikt = konflikt || row.Konflikt_AF != "N";

@@ -35,15 +35,27 @@ bool angeboten(const SchuelerFachZeile& row, int halbjahr) {
     return IstJa(row.*AngebotFelder[halbjahr - 1]);
 }
 
+}  // namespace
+
+// A cell a rule changes along with the edited one; a cell the student could not change by hand
+// keeps its value.
+void PlanModul::setzeFolgezelle(SchuelerFachZeile& row, int halbjahr, const Text& wert) {
+    if (zelleGesperrt(row.FachKrz.value_or(""), halbjahr)) return;
+    row.*kursartFeld(halbjahr) = wert;
+}
+
 // Every "LK" among the given Q-phase half-years becomes empty.
-void entferneLK(SchuelerFachZeile& row, std::initializer_list<int> qHalbjahre) {
+void PlanModul::entferneLK(SchuelerFachZeile& row, std::initializer_list<int> qHalbjahre) {
     for (int n : qHalbjahre) {
-        auto& k = row.*kursartFeld(Q(n));
-        if (k == "LK") k.reset();
+        if (row.*kursartFeld(Q(n)) == "LK") setzeFolgezelle(row, Q(n), std::nullopt);
     }
 }
 
-}  // namespace
+// The Abitur number an advanced course chosen in Q1.1 brings needs the course to reach Q2.2:
+// not when a locked Q2.2 keeps another course type.
+bool PlanModul::lkReichtBisQ22(const SchuelerFachZeile& row) const {
+    return row.Kursart_Q4 == "LK" || !zelleGesperrt(row.FachKrz.value_or(""), Q(4));
+}
 
 // ------------------------------------------------------------------------------ edit cycle
 
@@ -86,7 +98,11 @@ void PlanModul::SetzeKursart(int halbjahr, Text wert) {
         throw EingabeFehler("Die Kursart in " +
                             std::string(Anzeigename(HalbjahrNummer(halbjahr).value())) +
                             " kann nicht geändert werden.");
-    Planzeilen.Puffer.*kursartFeld(halbjahr) = std::move(wert);
+    auto& zelle = Planzeilen.Puffer.*kursartFeld(halbjahr);
+    // A course type set to what the cell holds already is no change: no rule follows.
+    const bool gleich = Getrimmt(zelle) == Getrimmt(wert);
+    zelle = std::move(wert);
+    if (gleich) return;
     switch (halbjahr) {
         case 3:
             folgeKursartQ11();
@@ -190,10 +206,12 @@ void PlanModul::bereinigePlanzeile() {
         if (row.*feld && IstLeer(row.*feld)) (row.*feld).reset();
     }
 
-    // A language whose start is unknown cannot be planned: its changeable courses go.
+    // A language whose start is unknown cannot be planned: its changeable courses go. A
+    // half-year the student may not change keeps its course.
     if (!HasKnownLanguageStart(row)) {
+        const auto gesperrt = gesperrteHalbjahre(row);
         for (int i = 0; i < AnzahlHalbjahre; ++i) {
-            if (row.*KursartFelder[i] && row.*AendernFelder[i] != "N")
+            if (row.*KursartFelder[i] && row.*AendernFelder[i] != "N" && !gesperrt[i])
                 (row.*KursartFelder[i]).reset();
         }
         if (!row.Kursart_Q1 && !row.Kursart_Q2 && !row.Kursart_Q3 && !row.Kursart_Q4)
@@ -311,7 +329,7 @@ void PlanModul::wendeKursartAenderungAn(int halbjahr) {
     }
     // A project course runs over two half-years: the following one takes the same type.
     if (!leer && projekt && n < 4 && angeboten(row, Q(n + 1)))
-        row.*kursartFeld(Q(n + 1)) = row.*kursartFeld(halbjahr);
+        setzeFolgezelle(row, Q(n + 1), row.*kursartFeld(halbjahr));
 }
 
 void PlanModul::folgeKursartQ11() {
@@ -326,12 +344,14 @@ void PlanModul::folgeKursartQ11() {
 
     row.AbiturFach.reset();
     if (IstLeer(v)) {
-        if (sk != "PX") row.Kursart_Q2 = row.Kursart_Q3 = row.Kursart_Q4 = std::nullopt;
+        if (sk != "PX") {
+            for (int q = 2; q <= 4; ++q) setzeFolgezelle(row, Q(q), std::nullopt);
+        }
         return;
     }
     if (sk == "VX") return;
     if (sk == "PX") {
-        row.Kursart_Q2 = v;
+        setzeFolgezelle(row, Q(2), v);
         return;
     }
 
@@ -342,21 +362,21 @@ void PlanModul::folgeKursartQ11() {
         letztes = 2;
     else if (IstEinerVon(sk, {"GE", "SW"}) && v == "ZK")
         letztes = 2;
-    for (int q = 2; q <= letztes; ++q) {
-        if (zelleGesperrt(row.FachKrz.value_or(""), Q(q))) continue;
-        row.*kursartFeld(Q(q)) = angeboten(row, Q(q)) ? v : std::nullopt;
-    }
+    for (int q = 2; q <= letztes; ++q)
+        setzeFolgezelle(row, Q(q), angeboten(row, Q(q)) ? v : std::nullopt);
     if (letztes == 3) {
         if (!angeboten(row, Q(4)))
-            row.Kursart_Q4.reset();
+            setzeFolgezelle(row, Q(4), std::nullopt);
         else if (v == "LK")
-            row.Kursart_Q4 = "LK";
+            setzeFolgezelle(row, Q(4), "LK");
         else if (v == "S" || v == "M")
-            row.Kursart_Q4 = "M";
+            setzeFolgezelle(row, Q(4), "M");
     }
-    if (IstEinerVon(sk, {"GE", "SW"}) && row.Kursart_Q1 == "ZK")
-        row.Kursart_Q3 = row.Kursart_Q4 = std::nullopt;
-    if (v == "LK" && !IstLeer(row.Kursart_E1) && !IstLeer(row.Kursart_E2))
+    if (IstEinerVon(sk, {"GE", "SW"}) && row.Kursart_Q1 == "ZK") {
+        setzeFolgezelle(row, Q(3), std::nullopt);
+        setzeFolgezelle(row, Q(4), std::nullopt);
+    }
+    if (v == "LK" && !IstLeer(row.Kursart_E1) && !IstLeer(row.Kursart_E2) && lkReichtBisQ22(row))
         row.AbiturFach = lkAbiturfach(row);
 }
 

@@ -185,12 +185,25 @@ class PlanModul {
     static void vergissAbiturergebnisse(SchuelerFachZeile& row);
     void wendeKursartAenderungAn(int halbjahr);
     int lkAbiturfach(const SchuelerFachZeile& row) const;
+    void setzeFolgezelle(SchuelerFachZeile& row, int halbjahr, const Text& wert);
+    void entferneLK(SchuelerFachZeile& row, std::initializer_list<int> qHalbjahre);
+    bool lkReichtBisQ22(const SchuelerFachZeile& row) const;
     std::string bilingualeSpracheVon(std::int64_t schuelerId) const;
+    // Whether the student may not change the cell (half-year 1 … 6) by hand, as the cell
+    // states last computed say. No rule that follows an edit writes such a cell.
     bool zelleGesperrt(const std::string& fachKrz, int halbjahr) const;
+    // The half-years of a row the student may not change for a reason other than an unknown
+    // language start: not open to changes, not offered, blocked by a forbidden combination.
+    std::array<bool, 6> gesperrteHalbjahre(const SchuelerFachZeile& row) const;
     void meldeBelegung(const SchuelerFachZeile& row);
     void meldeSprachpaare();
-    void WriteUpSubject(const SchuelerFachZeile& row, std::string_view fromKey, bool geQ12,
-                        bool swQ12, std::string_view toKey);
+    void WriteUpSubject(const SchuelerFachZeile& row, std::string_view fromKey,
+                        std::string_view toKey);
+    // History or social sciences as additional courses in Q2.1 and Q2.2 for a student who
+    // dropped the subject.
+    void WriteUpAdditionalCourse(const SchuelerFachZeile& row, std::string_view fromKey, bool geQ12,
+                                 bool swQ12, std::string_view toKey);
+    void setzeHochgeschrieben(const SchuelerFachZeile& row, int halbjahr, sql::Value wert);
 
     std::array<bool, AnzahlPlanFelder> nurLesen_{};
     std::array<bool, AnzahlPlanFelder> gemerktesNurLesen_{};

@@ -264,6 +264,9 @@ void Planungsdatenbank::Connect() {
         throw DeutscheUrsache("Die Datei kann nicht gelesen werden.");
     }
     try {
+        // a working copy that is thrown away or replaced as a whole needs no sync of each step
+        if (lower(ConnectionOption("Synchronous")) == "off")
+            Verbindung->execute("PRAGMA synchronous=OFF");
         pruefeUnversehrt(*Verbindung);
         pruefePlanungsdatei();
         if (exklusiv()) sichereSchreibzugriff();

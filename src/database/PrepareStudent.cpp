@@ -6,6 +6,7 @@
 #include "database/PlanModul.h"
 #include "database/Planvorbereitung.h"
 #include "database/Pruefdaten.h"
+#include "database/Upgrade.h"
 #include "regulations/Vocabulary.h"
 #include "supplementary/SprachenfolgenPruefer.h"
 
@@ -56,6 +57,8 @@ int PlanModul::AddMissingSubjects(std::int64_t studentId) {
     auto& pruefer = Partner.Sprachenfolge;
     pruefer.StarteSchueler(studentId);
 
+    // Opening the subject groups restores the row of Islamic religion, as the upgrade does.
+    EnsureIslamicReligionGroup(Verbindung);
     const auto gruppen = LiesFachgruppen(Verbindung);
     int added = 0;
     auto q = Verbindung.query(
@@ -78,6 +81,9 @@ int PlanModul::AddMissingSubjects(std::int64_t studentId) {
         if (q.textOr("IstSprache") == "J") pruefer.SpracheHinzufuegen(row.FachKrz.value_or(""), sk);
     }
     LoadLanguageSequence(studentId);
+    // The sequence carried into the plan may bring a begin year 10, which the adult school
+    // records as 1.
+    if (schulformKrz() == schulform::WB) SetSchoolFormGrades(schulform::WB);
     return added;
 }
 

@@ -120,8 +120,8 @@ void PlanModul::WriteUpCourseTypes(std::int64_t studentId, std::string_view from
     pendingColumns_.clear();
     pendingValues_.clear();
 
-    const bool geQ12 = HatQ12Belegung(studentId, "GE");
-    const bool swQ12 = HatQ12Belegung(studentId, "SW");
+    bool geQ12 = HatQ12Belegung(studentId, "GE");
+    bool swQ12 = HatQ12Belegung(studentId, "SW");
     OeffnePruefPlan(studentId);
     LoadCombinationRules();
 
@@ -130,19 +130,49 @@ void PlanModul::WriteUpCourseTypes(std::int64_t studentId, std::string_view from
         if (quelle == "Kursart_E1") {
             const bool fortsetzen =
                 row.StatistikKrz != "VX" && !IstLeer(row.Kursart_E1) && IstJa(row.E2);
-            SetPending("Kursart_E2", fortsetzen ? sql::toValue(row.Kursart_E1) : nullptr);
+            setzeHochgeschrieben(row, 2, fortsetzen ? sql::toValue(row.Kursart_E1) : nullptr);
         }
         for (int n = 3; n <= AnzahlHalbjahre; ++n) {
-            if (spalteNr(n) > quelle) SetPending(spalteNr(n), nullptr);
+            if (spalteNr(n) > quelle) setzeHochgeschrieben(row, n, nullptr);
         }
-        WriteUpSubject(row, fromKey, geQ12, swQ12, toKey);
+        WriteUpSubject(row, fromKey, toKey);
+        FlushPending(row.Id());
+    }
+    // Additional courses go only to a student who took the subject in Q1.1 and Q1.2 neither
+    // before the write-up nor after it (a bilingual history course written up is history too).
+    geQ12 = geQ12 || HatQ12Belegung(studentId, "GE");
+    swQ12 = swQ12 || HatQ12Belegung(studentId, "SW");
+    for (const auto& row : Pruefplan) {
+        WriteUpAdditionalCourse(row, fromKey, geQ12, swQ12, toKey);
         FlushPending(row.Id());
     }
     t.commit();
 }
 
-void PlanModul::WriteUpSubject(const SchuelerFachZeile& row, std::string_view fromKey, bool geQ12,
-                               bool swQ12, std::string_view toKey) {
+// A cell the write-up sets; a cell the student could not change by hand keeps its value.
+void PlanModul::setzeHochgeschrieben(const SchuelerFachZeile& row, int halbjahr, sql::Value wert) {
+    if (zelleGesperrt(row.FachKrz.value_or(""), halbjahr)) return;
+    SetPending(spalteNr(halbjahr), std::move(wert));
+}
+
+void PlanModul::WriteUpAdditionalCourse(const SchuelerFachZeile& row, std::string_view fromKey,
+                                        bool geQ12, bool swQ12, std::string_view toKey) {
+    const auto sk = Getrimmt(row.StatistikKrz);
+    if ((sk != "GE" && sk != "SW") || row.USprache != "D") return;
+    const auto v = Getrimmt(row.*KursartFelder[Position(HalbjahrAusSchluessel(fromKey).value())]);
+    const auto& beginn = sk == "GE" ? Schuldaten.ZK_Beginn_GE : Schuldaten.ZK_Beginn_SW;
+    if (!v.empty() || Getrimmt(beginn) != "Q3" || (sk == "GE" ? geQ12 : swQ12)) return;
+    const auto quelle = spalte(fromKey);
+    const auto ende = spalte(toKey);
+    for (int n : {5, 6}) {
+        const auto c = spalteNr(n);
+        if (c > quelle && c <= ende && IstJa(row.*AngebotFelder[n - 1]))
+            setzeHochgeschrieben(row, n, "ZK");
+    }
+}
+
+void PlanModul::WriteUpSubject(const SchuelerFachZeile& row, std::string_view fromKey,
+                               std::string_view toKey) {
     const int src = quellNummer(fromKey);
     int dst = zielNummer(toKey);
     Aenderungsquelle = fromKey;
@@ -161,9 +191,9 @@ void PlanModul::WriteUpSubject(const SchuelerFachZeile& row, std::string_view fr
     const bool bilingualeSprache =
         IstJa(row.IstFS) && !bilingual.empty() && bilingual == sk.substr(0, 1);
 
-    // How far the course type is carried.
+    // How far the course type is carried; from Q2.2 there is nothing after it.
     int letztes = 0;
-    if (src >= 1 && src <= 3) {
+    if (src >= 1) {
         const bool endetInQ12 = (IstEinerVon(fg, {"RE", "MS", "ME"}) && v == "M") ||
                                 (IstEinerVon(sk, {"GE", "SW"}) && v == "ZK") || sk == "VX";
         letztes = endetInQ12 ? 4 : 5;
@@ -176,59 +206,52 @@ void PlanModul::WriteUpSubject(const SchuelerFachZeile& row, std::string_view fr
             const auto c = spalteNr(n);
             bool ok = Getrimmt(row.*AngebotFelder[n - 1]).starts_with('J');
             if (sk == "VX" && n > 2) ok = false;
-            if (zelleGesperrt(fachKrz, n)) ok = false;
             if (!ok) {
-                SetPending(c, nullptr);
+                setzeHochgeschrieben(row, n, nullptr);
             } else if (sk != "PX") {
                 if (n >= 3 && bilingualeSprache) {
-                    SetPending(c, "LK");
+                    setzeHochgeschrieben(row, n, "LK");
                     lkGesetzt = true;
                 } else {
-                    SetPending(c, v);
+                    setzeHochgeschrieben(row, n, v);
                 }
             } else if (n == 3 && imBereich("Kursart_Q2")) {
                 // A project course takes two half-years: it ends in the last pair the range
                 // allows.
-                SetPending("Kursart_Q2", v);
-                SetPending("Kursart_Q3", nullptr);
-                SetPending("Kursart_Q4", nullptr);
+                setzeHochgeschrieben(row, 4, v);
+                setzeHochgeschrieben(row, 5, nullptr);
+                setzeHochgeschrieben(row, 6, nullptr);
             } else if (n == 4 && imBereich("Kursart_Q3")) {
-                SetPending("Kursart_Q1", nullptr);
-                SetPending("Kursart_Q3", v);
-                SetPending("Kursart_Q4", nullptr);
+                setzeHochgeschrieben(row, 3, nullptr);
+                setzeHochgeschrieben(row, 5, v);
+                setzeHochgeschrieben(row, 6, nullptr);
             } else if (n == 5 && imBereich("Kursart_Q4")) {
-                SetPending("Kursart_Q1", nullptr);
-                SetPending("Kursart_Q2", nullptr);
-                SetPending("Kursart_Q4", v);
+                setzeHochgeschrieben(row, 3, nullptr);
+                setzeHochgeschrieben(row, 4, nullptr);
+                setzeHochgeschrieben(row, 6, v);
             }
         }
     }
 
+    const bool q22Gesperrt = zelleGesperrt(fachKrz, 6);
     if (dst == 6) {
-        // A locked Q2.2 cannot take the course either, like every other locked cell.
-        if (!IstJa(row.Q4) || v.empty() || zelleGesperrt(fachKrz, 6)) {
-            SetPending("Kursart_Q4", nullptr);
+        if (!IstJa(row.Q4) || v.empty()) {
+            setzeHochgeschrieben(row, 6, nullptr);
         } else if (bilingualeSprache || v == "LK") {
-            SetPending("Kursart_Q4", "LK");
+            setzeHochgeschrieben(row, 6, "LK");
             lkGesetzt = true;
         } else if (v == "S") {
-            SetPending("Kursart_Q4", row.AbiturFach == 3 ? "S" : "M");
+            setzeHochgeschrieben(row, 6, row.AbiturFach == 3 ? "S" : "M");
         } else if (v == "M" || v == "ZK") {
-            SetPending("Kursart_Q4", v);
+            setzeHochgeschrieben(row, 6, v);
         }
     }
 
-    // Additional courses in history or social sciences for students who dropped the subject.
-    if ((sk == "GE" || sk == "SW") && v.empty() && row.USprache == "D") {
-        const auto& beginn = sk == "GE" ? Schuldaten.ZK_Beginn_GE : Schuldaten.ZK_Beginn_SW;
-        const bool hatQ12 = sk == "GE" ? geQ12 : swQ12;
-        if (Getrimmt(beginn) == "Q3" && !hatQ12) {
-            if (imBereich("Kursart_Q3")) SetPending("Kursart_Q3", "ZK");
-            if (imBereich("Kursart_Q4")) SetPending("Kursart_Q4", "ZK");
-        }
-    }
-
-    if (lkGesetzt && !IstLeer(row.Kursart_E1) && !IstLeer(row.Kursart_E2) && !row.AbiturFach)
+    // An advanced course is an Abitur subject only when it reaches Q2.2: not when a locked
+    // Q2.2 keeps another course type.
+    const bool lkBisQ22 = !q22Gesperrt || row.Kursart_Q4 == "LK";
+    if (lkGesetzt && lkBisQ22 && !IstLeer(row.Kursart_E1) && !IstLeer(row.Kursart_E2) &&
+        !row.AbiturFach)
         SetPending("AbiturFach", lkAbiturfach(row));
     Aenderungsquelle = "HS";
 }

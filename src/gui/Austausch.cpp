@@ -33,17 +33,30 @@ Antwort alsAntwort(QMessageBox::StandardButton knopf) {
     return Antwort::Abbrechen;
 }
 
-// After a failed hand-over the program still ends: the student must know that the file did not
-// go and where it lies, to send it himself.
-QString DateiNichtGesendet(const Versandauftrag& a) {
-    const auto pfad = QFileInfo(q(a.Datei)).absoluteFilePath();
-    const auto empfaenger = a.LehrerName.empty()
-                                ? q(a.LehrerEMail)
+QString Empfaenger(const Versandauftrag& a) {
+    return a.LehrerName.empty() ? q(a.LehrerEMail)
                                 : QStringLiteral("%1 <%2>").arg(q(a.LehrerName), q(a.LehrerEMail));
+}
+
+QString Pfad(const std::string& datei) {
+    return QDir::toNativeSeparators(QFileInfo(q(datei)).absoluteFilePath());
+}
+
+// Sending ends the program: the student confirms once, knowing which file goes to whom.
+QString FrageSenden(const Versandauftrag& a) {
     return QStringLiteral(
-               "Die Datei wurde nicht gesendet. Bitte senden Sie die Datei \"%1\" "
-               "selbst an %2.")
-        .arg(QDir::toNativeSeparators(pfad), empfaenger);
+               "Die Datei\n%1\nwird an\n%2\ngesendet. Danach wird WeVO beendet.\n\nJetzt "
+               "senden?")
+        .arg(Pfad(a.Datei), Empfaenger(a));
+}
+
+// After a failed hand-over the program still ends: the student must know that the file did not
+// go and where it lies, to send it himself; path and address each stand on a line of their own,
+// to be copied whole.
+QString DateiNichtGesendet(const Versandauftrag& a) {
+    return QStringLiteral(
+               "Die Datei wurde nicht gesendet. Bitte senden Sie die Datei\n%1\nselbst an\n%2")
+        .arg(Pfad(a.Datei), Empfaenger(a));
 }
 
 }  // namespace
@@ -99,6 +112,8 @@ void Hauptfenster::SendenUndBeenden() {
         auftrag.LehrerName = Getrimmt(schule.Beratungslehrer);
         auftrag.Komprimieren = komprimieren_->isChecked();
         auftrag.ArchivKennwort = ArchivKennwort.Read(einstellungen_);
+        auftrag.Datei = ap_.Dateiname();
+        if (!MessageBox::frage(this, FrageSenden(auftrag))) return;
         // The file can be wrapped and sent only once its database is closed; the page goes
         // first, as it reads the plan. Closing may have saved the plan under another name (its
         // file was deleted or replaced meanwhile): that file is the one sent.

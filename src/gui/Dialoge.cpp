@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeView>
+#include <deque>
 #include <optional>
 #include <tuple>
 
@@ -13,7 +14,7 @@ namespace wevo::gui {
 
 namespace {
 
-std::optional<QMessageBox::StandardButton> naechsteAntwort;
+std::deque<QMessageBox::StandardButton> naechsteAntworten;
 std::optional<QString> naechsterDateiname;
 QStringList gezeigteTexte;
 bool aufzeichnung = false;
@@ -24,9 +25,9 @@ bool automatisch = false;
 QMessageBox::StandardButton MessageBox::zeige(QWidget* parent, Art art, const QString& text,
                                               const QString& titel) {
     if (aufzeichnung) gezeigteTexte << text;
-    if (naechsteAntwort) {
-        const auto antwort = *naechsteAntwort;
-        naechsteAntwort.reset();
+    if (!naechsteAntworten.empty()) {
+        const auto antwort = naechsteAntworten.front();
+        naechsteAntworten.pop_front();
         return antwort;
     }
     if (automatisch) {
@@ -84,7 +85,7 @@ void SetzeDeutscheKnopftexte(QDialogButtonBox& knoepfe) {
 }
 
 void MessageBox::setNextAnswer(QMessageBox::StandardButton antwort) {
-    naechsteAntwort = antwort;
+    naechsteAntworten.push_back(antwort);
 }
 
 void MessageBox::setAutomatisch(bool an) {

@@ -26,7 +26,7 @@ class MessageBox {
         return zeige(p, Frage, text) == QMessageBox::Yes;
     }
 
-    // The answer the next box gets without being shown (tests).
+    // The answer the next box gets without being shown; called again, the box after it (tests).
     static void setNextAnswer(QMessageBox::StandardButton antwort);
     // Answers every box without showing it: Ok, No to questions, Cancel where it is offered
     // (tests).

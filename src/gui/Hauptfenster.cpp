@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -413,15 +414,33 @@ QWidget* Hauptfenster::baueSchuelerPanel() {
 
 // --------------------------------------------------------------------- opening a file
 
+namespace {
+
+QString FrageNachDatei(QWidget* fenster) {
+    return FileDialog::oeffnen(fenster, QStringLiteral("Bitte wählen Sie eine Beratungsdatei aus"),
+                               QStringLiteral("WeVO-Dateien (*.wvo)"));
+}
+
+}  // namespace
+
 bool Hauptfenster::Starte(const QString& ersteArgument) {
     ZeigeSteuerelemente(false);
     if (!ersteArgument.isEmpty()) {
         OeffneBeratungsdatei(ersteArgument, false);
     } else {
-        const auto pfad =
-            FileDialog::oeffnen(this, QStringLiteral("Bitte wählen Sie eine Beratungsdatei aus"),
-                                QStringLiteral("WeVO-Dateien (*.wvo)"));
+        const auto pfad = FrageNachDatei(this);
         if (!pfad.isEmpty()) OeffneBeratungsdatei(pfad, true);
+    }
+    // A file without a student holds no plan: the student is told so and may choose another.
+    while (dateiGeoeffnet_ && ap_.DM().Schuelerzeilen.Leer()) {
+        MessageBox::information(
+            this, QStringLiteral("Die Datei \"%1\" enthält keine Schülerin und keinen Schüler. "
+                                 "Bitte wählen Sie eine andere Beratungsdatei aus.")
+                      .arg(QDir::toNativeSeparators(dateiname_)));
+        SchliesseDatei();
+        const auto pfad = FrageNachDatei(this);
+        if (pfad.isEmpty()) break;
+        OeffneBeratungsdatei(pfad, true);
     }
     // The intro leaves the screen once the file is open: the choice of the own student out of
     // a collective file must not stand behind it.
@@ -640,18 +659,33 @@ void Hauptfenster::EntferneFachbelegung(int row) {
     });
 }
 
-void Hauptfenster::LoescheZelle(int row, int spalte) {
-    FuehreAus([&] {
-        const int i = planzeile(row);
-        if (spalte == SpSprachenfolge)
-            Zeige(befehle_.LeereSprachenfolge(i));
-        else if (spalte == SpBeginnJg)
-            Zeige(befehle_.LeereBeginnJahrgang(i));
-        else
-            Zeige(befehle_.LeereKursart(i, ZellenNrDerSpalte(spalte)));
-    });
+namespace {
+
+// The letter a key gives for a cell: the course type's letter, a digit, a blank for Delete and
+// Backspace; none for any other key.
+std::optional<char> eingabeZeichen(const QKeyEvent* e) {
+    if (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace) return ' ';
+    const auto text = e->text();
+    if (text.size() != 1 || !text.front().isLetterOrNumber()) return std::nullopt;
+    return static_cast<char>(text.front().toUpper().toLatin1());
 }
 
+// The entries a cell offers, as the student reads them: "M, S, LK, leer".
+QString angeboteneNamen(const std::string& angeboten) {
+    QStringList namen;
+    for (char c : angeboten) {
+        namen << (c == ' ' ? QStringLiteral("leer") : q(KursartAusZeichen(c)));
+    }
+    return namen.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+// The keyboard plans the whole course: in a course-type cell the letter of an offered course
+// type sets it, Space goes on to the next one as a right click does, Delete and Backspace empty
+// an unlocked cell; in the Abitur cell the digits 1 … 4 and 0 (none); the language cells open
+// their lists (PlanGrid) and are emptied by Delete; Space in the reset column removes the row's
+// courses after asking. Another key changes nothing.
 bool Hauptfenster::TasteImGrid(QKeyEvent* e) {
     switch (e->key()) {
         case Qt::Key_PageUp:
@@ -660,41 +694,91 @@ bool Hauptfenster::TasteImGrid(QKeyEvent* e) {
         case Qt::Key_Right:
         case Qt::Key_Up:
         case Qt::Key_Down:
-            tastenSperre_ = false;
+        case Qt::Key_Home:
+        case Qt::Key_End:
             return false;
         default:
             break;
     }
-    if (!dateiGeoeffnet_) return true;
+    if (!dateiGeoeffnet_ || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return true;
     const auto index = grid_->currentIndex();
-    const int spalte = index.column();
-    const bool nimmtTasten =
-        IstKursartSpalte(spalte) || spalte == SpSprachenfolge || spalte == SpBeginnJg;
-    if (!befehle_.TastenErlaubt() || !index.isValid() || !nimmtTasten) {
-        tastenSperre_ = true;
+    if (!index.isValid()) return true;
+    const int row = index.row(), spalte = index.column();
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        grid_->setCurrentIndex(
+            grid_->model()->index(std::min(row + 1, grid_->model()->rowCount() - 1), spalte));
         return true;
     }
-    if (spalte != SpBeginnJg) {
-        bool aenderbar = false;
-        FuehreAus([&] {
-            const int i = planzeile(index.row());
-            aenderbar = spalte == SpSprachenfolge
-                            ? befehle_.SprachenfolgeAenderbar(i)
-                            : befehle_.KursartAenderbar(i, ZellenNrDerSpalte(spalte));
-        });
-        if (!aenderbar) {
-            tastenSperre_ = true;
-            return true;
-        }
+    const bool leertaste = e->key() == Qt::Key_Space;
+    if (spalte == SpReset) {
+        if (leertaste) EntferneFachbelegung(row);
+        return true;
     }
-    if (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace) {
-        LoescheZelle(index.row(), spalte);
-        grid_->setCurrentIndex(grid_->model()->index(index.row(), spalte));
-    } else if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !tastenSperre_) {
-        grid_->setCurrentIndex(grid_->model()->index(
-            std::min(index.row() + 1, grid_->model()->rowCount() - 1), spalte));
+    if (spalte == SpSprachenfolge || spalte == SpBeginnJg) {
+        if (eingabeZeichen(e) == ' ' && befehle_.TastenErlaubt()) LoescheSprachzelle(row, spalte);
+        return true;
     }
+    if (leertaste) {
+        emit grid_->Kursartklick(index);
+        return true;
+    }
+    const auto zeichen = eingabeZeichen(e);
+    if (zeichen && IstKursartSpalte(spalte)) TippeKursart(row, spalte, *zeichen);
+    if (zeichen && spalte == SpAbiturFach) TippeAbiturfach(row, *zeichen == '0' ? ' ' : *zeichen);
     return true;
+}
+
+void Hauptfenster::TippeKursart(int row, int spalte, char zeichen) {
+    FuehreAus([&] {
+        const int i = planzeile(row);
+        const int halbjahr = ZellenNrDerSpalte(spalte);
+        if (zeichen == ' ') {
+            if (befehle_.KursartAenderbar(i, halbjahr))
+                Zeige(befehle_.LeereKursart(i, halbjahr), spalte);
+            return;
+        }
+        const auto angeboten = befehle_.AngeboteneKursarten(i, halbjahr);
+        if (angeboten.find(zeichen) == std::string::npos) {
+            ZeigeNichtAngeboten(row, spalte, angeboten);
+            return;
+        }
+        Zeige(befehle_.WaehleKursart(i, halbjahr, zeichen), spalte);
+    });
+}
+
+void Hauptfenster::TippeAbiturfach(int row, char zeichen) {
+    FuehreAus([&] {
+        const int i = planzeile(row);
+        const auto angeboten = befehle_.AngeboteneAbiturfaecher(i);
+        if (angeboten.find(zeichen) == std::string::npos) {
+            ZeigeNichtAngeboten(row, SpAbiturFach, angeboten);
+            return;
+        }
+        Zeige(befehle_.WaehleAbiturfach(i, zeichen), SpAbiturFach);
+    });
+}
+
+// A key the cell does not take: the memo line says what it offers.
+void Hauptfenster::ZeigeNichtAngeboten(int row, int spalte, const std::string& angeboten) {
+    const auto name =
+        grid_->Modell()->ZugaenglicherName(row, spalte).section(QStringLiteral(", "), 0, 1);
+    memo_->setText(
+        angeboten.empty()
+            ? QStringLiteral("%1: Dieses Feld ist gesperrt.").arg(name)
+            : QStringLiteral("%1: Wählbar ist hier %2.").arg(name, angeboteneNamen(angeboten)));
+}
+
+void Hauptfenster::LoescheSprachzelle(int row, int spalte) {
+    FuehreAus([&] {
+        const int i = planzeile(row);
+        if (spalte == SpSprachenfolge && !befehle_.SprachenfolgeAenderbar(i)) return;
+        if (spalte == SpBeginnJg &&
+            !(grid_->model()->index(row, spalte).flags() & Qt::ItemIsEditable))
+            return;
+        Zeige(spalte == SpSprachenfolge ? befehle_.LeereSprachenfolge(i)
+                                        : befehle_.LeereBeginnJahrgang(i),
+              spalte);
+    });
 }
 
 void Hauptfenster::Sprachwahl(int row, int spalte, const QString& krz) {

@@ -48,7 +48,10 @@ class Hauptfenster : public QMainWindow {
     void WaehleKursart(int row, int spalte);
     void WaehleAbiturfach(int row);
     void EntferneFachbelegung(int row);
-    void LoescheZelle(int row, int spalte);
+    // Keys in a cell (the letter of a course type, a digit, a blank for Delete).
+    void TippeKursart(int row, int spalte, char zeichen);
+    void TippeAbiturfach(int row, char zeichen);
+    void LoescheSprachzelle(int row, int spalte);
 
     // Writing up and resetting the plan.
     void Hochschreiben();
@@ -99,6 +102,7 @@ class Hauptfenster : public QMainWindow {
     void Zeige(const Befehlsergebnis& ergebnis, std::optional<int> spalte = std::nullopt);
     void ZeigeSchueler();
     bool TasteImGrid(QKeyEvent* event);
+    void ZeigeNichtAngeboten(int row, int spalte, const std::string& angeboten);
     void Sprachwahl(int row, int spalte, const QString& krz);
     void AendereSchrift(int schritt);
     void FuehreAus(const std::function<void()>& aktion);
@@ -118,7 +122,6 @@ class Hauptfenster : public QMainWindow {
     int schriftBasisHoehe_ = 0;
     std::array<bool, 6> spaltenGemessen_{};
     QString hochschreibenVon_, hochschreibenBis_;
-    bool tastenSperre_ = false;
 
     PlanGrid* grid_ = nullptr;
     RueckgaengigKnoepfe* verlauf_ = nullptr;

@@ -17,22 +17,24 @@ struct SpaltenInfo {
     int zeichen;
     const char* titel;
     const char* gruppe;
+    const char* sprechtext;  // the column in a cell's accessible name
 };
 
-// Field, width in characters, title ("~" breaks the line) and group title of every column.
+// Field, width in characters, title ("~" breaks the line), group title and spoken name of
+// every column.
 constexpr SpaltenInfo spalten[AnzahlSpalten] = {
-    {"FachBez", 20, "Fach", "Fach"},
-    {"FachKrz", 10, "Kürzel", "Fach"},
-    {"Sprachenfolge", 4, "Spr.-~Folge", "Fremdspr."},
-    {"FS_BeginnJgLookup", 4, "ab Jg.", "Fremdspr."},
-    {"Kursart_E1", 6, "EF.1~(M,S)", "Einführungsphase"},
-    {"Kursart_E2", 6, "EF.2~(M,S)", "Einführungsphase"},
-    {"Kursart_Q1", 6, "Q1.1~(M,S,LK)", "Qualifikationsphase"},
-    {"Kursart_Q2", 6, "Q1.2~(M,S,LK)", "Qualifikationsphase"},
-    {"Kursart_Q3", 6, "Q2.1~(M,S,LK)", "Qualifikationsphase"},
-    {"Kursart_Q4", 6, "Q2.2~(M,S,LK)", "Qualifikationsphase"},
-    {"AbiturFach", 5, "Abitur-~fach", ""},
-    {"Reset", 2, " ", ""},
+    {"FachBez", 20, "Fach", "Fach", "Fach"},
+    {"FachKrz", 10, "Kürzel", "Fach", "Kürzel"},
+    {"Sprachenfolge", 4, "Spr.-~Folge", "Fremdspr.", "Sprachenfolge"},
+    {"FS_BeginnJgLookup", 4, "ab Jg.", "Fremdspr.", "ab Jahrgang"},
+    {"Kursart_E1", 6, "EF.1~(M,S)", "Einführungsphase", "EF.1"},
+    {"Kursart_E2", 6, "EF.2~(M,S)", "Einführungsphase", "EF.2"},
+    {"Kursart_Q1", 6, "Q1.1~(M,S,LK)", "Qualifikationsphase", "Q1.1"},
+    {"Kursart_Q2", 6, "Q1.2~(M,S,LK)", "Qualifikationsphase", "Q1.2"},
+    {"Kursart_Q3", 6, "Q2.1~(M,S,LK)", "Qualifikationsphase", "Q2.1"},
+    {"Kursart_Q4", 6, "Q2.2~(M,S,LK)", "Qualifikationsphase", "Q2.2"},
+    {"AbiturFach", 5, "Abitur-~fach", "", "Abiturfach"},
+    {"Reset", 2, " ", "", ""},
 };
 
 QString titel(int spalte) {
@@ -157,6 +159,23 @@ QVariant PlanModell::hintergrund(int row, int spalte) const {
     return zeilenfarbe;
 }
 
+// What a screen reader says for a cell: subject, column, content ("Deutsch, Q1.1, LK").
+QString PlanModell::ZugaenglicherName(int row, int spalte) const {
+    const auto* z = Zeile(row);
+    if (!z) return {};
+    const auto fach = QString::fromStdString(Getrimmt(z->FachBez));
+    if (spalte == SpReset) return fach + QStringLiteral(", Kursbelegungen entfernen");
+    if (spalte == SpFachBez) return fach;
+    const auto inhalt = text(*z, spalte).toString();
+    QString name = fach + QStringLiteral(", ") + QString::fromUtf8(spalten[spalte].sprechtext) +
+                   QStringLiteral(", ") + (inhalt.isEmpty() ? QStringLiteral("leer") : inhalt);
+    const auto* zellen = Zellen(row);
+    if (zellen && ZellenNrDerSpalte(spalte) > 0 &&
+        zellen->Zelle(ZellenNrDerSpalte(spalte)).Gesperrt)
+        name += QStringLiteral(", gesperrt");
+    return name;
+}
+
 QVariant PlanModell::data(const QModelIndex& index, int role) const {
     const auto* z = Zeile(index.row());
     if (!z) return {};
@@ -200,6 +219,8 @@ QVariant PlanModell::data(const QModelIndex& index, int role) const {
         }
         case Qt::ToolTipRole:
             return spalte == SpReset ? QStringLiteral("Kursbelegungen entfernen") : QVariant();
+        case Qt::AccessibleTextRole:
+            return ZugaenglicherName(index.row(), spalte);
         default:
             return {};
     }
@@ -387,6 +408,8 @@ PlanGrid::PlanGrid(QWidget* parent) : QTableView(parent), modell_(new PlanModell
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab go on to the buttons; the arrow keys move between the cells.
+    setTabKeyNavigation(false);
     setWordWrap(true);
     setMouseTracking(true);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -489,12 +512,29 @@ void PlanGrid::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    // A list opens only on a click into the cell that was chosen already: the click that
+    // chooses the cell cannot pick an entry by chance.
+    const bool schonGewaehlt = index == currentIndex();
     QTableView::mousePressEvent(event);
     if (event->button() != Qt::LeftButton) return;
     if (index.column() == SpReset)
         emit Zeilenklick(index);
-    else if (index.flags() & Qt::ItemIsEditable && !isPersistentEditorOpen(index))
-        edit(index);
+    else if (schonGewaehlt)
+        OeffneListe(index);
+}
+
+bool PlanGrid::OeffneListe(const QModelIndex& index) {
+    if (!(index.flags() & Qt::ItemIsEditable) || isPersistentEditorOpen(index)) return false;
+    return edit(index, QAbstractItemView::AllEditTriggers, nullptr);
+}
+
+// F4, Alt+Down or a typed character open the list of a language cell.
+bool PlanGrid::OeffnetListe(const QKeyEvent* event) {
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) return true;
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier) return true;
+    const auto text = event->text();
+    return event->modifiers() == Qt::NoModifier && !text.isEmpty() && text.front().isPrint() &&
+           !text.front().isSpace();
 }
 
 void PlanGrid::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -514,6 +554,10 @@ void PlanGrid::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PlanGrid::keyPressEvent(QKeyEvent* event) {
+    if (state() != EditingState && OeffnetListe(event) && OeffneListe(currentIndex())) {
+        event->accept();
+        return;
+    }
     if (Tastenbehandlung && Tastenbehandlung(event)) {
         event->accept();
         return;

@@ -62,6 +62,8 @@ class PlanModell : public QAbstractTableModel {
     const SchuelerFachZeile* Zeile(int row) const;
     // The cell states of the row; nullptr when the table holds none for its subject.
     const Zellzeile* Zellen(int row) const;
+    // The cell's name for screen readers: "Deutsch, Q1.1, LK", "Englisch, Abiturfach, leer".
+    QString ZugaenglicherName(int row, int spalte) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -123,6 +125,10 @@ class PlanGrid : public QTableView {
     void SetzeSchrift(const QFont& f);
     // Fits the columns to the titles and the subject names of the shown plan.
     void PasseBreitenAn();
+    // Opens the list of a language cell that takes a choice; false for any other cell.
+    bool OeffneListe(const QModelIndex& index);
+    // Whether a key opens the list of a language cell: F4, Alt+Down, a typed character.
+    static bool OeffnetListe(const QKeyEvent* event);
 
     // The window decides what a key does; true when the key was handled.
     std::function<bool(QKeyEvent*)> Tastenbehandlung;

@@ -15,6 +15,7 @@
 #include "planfile/Planungsdatei.h"
 #include "sql/Connection.h"
 #include "util/FileRoutines.h"
+#include "util/PrivateFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -25,17 +26,18 @@ namespace {
 // A private copy of the file that goes with the object, journal files included.
 class Kopie {
   public:
-    Kopie(const std::string& datei) : pfad_(NeuerArbeitspfad()) {
+    Kopie(const std::string& datei) {
         std::error_code ec;
         if (fs::is_directory(datei, ec))
             throw OeffnenFehler(datei, "Das ist ein Ordner, keine Datei.");
         if (!fs::is_regular_file(datei, ec))
             throw OeffnenFehler(datei, "Die Datei wurde nicht gefunden.");
         try {
-            CopyAsOwnFile(datei, pfad_);
-        } catch (const fs::filesystem_error&) {
-            EntferneDatenbankdatei(pfad_);
+            pfad_ = PrivateCopyOf(datei, "export", ".wvo");
+        } catch (const UnreadableSource&) {
             throw OeffnenFehler(datei, "Die Datei kann nicht gelesen werden.");
+        } catch (const PrivateFolderError& e) {
+            throw OeffnenFehler(datei, e.what());
         }
     }
     Kopie(const Kopie&) = delete;

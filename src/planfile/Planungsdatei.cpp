@@ -1,8 +1,5 @@
 #include "planfile/Planungsdatei.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 
 #include "database/Planungsdatenbank.h"
@@ -13,6 +10,7 @@
 #include "planfile/JetAbbild.h"
 #include "sql/Connection.h"
 #include "util/FileRoutines.h"
+#include "util/PrivateFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -106,15 +104,11 @@ void SchreibePlanungsdatei(const std::string& arbeitsdatenbank, const std::strin
 }
 
 std::string NeuerArbeitspfad() {
-    static std::atomic<int> laufend{0};
-    return (fs::temp_directory_path() / ("wevo-arbeit-" + std::to_string(::getpid()) + "-" +
-                                         std::to_string(++laufend) + ".sqlite"))
-        .string();
+    return NewPrivateFile("arbeit", ".sqlite");
 }
 
 void EntferneDatenbankdatei(const std::string& pfad) {
-    std::error_code ec;
-    for (const char* endung : {"", "-journal", "-wal", "-shm"}) fs::remove(pfad + endung, ec);
+    RemoveDatabaseFile(pfad);
 }
 
 }  // namespace wevo

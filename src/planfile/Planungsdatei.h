@@ -48,7 +48,7 @@ class SchreibFehler : public std::runtime_error {
 void SchreibePlanungsdatei(const std::string& arbeitsdatenbank, const std::string& ziel,
                            const std::string& genannt, std::string_view datenbankKennwort);
 
-// A path in the temporary folder for a working database of this process, not yet used.
+// A new, empty file in the user's private folder for a working database of this process.
 std::string NeuerArbeitspfad();
 
 // Removes a closed SQLite database file with its journal files.

@@ -1,21 +1,33 @@
 #include "planfile/Ruecklauf.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <system_error>
 #include <vector>
 
 #include "database/PlanRows.h"
-#include "database/StoredMessages.h"
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
+#include "regulations/Halbjahr.h"
+#include "regulations/Kursart.h"
+#include "util/AnsiText.h"
 #include "util/FileRoutines.h"
+#include "util/PrivateFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace wevo {
 
 namespace {
+
+// The keys the taking-back looks rows up by; the collective file's own schema has no index on
+// them.
+constexpr std::array<const char*, 3> kIndexe = {
+    "wevo_ruecklauf_schueler on ABP_Schueler (ID)",
+    "wevo_ruecklauf_plan on ABP_SchuelerFaecher (Schueler_ID)",
+    "wevo_ruecklauf_planzeile on ABP_SchuelerFaecher (ID)"};
 
 // ------------------------------------------------------------------------ refusing a file
 
@@ -24,7 +36,8 @@ void PruefeSchule(const SchuldatenZeile& sammel, const SchuldatenZeile& ruecklau
         throw RuecklaufFehler("Die Datei ist keine Schülerdatei.");
     }
     const auto schule = [](const SchuldatenZeile& s) {
-        return "\"" + Getrimmt(s.Bezeichnung1) + "\" (" + Getrimmt(s.SchulformKrz) + ")";
+        return "\"" + Anzeigetext(Getrimmt(s.Bezeichnung1)) + "\" (" +
+               Anzeigetext(Getrimmt(s.SchulformKrz)) + ")";
     };
     if (Getrimmt(sammel.Bezeichnung1) != Getrimmt(ruecklauf.Bezeichnung1) ||
         Getrimmt(sammel.SchulformKrz) != Getrimmt(ruecklauf.SchulformKrz)) {
@@ -42,7 +55,8 @@ const SchuelerZeile& EinzigerSchueler(const std::vector<SchuelerZeile>& schueler
 }
 
 std::string Beschreibung(const SchuelerZeile& s) {
-    return Getrimmt(s.Vorname) + " " + Getrimmt(s.Name) + ", Klasse " + Getrimmt(s.Klasse);
+    return Anzeigetext(Getrimmt(s.Vorname) + " " + Getrimmt(s.Name) + ", Klasse " +
+                       Getrimmt(s.Klasse));
 }
 
 bool GleichePerson(const SchuelerZeile& a, const SchuelerZeile& b) {
@@ -71,7 +85,8 @@ const SchuelerZeile& FindeSchueler(const std::vector<SchuelerZeile>& sammel,
     }
     if (treffer.empty()) {
         throw RuecklaufFehler("Die Sammeldatei enthält den Schüler " + Beschreibung(gesucht) +
-                              " (geboren " + Getrimmt(gesucht.Geburtsdatum) + ") nicht.");
+                              " (geboren " + Anzeigetext(Getrimmt(gesucht.Geburtsdatum)) +
+                              ") nicht.");
     }
     if (treffer.size() > 1) {
         throw RuecklaufFehler("Die Sammeldatei enthält den Schüler " + Beschreibung(gesucht) +
@@ -93,7 +108,7 @@ void PruefeFaecher(const std::vector<SchuelerFachZeile>& plan,
     std::string unbekannt;
     for (const auto& zeile : plan) {
         const auto krz = Getrimmt(zeile.FachKrz);
-        if (!faecher.count(krz)) unbekannt += (unbekannt.empty() ? "" : ", ") + krz;
+        if (!faecher.count(krz)) unbekannt += (unbekannt.empty() ? "" : ", ") + Anzeigetext(krz);
     }
     if (!unbekannt.empty()) {
         throw RuecklaufFehler("Die Sammeldatei kennt die Fächer der Datei nicht: " + unbekannt +
@@ -101,90 +116,152 @@ void PruefeFaecher(const std::vector<SchuelerFachZeile>& plan,
     }
 }
 
+std::string Zelle(const SchuelerFachZeile& zeile, Halbjahr h) {
+    return Anzeigetext(Getrimmt(zeile.FachKrz)) + " " + std::string(Anzeigename(h));
+}
+
+// Only the course types the program knows may come back; anything else was written into the
+// file by another program.
+void PruefeKursarten(const std::vector<SchuelerFachZeile>& plan) {
+    std::string fremd;
+    for (const auto& zeile : plan) {
+        for (const auto h : AlleHalbjahre) {
+            const auto wert = Getrimmt(zeile.*KursartFelder[Position(h)]);
+            if (wert.empty() || KursartAusSchluessel(wert) != Kursart::Andere) continue;
+            fremd +=
+                (fremd.empty() ? "" : ", ") + Zelle(zeile, h) + " \"" + Anzeigetext(wert) + "\"";
+        }
+    }
+    if (!fremd.empty()) {
+        throw RuecklaufFehler("Die Datei enthält Werte, die keine Kursart sind: " + fremd + ".");
+    }
+}
+
 // ------------------------------------------------------------------------ taking a file over
 
 // What the student's window changes in a plan row: everything but the keys, the copies of the
-// subject's data and the points.
-void UebernimmPlanfelder(const SchuelerFachZeile& von, SchuelerFachZeile& nach) {
+// subject's data and the points; of the half-years before the first one the student may change
+// nothing at all.
+void UebernimmPlanfelder(const SchuelerFachZeile& von, SchuelerFachZeile& nach,
+                         int erstesHalbjahr) {
     for (auto feld : {&SchuelerFachZeile::FS_BeginnJg, &SchuelerFachZeile::Sprachenfolge,
                       &SchuelerFachZeile::Konflikt_AF, &SchuelerFachZeile::Bemerkungen,
                       &SchuelerFachZeile::MdlPflichtPruefung}) {
         nach.*feld = von.*feld;
     }
-    for (const auto& felder : {KursartFelder, KonfliktFelder, AendernFelder}) {
-        for (auto feld : felder) nach.*feld = von.*feld;
+    for (const auto h : AlleHalbjahre) {
+        if (Nummer(h) < erstesHalbjahr) continue;
+        const auto i = Position(h);
+        for (const auto& felder : {KursartFelder, KonfliktFelder, AendernFelder}) {
+            nach.*felder[i] = von.*felder[i];
+        }
+        if (IstQPhase(h)) nach.*MarkiertFelder[i - 2] = von.*MarkiertFelder[i - 2];
     }
-    for (auto feld : MarkiertFelder) nach.*feld = von.*feld;
     for (auto feld : {&SchuelerFachZeile::AbiturFach, &SchuelerFachZeile::AbiPruefErgebnis,
                       &SchuelerFachZeile::MdlPruefErgebnis}) {
         nach.*feld = von.*feld;
     }
 }
 
-// What the student's window writes into the student row.
+// The locked cells in which the returned row differs from the collective file's.
+void NotiereBehaltene(const SchuelerFachZeile& zurueck, const SchuelerFachZeile& sammel,
+                      int erstesHalbjahr, std::vector<std::string>& behalten) {
+    for (const auto h : AlleHalbjahre) {
+        if (Nummer(h) >= erstesHalbjahr) break;
+        const auto feld = KursartFelder[Position(h)];
+        if (Getrimmt(zurueck.*feld) != Getrimmt(sammel.*feld)) behalten.push_back(Zelle(sammel, h));
+    }
+}
+
+// What the student's window writes into the student row; the counts and the phase are the
+// check run's.
 void UebernimmSchuelerfelder(const SchuelerZeile& von, SchuelerZeile& nach) {
-    using S = SchuelerZeile;
-    for (auto feld : {&S::DatumBeratung, &S::DatumRuecklauf, &S::Zeitstempel, &S::PruefPhase,
-                      &S::AnzK_Summe, &S::AnzS_Summe}) {
+    for (auto feld : {&SchuelerZeile::DatumBeratung, &SchuelerZeile::DatumRuecklauf,
+                      &SchuelerZeile::Zeitstempel}) {
         nach.*feld = von.*feld;
     }
-    for (auto feld :
-         {&S::AnzK_E1, &S::AnzK_E2, &S::AnzK_Q1, &S::AnzK_Q2, &S::AnzK_Q3, &S::AnzK_Q4, &S::AnzS_E1,
-          &S::AnzS_E2, &S::AnzS_Q1, &S::AnzS_Q2, &S::AnzS_Q3, &S::AnzS_Q4}) {
-        nach.*feld = von.*feld;
-    }
-}
-
-int SchreibePlan(sql::Connection& sammel, std::int64_t schuelerId,
-                 const std::vector<SchuelerFachZeile>& zurueck,
-                 const std::map<std::string, std::int64_t>& faecher) {
-    std::map<std::string, SchuelerFachZeile> vorhanden;
-    for (auto& zeile : LiesPlan(sammel, schuelerId)) {
-        vorhanden.emplace(Getrimmt(zeile.FachKrz), std::move(zeile));
-    }
-    int geschrieben = 0;
-    for (const auto& zeile : zurueck) {
-        const auto krz = Getrimmt(zeile.FachKrz);
-        if (auto it = vorhanden.find(krz); it != vorhanden.end()) {
-            UebernimmPlanfelder(zeile, it->second);
-            SchreibePlanZeile(sammel, it->second, it->second.Id());
-        } else {
-            auto neu = zeile;
-            neu.ID = NaechsteId(sammel, "ABP_SchuelerFaecher");
-            neu.Schueler_ID = schuelerId;
-            neu.Fach_ID = faecher.at(krz);
-            for (auto feld : PunkteFelder) neu.*feld = std::nullopt;
-            FuegePlanZeileEin(sammel, neu);
-        }
-        ++geschrieben;
-    }
-    return geschrieben;
-}
-
-Uebernahme Uebernimm(sql::Connection& sammel, sql::Connection& ruecklauf) {
-    PruefeSchule(LiesSchuldaten(sammel), LiesSchuldaten(ruecklauf));
-    const auto zurueckSchueler = LiesSchueler(ruecklauf);
-    const auto& schueler = EinzigerSchueler(zurueckSchueler);
-    const auto alleSchueler = LiesSchueler(sammel);
-    auto ziel = FindeSchueler(alleSchueler, schueler);
-    const auto zielId = ziel.ID.value_or(0);
-    const auto plan = LiesPlan(ruecklauf, schueler.ID.value_or(0));
-    const auto faecher = FaecherDerSammeldatei(sammel);
-    PruefeFaecher(plan, faecher);
-
-    sql::Transaction tx(sammel);
-    Uebernahme ergebnis{zielId, Beschreibung(ziel), SchreibePlan(sammel, zielId, plan, faecher)};
-    UebernimmSchuelerfelder(schueler, ziel);
-    SchreibeSchuelerZeile(sammel, ziel, zielId);
-    LoescheMeldungen(sammel, zielId);
-    for (const auto& meldung : LeseMeldungen(ruecklauf, schueler.ID.value_or(0))) {
-        SpeichereMeldung(sammel, zielId, meldung);
-    }
-    tx.commit();
-    return ergebnis;
 }
 
 }  // namespace
+
+Sammelbestand::Sammelbestand(sql::Connection& sammel, int erstesHalbjahr)
+    : sammel_(sammel),
+      erstesHalbjahr_(erstesHalbjahr),
+      schule_(LiesSchuldaten(sammel)),
+      schueler_(LiesSchueler(sammel)),
+      faecher_(FaecherDerSammeldatei(sammel)) {}
+
+Ruecklaufindexe::Ruecklaufindexe(sql::Connection& db) : db_(db) {
+    for (const auto& index : kIndexe)
+        db_.execute("create index if not exists " + std::string(index));
+}
+
+Ruecklaufindexe::~Ruecklaufindexe() {
+    try {
+        for (const auto& index : kIndexe) {
+            const std::string_view ganz(index);
+            db_.execute("drop index if exists " + std::string(ganz.substr(0, ganz.find(' '))));
+        }
+    } catch (const sql::Error&) {
+        // an index left in a working copy costs nothing but room
+    }
+}
+
+Ruecklaufplan Sammelbestand::Pruefe(sql::Connection& ruecklauf) const {
+    try {
+        PruefeSchule(schule_, LiesSchuldaten(ruecklauf));
+        const auto zurueckSchueler = LiesSchueler(ruecklauf);
+        const auto& schueler = EinzigerSchueler(zurueckSchueler);
+        const auto& ziel = FindeSchueler(schueler_, schueler);
+        Ruecklaufplan plan{ziel.ID.value_or(0), Beschreibung(ziel), schueler,
+                           LiesPlan(ruecklauf, schueler.ID.value_or(0))};
+        PruefeFaecher(plan.Plan, faecher_);
+        PruefeKursarten(plan.Plan);
+        return plan;
+    } catch (const sql::Error& e) {
+        throw RuecklaufFehler("Die Datei kann nicht gelesen werden: " + e.cause());
+    }
+}
+
+Uebernahme Sammelbestand::Schreibe(const Ruecklaufplan& plan) {
+    Uebernahme ergebnis{plan.ZielId, plan.Schueler, 0, {}};
+    try {
+        std::map<std::string, SchuelerFachZeile> vorhanden;
+        for (auto& zeile : LiesPlan(sammel_, plan.ZielId)) {
+            vorhanden.emplace(Getrimmt(zeile.FachKrz), std::move(zeile));
+        }
+        auto ziel = *std::find_if(schueler_.begin(), schueler_.end(),
+                                  [&](const SchuelerZeile& s) { return s.ID == plan.ZielId; });
+        sql::Transaction tx(sammel_);
+        for (const auto& zeile : plan.Plan) {
+            const auto krz = Getrimmt(zeile.FachKrz);
+            if (auto it = vorhanden.find(krz); it != vorhanden.end()) {
+                NotiereBehaltene(zeile, it->second, erstesHalbjahr_, ergebnis.Behalten);
+                UebernimmPlanfelder(zeile, it->second, erstesHalbjahr_);
+                SchreibePlanZeile(sammel_, it->second, it->second.Id());
+            } else {
+                SchuelerFachZeile neu;
+                neu.FachKrz = zeile.FachKrz;
+                neu.Sortierung = zeile.Sortierung;
+                neu.Fachgruppe = zeile.Fachgruppe;
+                neu.Aufgabenfeld = zeile.Aufgabenfeld;
+                NotiereBehaltene(zeile, neu, erstesHalbjahr_, ergebnis.Behalten);
+                UebernimmPlanfelder(zeile, neu, erstesHalbjahr_);
+                neu.ID = NaechsteId(sammel_, "ABP_SchuelerFaecher");
+                neu.Schueler_ID = plan.ZielId;
+                neu.Fach_ID = faecher_.at(krz);
+                FuegePlanZeileEin(sammel_, neu);
+            }
+            ++ergebnis.Planzeilen;
+        }
+        UebernimmSchuelerfelder(plan.Zeile, ziel);
+        SchreibeSchuelerZeile(sammel_, ziel, plan.ZielId);
+        tx.commit();
+    } catch (const sql::Error& e) {
+        throw RuecklaufFehler("Der Plan kann nicht übernommen werden: " + e.cause());
+    }
+    return ergebnis;
+}
 
 Ruecklaufdatei::Kopie::~Kopie() {
     if (!pfad.empty()) EntferneDatenbankdatei(pfad);
@@ -216,13 +293,14 @@ Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivK
     : datenbank_(std::move(datenbankKennwort)) {
     std::error_code ec;
     if (!fs::is_regular_file(pfad, ec)) throw RuecklaufFehler("Die Datei gibt es nicht.");
-    kopie_.pfad = NeuerArbeitspfad();
-    EntferneDatenbankdatei(kopie_.pfad);
     try {
-        CopyAsOwnFile(pfad, kopie_.pfad);
-    } catch (const fs::filesystem_error&) {
+        kopie_.pfad = PrivateCopyOf(pfad, "ruecklauf", ".wvo");
+    } catch (const UnreadableSource&) {
         throw RuecklaufFehler("Die Datei kann nicht gelesen werden.");
+    } catch (const PrivateFolderError& e) {
+        throw RuecklaufFehler(e.what());
     }
+    datenbank_.SetConnectionOption("Synchronous", "off");
     try {
         OeffneKopie(datenbank_, kopie_.pfad, pfad, archivKennwort);
     } catch (const OeffnenFehler& e) {
@@ -230,12 +308,10 @@ Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivK
     }
 }
 
-Uebernahme UebernimmRuecklauf(sql::Connection& sammel, sql::Connection& ruecklauf) {
-    try {
-        return Uebernimm(sammel, ruecklauf);
-    } catch (const sql::Error& e) {
-        throw RuecklaufFehler("Der Plan kann nicht übernommen werden: " + e.cause());
-    }
+Uebernahme UebernimmRuecklauf(sql::Connection& sammel, sql::Connection& ruecklauf,
+                              int erstesHalbjahr) {
+    Sammelbestand bestand(sammel, erstesHalbjahr);
+    return bestand.Schreibe(bestand.Pruefe(ruecklauf));
 }
 
 }  // namespace wevo

@@ -4,11 +4,14 @@
 // else by name, first name and date of birth; plan rows are found by subject key.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "database/PlanRows.h"
 #include "database/Planungsdatenbank.h"
 #include "settings/Settings.h"
 #include "sql/Connection.h"
@@ -61,17 +64,70 @@ struct Uebernahme {
     std::int64_t SchuelerID = 0;  // the student's key in the collective file
     std::string Schueler;         // "Vorname Name, Klasse"
     int Planzeilen = 0;           // plan rows written
+    // Cells of the half-years the student may not change in which the file differed from the
+    // collective file, which kept its own value ("D EF.1").
+    std::vector<std::string> Behalten;
 };
 
-// Takes the plan of the one student of the returned file into the collective file: every plan
-// row by subject key (course types, Abitur subject, language columns, conflict and change
-// marks, remark; the points stay the collective file's, a student file has none), a plan row
-// the collective file lacks is added; of the student row the counselling and return dates, the
-// time of the last change, the check phase and the course and hour counts; the stored messages
-// are replaced. All in one transaction. Refused (RuecklaufFehler, the collective file
-// unchanged): a file that is no student file (school number not "WeVO…"), a file of
-// another school (school name or school form differ), a file without exactly one student, a
-// student the collective file does not hold or holds more than once, a subject it does not know.
-Uebernahme UebernimmRuecklauf(sql::Connection& sammel, sql::Connection& ruecklauf);
+// The plan of one returned file, matched against the collective file and checked, not yet
+// written.
+struct Ruecklaufplan {
+    std::int64_t ZielId = 0;  // the student's key in the collective file
+    std::string Schueler;     // "Vorname Name, Klasse" as the collective file has it
+    SchuelerZeile Zeile;      // the student row of the returned file
+    std::vector<SchuelerFachZeile> Plan;
+};
+
+// Indexes on the keys the taking-back looks rows up by (the student's ID, the plan rows' student
+// and row IDs), which the collective file's own schema lacks, so that every returned row is
+// found without a scan. For a working copy: they go with the object, but the file's pages stay
+// changed.
+class Ruecklaufindexe {
+  public:
+    explicit Ruecklaufindexe(sql::Connection& db);
+    ~Ruecklaufindexe();
+    Ruecklaufindexe(const Ruecklaufindexe&) = delete;
+    Ruecklaufindexe& operator=(const Ruecklaufindexe&) = delete;
+
+  private:
+    sql::Connection& db_;
+};
+
+// The collective file as the taking-back of many returned files needs it: the school row, the
+// students and subjects, read once for the whole run.
+class Sammelbestand {
+  public:
+    // `erstesHalbjahr` (1 = EF.1 … 6 = Q2.2) is the first half-year the students may change:
+    // the collective file keeps its own cells of the half-years before it.
+    Sammelbestand(sql::Connection& sammel, int erstesHalbjahr = 1);
+
+    // Matches the one student of the returned file and checks what it holds; nothing is
+    // written. Refused (RuecklaufFehler): a file that is no student file (school number not
+    // "WeVO…"), a file of another school (school name or school form differ), a file without
+    // exactly one student, a student the collective file does not hold or holds more than once,
+    // a subject it does not know, a value that is no course type.
+    Ruecklaufplan Pruefe(sql::Connection& ruecklauf) const;
+
+    // Writes the checked plan into the collective file, in one transaction: every plan row by
+    // subject key (course types, Abitur subject, language columns, conflict and change marks,
+    // remark; the points stay the collective file's, and so do the cells of the half-years
+    // before the first one the student may change); a plan row the collective file lacks is
+    // added. Of the student row the counselling and return dates and the time of the last
+    // change. Messages, counts and the check phase are not taken: the check run computes them
+    // anew. A failure takes back what was written (RuecklaufFehler).
+    Uebernahme Schreibe(const Ruecklaufplan& plan);
+
+  private:
+    sql::Connection& sammel_;
+    int erstesHalbjahr_;
+    SchuldatenZeile schule_;
+    std::vector<SchuelerZeile> schueler_;
+    std::map<std::string, std::int64_t> faecher_;  // subject key → subject ID
+};
+
+// Checks and takes the plan of the one student of the returned file into the collective file:
+// Sammelbestand::Pruefe and Schreibe in one.
+Uebernahme UebernimmRuecklauf(sql::Connection& sammel, sql::Connection& ruecklauf,
+                              int erstesHalbjahr = 1);
 
 }  // namespace wevo

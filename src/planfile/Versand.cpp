@@ -69,6 +69,21 @@ std::string HinweisDateiSelbstSenden(const Versandauftrag& a) {
 
 }  // namespace
 
+bool IstMailadresse(std::string_view adresse) {
+    const auto at = adresse.find('@');
+    if (at == 0 || at == std::string_view::npos || adresse.find('@', at + 1) != adresse.npos)
+        return false;
+    const auto domain = adresse.substr(at + 1);
+    const auto punkt = domain.find('.');
+    if (punkt == 0 || punkt == domain.npos || domain.back() == '.') return false;
+    for (const char c : adresse) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b <= 0x20 || b == 0x7F || std::string_view("\"<>(),;:[]\\").find(c) != adresse.npos)
+            return false;
+    }
+    return true;
+}
+
 std::string MailFehlertext(int status) {
     switch (status) {
         case XdgErfolg:

@@ -32,6 +32,11 @@ struct MailErgebnis {
     std::string Fehlertext;
 };
 
+// Whether the text can be a mail address: one "@" between a local part and a domain with a dot
+// inside, no blank, control character, quote, angle bracket, comma or semicolon anywhere (what
+// would break the prepared message or the mail program's command line).
+bool IstMailadresse(std::string_view adresse);
+
 // The error text for an exit status of xdg-email (0 = handed over: empty). Status 3, no mail
 // program found, gives an empty text as well; the caller tells it apart.
 std::string MailFehlertext(int status);

@@ -55,7 +55,55 @@ std::optional<char32_t> LiesUtf8(std::string_view text, std::size_t& pos) {
     return zeichen;
 }
 
+// The length in bytes of a control character at `i` (C0, DEL, or C1 as "\xC2\x80" to
+// "\xC2\x9F"); 0 when none starts there.
+std::size_t SteuerzeichenLaenge(std::string_view text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) return 1;
+    if (c != 0xC2 || i + 1 >= text.size()) return 0;
+    const auto folge = static_cast<unsigned char>(text[i + 1]);
+    return folge >= 0x80 && folge <= 0x9F ? 2 : 0;
+}
+
+std::string Escape(std::string_view zeichen) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto wert = static_cast<unsigned char>(zeichen.back());
+    switch (zeichen.size() == 1 ? zeichen.front() : ' ') {
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\t':
+            return "\\t";
+        default:
+            break;
+    }
+    const std::string hex{kHex[wert >> 4], kHex[wert & 0xF]};
+    return zeichen.size() == 1 ? "\\x" + hex : "\\u00" + hex;
+}
+
 }  // namespace
+
+bool HatSteuerzeichen(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (SteuerzeichenLaenge(utf8, i) > 0) return true;
+    }
+    return false;
+}
+
+std::string Anzeigetext(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        if (const auto laenge = SteuerzeichenLaenge(utf8, i); laenge > 0) {
+            out += Escape(utf8.substr(i, laenge));
+            i += laenge;
+        } else {
+            out += utf8[i++];
+        }
+    }
+    return out;
+}
 
 std::string AlsAnsiText(std::string_view utf8) {
     std::string ansi;

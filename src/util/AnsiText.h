@@ -11,4 +11,12 @@ namespace wevo {
 // sequence, become "?", as the system's own conversion does.
 std::string AlsAnsiText(std::string_view utf8);
 
+// True when the text holds a control character: C0 (NUL and the rest below a blank), DEL or C1
+// (U+0080 to U+009F).
+bool HatSteuerzeichen(std::string_view utf8);
+
+// The text as a terminal may show it: every control character, which could steer the terminal,
+// written as an escape ("\n", "\t", "\r", "\x1B", "\u0085"); everything else as it is.
+std::string Anzeigetext(std::string_view utf8);
+
 }  // namespace wevo

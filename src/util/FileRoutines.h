@@ -34,4 +34,16 @@ std::int64_t FileSizeOf(const std::string& path);
 std::string UniqueNumberedFileName(const std::string& prefix, const std::string& suffix,
                                    bool numberedOnly);
 
+// Brings the file's content to the disk. Throws std::filesystem::filesystem_error.
+void SyncFile(const std::string& path);
+// Brings every file written on the file system of `path` to the disk at once (one call for a
+// folder of many new files). Throws std::filesystem::filesystem_error.
+void SyncFileSystemOf(const std::string& path);
+// Gives `target` the permission bits of `source`: a file written from a file keeps its mode.
+// Throws std::filesystem::filesystem_error.
+void TakeOverPermissions(const std::string& source, const std::string& target);
+// Renames `from` to `to` unless `to` exists; false then, and nothing moved. Other failures throw
+// std::filesystem::filesystem_error.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to);
+
 }  // namespace wevo

@@ -1,19 +1,24 @@
 #pragma once
-// A working copy of a planning file for a batch run over many students. Without writing back it
-// is thrown away, so the file stays as it was; written back, it replaces the file as a whole by
-// rename, so a failure half way leaves the old file. A file that another program replaced or
+// A working copy of a planning file for a batch run over many students, in the user's private
+// folder. Without writing back it is thrown away, so the file stays as it was; written back, it
+// replaces the file as a whole (copied beside it, synced and renamed), so a failure half way
+// leaves the old file. A run that writes back holds the file's lock from the copying to the end,
+// so no second writer works on the file meanwhile. A file that another program replaced or
 // changed in the meantime is not overwritten: the copy is kept beside it, with a message.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "sql/Connection.h"
+#include "util/WriterLock.h"
 
 namespace wevo {
 
 class Arbeitskopie {
   public:
-    // Copies the file beside itself (zurueckschreiben) or into the temporary folder.
+    // Copies the file into the private folder; one to be written back takes the file's lock
+    // first (DateiAbgelehnt naming who holds it when another process does).
     Arbeitskopie(const std::string& datei, bool zurueckschreiben);
     ~Arbeitskopie();
     Arbeitskopie(const Arbeitskopie&) = delete;
@@ -26,13 +31,14 @@ class Arbeitskopie {
     static void Beschleunige(sql::Connection& db);
     // Takes the indexes away again, so the file keeps exactly the schema it had.
     static void EntferneIndex(sql::Connection& db);
-    // Brings the closed copy to the disk and renames it over the file (a file deleted meanwhile
-    // comes back). When the file was replaced or changed since it was copied, the copy goes
-    // to a free name beside it instead and DateiAbgelehnt names that place.
+    // Copies the closed copy beside the file, brings it to the disk and renames it over the file
+    // (a file deleted meanwhile comes back), keeping the file's permissions. When the file was
+    // replaced or changed since it was copied, the copy goes to a free name beside it instead and
+    // DateiAbgelehnt names that place.
     void Uebernehmen();
 
   private:
-    void raeumeAuf();
+    std::unique_ptr<WriterLock> sperre_;
     std::string original_;
     std::string pfad_;
     std::string stand_;  // device, inode, size and time of change of the file when copied

@@ -44,6 +44,10 @@ Arbeitsplatz::~Arbeitsplatz() {
 }
 
 Wahlbogen Arbeitsplatz::WahlbogenDesSchuelers(bool alleFaecher) {
+    // The form shows what a check run finds now, whatever the file stored; what the run writes
+    // is rolled back with the transaction, so printing leaves the database as it was.
+    sql::Transaction nurLesen(Verbindung());
+    PruefeLaufbahn();
     return LiesWahlbogen(Verbindung(), {aktuelleSchuelerId_}, alleFaecher);
 }
 
@@ -74,6 +78,7 @@ void Arbeitsplatz::schliesse() {
     aktuelleSchuelerId_ = 0;
     if (!arbeitsdatenbank_.empty()) EntferneDatenbankdatei(arbeitsdatenbank_);
     arbeitsdatenbank_.clear();
+    sperre_.reset();
 }
 
 // Writes the working database of a file that is not its own working database into the file.
@@ -128,8 +133,22 @@ void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad, const std::stri
     dateiname_ = pfad;
     hinweise_.clear();
     schliesse();
-    const std::string& genannt = name.empty() ? pfad : name;
+    try {
+        oeffne(pfad, name.empty() ? pfad : name, name.empty());
+    } catch (...) {
+        schliesse();
+        throw;
+    }
+}
 
+void Arbeitsplatz::oeffne(const std::string& pfad, const std::string& genannt, bool eigeneDatei) {
+    if (eigeneDatei && !std::filesystem::is_directory(pfad)) {
+        try {
+            sperre_ = std::make_unique<WriterLock>(pfad);
+        } catch (const FileLocked& e) {
+            throw DateiAbgelehnt(e.what());
+        }
+    }
     const auto entpackt = EntpackeFallsGepackt(pfad, archivKennwort_);
     // A missing file or a folder is named as such by the database's opening below.
     const bool keineDatei = !std::filesystem::is_regular_file(pfad);
@@ -137,24 +156,23 @@ void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad, const std::stri
         throw DateiAbgelehnt(OeffnenFehler(genannt, entpackt.meldung).what());
     warGepackt_ = entpackt.status == EntpackStatus::Entpackt;
     // A Jet file is worked on in its working database: the copy handed in becomes it, the
-    // user's own file gets one in the temporary folder.
+    // user's own file gets one in the private folder.
     std::string datenbank = pfad;
     if (!keineDatei) {
-        const std::string ziel = name.empty() ? NeuerArbeitspfad() : pfad;
+        const std::string ziel = eigeneDatei ? NeuerArbeitspfad() : pfad;
+        if (ziel != pfad) arbeitsdatenbank_ = ziel;
         try {
             if (BereiteArbeitsdatenbankVor(pfad, ziel, genannt, datenbank_.Kennwort()))
                 datenbank = ziel;
         } catch (const OeffnenFehler& e) {
             throw DateiAbgelehnt(e.what());
         }
-        if (datenbank != pfad) arbeitsdatenbank_ = datenbank;
+        if (datenbank == pfad && ziel != pfad) {
+            EntferneDatenbankdatei(ziel);
+            arbeitsdatenbank_.clear();
+        }
     }
-    try {
-        oeffneDatenbank(datenbank, genannt);
-    } catch (...) {
-        schliesse();
-        throw;
-    }
+    oeffneDatenbank(datenbank, genannt);
 }
 
 void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& genannt) {

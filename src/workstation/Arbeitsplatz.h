@@ -18,6 +18,7 @@
 #include "sql/Connection.h"
 #include "supplementary/Kombinationsregeln.h"
 #include "supplementary/SprachenfolgenPruefer.h"
+#include "util/WriterLock.h"
 #include "workstation/Laufbahnpruefung.h"
 
 namespace wevo {
@@ -35,7 +36,9 @@ class Arbeitsplatz {
 
     // Opens a planning file as the window does: unwraps it, checks and upgrades the database,
     // accepts only student files and adapts to the school form. Throws DateiAbgelehnt; its
-    // message names the file as `name` when given (the user's file behind a working copy).
+    // message names the file as `name` when given (the user's file behind a working copy). The
+    // user's own file (no `name`) is locked for as long as it is open: a file another process
+    // writes is refused, naming who holds it.
     void OeffneBeratungsdatei(const std::string& pfad, const std::string& name = {});
     bool DateiGeoeffnet() const { return dm_ != nullptr; }
     const std::string& Dateiname() const { return dateiname_; }
@@ -64,8 +67,8 @@ class Arbeitsplatz {
     // The check run of the open file (its checker holds the school's offer).
     Laufbahnpruefung& Pruefung();
 
-    // The choice form of the shown student as the last check run stored it; without
-    // `alleFaecher` only subjects with a course type.
+    // The choice form of the shown student with the result of a check run for the current
+    // phase, which stores nothing; without `alleFaecher` only subjects with a course type.
     Wahlbogen WahlbogenDesSchuelers(bool alleFaecher);
 
     PlanModul& DM();
@@ -85,6 +88,7 @@ class Arbeitsplatz {
   private:
     void SetzeSchulform();
     void meldeSprachfaecher();
+    void oeffne(const std::string& pfad, const std::string& genannt, bool eigeneDatei);
     void oeffneDatenbank(const std::string& pfad, const std::string& genannt);
     std::string rettePlan();
     std::string schreibeZurueck();
@@ -98,6 +102,7 @@ class Arbeitsplatz {
     Zellzustaende zellen_;
 
     std::string dateiname_;
+    std::unique_ptr<WriterLock> sperre_;
     std::vector<std::string> hinweise_;
     bool warGepackt_ = false;
     // The working database of a file read from Jet, when it lives apart from the file.

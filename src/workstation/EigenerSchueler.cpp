@@ -1,6 +1,7 @@
 #include "workstation/EigenerSchueler.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "planfile/Einzeldatei.h"
 #include "workstation/Arbeitsplatz.h"
@@ -33,17 +34,38 @@ std::optional<std::int64_t> FrageEigenenSchueler(const std::vector<SchuelerZeile
     }
 }
 
+std::string FrageVorhandeneDateiOeffnen(const std::string& pfad) {
+    return "Ihre Datei \"" + pfad +
+           "\" gibt es schon: Sie haben sich aus dieser Sammeldatei schon einmal ausgewählt.\n\n"
+           "Möchten Sie diese Datei öffnen? (Nein: zurück zur Liste)";
+}
+
 bool WaehleEigenenSchueler(Arbeitsplatz& arbeitsplatz, const EigenerSchuelerDialoge& dialoge,
                            const Verdichter& verdichter) {
     auto& dm = arbeitsplatz.DM();
-    const auto id = FrageEigenenSchueler(dm.Schuelerzeilen.Zeilen, dialoge);
-    if (!id) return false;
     EinzeldateiAuftrag auftrag;
-    auftrag.SchuelerID = *id;
     auftrag.Sammeldatei = arbeitsplatz.Dateiname();
     auftrag.Umbenennen = true;
     auftrag.Sprachfolgemodus = dm.Sprachfolgemodus;
     auftrag.ErstesAenderbaresHalbjahr = 1;
+    for (;;) {
+        const auto id = FrageEigenenSchueler(dm.Schuelerzeilen.Zeilen, dialoge);
+        if (!id) return false;
+        auftrag.SchuelerID = *id;
+        // The student reduced the file once already: his file is there, the collective file
+        // stays as it is.
+        const auto vorhanden = PfadDerEinzeldatei(arbeitsplatz.Verbindung(), auftrag);
+        if (!std::filesystem::exists(vorhanden)) break;
+        switch (dialoge.Frage(FrageVorhandeneDateiOeffnen(vorhanden))) {
+            case Antwort::Ja:
+                arbeitsplatz.OeffneBeratungsdatei(vorhanden);
+                return true;
+            case Antwort::Abbrechen:
+                return false;
+            case Antwort::Nein:
+                break;
+        }
+    }
     const auto neu = ErzeugeEinzeldatei(arbeitsplatz.Verbindung(), auftrag, verdichter);
     arbeitsplatz.OeffneBeratungsdatei(neu);
     return true;

@@ -41,9 +41,14 @@ struct EigenerSchuelerDialoge {
 std::optional<std::int64_t> FrageEigenenSchueler(const std::vector<SchuelerZeile>& schueler,
                                                  const EigenerSchuelerDialoge& dialoge);
 
+// "Ihre Datei "…" gibt es schon: …  Möchten Sie diese Datei öffnen? (Nein: zurück zur Liste)"
+std::string FrageVorhandeneDateiOeffnen(const std::string& pfad);
+
 // The whole selection on the open collective file: asks, reduces the file to the confirmed
 // student (his name, the current language-sequence mode, the stored teacher address, every
-// half-year changeable) and opens the student file. False when the student cancelled: the file
+// half-year changeable) and opens the student file. When that file exists already (the student
+// chose himself before), asks whether to open it instead (Yes), to choose again (No) or to end
+// (Cancel); the collective file stays as it is. False when the student cancelled: the file
 // is unchanged and the program ends. A failed reduction throws EinzeldateiFehler and also
 // leaves the collective file unchanged (and open).
 bool WaehleEigenenSchueler(Arbeitsplatz& arbeitsplatz, const EigenerSchuelerDialoge& dialoge,

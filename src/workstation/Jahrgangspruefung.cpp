@@ -1,9 +1,11 @@
 #include "workstation/Jahrgangspruefung.h"
 
+#include <algorithm>
 #include <map>
 
 #include "database/Planvorbereitung.h"
 #include "database/Pruefdaten.h"
+#include "database/Upgrade.h"
 
 namespace wevo {
 
@@ -17,7 +19,7 @@ class Jahrgangslauf {
           pruefung_(ap.Pruefung()),
           rahmen_(pruefung_.Rahmen()),
           speichern_(speichern),
-          jahrgang_(LiesJahrgang(db_)) {}
+          jahrgang_(liesJahrgang(db_)) {}
 
     SchuelerPruefung Pruefe(const SchuelerZeile& schueler, std::string_view phase) {
         const auto id = schueler.ID.value_or(0);
@@ -33,6 +35,13 @@ class Jahrgangslauf {
     }
 
   private:
+    // Reading the subject groups restores the row of Islamic religion, as preparing a student
+    // in the window does.
+    static Jahrgang liesJahrgang(sql::Connection& db) {
+        EnsureIslamicReligionGroup(db);
+        return LiesJahrgang(db);
+    }
+
     // A row for every subject the plan lacks, in subject order; true when one was added.
     bool ergaenzeFehlendeFaecher(std::int64_t id, std::vector<SchuelerFachZeile>& plan) {
         auto& sprachen = dm_.Partner.Sprachenfolge;
@@ -79,6 +88,20 @@ class Jahrgangslauf {
         const auto eintraege = sprachen.Pruefen(ergaenzt || !plan.empty());
         UebertrageSprachenfolge(plan, eintraege);
         if (speichern_) UebertrageSprachenfolge(db_, id, eintraege);
+        if (rahmen_.schulform == schulform::WB) schreibeBeginnEinsStattZehn(plan, eintraege);
+    }
+
+    // The adult school records a language begun in the first year as "1", not "10"; only a
+    // carried sequence brings a "10" after the opening.
+    void schreibeBeginnEinsStattZehn(std::vector<SchuelerFachZeile>& plan,
+                                     const std::vector<SprachenfolgeEintrag>& eintraege) {
+        const bool zehn = std::any_of(eintraege.begin(), eintraege.end(),
+                                      [](const auto& e) { return e.JahrgangVon == 10; });
+        if (!zehn) return;
+        for (auto& zeile : plan) {
+            if (zeile.FS_BeginnJg == "10") zeile.FS_BeginnJg = "1";
+        }
+        if (speichern_) dm_.SetSchoolFormGrades(schulform::WB);
     }
 
     SchuelerZeile mitGueltigerPruefOrdnung(SchuelerZeile schueler) {

@@ -149,35 +149,64 @@ KursartFolge WaehleKursartFolge(const SchuelerFachZeile& zeile, const KursartZel
                                : folgeQPhase(zeile, zelle, filter);
 }
 
-KursartSchritt NaechsteKursart(std::string_view aktuell, std::string_view folge,
-                               std::string_view af12Moegl, bool abiturFeld) {
+namespace {
+
+// What choosing the entry `n` of a sequence stores.
+KursartSchritt SchrittZu(char n, bool abiturFeld) {
     KursartSchritt schritt;
-    if (!folge.empty()) {
-        const char c = aktuell.empty() ? ' ' : aktuell.front();
-        const auto gefunden = folge.find(c);
-        std::size_t p = (gefunden == std::string_view::npos ? 1 : gefunden + 1) + 1;  // 1-based
-        if (p > folge.size()) p = 1;
-        char n = folge[p - 1];
-        if (std::toupper(static_cast<unsigned char>(n)) == 'L' && af12Moegl == "N")
-            n = p < folge.size() ? folge[p] : ' ';
-        switch (std::toupper(static_cast<unsigned char>(n))) {
-            case ' ':
-                break;
-            case 'L':
-                schritt.wert = "LK";
-                break;
-            case 'Z':
-                schritt.zusatzkurs = true;
-                break;
-            case 'A':
-                schritt.wert = "AT";
-                break;
-            default:
-                schritt.wert = abiturFeld ? std::string(1, n) : KursartAusZeichen(n);
-        }
+    switch (std::toupper(static_cast<unsigned char>(n))) {
+        case ' ':
+            break;
+        case 'L':
+            schritt.wert = "LK";
+            break;
+        case 'Z':
+            schritt.zusatzkurs = true;
+            break;
+        case 'A':
+            schritt.wert = "AT";
+            break;
+        default:
+            schritt.wert = abiturFeld ? std::string(1, n) : KursartAusZeichen(n);
     }
     if (schritt.wert && IstLeer(schritt.wert)) schritt.wert.reset();
     return schritt;
+}
+
+// An advanced course is skipped where the subject cannot be one.
+bool LkGesperrt(char n, std::string_view af12Moegl) {
+    return std::toupper(static_cast<unsigned char>(n)) == 'L' && af12Moegl == "N";
+}
+
+}  // namespace
+
+KursartSchritt NaechsteKursart(std::string_view aktuell, std::string_view folge,
+                               std::string_view af12Moegl, bool abiturFeld) {
+    if (folge.empty()) return {};
+    const char c = aktuell.empty() ? ' ' : aktuell.front();
+    const auto gefunden = folge.find(c);
+    std::size_t p = (gefunden == std::string_view::npos ? 1 : gefunden + 1) + 1;  // 1-based
+    if (p > folge.size()) p = 1;
+    char n = folge[p - 1];
+    if (LkGesperrt(n, af12Moegl)) n = p < folge.size() ? folge[p] : ' ';
+    return SchrittZu(n, abiturFeld);
+}
+
+std::string AngeboteneEintraege(std::string_view folge, std::string_view af12Moegl) {
+    std::string angeboten;
+    for (char n : folge) {
+        const char gross = static_cast<char>(std::toupper(static_cast<unsigned char>(n)));
+        if (!LkGesperrt(n, af12Moegl) && angeboten.find(gross) == std::string::npos)
+            angeboten += gross;
+    }
+    return angeboten;
+}
+
+std::optional<KursartSchritt> GewaehlterEintrag(char eintrag, std::string_view folge,
+                                                std::string_view af12Moegl, bool abiturFeld) {
+    const char gross = static_cast<char>(std::toupper(static_cast<unsigned char>(eintrag)));
+    if (AngeboteneEintraege(folge, af12Moegl).find(gross) == std::string::npos) return std::nullopt;
+    return SchrittZu(gross, abiturFeld);
 }
 
 std::string FreieAbiturfachNummern(std::string_view kette, std::string_view aktuell,

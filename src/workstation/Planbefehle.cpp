@@ -1,5 +1,7 @@
 #include "workstation/Planbefehle.h"
 
+#include <array>
+#include <cctype>
 #include <stdexcept>
 
 #include "regulations/Vocabulary.h"
@@ -24,7 +26,66 @@ std::string bereichsschritt(std::string_view was, std::string_view vonKrz,
     return std::string(was) + " " + halbjahrName(vonKrz) + " bis " + halbjahrName(bisKrz);
 }
 
+// A cell's value as the change list shows it: trimmed, an empty text is no value.
+Text zellwert(const Text& wert) {
+    auto t = Getrimmt(wert);
+    return t.empty() ? Text() : Text(std::move(t));
+}
+
+Text abiturwert(const Zahl& wert) {
+    return wert ? Text(std::to_string(*wert)) : Text();
+}
+
+// The cells of one plan row, in the order of the grid's columns.
+std::vector<std::pair<std::string, Text>> zellenVon(const SchuelerFachZeile& z) {
+    std::vector<std::pair<std::string, Text>> zellen;
+    for (auto h : AlleHalbjahre)
+        zellen.emplace_back(std::string(Anzeigename(h)), zellwert(z.*KursartFelder[Position(h)]));
+    zellen.emplace_back("Abitur", abiturwert(z.AbiturFach));
+    zellen.emplace_back("Folge", zellwert(z.Sprachenfolge));
+    zellen.emplace_back("Jg", zellwert(z.FS_BeginnJg));
+    return zellen;
+}
+
+const SchuelerFachZeile* zeileMitId(const std::vector<SchuelerFachZeile>& zeilen, std::int64_t id) {
+    for (const auto& z : zeilen) {
+        if (z.Id() == id) return &z;
+    }
+    return nullptr;
+}
+
+void vergleicheZeilen(const SchuelerFachZeile* vorher, const SchuelerFachZeile& nachher,
+                      std::vector<Zellaenderung>& aenderungen) {
+    const auto neu = zellenVon(nachher);
+    const auto alt = vorher ? zellenVon(*vorher) : decltype(neu){};
+    for (std::size_t i = 0; i < neu.size(); ++i) {
+        const Text von = i < alt.size() ? alt[i].second : Text();
+        if (von == neu[i].second) continue;
+        aenderungen.push_back({Getrimmt(nachher.FachKrz), Getrimmt(nachher.FachBez), neu[i].first,
+                               von, neu[i].second});
+    }
+}
+
 }  // namespace
+
+std::vector<Zellaenderung> GeaenderteZellen(const std::vector<SchuelerFachZeile>& vorher,
+                                            const std::vector<SchuelerFachZeile>& nachher) {
+    std::vector<Zellaenderung> aenderungen;
+    for (const auto& z : nachher) vergleicheZeilen(zeileMitId(vorher, z.Id()), z, aenderungen);
+    // A row that is gone: its cells were emptied.
+    const SchuelerFachZeile leer;
+    for (const auto& z : vorher) {
+        if (zeileMitId(nachher, z.Id())) continue;
+        std::vector<Zellaenderung> weg;
+        vergleicheZeilen(&z, leer, weg);
+        for (auto& a : weg) {
+            a.fachKrz = Getrimmt(z.FachKrz);
+            a.fachBez = Getrimmt(z.FachBez);
+            aenderungen.push_back(std::move(a));
+        }
+    }
+    return aenderungen;
+}
 
 Planbefehle::Planbefehle(Arbeitsplatz& ap) : ap_(ap), verlauf_(ap) {
     Jetzt = verlauf_.Jetzt;
@@ -50,6 +111,7 @@ Befehlsergebnis Planbefehle::aufgezeichnet(const std::string& name,
                                            const std::function<Befehlsergebnis()>& befehl) {
     Befehlsergebnis ergebnis;
     auto& dm = ap_.DM();
+    const auto vorher = dm.Planzeilen.Zeilen;
     try {
         verlauf_.Aufzeichnen(name, [&] { ergebnis = befehl(); });
     } catch (...) {
@@ -57,6 +119,7 @@ Befehlsergebnis Planbefehle::aufgezeichnet(const std::string& name,
         dm.PlanVerwerfen();
         throw;
     }
+    ergebnis.geaendert = GeaenderteZellen(vorher, dm.Planzeilen.Zeilen);
     return ergebnis;
 }
 
@@ -136,45 +199,94 @@ Befehlsergebnis Planbefehle::neuGelesenUndGeprueft() {
 
 // ---------------------------------------------------------------------------- cell edits
 
-Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr) {
+// The cell's course-type sequence, narrowed by the school profile and the combination rules
+// for this half-year.
+KursartFolge Planbefehle::kursartFolge(const SchuelerFachZeile& z, int halbjahr) {
+    auto& dm = ap_.DM();
+    dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(halbjahr);
+    dm.Partner.Profil.SetzeAktuellesHalbjahr(halbjahr);
+    const auto fachKrz = Getrimmt(z.FachKrz);
+    const auto sk = Getrimmt(z.StatistikKrz);
+    const auto& schule = dm.Schuldaten;
+    const KursartZelle zelle{halbjahr,
+                             ap_.Schulform(),
+                             IstJa(dm.Schueler().Sportattest),
+                             dm.HasKnownLanguageStart(z),
+                             dm.IsLateBeginningLanguage(z),
+                             Getrimmt(sk == "SW" ? schule.ZK_Beginn_SW : schule.ZK_Beginn_GE)};
+    const auto filter = [&](std::string_view folge) {
+        return FiltereKursarten(folge, dm.Partner.Profil.ErlaubteKursarten(fachKrz),
+                                dm.Partner.Kombinationen.ErlaubteKursarten(
+                                    fachKrz, sk, PlanModul::IsReligionKey(sk) ? halbjahr : 0),
+                                halbjahr);
+    };
+    return WaehleKursartFolge(z, zelle, filter);
+}
+
+std::string Planbefehle::AngeboteneKursarten(int zeilenindex, int halbjahr) {
+    const SchuelerFachZeile z = zeile(zeilenindex);
+    if (ap_.DM().NurLesen(kursartFeld(halbjahr))) return {};
+    const auto folge = kursartFolge(z, halbjahr);
+    if (folge.lkFest) return "L";
+    // an empty sequence empties the cell
+    return folge.folge.empty() ? std::string(" ")
+                               : AngeboteneEintraege(folge.folge, Getrimmt(z.AF12_Moegl));
+}
+
+std::string Planbefehle::AngeboteneAbiturfaecher(int zeilenindex) {
+    const SchuelerFachZeile z = zeile(zeilenindex);
+    if (ap_.DM().NurLesen(PlanFeld::AbiturFach)) return {};
+    return AngeboteneEintraege(AbiturfachFolge(z, ap_.DM().AbiturfachKette),
+                               Getrimmt(z.AF12_Moegl));
+}
+
+Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr,
+                                           std::optional<char> eintrag) {
     auto& dm = ap_.DM();
     const auto fach = Getrimmt(dm.Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    if (eintrag &&
+        AngeboteneKursarten(zeilenindex, halbjahr)
+                .find(static_cast<char>(std::toupper(static_cast<unsigned char>(*eintrag)))) ==
+            std::string::npos)
+        return {};
     return aufgezeichnet(SchrittName(halbjahr, fach), [&] {
         const SchuelerFachZeile z = zeile(zeilenindex);
         dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(halbjahr);
         dm.Partner.Profil.SetzeAktuellesHalbjahr(halbjahr);
         if (dm.NurLesen(kursartFeld(halbjahr))) return Befehlsergebnis{};
-        const auto fachKrz = Getrimmt(z.FachKrz);
-        const auto sk = Getrimmt(z.StatistikKrz);
-        const auto& schule = dm.Schuldaten;
-        const KursartZelle zelle{halbjahr,
-                                 ap_.Schulform(),
-                                 IstJa(dm.Schueler().Sportattest),
-                                 dm.HasKnownLanguageStart(z),
-                                 dm.IsLateBeginningLanguage(z),
-                                 Getrimmt(sk == "SW" ? schule.ZK_Beginn_SW : schule.ZK_Beginn_GE)};
-        const auto filter = [&](std::string_view folge) {
-            return FiltereKursarten(folge, dm.Partner.Profil.ErlaubteKursarten(fachKrz),
-                                    dm.Partner.Kombinationen.ErlaubteKursarten(
-                                        fachKrz, sk, PlanModul::IsReligionKey(sk) ? halbjahr : 0),
-                                    halbjahr);
+        // The cells the student may not change keep their course type also when the click
+        // changes others with it.
+        std::array<bool, AnzahlHalbjahre + 1> gesperrt{};
+        for (int h = 1; h <= AnzahlHalbjahre; ++h) gesperrt[h] = dm.NurLesen(kursartFeld(h));
+        const auto setzeMit = [&](int h, const Text& wert) {
+            if (!gesperrt[h]) dm.SetzeKursart(h, wert);
         };
         dm.PlanBearbeiten();
-        const auto folge = WaehleKursartFolge(z, zelle, filter);
+        const auto folge = kursartFolge(z, halbjahr);
         if (folge.lkFest) {
             dm.SetzeKursart(halbjahr, "LK");
         } else {
-            const auto schritt = NaechsteKursart(Getrimmt(z.*KursartFelder[halbjahr - 1]),
-                                                 folge.folge, Getrimmt(z.AF12_Moegl), false);
+            const auto aktuell = Getrimmt(z.*KursartFelder[halbjahr - 1]);
+            const auto af12 = Getrimmt(z.AF12_Moegl);
+            const auto schritt =
+                eintrag ? GewaehlterEintrag(*eintrag, folge.folge.empty() ? " " : folge.folge, af12,
+                                            false)
+                              .value_or(KursartSchritt{})
+                        : NaechsteKursart(aktuell, folge.folge, af12, false);
             if (schritt.zusatzkurs) {
-                dm.SetzeKursart(4, std::nullopt);
+                setzeMit(4, std::nullopt);
                 if (Getrimmt(z.USprache) == "D") {
-                    dm.SetzeKursart(5, "ZK");
-                    dm.SetzeKursart(6, "ZK");
+                    setzeMit(5, "ZK");
+                    setzeMit(6, "ZK");
                 }
             } else {
                 dm.SetzeKursart(halbjahr, schritt.wert);
             }
+        }
+        // A click that leaves the cell as it was changes nothing, not even the time stamp.
+        if (GeaenderteZellen({z}, {dm.Planzeilen.Bearbeitung()}).empty()) {
+            dm.PlanVerwerfen();
+            return Befehlsergebnis{};
         }
         dm.PlanSpeichern(Jetzt());
         auto ergebnis = geprueft();
@@ -183,16 +295,21 @@ Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr) {
     });
 }
 
-Befehlsergebnis Planbefehle::WaehleAbiturfach(int zeilenindex) {
+Befehlsergebnis Planbefehle::WaehleAbiturfach(int zeilenindex, std::optional<char> eintrag) {
     auto& dm = ap_.DM();
     const auto fach = Getrimmt(dm.Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    if (eintrag && AngeboteneAbiturfaecher(zeilenindex).find(*eintrag) == std::string::npos)
+        return {};
     return aufgezeichnet("Abiturfach " + fach, [&] {
         const SchuelerFachZeile z = zeile(zeilenindex);
         if (dm.NurLesen(PlanFeld::AbiturFach)) return Befehlsergebnis{};
         dm.PlanBearbeiten();
         const auto aktuell = z.AbiturFach ? std::to_string(*z.AbiturFach) : std::string();
-        const auto schritt = NaechsteKursart(aktuell, AbiturfachFolge(z, dm.AbiturfachKette),
-                                             Getrimmt(z.AF12_Moegl), true);
+        const auto folge = AbiturfachFolge(z, dm.AbiturfachKette);
+        const auto af12 = Getrimmt(z.AF12_Moegl);
+        const auto schritt =
+            eintrag ? GewaehlterEintrag(*eintrag, folge, af12, true).value_or(KursartSchritt{})
+                    : NaechsteKursart(aktuell, folge, af12, true);
         dm.SetzeAbiturFach(schritt.wert ? Zahl(std::stoll(*schritt.wert)) : std::nullopt);
         dm.PlanSpeichern(Jetzt());
         return geprueft();
@@ -356,17 +473,21 @@ Befehlsergebnis Planbefehle::Zuruecksetzen(bool abEF1) {
 // Going back or forth is a change of the plan: the check and the counselling date follow.
 Befehlsergebnis Planbefehle::Rueckgaengig() {
     if (!verlauf_.KannRueckgaengig()) return {};
+    const auto vorher = ap_.DM().Planzeilen.Zeilen;
     verlauf_.Rueckgaengig();
     auto ergebnis = geprueft();
     folgeBeratungsdatum();
+    ergebnis.geaendert = GeaenderteZellen(vorher, ap_.DM().Planzeilen.Zeilen);
     return ergebnis;
 }
 
 Befehlsergebnis Planbefehle::Wiederholen() {
     if (!verlauf_.KannWiederholen()) return {};
+    const auto vorher = ap_.DM().Planzeilen.Zeilen;
     verlauf_.Wiederholen();
     auto ergebnis = geprueft();
     folgeBeratungsdatum();
+    ergebnis.geaendert = GeaenderteZellen(vorher, ap_.DM().Planzeilen.Zeilen);
     return ergebnis;
 }
 

@@ -10,12 +10,32 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "workstation/Arbeitsplatz.h"
+#include "workstation/Kursartwahl.h"
 #include "workstation/Laufbahnpruefung.h"
 #include "workstation/Rueckgaengig.h"
 
 namespace wevo {
+
+// One cell of the plan a command changed. `spalte` is "EF.1" … "Q2.2", "Abitur" (the Abitur
+// subject as its number), "Folge" (the place in the language sequence) or "Jg" (the begin year);
+// an empty cell is no value.
+struct Zellaenderung {
+    std::string fachKrz;
+    std::string fachBez;
+    std::string spalte;
+    Text von, zu;
+
+    bool operator==(const Zellaenderung&) const = default;
+};
+
+// The cells in which two states of a student's plan differ, row by row in the order of
+// `nachher` (rows matched by their key), columns from EF.1 to the begin year. A row only one
+// side holds counts with empty cells on the other.
+std::vector<Zellaenderung> GeaenderteZellen(const std::vector<SchuelerFachZeile>& vorher,
+                                            const std::vector<SchuelerFachZeile>& nachher);
 
 // What a command did, for the window to show.
 struct Befehlsergebnis {
@@ -25,6 +45,8 @@ struct Befehlsergebnis {
     bool planNeuGelesen = false;
     // A command the rules refuse: the German message the window shows; nothing changed.
     std::string abgelehnt;
+    // Every cell the command changed: the one clicked and all the rules changed with it.
+    std::vector<Zellaenderung> geaendert;
 };
 
 class Planbefehle {
@@ -42,9 +64,17 @@ class Planbefehle {
 
     // A right click into a course-type cell of half-year 1 … 6: the next course type of the
     // cell's sequence (with an additional course in Q2.1, Q1.2 emptied and Q2.1, Q2.2 "ZK").
-    Befehlsergebnis WaehleKursart(int zeilenindex, int halbjahr);
-    // A right click into the Abitur cell: the next free Abitur number.
-    Befehlsergebnis WaehleAbiturfach(int zeilenindex);
+    // With `eintrag` ("S", "M", "L", "Z", "A", a blank; case is ignored) that entry of the
+    // sequence instead of the next one; nothing changes when the cell does not offer it.
+    Befehlsergebnis WaehleKursart(int zeilenindex, int halbjahr,
+                                  std::optional<char> eintrag = std::nullopt);
+    // A right click into the Abitur cell: the next free Abitur number; with `eintrag` ("1" …
+    // "4", a blank) that number when the cell offers it.
+    Befehlsergebnis WaehleAbiturfach(int zeilenindex, std::optional<char> eintrag = std::nullopt);
+    // The entries a cell offers, each once, in upper case ("MSL ", "34 "; a blank empties the
+    // cell); empty for a locked cell.
+    std::string AngeboteneKursarten(int zeilenindex, int halbjahr);
+    std::string AngeboteneAbiturfaecher(int zeilenindex);
     // Delete in a cell: the course type, the place in the sequence or the begin year is emptied.
     Befehlsergebnis LeereKursart(int zeilenindex, int halbjahr);
     Befehlsergebnis LeereSprachenfolge(int zeilenindex);
@@ -81,6 +111,7 @@ class Planbefehle {
     Befehlsergebnis aufgezeichnet(const std::string& name,
                                   const std::function<Befehlsergebnis()>& befehl);
     void waehleZeile(int zeilenindex);
+    KursartFolge kursartFolge(const SchuelerFachZeile& z, int halbjahr);
     const SchuelerFachZeile& zeile(int zeilenindex);
     void stellePositionWiederHer(int position);
     std::string heute() const;

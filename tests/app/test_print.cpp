@@ -210,3 +210,23 @@ TEST_F(Drucken, AWrappedFileOfAWeiterbildungskollegPrintsWithoutGuardianAndStays
     EXPECT_NE(text.find("Unterschrift de"), std::string::npos);
     EXPECT_EQ(text.find("Erziehungsberechtigten"), std::string::npos);
 }
+
+// A plan never checked prints what a check finds now: its counts and the error line; the file
+// stays byte for byte as it was.
+TEST_F(Drucken, AFileNeverCheckedPrintsTheResultOfACheckRunAndStaysAsItIs) {
+    const auto datei = ordner_ / "ungeprueft.wvo";
+    writeFile(ordner_ / "plan.json", R"({
+      "school": {"Schulnr": "WeVO0", "Beratungshalbjahr": "EF.1"},
+      "subjects": [{"FachKrz": "D", "Bezeichnung": "Deutsch", "StatistikKrz": "D",
+                    "E1_WStd": 3, "E2_WStd": 3, "Q_WStd": 3}],
+      "students": [{"Name": "Neu", "Vorname": "Nina", "plan": {"D": "S S - - - -"}}]})");
+    ASSERT_EQ(Cli("new " + Q(ordner_ / "plan.json") + " " + Q(datei)).status, 0);
+    const auto vorher = fileBytes(datei);
+    const auto pdf = ordner_ / "bogen.pdf";
+    ASSERT_EQ(Cli("print " + Q(datei) + " --pdf " + Q(pdf)).status, 0);
+    EXPECT_TRUE(fileBytes(datei) == vorher);
+    const auto text = PdfText(pdf);
+    EXPECT_NE(text.find("Es liegen noch Belegungsfehler vor!"), std::string::npos) << text;
+    EXPECT_NE(text.find("Kurse 1 "), std::string::npos) << text;
+    EXPECT_NE(text.find("Wochenstd. 3 "), std::string::npos) << text;
+}

@@ -203,7 +203,7 @@ TEST_F(Beratungslehrer, APlanMadeInAStudentFileComesBackIntoTheCollectiveFile) {
         dm.PlanSpeichern();
     }
     // the window's check run stores messages and counts; then the file goes back wrapped
-    ASSERT_LE(Cli("check " + Q(datei) + " --write --phase G").status, 1);
+    ASSERT_LE(Cli("check " + Q(datei) + " --write").status, 1);
     PackeFuerVersand(datei.string(), StandardArchivKennwort);
     const auto zurueck = fileBytes(datei);
     std::string meldungen, zahlen;
@@ -313,6 +313,108 @@ TEST_F(Beratungslehrer, CollectRefusesWhatItCannotMatchAndTakesTheRest) {
     sql::Connection db(sammel_.string(), sql::OpenMode::ReadOnly);
     EXPECT_EQ(Text(db, "select DatumRuecklauf from ABP_Schueler where Name='Becker'"),
               "2026-12-21");
+}
+
+// The stored messages of a student, in a fixed order.
+std::string Meldungen(sql::Connection& db, std::int64_t id) {
+    return Text(db,
+                "select group_concat(Fehlercode || Fehlergruppe, ',') from (select * from "
+                "ABP_SchuelerFehlermeldungen where Schueler_ID=:ID order by Fehlergruppe, "
+                "Sortierung, Fehlercode)",
+                {{"ID", id}});
+}
+
+TEST_F(Beratungslehrer, ATamperedReturnedFileCannotChangeLockedHalfYearsOrTheCheckResult) {
+    const auto aus = Teile("--first-half-year 2");
+    const auto id = IdVon("Schulz");
+    const auto datei = aus / Schuelerdateien().at(id);
+    std::string ef1;
+    {
+        sql::Connection db(sammel_.string(), sql::OpenMode::ReadOnly);
+        ef1 = Text(db,
+                   "select Kursart_E1 from ABP_SchuelerFaecher where Schueler_ID=:ID and "
+                   "FachKrz='D'",
+                   {{"ID", id}});
+    }
+    {
+        // edited outside WeVO: a locked EF.1 cell, invented counts, phase and a hint
+        sql::Connection db(datei.string());
+        db.execute("update ABP_SchuelerFaecher set Kursart_E1='ZK' where FachKrz='D'");
+        db.execute("update ABP_Schueler set AnzK_Summe='99', AnzK_E1=99, PruefPhase='X'");
+        db.execute("delete from ABP_SchuelerFehlermeldungen");
+        db.execute(
+            "insert into ABP_SchuelerFehlermeldungen (Schueler_ID, Fehlercode, Fehlertext, "
+            "Fehlergruppe, Sortierung) values (:ID, 'ERFUNDEN', 'Alles in Ordnung', 'I', 1)",
+            {{"ID", id}});
+    }
+
+    const auto lauf = Cli("collect " + Q(sammel_) + " --first-half-year 2 " + Q(datei));
+    ASSERT_EQ(lauf.status, 0) << lauf.aus << lauf.fehler;
+    EXPECT_NE(lauf.aus.find("vor EF.2 gilt die Sammeldatei"), std::string::npos) << lauf.aus;
+    EXPECT_NE(lauf.aus.find("D EF.1"), std::string::npos) << lauf.aus;
+
+    std::string gespeichert;
+    {
+        sql::Connection db(sammel_.string(), sql::OpenMode::ReadOnly);
+        const sql::ParamList p = {{"ID", id}};
+        EXPECT_EQ(Text(db,
+                       "select Kursart_E1 from ABP_SchuelerFaecher where Schueler_ID=:ID and "
+                       "FachKrz='D'",
+                       p),
+                  ef1);
+        EXPECT_EQ(Text(db,
+                       "select AnzK_Summe <> '99' and PruefPhase <> 'X' from ABP_Schueler "
+                       "where ID=:ID",
+                       p),
+                  "1");
+        gespeichert = Meldungen(db, id);
+    }
+    EXPECT_EQ(gespeichert.find("ERFUNDEN"), std::string::npos) << gespeichert;
+    // what is stored is what a check run of the collective file finds
+    ASSERT_LE(Cli("check " + Q(sammel_) + " --write --student " + std::to_string(id)).status, 1);
+    sql::Connection db(sammel_.string(), sql::OpenMode::ReadOnly);
+    EXPECT_EQ(Meldungen(db, id), gespeichert);
+}
+
+TEST_F(Beratungslehrer, AStudentReturnedTwiceIsTakenFromTheFileChangedLast) {
+    const auto aus = Teile();
+    const auto id = IdVon("Becker");
+    const auto erste = aus / Schuelerdateien().at(id);
+    const auto spaetere = dir_ / "nochmal.wvo";
+    fs::copy_file(erste, spaetere);
+    sql::Connection(spaetere.string())
+        .execute(
+            "update ABP_Schueler set DatumRuecklauf='2026-12-21', Zeitstempel='2026-12-21 "
+            "09:00:00'");
+    sql::Connection(erste.string())
+        .execute(
+            "update ABP_Schueler set DatumRuecklauf='2026-12-20', Zeitstempel='2026-12-20 "
+            "18:00:00'");
+
+    // the later one first on the command line: the time stamp decides, not the order
+    const auto lauf = Cli("collect " + Q(sammel_) + " " + Q(spaetere) + " " + Q(erste));
+    ASSERT_EQ(lauf.status, 0) << lauf.aus << lauf.fehler;
+    EXPECT_NE(lauf.aus.find("Übergangen: " + erste.string()), std::string::npos) << lauf.aus;
+    EXPECT_NE(lauf.aus.find("Übernommen: " + spaetere.string()), std::string::npos) << lauf.aus;
+    EXPECT_NE(lauf.aus.find("1 übernommen, 0 abgelehnt, 1 übergangen."), std::string::npos)
+        << lauf.aus;
+    sql::Connection db(sammel_.string(), sql::OpenMode::ReadOnly);
+    EXPECT_EQ(Text(db, "select DatumRuecklauf from ABP_Schueler where ID=:ID", {{"ID", id}}),
+              "2026-12-21");
+}
+
+TEST_F(Beratungslehrer, SplitRefusesATeacherAddressThatIsNoMailAddress) {
+    for (const std::string adresse :
+         {"oberstufe", "oberstufe@schule", "ober stufe@schule.example", "@schule.example",
+          "a@b@schule.example", "ober\tstufe@schule.example"}) {
+        SCOPED_TRACE(adresse);
+        const auto aus = dir_ / "aus";
+        const auto lauf =
+            Cli("split " + Q(sammel_) + " --out " + Q(aus) + " --teacher-mail " + Q(adresse));
+        EXPECT_EQ(lauf.status, 2);
+        EXPECT_NE(lauf.fehler.find("keine E-Mail-Adresse"), std::string::npos) << lauf.fehler;
+        EXPECT_FALSE(fs::exists(aus) && !fs::is_empty(aus));
+    }
 }
 
 TEST_F(Beratungslehrer, CsvKeepsFormulaLikeNamesAsTextAndLeavesOutTheMarkOnRequest) {

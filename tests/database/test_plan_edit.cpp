@@ -64,7 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
                        ",,ZK,ZK,,", 0},
         AenderungsFall{"ReligionMuendlich_nurQ12", "KR", "M,M,,,S,S", 0, "", 3, "M", "M,M,M,M,S,S",
                        0},
-        AenderungsFall{"NichtAngebotenInQ22", "IF", "S,S,,,,S", 0, "", 3, "S", "S,S,S,S,S,", 0},
+        AenderungsFall{"NichtAngebotenInQ22", "IF", "S,S,,,,", 0, "", 3, "S", "S,S,S,S,S,", 0},
+        AenderungsFall{"NichtAngebotenInQ22_behaeltSeinenWert", "IF", "S,S,,,,S", 0, "", 3, "S",
+                       "S,S,S,S,S,S", 0},
+        AenderungsFall{"Q12Unveraendert_behaeltAbifach", "D", "S,S,S,S,S,S", 3, "", 4, "S",
+                       "S,S,S,S,S,S", 3},
+        AenderungsFall{"Q11Unveraendert_behaeltAbifach", "D", "S,S,LK,LK,LK,LK", 2, "", 3, "LK",
+                       "S,S,LK,LK,LK,LK", 2},
         AenderungsFall{"Q11Geleert_alleFolgenden", "BI", "S,S,S,S,S,M", 3, "", 3, "", "S,S,,,,", 0},
         AenderungsFall{"Q11Geleert_Projektkurs", "PX", ",,M,M,,", 0, "", 3, "", ",,,M,,", 0},
         AenderungsFall{"Projektkurs_nurFolgehalbjahr", "PX", ",,,,M,", 0, "", 3, "M", ",,M,M,M,",
@@ -101,6 +107,110 @@ TEST_F(PlanEdit, ChangeRuleLeavesLockedCellsAndDoesNothingDuringAGroupChange) {
     bearbeite("D");
     dm.SetzeKursart(3, "LK");
     EXPECT_EQ(Kursartenmuster(dm.Plan()), "S,S,LK,M,,");
+}
+
+// A cell the student cannot change by hand keeps its value through every rule that follows an
+// edit: locked by the changeable half-years, by the subject's offer or by a forbidden
+// combination.
+struct SperrFall {
+    const char* name;
+    const char* erlaubt;  // AenderungenErlaubt
+    const char* regel;    // a forbidden combination "KR-BI" of the Q-phase, or ""
+    const char* partner;  // another subject's course types, "BI:,,,,,M", or ""
+    const char* fach;
+    const char* vorher;
+    int abiturFachVorher;
+    int halbjahr;
+    const char* wert;
+    const char* nachher;
+    int abiturFachNachher;
+};
+
+void PrintTo(const SperrFall& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class GesperrteZellen : public PlanEdit, public ::testing::WithParamInterface<SperrFall> {};
+
+TEST_P(GesperrteZellen, KeepTheirValueThroughEveryFollowingRule) {
+    const auto& f = GetParam();
+    if (*f.regel) {
+        const std::string regel = f.regel;
+        const auto strich = regel.find('-');
+        db.execute(
+            "insert into ABP_NichtMoeglAbiFachKombi (Fach1_Krz, Fach2_Krz, Fach1_ID, Fach2_ID, "
+            "Phase, Typ) select :A, :B, A.ID, B.ID, 'Q1Q4', '-' from ABP_Faecher A, "
+            "ABP_Faecher B where A.FachKrz=:A and B.FachKrz=:B",
+            {{"A", regel.substr(0, strich)}, {"B", regel.substr(strich + 1)}});
+    }
+    if (*f.partner) {
+        const std::string partner = f.partner;
+        const auto doppelpunkt = partner.find(':');
+        setzeKursarten(partner.substr(0, doppelpunkt), partner.substr(doppelpunkt + 1));
+    }
+    setzeKursarten(f.fach, f.vorher);
+    spalte(f.fach, "AbiturFach",
+           f.abiturFachVorher ? sql::Value(std::int64_t(f.abiturFachVorher)) : sql::Value(nullptr));
+    dm.AenderungenErlaubt = f.erlaubt;
+    neuLaden();
+    dm.LoadCombinationRules();
+    bearbeite(f.fach);
+    dm.SetzeKursart(f.halbjahr, *f.wert ? Text(f.wert) : Text());
+    EXPECT_EQ(Kursartenmuster(dm.Plan()), f.nachher);
+    EXPECT_EQ(dm.Plan().AbiturFach.value_or(0), f.abiturFachNachher);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regeln, GesperrteZellen,
+    ::testing::Values(
+        // Q2.2 may not be changed: an advanced course chosen in Q1.1 ends before it and brings
+        // no Abitur number
+        SperrFall{"Q22Gesperrt_LKinQ11", "12345", "", "", "M", "S,S,S,S,S,M", 0, 3, "LK",
+                  "S,S,LK,LK,LK,M", 0},
+        SperrFall{"Q22Gesperrt_Q11Geleert", "12345", "", "", "BI", "S,S,S,S,S,M", 0, 3, "",
+                  "S,S,,,,M", 0},
+        SperrFall{"Q22Gesperrt_Q12Geleert_LKbleibt", "12345", "", "", "D", "S,S,LK,LK,LK,LK", 1, 4,
+                  "", "S,S,,,,LK", 0},
+        SperrFall{"Q11Gesperrt_Q21Geleert_LKbleibt", "12456", "", "", "D", "S,S,LK,LK,LK,LK", 1, 5,
+                  "", "S,S,LK,,,", 0},
+        SperrFall{"Q21Gesperrt_ZusatzkursInQ11", "12346", "", "", "SW", ",,,,M,M", 0, 3, "ZK",
+                  ",,ZK,ZK,M,", 0},
+        SperrFall{"Q12Gesperrt_Projektkurs", "12356", "", "", "PX", ",,,,,", 0, 3, "M", ",,M,,,",
+                  0},
+        // a forbidden combination with biology, taken in Q2.2, blocks religion there
+        SperrFall{"KombinationSperrtQ22", "123456", "KR-BI", "BI:,,,,,M", "KR", "M,M,,,,", 0, 3,
+                  "S", "M,M,S,S,S,", 0},
+        SperrFall{"KombinationSperrtQ22_Q11Geleert", "123456", "KR-BI", "BI:,,,,,M", "KR",
+                  "M,M,S,S,S,M", 0, 3, "", "M,M,,,,M", 0}),
+    [](const auto& fall) { return std::string(fall.param.name); });
+
+TEST_F(PlanEdit, NoEntryInTheLanguageSequenceKeepsTheCoursesOfLockedHalfYears) {
+    // English with free language columns, EF.1 closed to changes
+    ASSERT_EQ(dm.Sprachfolgemodus, 0);
+    setzeKursarten("E", "S,S,LK,LK,LK,LK");
+    spalte("E", "AbiturFach", 1);
+    dm.AenderungenErlaubt = "23456";
+    neuLaden();
+    bearbeite("E");
+    dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, "-");
+    dm.PlanSpeichern();
+    const auto e = gespeichert("E");
+    EXPECT_FALSE(e.FS_BeginnJg);
+    EXPECT_EQ(Kursartenmuster(e), "S,,,,,");
+    EXPECT_FALSE(e.AbiturFach);
+
+    // with the Q-phase closed too, its courses and the Abitur subject stay as well
+    setzeKursarten("E", "S,S,LK,LK,LK,LK");
+    spalte("E", "AbiturFach", 1);
+    spalte("E", "Sprachenfolge", "1");
+    spalte("E", "FS_BeginnJg", "5");
+    dm.AenderungenErlaubt = "2";
+    neuLaden();
+    bearbeite("E");
+    dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, "-");
+    dm.PlanSpeichern();
+    EXPECT_EQ(Kursartenmuster(gespeichert("E")), "S,,LK,LK,LK,LK");
+    EXPECT_EQ(gespeichert("E").AbiturFach, 1);
 }
 
 TEST_F(PlanEdit, ReadOnlyFieldsAreWritableOnlyDuringAnEditAndComeBackAfterSaving) {

@@ -38,6 +38,24 @@ TEST_F(PrepareStudent, GivesEverySubjectAPlanRowOnce) {
     EXPECT_EQ(dm.Planzeilen.Position, 0);
 }
 
+TEST_F(PrepareStudent, RestoresTheGroupOfIslamicReligionForTheRowItAdds) {
+    fach({16, "IR", "IR", nullptr, 6});
+    db.execute("delete from ABP_Fachgruppen where Fach='IR'");
+    oeffne();
+    auto q = db.query(
+        "select Bezeichnung, FachgruppeKrz, Aufgabenfeld from ABP_Fachgruppen "
+        "where Fach='IR'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text("Bezeichnung"), "Islamische Religionslehre");
+    EXPECT_EQ(q.text("FachgruppeKrz"), "RE");
+    EXPECT_EQ(q.integer("Aufgabenfeld"), 6);
+    EXPECT_FALSE(q.next());
+    const auto ir = gespeichert("IR");
+    EXPECT_EQ(ir.Fachgruppe, "RE");
+    EXPECT_EQ(ir.Aufgabenfeld, 6);
+    EXPECT_EQ(ir.Sortierung, 160);
+}
+
 TEST_F(PrepareStudent, CarriesTheLanguageSequenceIntoThePlan) {
     oeffne();
     const auto e = gespeichert("E");

@@ -83,20 +83,57 @@ INSTANTIATE_TEST_SUITE_P(
                       HochschreibFall{"Sozialwissenschaften_ZKnurQ12", "SW", ",,ZK,,,", 0, "", "Q3",
                                       "Q1", "Q4", ",,ZK,ZK,,", 0},
                       HochschreibFall{"Vertiefung_nurEPhase", "VX", "M,,,,,", 0, "", "Q3", "E1",
-                                      "Q4", "M,M,,,,", 0}),
+                                      "Q4", "M,M,,,,", 0},
+                      HochschreibFall{"AbQ12_bisQ22", "BI", "S,S,S,S,,", 0, "", "Q3", "Q2", "Q4",
+                                      "S,S,S,S,S,M", 0},
+                      HochschreibFall{"AbQ12_bisQ21", "BI", "S,S,S,S,,M", 0, "", "Q3", "Q2", "Q3",
+                                      "S,S,S,S,S,", 0},
+                      HochschreibFall{"AbQ21_bisQ22", "D", "S,S,S,S,S,", 3, "", "Q3", "Q3", "Q4",
+                                      "S,S,S,S,S,S", 3},
+                      HochschreibFall{"AbQ12_LK_wirdAbifach", "BI", "S,S,LK,LK,,", 0, "", "Q3",
+                                      "Q2", "Q4", "S,S,LK,LK,LK,LK", 1}),
     [](const auto& fall) { return std::string(fall.param.name); });
 
-TEST_F(WriteUp, LockedCellsBecomeEmpty) {
+TEST_F(WriteUp, LockedCellsKeepTheirValue) {
     db.execute(
         "insert into ABP_NichtMoeglAbiFachKombi (Fach1_Krz, Fach2_Krz, Fach1_ID, Fach2_ID, "
         "Phase, Typ) values ('KU', 'BI', 8, 7, 'E1Q4', '-')");
     setzeKursarten("BI", "S,S,S,S,S,M");
     setzeKursarten("KU", "S,,,,,");
+    // Q2.2 closed to changes: mathematics keeps its course there, and its advanced course
+    // ends before it without an Abitur number
+    setzeKursarten("M", "S,S,LK,,,M");
+    db.execute("update ABP_Schuldaten set AenderungenErlauben='12345'");
+    dm.LiesDateiEinstellungen();
+    neuLaden();
+    dm.WriteUpCourseTypes(1, "Q1", false, "Q3");
+    // each of the two blocks the other beyond the source half-year: both stay as they were
+    EXPECT_EQ(Kursartenmuster(gespeichert("KU")), "S,,,,,");
+    EXPECT_EQ(Kursartenmuster(gespeichert("BI")), "S,S,S,S,S,M");
+    EXPECT_EQ(Kursartenmuster(gespeichert("M")), "S,S,LK,LK,LK,M");
+    EXPECT_FALSE(gespeichert("M").AbiturFach);
+}
+
+TEST_F(WriteUp, HistoryGetsNoAdditionalCoursesBesideTheBilingualHistoryWrittenUp) {
+    fach({16, "GEE", "GE", nullptr, 4, false, "JJJJJJ", "J", "J", "N", "E"});
+    db.execute(
+        "insert into ABP_NichtMoeglAbiFachKombi (Fach1_Krz, Fach2_Krz, Fach1_ID, Fach2_ID, "
+        "Phase, Typ) values ('GE', 'GEE', 9, 16, 'E1Q4', '-')");
+    db.execute("update ABP_Schueler set Bilingual='E'");
+    dm.OeffneSchueler();
+    dm.PrepareStudent(1, false);
+    setzeKursarten("GEE", "S,S,,,,");
     neuLaden();
     dm.WriteUpCourseTypes(1, "E1", false, "Q4");
-    // each of the two blocks the other: nothing but the source half-year stays
-    EXPECT_EQ(Kursartenmuster(gespeichert("KU")), "S,,,,,");
-    EXPECT_EQ(Kursartenmuster(gespeichert("BI")), "S,,,,,");
+    EXPECT_EQ(Kursartenmuster(gespeichert("GEE")), "S,S,S,S,S,M");
+    EXPECT_EQ(Kursartenmuster(gespeichert("GE")), ",,,,,");
+
+    // a bilingual course that ends in EF.1 leaves room for them
+    setzeKursarten("GEE", "S,,,,,");
+    neuLaden();
+    dm.WriteUpCourseTypes(1, "E2", false, "Q4");
+    EXPECT_EQ(Kursartenmuster(gespeichert("GEE")), "S,,,,,");
+    EXPECT_EQ(Kursartenmuster(gespeichert("GE")), ",,,,ZK,ZK");
 }
 
 TEST_F(WriteUp, RefreshesThePlanInMemoryUnlessAskedNotTo) {

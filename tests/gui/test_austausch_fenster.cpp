@@ -29,6 +29,7 @@
 #include "settings/Settings.h"
 #include "support/Beschreibungen.h"
 #include "support/Files.h"
+#include "workstation/EigenerSchueler.h"
 
 namespace fs = std::filesystem;
 using namespace wevo;
@@ -239,14 +240,18 @@ TEST_F(AustauschFenster, TheSendButtonHandsTheFileToTheMailProgramAndEnds) {
          "PK",
          true,
          {"Fehler beim E-Mail-Versand: One or more unspecified errors occurred!\n\nDie Datei "
-          "wurde nicht gesendet. Bitte senden Sie die Datei \"" +
+          "wurde nicht gesendet. Bitte senden Sie die Datei\n" +
           (ordner_ / "Schneider_Lena.wvo").string() +
-          "\" selbst an Frau Dr. Wagner <oberstufe@gymnasium-stadtpark.example>."}},
+          "\nselbst an\nFrau Dr. Wagner <oberstufe@gymnasium-stadtpark.example>"}},
         {"no teacher address", false, true, 0, "Beenden", "SQLite", false, {}},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         neuerFall();
+        const std::string frage = "Die Datei\n" + (ordner_ / "Schneider_Lena.wvo").string() +
+                                  "\nwird an\nFrau Dr. Wagner "
+                                  "<oberstufe@gymnasium-stadtpark.example>\ngesendet. Danach wird "
+                                  "WeVO beendet.\n\nJetzt senden?";
         const auto url = ordner_ / "mailto";
         const auto mailer = ordner_ / "mailer.sh";
         std::ofstream(mailer) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << url.string() << "'\nexit "
@@ -265,6 +270,7 @@ TEST_F(AustauschFenster, TheSendButtonHandsTheFileToTheMailProgramAndEnds) {
         EXPECT_EQ(komprimieren->isVisible(), f.mitAdresse);
         komprimieren->setChecked(f.komprimieren);
         MessageBox::nimmGezeigteTexte();
+        if (f.mitAdresse) MessageBox::setNextAnswer(QMessageBox::Yes);
         if (!f.texte.empty()) MessageBox::setNextAnswer(QMessageBox::Ok);
         {
             Bediener keinDialog;
@@ -273,7 +279,9 @@ TEST_F(AustauschFenster, TheSendButtonHandsTheFileToTheMailProgramAndEnds) {
 
         std::vector<std::string> gezeigt;
         for (const auto& t : MessageBox::nimmGezeigteTexte()) gezeigt.push_back(s(t));
-        EXPECT_EQ(gezeigt, f.texte);
+        auto texte = f.texte;
+        if (f.mitAdresse) texte.insert(texte.begin(), frage);
+        EXPECT_EQ(gezeigt, texte);
         EXPECT_FALSE(fenster_->isVisible());
         if (f.mitAdresse) {  // the database was closed for wrapping and sending
             EXPECT_FALSE(fenster_->DateiGeoeffnet());
@@ -291,7 +299,9 @@ TEST_F(AustauschFenster, TheSendButtonHandsTheFileToTheMailProgramAndEnds) {
 }
 
 TEST_F(AustauschFenster, ThePrintButtonPreviewsTheFormOfTheShownStudent) {
-    ASSERT_TRUE(oeffne(kopiere("gymnasium", "Schneider_Lena.wvo")));
+    const auto datei = kopiere("gymnasium", "Schneider_Lena.wvo");
+    ASSERT_TRUE(oeffne(datei));
+    const auto vorher = fileBytes(datei);  // the check run for the form stores nothing
     auto* drucken = kind<QPushButton>("btnDrucken");
     ASSERT_TRUE(drucken->isEnabled());
     int seiten = 0;
@@ -329,6 +339,7 @@ TEST_F(AustauschFenster, ThePrintButtonPreviewsTheFormOfTheShownStudent) {
     }
     EXPECT_NE(alle.find("Instrumentalpraktischer Grundkurs"), std::string::npos);
     EXPECT_EQ(belegt.find("Instrumentalpraktischer Grundkurs"), std::string::npos);
+    EXPECT_TRUE(fileBytes(datei) == vorher);
 }
 
 TEST_F(AustauschFenster, APlanWhoseFileWentAwayIsSavedAndThatFileIsSent) {
@@ -352,6 +363,7 @@ TEST_F(AustauschFenster, APlanWhoseFileWentAwayIsSavedAndThatFileIsSent) {
         if (f.ersetzt) std::ofstream(datei) << "eine andere Datei";
         kind<QCheckBox>("chbxCompressFile")->setChecked(true);
         MessageBox::nimmGezeigteTexte();
+        MessageBox::setNextAnswer(QMessageBox::Yes);
         MessageBox::setNextAnswer(QMessageBox::Ok);
         {
             Bediener keinDialog;
@@ -359,8 +371,9 @@ TEST_F(AustauschFenster, APlanWhoseFileWentAwayIsSavedAndThatFileIsSent) {
         }
 
         const auto gezeigt = MessageBox::nimmGezeigteTexte();
-        ASSERT_EQ(gezeigt.size(), 1u);
-        EXPECT_NE(s(gezeigt[0]).find("während der Beratung"), std::string::npos) << s(gezeigt[0]);
+        ASSERT_EQ(gezeigt.size(), 2u);
+        EXPECT_EQ(s(gezeigt[0]).rfind("Die Datei\n", 0), 0u) << s(gezeigt[0]);
+        EXPECT_NE(s(gezeigt[1]).find("während der Beratung"), std::string::npos) << s(gezeigt[1]);
         const auto gesendet = ordner_ / f.gesendet;
         EXPECT_EQ(fileBytes(gesendet).substr(0, 2), "PK") << "the saved plan, wrapped for sending";
         if (f.ersetzt) {
@@ -368,5 +381,64 @@ TEST_F(AustauschFenster, APlanWhoseFileWentAwayIsSavedAndThatFileIsSent) {
         }
         const auto mailto = s(QUrl::fromPercentEncoding(QByteArray::fromStdString(fileBytes(url))));
         EXPECT_NE(mailto.find("&attach=" + gesendet.string()), std::string::npos) << mailto;
+    }
+}
+
+// The question before sending: No leaves the window open and the file unsent.
+TEST_F(AustauschFenster, ADeclinedSendKeepsTheWindowOpen) {
+    const auto url = ordner_ / "mailto";
+    const auto mailer = ordner_ / "mailer.sh";
+    std::ofstream(mailer) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << url.string() << "'\n";
+    fs::permissions(mailer, fs::perms::owner_all);
+    ::setenv("MAILER", mailer.c_str(), 1);
+    const auto datei = kopiere("gymnasium", "Schneider_Lena.wvo");
+    ASSERT_TRUE(oeffne(datei));
+    MessageBox::nimmGezeigteTexte();
+    MessageBox::setNextAnswer(QMessageBox::No);
+    {
+        Bediener keinDialog;
+        kind<QPushButton>("btnSendMail")->click();
+    }
+    EXPECT_EQ(MessageBox::nimmGezeigteTexte().size(), 1);
+    EXPECT_TRUE(fenster_->isVisible());
+    EXPECT_TRUE(fenster_->DateiGeoeffnet());
+    EXPECT_TRUE(kind<QWidget>("pnlGrid")->isVisible());
+    EXPECT_FALSE(fs::exists(url));
+    EXPECT_EQ(fileBytes(datei).substr(0, 6), "SQLite");
+}
+
+// A student who chose himself before finds his file: it is offered instead of a dead end, and
+// the collective file stays as it is.
+TEST_F(AustauschFenster, AStudentWhoseOwnFileExistsIsOfferedToOpenIt) {
+    struct Fall {
+        const char* name;
+        QMessageBox::StandardButton antwort;
+        bool offen;
+    };
+    for (const auto& f : {Fall{"Yes opens it", QMessageBox::Yes, true},
+                          Fall{"Cancel ends", QMessageBox::Cancel, false}}) {
+        SCOPED_TRACE(f.name);
+        neuerFall();
+        const auto sammel = kopiere("gymnasium-sammeldatei", "jahrgang.wvo");
+        const auto eigene = kopiere("gymnasium", "Becker_Jonas_EF a_EF.1.wvo");
+        const auto vorher = fileBytes(sammel);
+        bool offen = false;
+        {
+            Bediener bediener;
+            bediener.dann([&](QWidget* dialog) {
+                waehleInListe({1, QMessageBox::Yes})(dialog);
+                MessageBox::setNextAnswer(f.antwort);  // the question about the existing file
+            });
+            MessageBox::setNextAnswer(QMessageBox::Ok);  // the hint before the list
+            offen = oeffne(sammel);
+        }
+        EXPECT_EQ(offen, f.offen);
+        const auto gezeigt = MessageBox::nimmGezeigteTexte();
+        ASSERT_EQ(gezeigt.size(), 3);
+        EXPECT_EQ(s(gezeigt[2]), FrageVorhandeneDateiOeffnen(eigene.string()));
+        EXPECT_EQ(fileBytes(sammel), vorher);
+        if (f.offen) {
+            EXPECT_EQ(fenster_->Platz().Dateiname(), eigene.string());
+        }
     }
 }

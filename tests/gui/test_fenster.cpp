@@ -240,17 +240,67 @@ TEST_F(FensterTest, LockedCellsRefuseClicksAndKeys) {
     EXPECT_EQ(zelle("L", SpQ1), QString());
     EXPECT_EQ(gespeichert("L"), vorher);
     EXPECT_EQ(zelle("VD", SpQ3), QString());
-    // Typing letters changes nothing.
-    taste("GE", SpQ4, Qt::Key_S);
+    // A letter in a locked cell, or one the cell does not offer, changes nothing; the memo
+    // line says what the cell offers.
+    taste("L", SpQ1, Qt::Key_S);
+    EXPECT_EQ(gespeichert("L"), vorher);
+    EXPECT_EQ(kind<QLabel>("Memo")->text(),
+              QStringLiteral("Latein, Q1.1: Dieses Feld ist gesperrt."));
+    taste("GE", SpQ4, Qt::Key_V);
+    taste("GE", SpQ4, Qt::Key_X);
     EXPECT_EQ(zelle("GE", SpQ4), QStringLiteral("M"));
+    EXPECT_EQ(kind<QLabel>("Memo")->text(),
+              QStringLiteral("Geschichte, Q2.2: Wählbar ist hier M, S, leer."));
 }
 
-TEST_F(FensterTest, KeysDoNothingWhileTheLanguageColumnsAreFixed) {
+TEST_F(FensterTest, TheLanguageCellsTakeNoKeysWhileTheSchoolFixesThem) {
     oeffne();  // the demo school fixes the language columns
-    taste("GE", SpQ4, Qt::Key_Delete);
+    taste("F", SpSprachenfolge, Qt::Key_Delete);
+    taste("F", SpBeginnJg, Qt::Key_F4);
+    EXPECT_EQ(grid_->findChild<QComboBox*>(QStringLiteral("lcbxBeginnJg")), nullptr);
+    EXPECT_EQ(zelle("F", SpSprachenfolge), QStringLiteral("2"));
+    // the course types take their keys all the same
     taste("KU", SpE2, Qt::Key_Backspace);
-    EXPECT_EQ(gespeichert("GE"), "S|S|S|S|S|M|4");
-    EXPECT_EQ(gespeichert("KU"), "M|M|M|M|||");
+    EXPECT_EQ(gespeichert("KU"), "M||M|M|||");
+}
+
+// Keyboard only: the letters, Space and the digits plan a course; Tab leaves the grid; every
+// cell tells a screen reader what it holds.
+TEST_F(FensterTest, TheKeyboardPlansACourse) {
+    oeffne();
+    taste("PH", SpQ1, Qt::Key_L);  // an advanced course carries into the later half-years
+    EXPECT_EQ(gespeichert("PH"), "M|M|LK|LK|LK|LK|2");
+    taste("PH", SpQ1, Qt::Key_S);
+    EXPECT_EQ(zeilenText("PH"), QStringLiteral("M|M|S|S|S|M|"));
+    QTest::keyClick(grid_, Qt::Key_Space);  // as a right click: S → LK
+    EXPECT_EQ(zelle("PH", SpQ1), QStringLiteral("LK"));
+    taste("PH", SpQ2, Qt::Key_M);
+    EXPECT_EQ(zelle("PH", SpQ2), QStringLiteral("M"));
+    taste("PH", SpQ2, Qt::Key_Delete);
+    EXPECT_EQ(zelle("PH", SpQ2), QString());
+    EXPECT_EQ(grid_->currentIndex(), grid_->model()->index(zeile("PH"), SpQ2));
+    // the Abitur cell: a free number, not one another subject has; 0 empties it
+    ASSERT_EQ(zelle("D", SpAbiturFach), QStringLiteral("3"));
+    taste("D", SpAbiturFach, Qt::Key_4);  // Geschichte has 4
+    EXPECT_EQ(zelle("D", SpAbiturFach), QStringLiteral("3"));
+    taste("D", SpAbiturFach, Qt::Key_0);
+    EXPECT_EQ(gespeichert("D"), "S|S|S|S|S|S|");
+    taste("D", SpAbiturFach, Qt::Key_3);
+    EXPECT_EQ(gespeichert("D"), "S|S|S|S|S|S|3");
+    taste("D", SpAbiturFach, Qt::Key_Delete);
+
+    EXPECT_EQ(grid_->model()->index(zeile("E"), SpQ1).data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Englisch, Q1.1, LK"));
+    EXPECT_EQ(
+        grid_->model()->index(zeile("D"), SpAbiturFach).data(Qt::AccessibleTextRole).toString(),
+        QStringLiteral("Deutsch, Abiturfach, leer"));
+    EXPECT_EQ(grid_->model()->index(zeile("L"), SpQ1).data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Latein, Q1.1, leer, gesperrt"));
+
+    grid_->setFocus();
+    QTest::keyClick(grid_, Qt::Key_Tab);
+    EXPECT_FALSE(grid_->hasFocus());
+    EXPECT_EQ(grid_->currentIndex(), grid_->model()->index(zeile("D"), SpAbiturFach));
 }
 
 TEST_F(FensterTest, DeleteAndBackspaceEmptyACell) {
@@ -426,6 +476,9 @@ TEST_F(FensterTest, TheStartYearComboStoresTheChosenYear) {
     aendereDatei("update ABP_Schuldaten set Schulnr='WeVO0'");
     oeffne();
     ASSERT_EQ(zelle("F", SpBeginnJg), QStringLiteral("6"));
+    // The first click only chooses the cell; the second opens the list.
+    linksklick("F", SpBeginnJg);
+    EXPECT_EQ(grid_->findChild<QComboBox*>(QStringLiteral("lcbxBeginnJg")), nullptr);
     linksklick("F", SpBeginnJg);
     auto* combo = grid_->findChild<QComboBox*>(QStringLiteral("lcbxBeginnJg"));
     ASSERT_NE(combo, nullptr);
@@ -441,6 +494,51 @@ TEST_F(FensterTest, TheStartYearComboStoresTheChosenYear) {
                   "f.ID=sf.Fach_ID where f.FachKrz='F'")),
               "7");
     EXPECT_EQ(zelle("F", SpBeginnJg), QStringLiteral("7"));
+    // F4, Alt+Down and typing open the list from the keyboard.
+    const auto offeneListe = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return grid_->findChild<QComboBox*>(QStringLiteral("lcbxBeginnJg")) != nullptr;
+    };
+    ASSERT_FALSE(offeneListe());
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> tasten[] = {
+        {Qt::Key_F4, Qt::NoModifier}, {Qt::Key_Down, Qt::AltModifier}, {Qt::Key_8, Qt::NoModifier}};
+    for (const auto& [key, modifiers] : tasten) {
+        SCOPED_TRACE(key);
+        grid_->setCurrentIndex(grid_->model()->index(zeile("F"), SpBeginnJg));
+        QTest::keyClick(grid_, key, modifiers);
+        EXPECT_TRUE(offeneListe());
+        grid_->closePersistentEditor(grid_->currentIndex());
+        if (auto* offen = grid_->findChild<QComboBox*>(QStringLiteral("lcbxBeginnJg")))
+            QTest::keyClick(offen, Qt::Key_Escape);
+        EXPECT_FALSE(offeneListe());
+    }
+}
+
+TEST_F(FensterTest, AFileWithoutAStudentSaysSoAndOffersTheFileDialogAgain) {
+    const auto leer = datei_.parent_path() / "leer.wvo";
+    fs::copy_file(datei_, leer, fs::copy_options::overwrite_existing);
+    {
+        sql::Connection db(leer.string());
+        db.execute("delete from ABP_SchuelerFaecher");
+        db.execute("delete from ABP_Schueler");
+    }
+    const auto hinweis = QStringLiteral(
+                             "Die Datei \"%1\" enthält keine Schülerin und keinen Schüler. Bitte "
+                             "wählen Sie eine andere Beratungsdatei aus.")
+                             .arg(QString::fromStdString(leer.string()));
+    fenster_ = std::make_unique<Hauptfenster>(einstellungen_);
+    FileDialog::setNextFileName(QString::fromStdString(datei_.string()));
+    EXPECT_TRUE(fenster_->Starte(QString::fromStdString(leer.string())));
+    EXPECT_EQ(MessageBox::nimmGezeigteTexte(), QStringList(hinweis));
+    EXPECT_EQ(fenster_->Platz().Dateiname(), datei_.string());
+    EXPECT_EQ(fenster_->windowTitle(),
+              QStringLiteral("Lena Schneider, Klasse: EF a, Prüfungsordnung: APO-GOSt(B)10/G8"));
+
+    fenster_ = std::make_unique<Hauptfenster>(einstellungen_);
+    FileDialog::setNextFileName(QString());  // cancelled: the program ends
+    EXPECT_FALSE(fenster_->Starte(QString::fromStdString(leer.string())));
+    EXPECT_EQ(MessageBox::nimmGezeigteTexte(), QStringList(hinweis));
+    fs::remove(leer);
 }
 
 TEST(FensterStart, TheScaleFactorEnlargesTheWindowsFonts) {

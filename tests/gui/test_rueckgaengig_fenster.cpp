@@ -156,16 +156,17 @@ TEST_F(RueckgaengigFensterTest, WriteUpAndResetAreUndoneInOneStep) {
         const char* liste;
         int eintrag;
         std::string schritt;
+        bool fragt;  // the reset asks first
     };
     const Fall faelle[] = {
-        {"btnKurseHochschreiben", "cbxH_Bereich", 0, "Hochschreiben EF.1 bis Q2.2"},
-        {"btnBelegungLoeschen", "cbxL_Bereich", 1, "Löschen Q1.1 bis Q2.2"},
+        {"btnKurseHochschreiben", "cbxH_Bereich", 0, "Hochschreiben EF.1 bis Q2.2", false},
+        {"btnBelegungLoeschen", "cbxL_Bereich", 1, "Löschen Q1.1 bis Q2.2", true},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.knopf);
         fenster_->findChild<QComboBox*>(QLatin1String(fall.liste))->setCurrentIndex(fall.eintrag);
         const auto vorher = stand();
-        MessageBox::setNextAnswer(QMessageBox::Yes);
+        if (fall.fragt) MessageBox::setNextAnswer(QMessageBox::Yes);
         QTest::mouseClick(fenster_->findChild<QPushButton*>(QLatin1String(fall.knopf)),
                           Qt::LeftButton);
         const auto nachher = stand();

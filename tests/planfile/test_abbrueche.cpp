@@ -199,10 +199,9 @@ TEST_F(Abbruch, AReturnedFileThatFailsHalfWayIsTakenBackWhollyOrNotAtAll) {
         {"the added plan row, written last",
          "create trigger abbruch before insert on ABP_SchuelerFaecher when NEW.Schueler_ID=9 "
          "begin select raise(abort, 'Platte voll'); end"},
-        {"the last message, after the old ones were deleted",
-         "create trigger abbruch before insert on ABP_SchuelerFehlermeldungen when "
-         "NEW.Schueler_ID=9 and NEW.Fehlercode='I1' begin select raise(abort, 'Platte voll'); "
-         "end"},
+        {"the student row, after the plan rows",
+         "create trigger abbruch before update on ABP_Schueler when NEW.ID=9 begin select "
+         "raise(abort, 'Platte voll'); end"},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -250,10 +249,10 @@ TEST_F(Abbruch, AReturnedFileThatFailsHalfWayIsTakenBackWhollyOrNotAtAll) {
                       "select group_concat(FachKrz || ':' || Kursart_E1, ',') from (select * from "
                       "ABP_SchuelerFaecher where Schueler_ID=7 order by FachKrz)")),
                   "D:LK,KU:S,M:S");
-        EXPECT_EQ(asText(sammel.scalar("select group_concat(Fehlercode, ',') from (select * from "
-                                       "ABP_SchuelerFehlermeldungen where Schueler_ID=7 order by "
-                                       "Fehlercode)")),
-                  "E1.2,I1");
+        // the file's own messages are not taken: the check run computes them
+        EXPECT_EQ(asText(sammel.scalar("select count(*) from ABP_SchuelerFehlermeldungen where "
+                                       "Schueler_ID=7")),
+                  "0");
         EXPECT_EQ(asText(sammel.scalar("select DatumRuecklauf from ABP_Schueler where ID=7")),
                   "2026-12-20");
         EXPECT_EQ(asText(sammel.scalar("pragma integrity_check")), "ok");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,7 +82,7 @@ class Ruecklauf : public ::testing::Test {
     sql::Connection sammel;
 };
 
-TEST_F(Ruecklauf, TakesPlanDatesCountsAndMessagesAndLeavesPointsAndOtherStudents) {
+TEST_F(Ruecklauf, TakesPlanAndDatesAndLeavesPointsCountsMessagesAndOtherStudents) {
     auto datei = Schuelerdatei(7);
     Plane(datei);
     sammel.execute("delete from ABP_SchuelerFaecher where Schueler_ID=7 and FachKrz='KU'");
@@ -92,6 +93,7 @@ TEST_F(Ruecklauf, TakesPlanDatesCountsAndMessagesAndLeavesPointsAndOtherStudents
     EXPECT_EQ(u.SchuelerID, 7);
     EXPECT_EQ(u.Schueler, "Yasmin Ahmadi, Klasse EF a");
     EXPECT_EQ(u.Planzeilen, 3);
+    EXPECT_TRUE(u.Behalten.empty());
     const auto plan = [&](const char* krz, const char* spalte) {
         return Text(sammel, std::string("select ") + spalte +
                                 " from ABP_SchuelerFaecher where Schueler_ID=7 and FachKrz='" +
@@ -104,18 +106,47 @@ TEST_F(Ruecklauf, TakesPlanDatesCountsAndMessagesAndLeavesPointsAndOtherStudents
     EXPECT_EQ(plan("KU", "Fach_ID"), Text(sammel, "select ID from ABP_Faecher where FachKrz='KU'"));
     EXPECT_EQ(Text(sammel, "select count(distinct ID) = count(*) from ABP_SchuelerFaecher"), "1");
 
+    // dates and time stamp come back; counts, phase and messages are the check run's, which
+    // the file may have invented
     EXPECT_EQ(Text(sammel,
-                   "select DatumRuecklauf || '/' || Zeitstempel || '/' || AnzK_E1 || '/' || "
-                   "AnzS_E1 || '/' || AnzK_Summe || '/' || PruefPhase from ABP_Schueler where "
-                   "ID=7"),
-              "2026-12-20/2026-12-20 10:00:00/11/34/11/E");
+                   "select DatumRuecklauf || '/' || Zeitstempel || '/' || ifnull(AnzK_E1, '-') || "
+                   "'/' || ifnull(AnzK_Summe, '-') || '/' || ifnull(PruefPhase, '-') from "
+                   "ABP_Schueler where ID=7"),
+              "2026-12-20/2026-12-20 10:00:00/-/-/-");
     // the school's own fields of the student row are not the student's to change
     EXPECT_EQ(Text(sammel, "select Kommentar from ABP_Schueler where ID=7"), "Latinum angestrebt");
     EXPECT_EQ(Text(sammel,
-                   "select group_concat(Fehlercode, ',') from (select Fehlercode from "
-                   "ABP_SchuelerFehlermeldungen where Schueler_ID=7 order by Fehlercode)"),
-              "E1.2,I1");
+                   "select group_concat(Fehlercode, ',') from ABP_SchuelerFehlermeldungen where "
+                   "Schueler_ID=7"),
+              "ALT");
     EXPECT_EQ(Abbild(sammel, 9), becker);
+}
+
+TEST_F(Ruecklauf, KeepsTheCollectiveFilesCellsBeforeTheFirstHalfYearTheStudentMayChange) {
+    sammel.execute(
+        "update ABP_SchuelerFaecher set Kursart_E1='S', Kursart_E2='S', Kursart_Q1='S' where "
+        "Schueler_ID=7 and FachKrz='M'");
+    auto datei = Schuelerdatei(7);
+    sammel.execute("delete from ABP_SchuelerFaecher where Schueler_ID=7 and FachKrz='KU'");
+    // changed outside WeVO in the locked EF.1 and EF.2, and honestly in Q1.1
+    datei.execute(
+        "update ABP_SchuelerFaecher set Kursart_E1='LK', Kursart_E2='LK', Kursart_Q1='LK' where "
+        "FachKrz='M'");
+    datei.execute("update ABP_SchuelerFaecher set Kursart_E2='M' where FachKrz='KU'");
+
+    auto behalten = UebernimmRuecklauf(sammel, datei, 3).Behalten;
+
+    std::sort(behalten.begin(), behalten.end());
+    EXPECT_EQ(behalten, (std::vector<std::string>{"KU EF.2", "M EF.1", "M EF.2"}));
+    EXPECT_EQ(Text(sammel,
+                   "select Kursart_E1 || Kursart_E2 || Kursart_Q1 from ABP_SchuelerFaecher "
+                   "where Schueler_ID=7 and FachKrz='M'"),
+              "SSLK");
+    // a row new to the collective file gets nothing in the locked half-years
+    EXPECT_EQ(Text(sammel,
+                   "select ifnull(Kursart_E2, '-') from ABP_SchuelerFaecher where Schueler_ID=7 "
+                   "and FachKrz='KU'"),
+              "-");
 }
 
 TEST_F(Ruecklauf, FindsTheStudentByGlobalIdentifierElseByNameAndBirthDate) {
@@ -154,7 +185,7 @@ TEST_F(Ruecklauf, FindsTheStudentByGlobalIdentifierElseByNameAndBirthDate) {
             EXPECT_EQ(Abbild(sammel), vorher);
         } else {
             EXPECT_EQ(UebernimmRuecklauf(sammel, datei).SchuelerID, f.erwartet);
-            EXPECT_EQ(Text(sammel, "select ID from ABP_Schueler where AnzK_E1=11"),
+            EXPECT_EQ(Text(sammel, "select ID from ABP_Schueler where DatumRuecklauf='2026-12-20'"),
                       std::to_string(f.erwartet));
         }
     }
@@ -178,6 +209,11 @@ TEST_F(Ruecklauf, RefusesWhatItCannotMatchAndTakesNothingOfIt) {
         {"two students", "insert into ABP_Schueler (ID, Name, Vorname) values (20, 'Neu', 'Nina')",
          "2 Schüler"},
         {"no student", "delete from ABP_Schueler", "0 Schüler"},
+        {"no course type", "update ABP_SchuelerFaecher set Kursart_Q1='XYZ' where FachKrz='M'",
+         "keine Kursart sind: M Q1.1 \"XYZ\""},
+        {"a control character in a course type",
+         "update ABP_SchuelerFaecher set Kursart_E1='S' || char(27) || '[2J' where FachKrz='D'",
+         "D EF.1 \"S\\x1B[2J\""},
     };
     const auto vorher = Abbild(sammel);
     for (const auto& f : faelle) {

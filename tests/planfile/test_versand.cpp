@@ -24,9 +24,10 @@ using wevo::test::fileBytes;
 class Versand : public ::testing::Test {
   protected:
     void SetUp() override {
-        ordner_ = fs::path(testing::TempDir()) / ("wevo-versand-" + std::to_string(::getpid()));
+        ordner_ = tmp_.path() / "versand";
         fs::remove_all(ordner_);
         fs::create_directories(ordner_);
+        url_ = ordner_ / "mailto";
         const auto mailer = ordner_ / "mailer.sh";
         std::ofstream(mailer) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << url_.string()
                               << "'\nexit $(cat '" << (ordner_ / "status").string() << "')\n";
@@ -48,8 +49,9 @@ class Versand : public ::testing::Test {
         return a;
     }
 
-    fs::path ordner_, datei_;
-    fs::path url_ = fs::path(testing::TempDir()) / ("wevo-mailto-" + std::to_string(::getpid()));
+    // The mail program's record lies in the test's own folder, which goes with the test.
+    test::TempDir tmp_;
+    fs::path ordner_, datei_, url_;
 };
 
 }  // namespace
@@ -160,4 +162,16 @@ TEST(MailFehlertext, ExitStatusOfTheMailHandOver) {
         {6, "Sonstiger Fehler"},
     };
     for (const auto& [status, text] : faelle) EXPECT_EQ(MailFehlertext(status), text) << status;
+}
+
+TEST(IstMailadresse, TakesAddressesAndRefusesWhatWouldBreakTheMessage) {
+    for (const char* gut : {"oberstufe@schule.example", "a.b-c+d@mail.schule.example"}) {
+        EXPECT_TRUE(IstMailadresse(gut)) << gut;
+    }
+    for (const char* schlecht :
+         {"", "oberstufe", "oberstufe@schule", "@schule.example", "a@b@schule.example",
+          "ober stufe@schule.example", "a@schule.example.", "a@.example", "a@schule.example\n",
+          "\"a\"@schule.example", "a@schule.example,b@schule.example", "<a@schule.example>"}) {
+        EXPECT_FALSE(IstMailadresse(schlecht)) << schlecht;
+    }
 }

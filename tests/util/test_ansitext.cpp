@@ -25,3 +25,18 @@ TEST(AlsAnsiText, MapsUtf8OntoTheWesternWindowsCodePage) {
         EXPECT_EQ(AlsAnsiText(utf8), ansi) << utf8;
     }
 }
+
+TEST(Anzeigetext, ShowsControlCharactersEscapedAndEverythingElseAsItIs) {
+    const std::vector<std::pair<std::string, std::string>> faelle{
+        {"Müller, Anna-Lena", "Müller, Anna-Lena"},
+        {"Yas\nmin\t\r", "Yas\\nmin\\t\\r"},
+        {"\x1B[2J\x1B]0;x\x07", "\\x1B[2J\\x1B]0;x\\x07"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\x7F\u0085\u009B", "\\x7F\\u0085\\u009B"},
+        {"\u00A0€", "\u00A0€"},  // not control characters
+    };
+    for (const auto& [text, gezeigt] : faelle) {
+        EXPECT_EQ(wevo::Anzeigetext(text), gezeigt) << text;
+        EXPECT_EQ(wevo::HatSteuerzeichen(text), text != gezeigt) << text;
+    }
+}

@@ -13,6 +13,7 @@
 #include "planfile/Archiv.h"
 #include "settings/Settings.h"
 #include "support/Files.h"
+#include "util/WriterLock.h"
 #include "workstation/Arbeitsplatz.h"
 #include "workstation/EigenerSchueler.h"
 
@@ -115,6 +116,9 @@ TEST_F(EigenerSchueler, CancellingAnywhereLeavesTheCollectiveFileAsItWas) {
         EXPECT_FALSE(WaehleEigenenSchueler(ap, f.drehbuch.Dialoge()));
         EXPECT_EQ(f.drehbuch.gezeigt, f.gezeigt);
         EXPECT_TRUE(fileBytes(sammel_) == vorher);
-        EXPECT_EQ(std::distance(fs::directory_iterator(ordner_), fs::directory_iterator{}), 1);
+        // Beside the file only the lock the open file holds.
+        EXPECT_EQ(std::distance(fs::directory_iterator(ordner_), fs::directory_iterator{}), 2);
+        EXPECT_TRUE(fs::exists(WriterLock::PathFor(sammel_.string())));
     }
+    EXPECT_EQ(std::distance(fs::directory_iterator(ordner_), fs::directory_iterator{}), 1);
 }

@@ -20,9 +20,10 @@ namespace {
 // The collective demo file with what a preparation has to repair: students without some plan
 // rows (German, mathematics, languages), delivered language sequences, an unknown regulation,
 // rows of equal order.
-std::string Jahrgangsdatei(const test::TempDir& ordner) {
+std::string Jahrgangsdatei(const test::TempDir& ordner,
+                           const std::string& demo = "gymnasium-sammeldatei") {
     const auto datei = ordner.file("jahrgang.wvo");
-    test::BaueDemodatei("gymnasium-sammeldatei", datei);
+    test::BaueDemodatei(demo, datei);
     test::runSql(datei,
                  "delete from ABP_SchuelerFaecher where Schueler_ID in (select ID from "
                  "ABP_Schueler order by ID limit 3) and FachKrz in ('D', 'M', 'F', 'L', 'KU');"
@@ -33,6 +34,9 @@ std::string Jahrgangsdatei(const test::TempDir& ordner) {
                  "ABP_Schueler where ID % 2 = 0;"
                  "insert into ABP_SchuelerSprachenfolge (Schueler_ID, FachKrz, StatistikKrz, "
                  "Reihenfolge, JahrgangVon, AbschnittVon) select ID, 'R', 'R7', '3', 7, 1 from "
+                 "ABP_Schueler;"
+                 "insert into ABP_SchuelerSprachenfolge (Schueler_ID, FachKrz, StatistikKrz, "
+                 "Reihenfolge, JahrgangVon, AbschnittVon) select ID, 'S0', 'S0', '3', 10, 2 from "
                  "ABP_Schueler;");
     return datei;
 }
@@ -96,37 +100,41 @@ std::vector<std::string> Inhalt(sql::Connection& db) {
 }  // namespace
 
 TEST(Jahrgangspruefung, FindsWhatTheWindowFindsStudentByStudent) {
-    for (const std::string phase : {"auto", "E1", "G"}) {
-        SCOPED_TRACE(phase);
+    for (const std::string demo : {"gymnasium-sammeldatei", "weiterbildungskolleg"})
+        for (const std::string phase : {"auto", "E1", "G"}) {
+            SCOPED_TRACE(demo + " " + phase);
+            test::TempDir ordner;
+            const auto datei = Jahrgangsdatei(ordner, demo);
+            const auto kopie = ordner.file("kopie.wvo");
+            fs::copy_file(datei, kopie);
+            Geoeffnet einzeln(datei);
+            Geoeffnet jahrgang(kopie);
+            const auto vorher = Inhalt(jahrgang.Verbindung());
+
+            const auto erwartet = EinzelnGeprueft(einzeln, phase);
+            const auto ergebnis = PruefeJahrgang(jahrgang, AlleSchueler(jahrgang), phase, false);
+            ErwarteGleich(ergebnis, erwartet);
+            // without storing the working database stays as it was
+            EXPECT_EQ(Inhalt(jahrgang.Verbindung()), vorher);
+        }
+}
+
+TEST(Jahrgangspruefung, StoresWhatTheWindowStoresInOneTransaction) {
+    for (const std::string demo : {"gymnasium-sammeldatei", "weiterbildungskolleg"}) {
+        SCOPED_TRACE(demo);
         test::TempDir ordner;
-        const auto datei = Jahrgangsdatei(ordner);
+        const auto datei = Jahrgangsdatei(ordner, demo);
         const auto kopie = ordner.file("kopie.wvo");
         fs::copy_file(datei, kopie);
         Geoeffnet einzeln(datei);
         Geoeffnet jahrgang(kopie);
-        const auto vorher = Inhalt(jahrgang.Verbindung());
 
-        const auto erwartet = EinzelnGeprueft(einzeln, phase);
-        const auto ergebnis = PruefeJahrgang(jahrgang, AlleSchueler(jahrgang), phase, false);
+        const auto erwartet = EinzelnGeprueft(einzeln, "auto");
+        const auto ergebnis = PruefeJahrgang(jahrgang, AlleSchueler(jahrgang), "auto", true);
         ErwarteGleich(ergebnis, erwartet);
-        // without storing the working database stays as it was
-        EXPECT_EQ(Inhalt(jahrgang.Verbindung()), vorher);
+        EXPECT_EQ(Inhalt(jahrgang.Verbindung()), Inhalt(einzeln.Verbindung()));
+        EXPECT_FALSE(jahrgang.Verbindung().inTransaction());
     }
-}
-
-TEST(Jahrgangspruefung, StoresWhatTheWindowStoresInOneTransaction) {
-    test::TempDir ordner;
-    const auto datei = Jahrgangsdatei(ordner);
-    const auto kopie = ordner.file("kopie.wvo");
-    fs::copy_file(datei, kopie);
-    Geoeffnet einzeln(datei);
-    Geoeffnet jahrgang(kopie);
-
-    const auto erwartet = EinzelnGeprueft(einzeln, "auto");
-    const auto ergebnis = PruefeJahrgang(jahrgang, AlleSchueler(jahrgang), "auto", true);
-    ErwarteGleich(ergebnis, erwartet);
-    EXPECT_EQ(Inhalt(jahrgang.Verbindung()), Inhalt(einzeln.Verbindung()));
-    EXPECT_FALSE(jahrgang.Verbindung().inTransaction());
 
     // a failure half-way stores nothing of the run
     test::TempDir zweiter;

@@ -134,6 +134,39 @@ TEST(Kursartwahl, NextEntry) {
     }
 }
 
+// A key chooses an entry the cell's sequence offers, never one it lacks.
+TEST(Kursartwahl, ChosenEntry) {
+    EXPECT_EQ(AngeboteneEintraege("msL ", "J"), "MSL ");
+    EXPECT_EQ(AngeboteneEintraege("MSL S", "N"), "MS ");
+    struct Case {
+        char eintrag;
+        const char *folge, *af12;
+        bool abitur;
+        bool angeboten;
+        std::optional<std::string> wert;
+        bool zusatzkurs;
+    } cases[] = {
+        {'l', "MSL ", "J", false, true, "LK", false},
+        {'L', "MSL ", "N", false, false, std::nullopt, false},
+        {'s', "MS ", "J", false, true, "S", false},
+        {' ', "MS ", "J", false, true, std::nullopt, false},
+        {' ', "S", "J", false, false, std::nullopt, false},  // German in EF.1 stays written
+        {'A', "SMA ", "J", false, true, "AT", false},
+        {'Z', "MSZ ", "J", false, true, std::nullopt, true},
+        {'V', "MS ", "J", false, false, std::nullopt, false},
+        {'3', "34 ", "J", true, true, "3", false},
+        {'4', "3 ", "J", true, false, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, c.eintrag) + " in '" + c.folge + "'");
+        const auto schritt = GewaehlterEintrag(c.eintrag, c.folge, c.af12, c.abitur);
+        ASSERT_EQ(schritt.has_value(), c.angeboten);
+        if (!schritt) continue;
+        EXPECT_EQ(schritt->wert, c.wert);
+        EXPECT_EQ(schritt->zusatzkurs, c.zusatzkurs);
+    }
+}
+
 TEST(Kursartwahl, FilterByProfileOrCombination) {
     struct Case {
         const char *folge, *profil, *kombination;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "planfile/Archiv.h"
@@ -73,6 +74,96 @@ TEST_F(PlanbefehleTest, ACourseTypeIsSavedWithTheTimeStampCheckedAndOneStepBack)
     EXPECT_EQ(gespeichert("CH"), "MM----");
     EXPECT_TRUE(befehle_.Wiederholen().pruefung);
     EXPECT_NE(gespeichert("CH").substr(2), "----");
+}
+
+TEST_F(PlanbefehleTest, ACommandNamesEveryCellItChangedAndUndoNamesThemBack) {
+    const auto e = befehle_.WaehleKursart(zeile("CH"), 3);
+    const std::vector<Zellaenderung> erwartet = {{"CH", "Chemie", "Q1.1", std::nullopt, "M"},
+                                                 {"CH", "Chemie", "Q1.2", std::nullopt, "M"},
+                                                 {"CH", "Chemie", "Q2.1", std::nullopt, "M"},
+                                                 {"CH", "Chemie", "Q2.2", std::nullopt, "M"}};
+    EXPECT_EQ(e.geaendert, erwartet);
+
+    const auto zurueck = befehle_.Rueckgaengig();
+    ASSERT_EQ(zurueck.geaendert.size(), erwartet.size());
+    EXPECT_EQ(zurueck.geaendert.front().von, "M");
+    EXPECT_FALSE(zurueck.geaendert.front().zu);
+}
+
+TEST_F(PlanbefehleTest, AClickThatLeavesTheCourseTypeChangesNothing) {
+    // German Q1.2 cycles through "S" alone; German is Abitur subject 3
+    const auto vorher = test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher");
+    const auto zeitstempel = schuelerFeld("Zeitstempel");
+    const auto e = befehle_.WaehleKursart(zeile("D"), 4);
+    EXPECT_FALSE(e.pruefung);
+    EXPECT_TRUE(e.geaendert.empty());
+    EXPECT_EQ(test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher"), vorher);
+    EXPECT_EQ(ap_.DM().Planzeilen.Zeilen[zeile("D")].AbiturFach, 3);
+    EXPECT_EQ(schuelerFeld("Zeitstempel"), zeitstempel);
+    EXPECT_FALSE(befehle_.Verlauf().KannRueckgaengig());
+}
+
+TEST_F(PlanbefehleTest, AnAdditionalCourseLeavesALockedQ22AsItWas) {
+    ap_.Verbindung().execute(
+        "update ABP_SchuelerFaecher set Kursart_Q3='S', Kursart_Q4=NULL where FachKrz='SW'");
+    ap_.WaehleSchueler(1);
+    ap_.DM().AenderungenErlaubt = "12345";
+    ap_.DM().ComputeGridState();
+    // social sciences "S" in Q2.1: the next click chooses the additional course
+    const auto e = befehle_.WaehleKursart(zeile("SW"), 5);
+    EXPECT_EQ(gespeichert("SW"), "----Z-");
+    EXPECT_EQ(e.geaendert,
+              (std::vector<Zellaenderung>{{"SW", "Sozialwissenschaften", "Q2.1", "S", "ZK"}}));
+}
+
+TEST(Weiterbildungskolleg, ReadsAStoredBeginYearTenAsOne) {
+    test::TempDir tmp;
+    const auto datei = tmp.file("wb.wvo");
+    test::BaueDemodatei("weiterbildungskolleg", datei);
+    Arbeitsplatz ap{std::string(StandardArchivKennwort), std::string(DatenbankKennwort.Default)};
+    ap.OeffneBeratungsdatei(datei);
+    ap.WaehleSchueler(ap.DM().Schuelerzeilen.Zeilen.front().ID.value());
+    const auto& zeilen = ap.DM().Planzeilen.Zeilen;
+    const auto s0 = std::find_if(zeilen.begin(), zeilen.end(),
+                                 [](const SchuelerFachZeile& z) { return z.FachKrz == "S0"; });
+    ASSERT_NE(s0, zeilen.end());
+    EXPECT_EQ(s0->FS_BeginnJg, "1");
+    EXPECT_TRUE(ap.DM().HasKnownLanguageStart(*s0));
+    EXPECT_EQ(
+        ap.Verbindung().scalar("select count(*) from ABP_SchuelerFaecher where FS_BeginnJg='10'"),
+        sql::Value(std::int64_t(0)));
+}
+
+TEST(GeaenderteZellen, ComparesEveryColumnOfRowsWithTheSameKey) {
+    SchuelerFachZeile e;
+    e.ID = 7;
+    e.FachKrz = "E";
+    e.FachBez = "Englisch";
+    e.Kursart_E1 = "S";
+    e.Kursart_Q1 = " ";  // a blank is no course type
+    e.FS_BeginnJg = "5";
+    auto danach = e;
+    danach.Kursart_Q1.reset();
+    danach.Kursart_Q2 = "LK";
+    danach.AbiturFach = 1;
+    danach.Sprachenfolge = "1";
+    danach.FS_BeginnJg.reset();
+    SchuelerFachZeile neu;
+    neu.ID = 8;
+    neu.FachKrz = "F";
+    neu.Kursart_E1 = "S";
+
+    const auto geaendert = GeaenderteZellen({e}, {danach, neu});
+    const std::vector<Zellaenderung> erwartet = {{"E", "Englisch", "Q1.2", std::nullopt, "LK"},
+                                                 {"E", "Englisch", "Abitur", std::nullopt, "1"},
+                                                 {"E", "Englisch", "Folge", std::nullopt, "1"},
+                                                 {"E", "Englisch", "Jg", "5", std::nullopt},
+                                                 {"F", "", "EF.1", std::nullopt, "S"}};
+    EXPECT_EQ(geaendert, erwartet);
+    EXPECT_TRUE(GeaenderteZellen({e}, {e}).empty());
+    // a row that is gone counts as emptied
+    EXPECT_EQ(GeaenderteZellen({neu}, {}),
+              (std::vector<Zellaenderung>{{"F", "", "EF.1", "S", std::nullopt}}));
 }
 
 TEST_F(PlanbefehleTest, CellsAndRowsAreEmptiedAndTheLanguageColumnsStored) {
