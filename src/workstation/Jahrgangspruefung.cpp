@@ -21,12 +21,12 @@ class Jahrgangslauf {
           speichern_(speichern),
           jahrgang_(liesJahrgang(db_)) {}
 
-    SchuelerPruefung Pruefe(const SchuelerZeile& schueler, std::string_view phase) {
+    Schuelerpruefung Pruefe(const SchuelerZeile& schueler, std::string_view phase) {
         const auto id = schueler.ID.value_or(0);
         auto plan = std::move(jahrgang_.Plaene[id]);
         const bool ergaenzt = ergaenzeFehlendeFaecher(id, plan);
         uebertrageSprachenfolge(id, plan, ergaenzt);
-        SchuelerPruefung p{mitGueltigerPruefOrdnung(schueler), std::string(phase), {}};
+        Schuelerpruefung p{mitGueltigerPruefOrdnung(schueler), std::string(phase), {}};
         if (phase == "auto") p.phase = PruefPhaseDesPlans(plan, rahmen_.schulform == schulform::WB);
         p.pruefung = PruefePlan(pruefung_.Pruefer(), rahmen_, p.schueler, plan,
                                 LetztesHalbjahr(rahmen_.schulform, p.phase));
@@ -124,11 +124,11 @@ class Jahrgangslauf {
 
 }  // namespace
 
-std::vector<SchuelerPruefung> PruefeJahrgang(Arbeitsplatz& ap, const std::vector<std::int64_t>& ids,
+std::vector<Schuelerpruefung> PruefeJahrgang(Arbeitsplatz& ap, const std::vector<std::int64_t>& ids,
                                              std::string_view phase, bool speichern) {
     std::map<std::int64_t, const SchuelerZeile*> schueler;
     for (const auto& s : ap.DM().Schuelerzeilen.Zeilen) schueler.emplace(s.ID.value_or(0), &s);
-    std::vector<SchuelerPruefung> ergebnisse;
+    std::vector<Schuelerpruefung> ergebnisse;
     if (ids.empty()) return ergebnisse;
     std::optional<sql::Transaction> tx;
     if (speichern) tx.emplace(ap.Verbindung());

@@ -12,7 +12,7 @@
 
 namespace wevo {
 
-struct SchuelerPruefung {
+struct Schuelerpruefung {
     SchuelerZeile schueler;  // as checked (an unknown regulation replaced by the school's)
     std::string phase;       // "E1", "E2" or "G"
     PruefErgebnis pruefung;
@@ -24,7 +24,7 @@ struct SchuelerPruefung {
 // `speichern` all that the window would write (plan rows, language sequence, regulation,
 // messages, counts, phase) goes into the working database in one transaction; without it the
 // database stays as it is.
-std::vector<SchuelerPruefung> PruefeJahrgang(Arbeitsplatz& ap, const std::vector<std::int64_t>& ids,
+std::vector<Schuelerpruefung> PruefeJahrgang(Arbeitsplatz& ap, const std::vector<std::int64_t>& ids,
                                              std::string_view phase, bool speichern);
 
 }  // namespace wevo

@@ -57,8 +57,8 @@ std::vector<std::int64_t> AlleSchueler(Arbeitsplatz& ap) {
 }
 
 // The window's way: choose each student, check as far as the plan reaches (or up to `phase`).
-std::vector<SchuelerPruefung> EinzelnGeprueft(Arbeitsplatz& ap, const std::string& phase) {
-    std::vector<SchuelerPruefung> ergebnisse;
+std::vector<Schuelerpruefung> EinzelnGeprueft(Arbeitsplatz& ap, const std::string& phase) {
+    std::vector<Schuelerpruefung> ergebnisse;
     for (const auto id : AlleSchueler(ap)) {
         ap.WaehleSchueler(id);
         const auto p = phase == "auto" ? ap.DM().AktuellePruefPhase : phase;
@@ -69,7 +69,7 @@ std::vector<SchuelerPruefung> EinzelnGeprueft(Arbeitsplatz& ap, const std::strin
     return ergebnisse;
 }
 
-void ErwarteGleich(const std::vector<SchuelerPruefung>& a, const std::vector<SchuelerPruefung>& b) {
+void ErwarteGleich(const std::vector<Schuelerpruefung>& a, const std::vector<Schuelerpruefung>& b) {
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
         SCOPED_TRACE(i);
