@@ -120,6 +120,7 @@ class Planbefehle {
     Befehlsergebnis geprueft(bool planNeuGelesen = false);
     Befehlsergebnis neuGelesenUndGeprueft();
     Befehlsergebnis leere(int zeilenindex, PlanFeld feld);
+    bool verwirftUnveraendert(const SchuelerFachZeile& vorher);
 
     Arbeitsplatz& ap_;
     Aenderungsverlauf verlauf_;
