@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/Fehlertext.h"
 #include "database/Planungsdatenbank.h"
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
@@ -202,7 +203,7 @@ const RegisterCommand collect([](CLI::App& app, int& status) {
         try {
             status = Sammle(*o);
         } catch (const std::exception& e) {
-            std::cerr << "wevo-cli: " << e.what() << '\n';
+            std::cerr << "wevo-cli: " << Fehlertext(e, o->datei) << '\n';
             status = Unusable;
         }
     });

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/Fehlertext.h"
 #include "app/Fortschritt.h"
 #include "database/PlanRows.h"
 #include "database/Planungsdatenbank.h"
@@ -149,21 +150,28 @@ class Entwurf {
     fs::path pfad_;
 };
 
+// A finished student file in the draft: built under a short working name, so the compaction's
+// files beside it fit the file system even when the student's name fills it.
+struct Fertig {
+    std::string arbeitsname;  // in the draft folder
+    std::string name;         // in the distribution folder
+};
+
 // Moves the finished files out of the draft into the folder, none over an existing file; when
 // one cannot go, those already moved go back, so the folder shows all files or none.
 std::vector<std::string> Veroeffentliche(const Entwurf& entwurf, const fs::path& ordner,
-                                         const std::vector<std::string>& namen) {
+                                         const std::vector<Fertig>& dateien) {
     SyncFileSystemOf(entwurf.pfad().string());
     std::vector<std::string> veroeffentlicht;
-    for (const auto& name : namen) {
-        const auto ziel = (ordner / name).string();
-        if (RenameWithoutReplacing((entwurf.pfad() / name).string(), ziel)) {
+    for (const auto& datei : dateien) {
+        const auto ziel = (ordner / datei.name).string();
+        if (RenameWithoutReplacing((entwurf.pfad() / datei.arbeitsname).string(), ziel)) {
             veroeffentlicht.push_back(ziel);
             continue;
         }
         for (std::size_t i = 0; i < veroeffentlicht.size(); ++i) {
             std::error_code ec;
-            fs::rename(veroeffentlicht[i], entwurf.pfad() / namen[i], ec);
+            fs::rename(veroeffentlicht[i], entwurf.pfad() / dateien[i].arbeitsname, ec);
         }
         throw std::runtime_error("Die Datei \"" + Anzeigetext(ziel) +
                                  "\" ist inzwischen entstanden; es wird keine Datei erzeugt.");
@@ -192,7 +200,7 @@ int Teile(const SplitOptionen& o) {
     PruefeZielnamen(inhalt, ordner);
 
     const Entwurf entwurf(ordner);
-    std::vector<std::string> namen;
+    std::vector<Fertig> dateien;
     Fortschritt fortschritt(inhalt.schueler.size(), "Schülern");
     for (const auto& s : inhalt.schueler) {
         EinzeldateiAuftrag auftrag;
@@ -201,13 +209,14 @@ int Teile(const SplitOptionen& o) {
         auftrag.Sprachfolgemodus = o.sprachfolgemodus.value_or(inhalt.sprachfolgemodus);
         auftrag.LehrerEMail = o.lehrerEMail;
         auftrag.ErstesAenderbaresHalbjahr = o.erstesHalbjahr;
-        namen.push_back(DateinameVon(s, inhalt.beratungshalbjahr));
-        const auto datei = (entwurf.pfad() / namen.back()).string();
+        dateien.push_back({"Temp" + std::to_string(auftrag.SchuelerID) + ".wev",
+                           DateinameVon(s, inhalt.beratungshalbjahr)});
+        const auto datei = (entwurf.pfad() / dateien.back().arbeitsname).string();
         SchreibeEinzeldatei(db, auftrag, datei);
-        if (o.packen) PackeFuerVersand(datei, ArchivKennwortDesLaufs());
-        fortschritt.Melde(namen.size());
+        if (o.packen) PackeFuerVersand(datei, ArchivKennwortDesLaufs(), dateien.back().name);
+        fortschritt.Melde(dateien.size());
     }
-    for (const auto& datei : Veroeffentliche(entwurf, ordner, namen))
+    for (const auto& datei : Veroeffentliche(entwurf, ordner, dateien))
         std::cout << Anzeigetext(datei) << '\n';
     return Ok;
 }
@@ -242,7 +251,7 @@ const RegisterCommand split([](CLI::App& app, int& status) {
         try {
             status = Teile(*o);
         } catch (const std::exception& e) {
-            std::cerr << "wevo-cli: " << e.what() << '\n';
+            std::cerr << "wevo-cli: " << Fehlertext(e, o->datei) << '\n';
             status = Unusable;
         }
     });

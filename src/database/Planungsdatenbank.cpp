@@ -175,7 +175,8 @@ std::string UrsacheAufDeutsch(const sql::Error& e, const std::string& pfad) {
     if (schreibenAbgelehnt) {
         if (auto schutz = Schreibschutz(pfad); !schutz.empty()) return schutz;
     }
-    if (schreibenAbgelehnt || nennt("disk I/O") || nennt("disk is full"))
+    if (nennt("disk is full")) return std::string(TextDatentraegerVoll);
+    if (schreibenAbgelehnt || nennt("disk I/O"))
         return "Die Datei kann nicht gelesen oder geschrieben werden (" + c + ").";
     return beschaedigt(c);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "database/Planungsdatenbank.h"
 #include "planfile/Planungsdatei.h"
 #include "settings/Settings.h"
 #include "util/AnsiText.h"
@@ -55,6 +56,16 @@ std::string AufZeichengrenzeGekuerzt(const std::string& text, std::size_t hoechs
     std::size_t ende = hoechstens;
     while (ende > 0 && (static_cast<unsigned char>(text[ende]) & 0xC0) == 0x80) --ende;
     return text.substr(0, ende);
+}
+
+// The cause of a failure as the user reads it: SQLite's and the file system's own texts are
+// English.
+std::string DeutscheUrsacheVon(const std::exception& e, const std::string& datei) {
+    if (const auto* sqlFehler = dynamic_cast<const sql::Error*>(&e))
+        return UrsacheAufDeutsch(*sqlFehler, datei);
+    if (const auto* dateiFehler = dynamic_cast<const fs::filesystem_error*>(&e))
+        return UrsacheImDateisystem(dateiFehler->code());
+    return e.what();
 }
 
 struct Schuelerangaben {
@@ -274,7 +285,7 @@ void SchreibeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftr
     } catch (const std::exception& e) {
         raeumeAuf();
         throw EinzeldateiFehler("Die Einzeldatei kann nicht erzeugt werden: " +
-                                std::string(e.what()));
+                                DeutscheUrsacheVon(e, ziel));
     }
 }
 
@@ -297,7 +308,7 @@ std::string ErzeugeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag&
     } catch (const std::exception& e) {
         EntferneDatenbankdatei(kopie);
         throw EinzeldateiFehler("Die Einzeldatei kann nicht erzeugt werden: " +
-                                std::string(e.what()));
+                                DeutscheUrsacheVon(e, kopie));
     }
     return neu.string();
 }

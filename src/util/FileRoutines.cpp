@@ -21,6 +21,35 @@ bool isDelimiter(char c) {
 
 }  // namespace
 
+std::string UrsacheImDateisystem(int fehlernummer) {
+    switch (fehlernummer) {
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT:
+            return std::string(TextDatentraegerVoll);
+        case EACCES:
+        case EPERM:
+            return "Der Zugriff wurde verweigert (schreibgeschützt oder keine Berechtigung).";
+        case EROFS:
+            return "Der Datenträger ist schreibgeschützt.";
+        case ENOENT:
+        case ENOTDIR:
+            return "Die Datei oder der Ordner ist nicht vorhanden.";
+        case ENAMETOOLONG:
+            return "Der Dateiname ist zu lang.";
+        case EEXIST:
+            return "Eine Datei dieses Namens gibt es schon.";
+        case EIO:
+            return "Beim Lesen oder Schreiben des Datenträgers ist ein Fehler aufgetreten.";
+        default:
+            return "Fehler des Dateisystems (Nummer " + std::to_string(fehlernummer) + ").";
+    }
+}
+
+std::string UrsacheImDateisystem(const std::error_code& fehler) {
+    return UrsacheImDateisystem(fehler.value());
+}
+
 std::string ExcludeTrailingDelimiter(std::string_view path) {
     if (!path.empty() && isDelimiter(path.back())) path.remove_suffix(1);
     return std::string(path);
