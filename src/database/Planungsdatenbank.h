@@ -55,6 +55,10 @@ class OeffnenFehler : public std::runtime_error {
 // statement worked on, or its folder.
 std::string UrsacheAufDeutsch(const sql::Error& e, const std::string& pfad);
 
+// What keeps the file at `pfad` from being written or replaced: the file itself or its folder,
+// where the journal goes; empty when both can be written.
+std::string Schreibschutz(const std::string& pfad);
+
 // Texts of the version check.
 inline constexpr std::string_view TextNeuereVersion =
     "Die ausgewählte Datei wurde mit einer neueren Programmversion erstellt als die derzeit "
