@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/Pruefausgabe.h"
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
 #include "regulations/Messenger.h"
@@ -32,20 +33,6 @@ struct CheckOptionen {
     bool schreiben = false;
 };
 
-struct SchuelerErgebnis {
-    SchuelerZeile schueler;
-    std::string phase;
-    PruefErgebnis pruefung;
-};
-
-std::string phaseFuer(const std::string& gewaehlt, const Arbeitsplatz& ap, PlanModul& dm) {
-    if (gewaehlt == "auto") return dm.AktuellePruefPhase.empty() ? "E1" : dm.AktuellePruefPhase;
-    if (gewaehlt == "E2" && ap.Schulform() != "WB") {
-        throw std::invalid_argument("--phase E2 gibt es nur an einem Weiterbildungskolleg (WB).");
-    }
-    return gewaehlt;
-}
-
 std::vector<std::int64_t> gewaehlteSchueler(const CheckOptionen& o, PlanModul& dm) {
     std::set<std::int64_t> vorhanden;
     for (const auto& s : dm.Schuelerzeilen.Zeilen) vorhanden.insert(s.ID.value_or(0));
@@ -66,37 +53,10 @@ std::vector<std::int64_t> gewaehlteSchueler(const CheckOptionen& o, PlanModul& d
     return ids;
 }
 
-bool hatFehler(const Pruefmeldungen& meldungen) {
-    return std::any_of(meldungen.begin(), meldungen.end(), [](const auto& m) {
-        return m.Fehlergruppe == meldungsgruppe::Belegung ||
-               m.Fehlergruppe == meldungsgruppe::Klausur;
-    });
-}
-
 nlohmann::json alsJson(const std::string& datei, const std::string& schulform,
-                       const std::vector<SchuelerErgebnis>& ergebnisse) {
+                       const std::vector<Schuelerpruefung>& ergebnisse) {
     auto schueler = nlohmann::json::array();
-    for (const auto& e : ergebnisse) {
-        auto meldungen = nlohmann::json::array();
-        for (const auto& m : e.pruefung.meldungen) {
-            meldungen.push_back({{"code", m.Fehlercode},
-                                 {"group", m.Fehlergruppe},
-                                 {"sortKey", m.Sortierung},
-                                 {"text", m.Fehlertext}});
-        }
-        const auto& z = e.pruefung.zahlen;
-        schueler.push_back({{"id", e.schueler.ID.value_or(0)},
-                            {"name", Getrimmt(e.schueler.Name)},
-                            {"firstName", Getrimmt(e.schueler.Vorname)},
-                            {"class", Getrimmt(e.schueler.Klasse)},
-                            {"regulation", Getrimmt(e.schueler.PruefOrdnung)},
-                            {"phase", e.phase},
-                            {"messages", meldungen},
-                            {"courses", z.kurse},
-                            {"hours", z.stunden},
-                            {"creditedCourses", z.anrechenbareKurse},
-                            {"annualHours", z.jahresstundensumme}});
-    }
+    for (const auto& e : ergebnisse) schueler.push_back(AlsJson(e));
     return {{"file", datei}, {"schoolForm", schulform}, {"students", schueler}};
 }
 
@@ -144,7 +104,7 @@ std::string ersteVerpflichtung(const Pruefmeldungen& meldungen) {
 
 // One row per student, for an overview of a class. The byte-order mark tells spreadsheets that
 // the text is UTF-8, so umlauts come out right.
-void druckeCsv(const std::vector<SchuelerErgebnis>& ergebnisse, bool mitBom) {
+void druckeCsv(const std::vector<Schuelerpruefung>& ergebnisse, bool mitBom) {
     if (mitBom) std::cout << "\xEF\xBB\xBF";
     druckeCsvZeile({"Name", "Vorname", "Klasse", "Prüfungsordnung", "Phase",
                     std::string(MeldungsgruppeTitel(meldungsgruppe::Belegung)),
@@ -161,41 +121,9 @@ void druckeCsv(const std::vector<SchuelerErgebnis>& ergebnisse, bool mitBom) {
     }
 }
 
-void druckeText(const std::vector<SchuelerErgebnis>& ergebnisse) {
-    for (const auto& e : ergebnisse) {
-        const auto& s = e.schueler;
-        std::cout << Getrimmt(s.Vorname) << ' ' << Getrimmt(s.Name)
-                  << ", Klasse: " << Getrimmt(s.Klasse)
-                  << ", Prüfungsordnung: " << Getrimmt(s.PruefOrdnung) << " (ID "
-                  << s.ID.value_or(0) << ")\n"
-                  << e.pruefung.titel << '\n';
-        for (auto gruppe :
-             {meldungsgruppe::Belegung, meldungsgruppe::Klausur, meldungsgruppe::Info}) {
-            Pruefmeldungen liste;
-            for (const auto& m : e.pruefung.meldungen) {
-                if (m.Fehlergruppe == gruppe) liste.push_back(m);
-            }
-            std::stable_sort(liste.begin(), liste.end(), [](const auto& a, const auto& b) {
-                return a.Sortierung < b.Sortierung;
-            });
-            std::cout << "  " << MeldungsgruppeTitel(gruppe) << ":" << (liste.empty() ? " –" : "")
-                      << '\n';
-            for (const auto& m : liste) std::cout << "    - " << m.Fehlertext << '\n';
-        }
-        const auto& f = e.pruefung.footer;
-        std::cout << "  Kurse:       ";
-        for (const auto& k : f.kurse) std::cout << ' ' << k.text;
-        std::cout << "\n  Wochenstd.:  ";
-        for (const auto& h : f.stunden) std::cout << ' ' << h.text;
-        std::cout << "\n  Anrechenbare Kurse: " << f.anrechenbareKurse.text
-                  << ", Summe der Jahresstunden: " << f.jahresstunden.text << ", "
-                  << f.durchschnittE.text << ", " << f.durchschnittQ.text << "\n\n";
-    }
-}
-
 int fuehreAus(const CheckOptionen& o) {
     Arbeitskopie kopie(o.datei, o.schreiben);
-    std::vector<SchuelerErgebnis> ergebnisse;
+    std::vector<Schuelerpruefung> ergebnisse;
     std::string schulform;
     bool warGepackt = false;
     {
@@ -208,21 +136,14 @@ int fuehreAus(const CheckOptionen& o) {
         auto& dm = ap.DM();
         for (auto id : gewaehlteSchueler(o, dm)) {
             ap.WaehleSchueler(id);
-            const auto phase = phaseFuer(o.phase, ap, dm);
+            const auto phase = PruefPhaseFuer(o.phase, ap, dm);
             ap.SetzePruefPhase(phase);
             auto pruefung = ap.PruefeLaufbahn();
             ergebnisse.push_back({dm.Schueler(), phase, std::move(pruefung)});
         }
         Arbeitskopie::EntferneIndex(ap.Verbindung());
     }
-    if (o.schreiben) {
-        SchreibePlanungsdatei(kopie.pfad(), kopie.pfad(), o.datei, DatenbankKennwort.Default);
-        // A wrapped file is stored wrapped again, as it came.
-        if (warGepackt)
-            PackeFuerVersand(kopie.pfad(), ArchivKennwortDesLaufs(),
-                             std::filesystem::path(o.datei).filename().string());
-        kopie.Uebernehmen();
-    }
+    if (o.schreiben) SchreibeZurueck(kopie, o.datei, warGepackt);
     if (o.json) {
         // A text of the file that is no valid UTF-8 (a name cut inside a character) shows its
         // broken bytes as U+FFFD instead of failing the whole output.
@@ -232,10 +153,11 @@ int fuehreAus(const CheckOptionen& o) {
     } else if (o.csv) {
         druckeCsv(ergebnisse, !o.ohneBom);
     } else {
-        druckeText(ergebnisse);
+        for (const auto& e : ergebnisse) DruckeText(e);
     }
-    const bool fehler = std::any_of(ergebnisse.begin(), ergebnisse.end(),
-                                    [](const auto& e) { return hatFehler(e.pruefung.meldungen); });
+    const bool fehler = std::any_of(ergebnisse.begin(), ergebnisse.end(), [](const auto& e) {
+        return HatBelegungsfehler(e.pruefung.meldungen);
+    });
     return fehler ? ErrorsFound : Ok;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/Fehlertext.h"
 #include "database/Planungsdatenbank.h"
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
@@ -125,12 +126,14 @@ void PruefeNeu(const std::string& kopie, const std::string& datei,
                const std::vector<std::int64_t>& schueler) {
     Arbeitsplatz ap{ArchivKennwortDesLaufs(), std::string(DatenbankKennwort.Default)};
     ap.OeffneBeratungsdatei(kopie, datei);
+    Arbeitskopie::Beschleunige(ap.Verbindung());
     auto& dm = ap.DM();
     for (const auto id : schueler) {
         ap.WaehleSchueler(id);
         ap.SetzePruefPhase(dm.AktuellePruefPhase.empty() ? "E1" : dm.AktuellePruefPhase);
         ap.PruefeLaufbahn();
     }
+    Arbeitskopie::EntferneIndex(ap.Verbindung());
 }
 
 int Sammle(const CollectOptionen& o) {
@@ -143,6 +146,7 @@ int Sammle(const CollectOptionen& o) {
     try {
         {
             Planungsdatenbank tdm;
+            tdm.SetConnectionOption("Synchronous", "off");  // the copy is replaced as a whole
             const auto geoeffnet =
                 OeffneKopie(tdm, kopie.pfad(), o.datei, ArchivKennwortDesLaufs());
             if (geoeffnet.Hinweis) std::cerr << "wevo-cli: " << *geoeffnet.Hinweis << '\n';
@@ -199,7 +203,7 @@ const RegisterCommand collect([](CLI::App& app, int& status) {
         try {
             status = Sammle(*o);
         } catch (const std::exception& e) {
-            std::cerr << "wevo-cli: " << e.what() << '\n';
+            std::cerr << "wevo-cli: " << Fehlertext(e, o->datei) << '\n';
             status = Unusable;
         }
     });

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Commands.h"
+#include "app/Fehlertext.h"
 #include "planfile/Archiv.h"
 #include "planfile/Einzeldatei.h"
 #include "settings/Settings.h"
@@ -45,10 +46,10 @@ const RegisterCommand reduce([](CLI::App& app, int& status) {
     cmd->add_option("--student", o->schueler, "ID des Schülers, dessen Datei es wird")->required();
     cmd->callback([o, &status] {
         try {
-            std::cout << std::filesystem::absolute(Reduziere(*o)).string() << '\n';
+            std::cout << Anzeigetext(std::filesystem::absolute(Reduziere(*o)).string()) << '\n';
             status = Ok;
         } catch (const std::exception& e) {
-            std::cerr << "wevo-cli: " << e.what() << '\n';
+            std::cerr << "wevo-cli: " << Fehlertext(e, o->datei) << '\n';
             status = Unusable;
         }
     });

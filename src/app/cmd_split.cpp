@@ -1,7 +1,13 @@
 // wevo-cli split: one student file for every student of a collective planning file, each reduced
 // and named as the window reduces the file when a student picks himself. The collective file is
-// only read: the work runs on copies, and a failure removes every file the run has written.
+// only read: the work runs on a copy. The student files are written into a hidden folder beside
+// their place and published only when all are written, so a failure or a kill leaves none of
+// them in the folder; the next split removes what a killed one left.
+#include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <iostream>
@@ -12,6 +18,8 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/Fehlertext.h"
+#include "app/Fortschritt.h"
 #include "database/PlanRows.h"
 #include "database/Planungsdatenbank.h"
 #include "planfile/Archiv.h"
@@ -50,16 +58,22 @@ int SprachfolgemodusVon(const Text& schulnr) {
     return modus >= '0' && modus <= '9' ? modus - '0' : 0;
 }
 
-// Opens the working copy as the window opens a file (unwrapped and upgraded on the copy) and
-// reads what the split needs from it.
-Sammelinhalt LiesSammeldatei(const std::string& original, const std::string& kopie) {
-    Planungsdatenbank tdm;
-    const auto geoeffnet = OeffneKopie(tdm, kopie, original, ArchivKennwortDesLaufs());
-    if (geoeffnet.Hinweis) std::cerr << "wevo-cli: " << *geoeffnet.Hinweis << '\n';
-    auto& db = *tdm.Verbindung;
+Sammelinhalt LiesSammelinhalt(sql::Connection& db) {
     const auto schule = LiesSchuldaten(db);
     return {LiesSchueler(db), schule.Beratungshalbjahr.value_or(""),
             SprachfolgemodusVon(schule.Schulnr)};
+}
+
+// Each student file takes its rows out of the working copy by student key: indexes on it, which
+// the student files do not get (they are working indexes, "wevo_…").
+void IndiziereNachSchueler(sql::Connection& db) {
+    for (const char* tabelle :
+         {"ABP_SchuelerFaecher", "ABP_SchuelerSprachenfolge", "ABP_SchuelerFehlermeldungen"}) {
+        if (!db.tableExists(tabelle)) continue;
+        db.execute("create index if not exists wevo_split_" + std::string(tabelle) + " on " +
+                   tabelle + " (Schueler_ID)");
+    }
+    db.execute("create index if not exists wevo_split_schueler on ABP_Schueler (ID)");
 }
 
 std::string DateinameVon(const SchuelerZeile& s, const std::string& beratungshalbjahr) {
@@ -75,31 +89,94 @@ void PruefeZielnamen(const Sammelinhalt& inhalt, const fs::path& ordner) {
     for (const auto& s : inhalt.schueler) {
         const auto name = DateinameVon(s, inhalt.beratungshalbjahr);
         if (!vergeben.insert(name).second) {
-            throw std::runtime_error("Zwei Schüler bekämen dieselbe Datei \"" + name +
+            throw std::runtime_error("Zwei Schüler bekämen dieselbe Datei \"" + Anzeigetext(name) +
                                      "\"; es wird keine Datei erzeugt.");
         }
         if (fs::exists(ordner / name)) {
-            throw std::runtime_error("Die Datei \"" + (ordner / name).string() +
+            throw std::runtime_error("Die Datei \"" + Anzeigetext((ordner / name).string()) +
                                      "\" gibt es schon; es wird keine Datei erzeugt.");
         }
     }
 }
 
-// One student's file, reduced from its own copy of the collective file in the target folder
-// (the reduction replaces that copy by the student file).
-std::string ErzeugeSchuelerdatei(const std::string& sammelkopie, const fs::path& ordner,
-                                 EinzeldateiAuftrag auftrag) {
-    const auto teil = ordner / (".wevo-split-" + std::to_string(::getpid()) + ".wvo");
-    CopyAsOwnFile(sammelkopie, teil.string());
+constexpr std::string_view kEntwurfPraefix = ".wevo-split-";
+
+// The process that made a leftover of a split ("….wevo-split-PID-…"), 0 when the name is none.
+pid_t ErzeugerVon(const std::string& name) {
+    if (!name.starts_with(kEntwurfPraefix)) return 0;
     try {
-        sql::Connection db(teil.string(), sql::OpenMode::ReadOnly);
-        auto neu = ErzeugeEinzeldatei(db, auftrag);
-        return neu;
-    } catch (...) {
-        std::error_code ec;
-        fs::remove(teil, ec);
-        throw;
+        return static_cast<pid_t>(std::stoul(name.substr(kEntwurfPraefix.size())));
+    } catch (const std::exception&) {
+        return 0;
     }
+}
+
+// What a split that was killed left in the folder: its hidden draft folder. A draft of a split
+// that still runs stays.
+void RaeumeResteAuf(const fs::path& ordner) {
+    std::error_code ec;
+    for (const auto& eintrag : fs::directory_iterator(ordner, ec)) {
+        const auto pid = ErzeugerVon(eintrag.path().filename().string());
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        fs::remove_all(eintrag.path(), ec);
+    }
+}
+
+// The hidden folder beside the student files in which a split writes them; removed with all it
+// holds unless every file was published.
+class Entwurf {
+  public:
+    explicit Entwurf(const fs::path& ordner) {
+        auto muster =
+            (ordner / (std::string(kEntwurfPraefix) + std::to_string(::getpid()) + "-XXXXXX"))
+                .string();
+        if (!::mkdtemp(muster.data())) {
+            throw fs::filesystem_error("mkdtemp", ordner,
+                                       std::error_code(errno, std::generic_category()));
+        }
+        pfad_ = muster;
+    }
+    ~Entwurf() {
+        std::error_code ec;
+        fs::remove_all(pfad_, ec);
+    }
+    Entwurf(const Entwurf&) = delete;
+    Entwurf& operator=(const Entwurf&) = delete;
+
+    const fs::path& pfad() const { return pfad_; }
+
+  private:
+    fs::path pfad_;
+};
+
+// A finished student file in the draft: built under a short working name, so the compaction's
+// files beside it fit the file system even when the student's name fills it.
+struct Fertig {
+    std::string arbeitsname;  // in the draft folder
+    std::string name;         // in the distribution folder
+};
+
+// Moves the finished files out of the draft into the folder, none over an existing file; when
+// one cannot go, those already moved go back, so the folder shows all files or none.
+std::vector<std::string> Veroeffentliche(const Entwurf& entwurf, const fs::path& ordner,
+                                         const std::vector<Fertig>& dateien) {
+    SyncFileSystemOf(entwurf.pfad().string());
+    std::vector<std::string> veroeffentlicht;
+    for (const auto& datei : dateien) {
+        const auto ziel = (ordner / datei.name).string();
+        if (RenameWithoutReplacing((entwurf.pfad() / datei.arbeitsname).string(), ziel)) {
+            veroeffentlicht.push_back(ziel);
+            continue;
+        }
+        for (std::size_t i = 0; i < veroeffentlicht.size(); ++i) {
+            std::error_code ec;
+            fs::rename(veroeffentlicht[i], entwurf.pfad() / dateien[i].arbeitsname, ec);
+        }
+        throw std::runtime_error("Die Datei \"" + Anzeigetext(ziel) +
+                                 "\" ist inzwischen entstanden; es wird keine Datei erzeugt.");
+    }
+    return veroeffentlicht;
 }
 
 int Teile(const SplitOptionen& o) {
@@ -109,29 +186,38 @@ int Teile(const SplitOptionen& o) {
     }
     const WriterLock sperre(o.datei);
     Arbeitskopie kopie(o.datei, false);
-    const auto inhalt = LiesSammeldatei(o.datei, kopie.pfad());
+    Planungsdatenbank tdm;
+    tdm.SetConnectionOption("Synchronous", "off");  // the copy is replaced as a whole or dropped
+    const auto geoeffnet = OeffneKopie(tdm, kopie.pfad(), o.datei, ArchivKennwortDesLaufs());
+    if (geoeffnet.Hinweis) std::cerr << "wevo-cli: " << *geoeffnet.Hinweis << '\n';
+    auto& db = *tdm.Verbindung;
+    const auto inhalt = LiesSammelinhalt(db);
+    IndiziereNachSchueler(db);
+
     const fs::path ordner = fs::absolute(o.ordner);
     fs::create_directories(ordner);
+    RaeumeResteAuf(ordner);
     PruefeZielnamen(inhalt, ordner);
 
-    std::vector<std::string> geschrieben;
-    try {
-        for (const auto& s : inhalt.schueler) {
-            EinzeldateiAuftrag auftrag;
-            auftrag.SchuelerID = s.ID.value_or(0);
-            auftrag.Umbenennen = true;
-            auftrag.Sprachfolgemodus = o.sprachfolgemodus.value_or(inhalt.sprachfolgemodus);
-            auftrag.LehrerEMail = o.lehrerEMail;
-            auftrag.ErstesAenderbaresHalbjahr = o.erstesHalbjahr;
-            geschrieben.push_back(ErzeugeSchuelerdatei(kopie.pfad(), ordner, auftrag));
-            if (o.packen) PackeFuerVersand(geschrieben.back(), ArchivKennwortDesLaufs());
-        }
-    } catch (...) {
-        std::error_code ec;
-        for (const auto& datei : geschrieben) fs::remove(datei, ec);
-        throw;
+    const Entwurf entwurf(ordner);
+    std::vector<Fertig> dateien;
+    Fortschritt fortschritt(inhalt.schueler.size(), "Schülern");
+    for (const auto& s : inhalt.schueler) {
+        EinzeldateiAuftrag auftrag;
+        auftrag.SchuelerID = s.ID.value_or(0);
+        auftrag.Sammeldatei = o.datei;
+        auftrag.Sprachfolgemodus = o.sprachfolgemodus.value_or(inhalt.sprachfolgemodus);
+        auftrag.LehrerEMail = o.lehrerEMail;
+        auftrag.ErstesAenderbaresHalbjahr = o.erstesHalbjahr;
+        dateien.push_back({"Temp" + std::to_string(auftrag.SchuelerID) + ".wev",
+                           DateinameVon(s, inhalt.beratungshalbjahr)});
+        const auto datei = (entwurf.pfad() / dateien.back().arbeitsname).string();
+        SchreibeEinzeldatei(db, auftrag, datei);
+        if (o.packen) PackeFuerVersand(datei, ArchivKennwortDesLaufs(), dateien.back().name);
+        fortschritt.Melde(dateien.size());
     }
-    for (const auto& datei : geschrieben) std::cout << datei << '\n';
+    for (const auto& datei : Veroeffentliche(entwurf, ordner, dateien))
+        std::cout << Anzeigetext(datei) << '\n';
     return Ok;
 }
 
@@ -165,7 +251,7 @@ const RegisterCommand split([](CLI::App& app, int& status) {
         try {
             status = Teile(*o);
         } catch (const std::exception& e) {
-            std::cerr << "wevo-cli: " << e.what() << '\n';
+            std::cerr << "wevo-cli: " << Fehlertext(e, o->datei) << '\n';
             status = Unusable;
         }
     });

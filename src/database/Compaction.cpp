@@ -57,7 +57,11 @@ KomprimierErgebnis CompactDatabase(const std::string& pfad, const Verdichter& ve
         if (fs::exists(fs::path(pfad))) fs::remove(fs::path(sicherung));
         return {true, {}};
     } catch (const sql::Error& e) {
-        return {false, "Fehler beim Komprimieren: " + e.cause()};
+        const bool voll = e.cause().find("disk is full") != std::string::npos;
+        return {false, "Fehler beim Komprimieren: " +
+                           (voll ? std::string(TextDatentraegerVoll) : e.cause())};
+    } catch (const fs::filesystem_error& e) {
+        return {false, "Fehler beim Komprimieren: " + UrsacheImDateisystem(e.code())};
     } catch (const std::exception& e) {
         return {false, std::string("Fehler beim Komprimieren: ") + e.what()};
     }

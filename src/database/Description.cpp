@@ -17,6 +17,7 @@
 
 #include "database/Schema.h"
 #include "regulations/Vocabulary.h"
+#include "util/AnsiText.h"
 
 namespace wevo {
 
@@ -160,6 +161,14 @@ sql::Value Text(const json& v, std::size_t breite, const std::string& pfad) {
     const auto& s = v.get_ref<const std::string&>();
     if (breite && Zeichenzahl(s) > breite)
         throw BeschreibungsFehler(pfad, "longer than " + std::to_string(breite) + " characters");
+    // A name or key with a control character would reach terminals and file names; only a
+    // free text (a memo) may hold line breaks and tabs.
+    std::string geprueft = s;
+    if (!breite)
+        std::erase_if(geprueft, [](char c) { return c == '\n' || c == '\r' || c == '\t'; });
+    const bool steuerzeichen = HatSteuerzeichen(geprueft);
+    if (steuerzeichen)
+        throw BeschreibungsFehler(pfad, "holds a control character: " + Anzeigetext(s));
     return s;
 }
 

@@ -173,7 +173,8 @@ std::string UrsacheAufDeutsch(const sql::Error& e, const std::string& pfad) {
     if (schreibenAbgelehnt) {
         if (auto schutz = Schreibschutz(pfad); !schutz.empty()) return schutz;
     }
-    if (schreibenAbgelehnt || nennt("disk I/O") || nennt("disk is full"))
+    if (nennt("disk is full")) return std::string(TextDatentraegerVoll);
+    if (schreibenAbgelehnt || nennt("disk I/O"))
         return "Die Datei kann nicht gelesen oder geschrieben werden (" + c + ").";
     return beschaedigt(c);
 }
@@ -235,6 +236,9 @@ void Planungsdatenbank::Connect() {
         throw DeutscheUrsache("Die Datei kann nicht gelesen werden.");
     }
     try {
+        // a working copy that is thrown away or replaced as a whole needs no sync of each step
+        if (lower(ConnectionOption("Synchronous")) == "off")
+            Verbindung->execute("PRAGMA synchronous=OFF");
         pruefeUnversehrt(*Verbindung);
         pruefePlanungsdatei();
         if (exklusiv()) sichereSchreibzugriff();

@@ -191,11 +191,14 @@ void PlanModul::WriteUpSubject(const SchuelerFachZeile& row, std::string_view fr
     const bool bilingualeSprache =
         IstJa(row.IstFS) && !bilingual.empty() && bilingual == sk.substr(0, 1);
 
-    // How far the course type is carried; from Q2.2 there is nothing after it.
+    // How far the course type is carried: religion and the arts taken orally, additional
+    // courses and deepening courses begun before Q1.2 end there; from Q1.2 and Q2.1 the course
+    // type goes into every later half-year; from Q2.2 there is nothing after it.
     int letztes = 0;
     if (src >= 1) {
-        const bool endetInQ12 = (IstEinerVon(fg, {"RE", "MS", "ME"}) && v == "M") ||
-                                (IstEinerVon(sk, {"GE", "SW"}) && v == "ZK") || sk == "VX";
+        const bool endetInQ12 =
+            src < 4 && ((IstEinerVon(fg, {"RE", "MS", "ME"}) && v == "M") ||
+                        (IstEinerVon(sk, {"GE", "SW"}) && v == "ZK") || sk == "VX");
         letztes = endetInQ12 ? 4 : 5;
     }
     letztes = std::min(letztes, dst);

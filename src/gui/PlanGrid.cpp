@@ -218,6 +218,7 @@ QVariant PlanModell::data(const QModelIndex& index, int role) const {
             return c && c->PunkteGesperrt;
         }
         case Qt::ToolTipRole:
+            if (spalte == SpFachBez) return text(*z, spalte);
             return spalte == SpReset ? QStringLiteral("Kursbelegungen entfernen") : QVariant();
         case Qt::AccessibleTextRole:
             return ZugaenglicherName(index.row(), spalte);
@@ -364,8 +365,13 @@ void PlanDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     if (index.data(Qt::FontRole).isValid()) f.setBold(true);
     p->setFont(f);
     const int ausrichtung = index.data(Qt::TextAlignmentRole).toInt();
-    p->drawText(r.adjusted(4, 0, -4, 0), ausrichtung | Qt::TextWordWrap,
-                index.data(Qt::DisplayRole).toString());
+    const QRect textRect = r.adjusted(4, 0, -4, 0);
+    const auto text = index.data(Qt::DisplayRole).toString();
+    if (index.column() == SpFachBez)  // a long name is shortened with "…", never cut
+        p->drawText(textRect, ausrichtung,
+                    QFontMetrics(f).elidedText(text, Qt::ElideRight, textRect.width()));
+    else
+        p->drawText(textRect, ausrichtung | Qt::TextWordWrap, text);
     if (index.column() == SpReset) {
         // the image of the reset column: a red cross, shrunk to the cell
         const int s = std::min(r.width(), r.height()) - 8;
@@ -441,7 +447,8 @@ void PlanGrid::setzeBreiten() {
         int breite = spalten[s].zeichen * fm.averageCharWidth();
         for (const auto& zeile : titel(s).split(QLatin1Char('\n')))
             breite = std::max(breite, fm.horizontalAdvance(zeile));
-        setColumnWidth(s, breite + 12);
+        // the half-year columns hold two letters: their titles need only a small margin
+        setColumnWidth(s, breite + (IstKursartSpalte(s) ? 8 : 12));
     }
     // A group title must fit over its columns.
     for (int s = 0; s + 1 < AnzahlSpalten; ++s) {
@@ -456,12 +463,18 @@ void PlanGrid::setzeBreiten() {
             setColumnWidth(s + 1, std::max(columnWidth(s + 1), halb));
         }
     }
-    // The subject names of the plan fit on one line.
+    // The subject names and keys of the plan fit on one line where the room allows; the key
+    // column is as wide as its longest key.
     int fach = columnWidth(SpFachBez) - 12;
+    int kuerzel = fm.horizontalAdvance(titel(SpFachKrz));
     for (int r = 0; r < modell_->rowCount(); ++r) {
         fach = std::max(fach, fm.horizontalAdvance(modell_->index(r, SpFachBez).data().toString()));
+        kuerzel =
+            std::max(kuerzel, fm.horizontalAdvance(modell_->index(r, SpFachKrz).data().toString()));
     }
+    setColumnWidth(SpFachKrz, kuerzel + 12);
     fachBreite_ = fach + 12;
+    fachMindestbreite_ = std::min(fachBreite_, 14 * fm.averageCharWidth() + 12);
     for (int k = 0; k < 6; ++k) kursBreite_[k] = columnWidth(SpE1 + k);
     fuelleBreite();
     verticalHeader()->setDefaultSectionSize(fm.height() * 12 / 10 + 4);
@@ -477,10 +490,17 @@ void PlanGrid::fuelleBreite() {
     }
     int kurse = 0;
     for (int b : kursBreite_) kurse += b;
-    const int frei = std::max(0, viewport()->width() - feste - kurse - fachBreite_);
-    const int proKurs = (frei - std::min(frei, fachBreite_ / 2)) / 6;
+    const int rest = viewport()->width() - feste - kurse - fachBreite_;
+    // A narrow window (1024 pixels) shortens the subject names first, so that every half-year
+    // and the Abitur column stay in view without scrolling; the full name is the cell's tooltip.
+    if (rest < 0) {
+        for (int k = 0; k < 6; ++k) setColumnWidth(SpE1 + k, kursBreite_[k]);
+        setColumnWidth(SpFachBez, std::max(fachMindestbreite_, fachBreite_ + rest));
+        return;
+    }
+    const int proKurs = (rest - std::min(rest, fachBreite_ / 2)) / 6;
     for (int k = 0; k < 6; ++k) setColumnWidth(SpE1 + k, kursBreite_[k] + proKurs);
-    setColumnWidth(SpFachBez, fachBreite_ + frei - 6 * proKurs);
+    setColumnWidth(SpFachBez, fachBreite_ + rest - 6 * proKurs);
 }
 
 void PlanGrid::PasseBreitenAn() {

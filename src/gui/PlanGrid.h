@@ -150,6 +150,7 @@ class PlanGrid : public QTableView {
     void setzeBreiten();
     void fuelleBreite();
     int fachBreite_ = 0;
+    int fachMindestbreite_ = 0;
     std::array<int, 6> kursBreite_{};  // the half-year columns' widths before the room is shared
     PlanModell* modell_;
     QToolButton* info_ = nullptr;

@@ -16,6 +16,7 @@
 
 #include "planfile/Dateiart.h"
 #include "util/AnsiText.h"
+#include "util/FileRoutines.h"
 
 namespace wevo {
 
@@ -32,7 +33,7 @@ struct EintragSchliessen {
 using Eintrag = std::unique_ptr<zip_file_t, EintragSchliessen>;
 
 std::string Systemfehler() {
-    return std::strerror(errno);
+    return UrsacheImDateisystem(errno);
 }
 
 EntpackErgebnis Abgelehnt(EntpackStatus status, std::string meldung) {
@@ -262,8 +263,12 @@ EntpackErgebnis PruefeUndEntpacke(zip_t* archiv, const std::string& pfad, std::s
     return {EntpackStatus::Entpackt, {}};
 }
 
+// libzip's text is English; a failure of the file system underneath is named in German.
 std::string ZipMeldung(zip_t* archiv) {
-    return zip_error_strerror(zip_get_error(archiv));
+    zip_error_t* fehler = zip_get_error(archiv);
+    if (zip_error_system_type(fehler) == ZIP_ET_SYS && zip_error_code_system(fehler) != 0)
+        return UrsacheImDateisystem(zip_error_code_system(fehler));
+    return zip_error_strerror(fehler);
 }
 
 // Writes the archive with the one encrypted entry to `archivPfad` (an existing, empty file).

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "database/Planungsdatenbank.h"
 #include "planfile/Planungsdatei.h"
 #include "settings/Settings.h"
 #include "util/AnsiText.h"
@@ -36,6 +37,37 @@ std::string NurAnsiZeichen(const std::string& text) {
     return out;
 }
 
+// Control characters (a line break, an escape sequence, a NUL) never stand in a file name.
+std::string OhneSteuerzeichen(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto n =
+            std::min(ZeichenLaenge(static_cast<unsigned char>(text[i])), text.size() - i);
+        const auto zeichen = text.substr(i, n);
+        out += HatSteuerzeichen(zeichen) ? std::string("_") : zeichen;
+        i += n;
+    }
+    return out;
+}
+
+// At most `hoechstens` bytes, cut before a character, never inside one.
+std::string AufZeichengrenzeGekuerzt(const std::string& text, std::size_t hoechstens) {
+    if (text.size() <= hoechstens) return text;
+    std::size_t ende = hoechstens;
+    while (ende > 0 && (static_cast<unsigned char>(text[ende]) & 0xC0) == 0x80) --ende;
+    return text.substr(0, ende);
+}
+
+// The cause of a failure as the user reads it: SQLite's and the file system's own texts are
+// English.
+std::string DeutscheUrsacheVon(const std::exception& e, const std::string& datei) {
+    if (const auto* sqlFehler = dynamic_cast<const sql::Error*>(&e))
+        return UrsacheAufDeutsch(*sqlFehler, datei);
+    if (const auto* dateiFehler = dynamic_cast<const fs::filesystem_error*>(&e))
+        return UrsacheImDateisystem(dateiFehler->code());
+    return e.what();
+}
+
 struct Schuelerangaben {
     std::string Name, Vorname, Klasse, Beratungshalbjahr;
 };
@@ -50,6 +82,71 @@ Schuelerangaben LiesSchuelerangaben(sql::Connection& db, std::int64_t id) {
     const auto halbjahr = db.scalar("select Beratungshalbjahr from ABP_Schuldaten");
     if (const auto* text = std::get_if<std::string>(&halbjahr)) s.Beratungshalbjahr = *text;
     return s;
+}
+
+std::string Bezeichner(const std::string& name) {
+    std::string out = "\"";
+    for (const char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + '"';
+}
+
+// Indexes a batch run adds to its working copy ("wevo_…") belong to no planning file.
+bool IstArbeitsindex(const std::string& typ, const std::string& name) {
+    return typ == "index" && name.starts_with("wevo_");
+}
+
+// The rows of a table that belong into the student's file: of the student table his own, of
+// every table keyed by student his, of every other table all.
+std::string ZeilenDesSchuelers(sql::Connection& db, const std::string& tabelle) {
+    if (tabelle == "ABP_Schueler") return " where ID=:ID";
+    auto spalten = db.query("select name from pragma_table_info(:T, 'quelle')", {{"T", tabelle}});
+    while (spalten.next()) {
+        if (spalten.textOr("name") == "Schueler_ID") return " where Schueler_ID=:ID";
+    }
+    return {};
+}
+
+// Builds the new database `ziel` from the schema of the database open on `offen` and the rows
+// of one student: the other students' rows never enter the file, so it costs what the student
+// holds, not what the year group holds. Tables and their rows first, then indexes, triggers and
+// views, as a dump does.
+sql::Connection BaueAusSchuelerzeilen(sql::Connection& offen, const std::string& ziel,
+                                      std::int64_t id) {
+    sql::Connection neu(ziel, sql::OpenMode::Create);
+    // the file is private until it is renamed into place, and then synced as a whole
+    neu.execute("PRAGMA synchronous=OFF");
+    neu.execute("PRAGMA journal_mode=MEMORY");
+    neu.execute("attach database :P as quelle", {{"P", offen.path()}});
+    struct Objekt {
+        std::string typ, name, sql;
+    };
+    std::vector<Objekt> objekte;
+    {
+        auto q = neu.query(
+            "select type, name, sql from quelle.sqlite_master where sql is not null and name "
+            "not like 'sqlite_%' order by type <> 'table', rowid");
+        while (q.next()) objekte.push_back({q.textOr("type"), q.textOr("name"), q.textOr("sql")});
+    }
+    {
+        sql::Transaction tx(neu);
+        for (const auto& o : objekte) {
+            if (IstArbeitsindex(o.typ, o.name)) continue;
+            neu.execute(o.sql);
+            if (o.typ != "table") continue;
+            const auto auswahl = ZeilenDesSchuelers(neu, o.name);
+            const auto einfuegen = "insert into main." + Bezeichner(o.name) +
+                                   " select * from quelle." + Bezeichner(o.name) + auswahl;
+            if (auswahl.empty()) {
+                neu.execute(einfuegen);
+            } else {
+                neu.execute(einfuegen, {{"ID", id}});
+            }
+        }
+        tx.commit();
+    }
+    neu.clearStatementCache();  // DETACH fails while a statement on it is not finalized
+    neu.execute("detach database quelle");
+    return neu;
 }
 
 // Everything but the student's own rows, the school row's marks and the plan's points.
@@ -105,15 +202,24 @@ void SetzeAnDieStelle(const fs::path& kopie, const fs::path& sammeldatei, const 
     }
     std::error_code ec;
     const bool dieselbe = fs::equivalent(neu, sammeldatei, ec);
-    if (!dieselbe && fs::exists(neu)) {
-        throw EinzeldateiFehler("Die Datei \"" + neu.string() +
+    if (dieselbe) {
+        fs::rename(kopie, neu);
+        return;
+    }
+    if (!RenameWithoutReplacing(kopie.string(), neu.string())) {
+        throw EinzeldateiFehler("Die Datei \"" + Anzeigetext(neu.string()) +
                                 "\" gibt es schon; sie wird nicht überschrieben.");
     }
-    fs::rename(kopie, neu);
-    if (!dieselbe) fs::remove(sammeldatei);
+    fs::remove(sammeldatei);
 }
 
 }  // namespace
+
+void VerdichteOhneSync(const std::string& quelle, const std::string& ziel) {
+    sql::Connection db(quelle, sql::OpenMode::ReadOnly);
+    db.execute("PRAGMA synchronous=OFF");  // VACUUM INTO syncs its target otherwise
+    db.execute("VACUUM INTO :Z", {{"Z", ziel}});
+}
 
 std::string AenderbareHalbjahre(int erstesHalbjahr) {
     const std::string alle = "123456";
@@ -123,9 +229,11 @@ std::string AenderbareHalbjahre(int erstesHalbjahr) {
 
 std::string Einzeldateiname(const std::string& name, const std::string& vorname,
                             const std::string& klasse, const std::string& beratungshalbjahr) {
-    return NurAnsiZeichen(
-               SafeFileName(name + "_" + vorname + "_" + klasse + "_" + beratungshalbjahr)) +
-           ".wvo";
+    constexpr std::string_view kEndung = ".wvo";
+    const auto stamm = NurAnsiZeichen(OhneSteuerzeichen(
+        SafeFileName(name + "_" + vorname + "_" + klasse + "_" + beratungshalbjahr)));
+    return AufZeichengrenzeGekuerzt(stamm, kLaengsterDateiname - kEndung.size()) +
+           std::string(kEndung);
 }
 
 namespace {
@@ -143,47 +251,64 @@ std::string PfadDerEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag&
         .string();
 }
 
-std::string ErzeugeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag,
-                               const Verdichter& verdichter) {
+void SchreibeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag,
+                         const std::string& ziel, const Verdichter& verdichter) {
     PruefeAuftrag(auftrag);
     if (offen.path().empty() || offen.inTransaction()) {
         throw std::logic_error("the reduction needs a planning file open without a transaction");
     }
-    const fs::path sammeldatei = SammeldateiDes(offen, auftrag);
-    const fs::path ordner = sammeldatei.parent_path();
-    const std::string kopie =
-        (ordner / ("Temp" + std::to_string(auftrag.SchuelerID) + ".wev")).string();
-    const fs::path neu = PfadDerEinzeldatei(offen, auftrag);
-
+    const std::string sammeldatei = SammeldateiDes(offen, auftrag).string();
     // what the compaction may leave behind when it fails
-    const std::string sicherung = SicherungskopieVon(kopie);
-    const std::string ziel = TemporaeresZielFuer(kopie);
+    const std::string sicherung = SicherungskopieVon(ziel);
+    const std::string verdichtet = TemporaeresZielFuer(ziel);
     const auto raeumeAuf = [&] {
-        for (const auto& datei : {kopie, sicherung, ziel}) EntferneDatenbankdatei(datei);
+        for (const auto& datei : {ziel, sicherung, verdichtet}) EntferneDatenbankdatei(datei);
     };
-    EntferneDatenbankdatei(kopie);
+    EntferneDatenbankdatei(ziel);
     try {
         {
-            sql::Connection arbeit(kopie, sql::OpenMode::Create);
-            offen.copyTo(arbeit);
-            Reduziere(arbeit, auftrag);
+            auto neu = BaueAusSchuelerzeilen(offen, ziel, auftrag.SchuelerID);
+            Reduziere(neu, auftrag);
         }
-        const auto verdichtet = CompactDatabase(kopie, verdichter);
-        if (!verdichtet.Erfolg) {
+        const auto ergebnis = CompactDatabase(ziel, verdichter);
+        if (!ergebnis.Erfolg) {
             throw EinzeldateiFehler(
-                verdichtet.Meldung.empty()
+                ergebnis.Meldung.empty()
                     ? "Fehler beim Komprimieren: die verdichtete Datei ist leer."
-                    : verdichtet.Meldung);
+                    : ergebnis.Meldung);
         }
-        SchreibePlanungsdatei(kopie, kopie, sammeldatei.string(), DatenbankKennwort.Default);
-        SetzeAnDieStelle(kopie, sammeldatei, neu, auftrag.Umbenennen);
+        SchreibePlanungsdatei(ziel, ziel, sammeldatei, DatenbankKennwort.Default);
+        TakeOverPermissions(sammeldatei, ziel);
     } catch (const EinzeldateiFehler&) {
         raeumeAuf();
         throw;
     } catch (const std::exception& e) {
         raeumeAuf();
         throw EinzeldateiFehler("Die Einzeldatei kann nicht erzeugt werden: " +
-                                std::string(e.what()));
+                                DeutscheUrsacheVon(e, ziel));
+    }
+}
+
+std::string ErzeugeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag,
+                               const Verdichter& verdichter) {
+    PruefeAuftrag(auftrag);
+    const fs::path sammeldatei = SammeldateiDes(offen, auftrag);
+    const fs::path ordner = sammeldatei.parent_path();
+    const std::string kopie =
+        (ordner / ("Temp" + std::to_string(auftrag.SchuelerID) + ".wev")).string();
+    const fs::path neu = PfadDerEinzeldatei(offen, auftrag);
+
+    SchreibeEinzeldatei(offen, auftrag, kopie, verdichter);
+    try {
+        SyncFile(kopie);
+        SetzeAnDieStelle(kopie, sammeldatei, neu, auftrag.Umbenennen);
+    } catch (const EinzeldateiFehler&) {
+        EntferneDatenbankdatei(kopie);
+        throw;
+    } catch (const std::exception& e) {
+        EntferneDatenbankdatei(kopie);
+        throw EinzeldateiFehler("Die Einzeldatei kann nicht erzeugt werden: " +
+                                DeutscheUrsacheVon(e, kopie));
     }
     return neu.string();
 }

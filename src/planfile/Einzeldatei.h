@@ -37,11 +37,27 @@ struct EinzeldateiAuftrag {
 // "123456" for 1, "23456" for 2, … "6" for 6.
 std::string AenderbareHalbjahre(int erstesHalbjahr);
 
+// The longest file name (in bytes) the file systems of Linux hold.
+inline constexpr std::size_t kLaengsterDateiname = 255;
+
 // The student file's name: surname, first name, class and counselling half-year joined by "_",
-// every character a file name may not hold and every character the Western Windows code page
-// lacks replaced by "_", then ".wvo".
+// every character a file name may not hold, every control character and every character the
+// Western Windows code page lacks replaced by "_", cut on a character boundary so that with
+// ".wvo" it fits the file system's limit.
 std::string Einzeldateiname(const std::string& name, const std::string& vorname,
                             const std::string& klasse, const std::string& beratungshalbjahr);
+
+// SQLite's VACUUM INTO without bringing the target to the disk: for a file the caller syncs
+// before it is published.
+void VerdichteOhneSync(const std::string& quelle, const std::string& ziel);
+
+// Writes the student file of the order to the new path `ziel`: a database built from the
+// schema and the student's own rows of the database open on `offen` (the other students' rows
+// never enter it), reduced, compacted, in the format of the collective file (Jet 4 when it was
+// read from one) and with the collective file's permissions. Nothing is synced. Any failure
+// removes what was written at `ziel`: EinzeldateiFehler.
+void SchreibeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag,
+                         const std::string& ziel, const Verdichter& verdichter = VerdichteOhneSync);
 
 // The path the renamed student file of the order gets: the collective file's folder and the
 // name of Einzeldateiname.
@@ -55,6 +71,6 @@ std::string PfadDerEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag&
 // name is not overwritten. The connection `offen` stays open and unchanged; the caller opens
 // the returned path next.
 std::string ErzeugeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag,
-                               const Verdichter& verdichter = VerdichteMitVacuum);
+                               const Verdichter& verdichter = VerdichteOhneSync);
 
 }  // namespace wevo

@@ -87,6 +87,8 @@ void SchreibePlanungsdatei(const std::string& arbeitsdatenbank, const std::strin
         throw nichtGeschrieben(e.what());
     } catch (const SchreibFehler&) {
         throw;
+    } catch (const fs::filesystem_error& e) {
+        throw nichtGeschrieben(UrsacheImDateisystem(e.code()));
     } catch (const std::runtime_error& e) {
         throw nichtGeschrieben(e.what());
     }

@@ -307,6 +307,7 @@ Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivK
     } catch (const PrivateFolderError& e) {
         throw RuecklaufFehler(e.what());
     }
+    datenbank_.SetConnectionOption("Synchronous", "off");
     try {
         OeffneKopie(datenbank_, kopie_.pfad, pfad, archivKennwort);
     } catch (const OeffnenFehler& e) {

@@ -1,6 +1,11 @@
 #include "util/FileRoutines.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 
@@ -15,6 +20,35 @@ bool isDelimiter(char c) {
 }
 
 }  // namespace
+
+std::string UrsacheImDateisystem(int fehlernummer) {
+    switch (fehlernummer) {
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT:
+            return std::string(TextDatentraegerVoll);
+        case EACCES:
+        case EPERM:
+            return "Der Zugriff wurde verweigert (schreibgeschützt oder keine Berechtigung).";
+        case EROFS:
+            return "Der Datenträger ist schreibgeschützt.";
+        case ENOENT:
+        case ENOTDIR:
+            return "Die Datei oder der Ordner ist nicht vorhanden.";
+        case ENAMETOOLONG:
+            return "Der Dateiname ist zu lang.";
+        case EEXIST:
+            return "Eine Datei dieses Namens gibt es schon.";
+        case EIO:
+            return "Beim Lesen oder Schreiben des Datenträgers ist ein Fehler aufgetreten.";
+        default:
+            return "Fehler des Dateisystems (Nummer " + std::to_string(fehlernummer) + ").";
+    }
+}
+
+std::string UrsacheImDateisystem(const std::error_code& fehler) {
+    return UrsacheImDateisystem(fehler.value());
+}
 
 std::string ExcludeTrailingDelimiter(std::string_view path) {
     if (!path.empty() && isDelimiter(path.back())) path.remove_suffix(1);
@@ -81,6 +115,53 @@ std::string UniqueNumberedFileName(const std::string& prefix, const std::string&
         std::string candidate = prefix + std::to_string(n) + suffix;
         if (!fs::exists(fs::path(candidate), ec)) return candidate;
     }
+}
+
+namespace {
+
+[[noreturn]] void Fehlschlag(const char* was, const std::string& path) {
+    throw fs::filesystem_error(was, fs::path(path),
+                               std::error_code(errno, std::generic_category()));
+}
+
+void Synchronisiere(const std::string& path, int (*sync)(int), const char* was) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fehlschlag(was, path);
+    if (sync(fd) != 0) {
+        const int fehler = errno;
+        ::close(fd);
+        errno = fehler;
+        Fehlschlag(was, path);
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+void SyncFile(const std::string& path) {
+    Synchronisiere(path, ::fsync, "fsync");
+}
+
+void SyncFileSystemOf(const std::string& path) {
+    Synchronisiere(path, ::syncfs, "syncfs");
+}
+
+void TakeOverPermissions(const std::string& source, const std::string& target) {
+    struct stat st {};
+    if (::stat(source.c_str(), &st) != 0) Fehlschlag("stat", source);
+    if (::chmod(target.c_str(), st.st_mode & 07777) != 0) Fehlschlag("chmod", target);
+}
+
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST) return false;
+    // a file system without the flag: checked first, then renamed
+    if (errno != EINVAL) Fehlschlag("rename", from);
+    std::error_code ec;
+    if (fs::exists(fs::path(to), ec)) return false;
+    fs::rename(fs::path(from), fs::path(to));
+    return true;
 }
 
 }  // namespace wevo

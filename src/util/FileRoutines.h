@@ -5,8 +5,19 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace wevo {
+
+// What the user reads when a write finds the disk full (or the file at its size limit).
+inline constexpr std::string_view TextDatentraegerVoll =
+    "Auf dem Datenträger ist kein Platz mehr frei.";
+
+// The German cause of a failed file-system call, by its error number: a full disk, a
+// write-protected file or folder, a missing file, a name too long, anything else as a failure
+// of the file system with its number (never the system's English text).
+std::string UrsacheImDateisystem(int fehlernummer);
+std::string UrsacheImDateisystem(const std::error_code& fehler);
 
 // Removes one trailing "/" or "\".
 std::string ExcludeTrailingDelimiter(std::string_view path);
@@ -33,5 +44,17 @@ std::int64_t FileSizeOf(const std::string& path);
 // for the smallest n = 1, 2, … whose file does not exist.
 std::string UniqueNumberedFileName(const std::string& prefix, const std::string& suffix,
                                    bool numberedOnly);
+
+// Brings the file's content to the disk. Throws std::filesystem::filesystem_error.
+void SyncFile(const std::string& path);
+// Brings every file written on the file system of `path` to the disk at once (one call for a
+// folder of many new files). Throws std::filesystem::filesystem_error.
+void SyncFileSystemOf(const std::string& path);
+// Gives `target` the permission bits of `source`: a file written from a file keeps its mode.
+// Throws std::filesystem::filesystem_error.
+void TakeOverPermissions(const std::string& source, const std::string& target);
+// Renames `from` to `to` unless `to` exists; false then, and nothing moved. Other failures throw
+// std::filesystem::filesystem_error.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to);
 
 }  // namespace wevo

@@ -169,6 +169,11 @@ TEST(Beschreibung, RefusesFaultsNamingTheirPlace) {
         {"/rules", R"([{"Fach1_Krz": "D", "Fach2_Krz": "E6", "Typ": "x"}])", "rules[0].Typ"},
         {"/rules", R"([{"Fach1_Krz": "D", "Fach2_Krz": "E6", "Typ": "-", "PK": "1"}])",
          "rules[0].PK"},
+        // control characters would reach terminals and file names
+        {"/students/0/Name", R"("Meier\u001b[2J")", "students[0].Name"},
+        {"/students/0/Vorname", R"("An\nna")", "students[0].Vorname"},
+        {"/students/0/Klasse", R"("EF\u0000a")", "students[0].Klasse"},
+        {"/students/0/Kommentar", R"("Text\u0085mit C1")", "students[0].Kommentar"},
     };
     for (const auto& f : faelle) {
         auto d = Klein();
@@ -184,6 +189,15 @@ TEST(Beschreibung, RefusesFaultsNamingTheirPlace) {
         }
         EXPECT_FALSE(db.tableExists("ABP_Faecher")) << "nothing stays behind";
     }
+}
+
+TEST(Beschreibung, AFreeTextMayHoldLineBreaksAndTabs) {
+    auto d = Klein();
+    d["students"][0]["Kommentar"] = "Zeile 1\r\nZeile 2\tEnde";
+    auto db = sql::Connection::inMemory();
+    FuelleBeratungsdatei(db, d);
+    EXPECT_EQ(std::get<std::string>(db.scalar("select Kommentar from ABP_Schueler order by ID")),
+              "Zeile 1\r\nZeile 2\tEnde");
 }
 
 TEST(Beschreibung, FileAppearsOnlyWhenCompleteAndReplacesOnlyWhenAsked) {

@@ -90,6 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
                                       "S,S,S,S,S,", 0},
                       HochschreibFall{"AbQ21_bisQ22", "D", "S,S,S,S,S,", 3, "", "Q3", "Q3", "Q4",
                                       "S,S,S,S,S,S", 3},
+                      HochschreibFall{"AbQ12_ReligionMuendlich", "KR", "M,M,M,M,,", 0, "", "Q3",
+                                      "Q2", "Q4", "M,M,M,M,M,M", 0},
+                      HochschreibFall{"AbQ21_Zusatzkurs", "SW", ",,,,ZK,", 0, "", "Q3", "Q3", "Q4",
+                                      ",,,,ZK,ZK", 0},
                       HochschreibFall{"AbQ12_LK_wirdAbifach", "BI", "S,S,LK,LK,,", 0, "", "Q3",
                                       "Q2", "Q4", "S,S,LK,LK,LK,LK", 1}),
     [](const auto& fall) { return std::string(fall.param.name); });

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -541,6 +542,94 @@ TEST_F(FensterTest, AFileWithoutAStudentSaysSoAndOffersTheFileDialogAgain) {
     EXPECT_FALSE(fenster_->Starte(QString::fromStdString(leer.string())));
     EXPECT_EQ(MessageBox::nimmGezeigteTexte(), QStringList(hinweis));
     fs::remove(leer);
+}
+
+// A window of 1024 × 768 pixels shows every half-year and the Abitur column without scrolling
+// sideways, and every control whole: inside the window, its caption not cut.
+TEST_F(FensterTest, AtTenTwentyFourBySevenSixtyEightEveryControlShowsWhole) {
+    oeffne();
+    fenster_->setWindowState(Qt::WindowNoState);
+    fenster_->resize(1024, 768);
+    QApplication::processEvents();
+    EXPECT_EQ(grid_->horizontalScrollBar()->maximum(), 0);
+    const auto* kopf = grid_->horizontalHeader();
+    EXPECT_LE(kopf->sectionViewportPosition(SpReset) + kopf->sectionSize(SpReset),
+              grid_->viewport()->width());
+    QWidget* hauptfenster = fenster_.get();
+    const QRect fenster = hauptfenster->rect();
+    int geprueft = 0;
+    for (auto* w : hauptfenster->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(hauptfenster) || w->window() != hauptfenster) continue;
+        QString text;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap()) text = l->text();
+        if (text.isEmpty() && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w))
+            continue;
+        SCOPED_TRACE(w->objectName().toStdString() + " " + text.toStdString());
+        ++geprueft;
+        const QRect r(w->mapTo(hauptfenster, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(fenster.contains(r))
+            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        if (!text.isEmpty() && qobject_cast<QPushButton*>(w)) {
+            EXPECT_GE(w->width(), QFontMetrics(w->font()).horizontalAdvance(text) + 8);
+        } else if (!text.isEmpty()) {
+            EXPECT_GE(w->width(), QFontMetrics(w->font()).horizontalAdvance(text));
+        }
+    }
+    EXPECT_GT(geprueft, 30);
+}
+
+TEST_F(FensterTest, TheLineUnderTheGridNamesWhatChangedBesideTheClickedCell) {
+    oeffne();
+    auto* zeile = kind<QLabel>("lblAuchGeaendert");
+    rechtsklick("PH", SpQ1);
+    EXPECT_EQ(zeile->text(),
+              QStringLiteral("Auch geändert: Physik Q1.2–Q2.1 → S (Strg+Z macht es rückgängig)"));
+    rechtsklick("PH", SpQ1);
+    EXPECT_EQ(zeile->text(), QStringLiteral("Auch geändert: Physik Q1.2–Q2.2 → LK, Abiturfach 2 "
+                                            "(Strg+Z macht es rückgängig)"));
+    rechtsklick("KU", SpE1);  // a click that changes only its cell
+    EXPECT_EQ(zeile->text(), QString());
+    klickeKnopf("btnRueckgaengig");
+    klickeKnopf("btnRueckgaengig");
+    EXPECT_EQ(gespeichert("PH"), "M|M|S|S|S|M|");
+    EXPECT_EQ(zeile->text(), QString());
+}
+
+// A begin year that leaves the language without a start would take its courses: the window
+// asks first, naming them; No changes nothing.
+TEST_F(FensterTest, ALanguageChoiceThatRemovesCoursesAsksFirst) {
+    aendereDatei("update ABP_Schuldaten set Schulnr='WeVO0'");
+    oeffne();
+    const auto waehle = [&](const char* jahr) {
+        linksklick("F", SpBeginnJg);
+        linksklick("F", SpBeginnJg);
+        auto* combo = grid_->findChild<QComboBox*>(QStringLiteral("lcbxBeginnJg"));
+        ASSERT_NE(combo, nullptr);
+        const int eintrag = combo->findData(QString::fromLatin1(jahr));
+        ASSERT_GE(eintrag, 0);
+        combo->hidePopup();
+        combo->setCurrentIndex(eintrag);
+        emit combo->activated(eintrag);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto frage = QStringLiteral(
+        "Mit dieser Wahl werden auch diese Belegungen entfernt:\nFranzösisch EF.1–Q2.2\n\n"
+        "Trotzdem ändern?");
+    MessageBox::nimmGezeigteTexte();
+    MessageBox::setNextAnswer(QMessageBox::No);
+    waehle("-");
+    EXPECT_EQ(MessageBox::nimmGezeigteTexte(), QStringList(frage));
+    EXPECT_EQ(gespeichert("F"), "S|S|S|S|S|M|");
+    EXPECT_EQ(zelle("F", SpBeginnJg), QStringLiteral("6"));
+    waehle("7");  // keeps the start: no question
+    EXPECT_TRUE(MessageBox::nimmGezeigteTexte().isEmpty());
+    EXPECT_EQ(zelle("F", SpBeginnJg), QStringLiteral("7"));
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    waehle("-");
+    EXPECT_EQ(MessageBox::nimmGezeigteTexte(), QStringList(frage));
+    EXPECT_EQ(gespeichert("F"), "||||||");
 }
 
 TEST(FensterStart, TheScaleFactorEnlargesTheWindowsFonts) {

@@ -241,7 +241,7 @@ TEST_F(Rundgang, AWideWindowWidensTheHalfYearColumnsNotOnlyTheSubjectColumn) {
     const auto datei = demo("gymnasium");
     ASSERT_TRUE(oeffneFenster(datei));
     fenster_->showNormal();
-    fenster_->resize(900, 700);
+    fenster_->resize(1280, 700);  // narrower, the subject names are shortened to make room
     QApplication::processEvents();
     auto* grid = fenster_->findChild<PlanGrid*>(QStringLiteral("grdSF"));
     ASSERT_NE(grid, nullptr);

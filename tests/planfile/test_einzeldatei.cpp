@@ -85,9 +85,24 @@ TEST(Einzeldateiname, JoinsNameClassAndHalfYearWithoutForbiddenCharacters) {
               "Mü_ller_Zoë_a_b_c_d_e_f_g__EF.1.wvo");
     // letters the Western code page lacks cannot stand in the teacher's file names
     EXPECT_EQ(Einzeldateiname("Łukasz", "Ŝ", "", ""), "_ukasz____.wvo");
+    // control characters, a NUL among them, never stand in a file name
+    EXPECT_EQ(Einzeldateiname("Yas\nmin", std::string("A\0b", 3), "EF\x1B[2Ja\t", "EF.1"),
+              "Yas_min_A_b_EF_[2Ja__EF.1.wvo");
+    EXPECT_EQ(Einzeldateiname("M\u0085ller", "", "", ""), "M_ller___.wvo");
     EXPECT_EQ(AenderbareHalbjahre(1), "123456");
     EXPECT_EQ(AenderbareHalbjahre(4), "456");
     EXPECT_EQ(AenderbareHalbjahre(6), "6");
+}
+
+TEST(Einzeldateiname, ALongNameIsCutToTheFileSystemsLimitBetweenCharacters) {
+    std::string lang;
+    for (int i = 0; i < 50; ++i) lang += "€";  // three bytes each
+    const auto name = Einzeldateiname(lang, lang, "EF a", "EF.1");
+    EXPECT_LE(name.size(), kLaengsterDateiname);
+    EXPECT_TRUE(name.ends_with(".wvo")) << name;
+    const auto stamm = name.substr(0, name.size() - 4);
+    EXPECT_EQ(stamm.substr(0, 151), lang + "_");
+    EXPECT_EQ((stamm.size() - 151) % 3, 0u) << "cut inside a character";
 }
 
 TEST_F(Einzeldatei, KeepsOnlyTheChosenStudentUnderHisNameWithoutTeachersBackupsPointsOrMail) {

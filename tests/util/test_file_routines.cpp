@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "support/Files.h"
 #include "util/FileRoutines.h"
 
@@ -62,3 +65,16 @@ TEST(FileNames, CopiesOfAWriteProtectedFileCanBeWrittenByTheirOwner) {
 
 }  // namespace
 }  // namespace wevo
+
+TEST(UrsacheImDateisystem, NamesAFullDiskAsSuchAndNeverInEnglish) {
+    for (const int voll : {ENOSPC, EFBIG, EDQUOT}) {
+        EXPECT_EQ(wevo::UrsacheImDateisystem(voll), wevo::TextDatentraegerVoll) << voll;
+    }
+    EXPECT_EQ(wevo::UrsacheImDateisystem(std::make_error_code(std::errc::no_space_on_device)),
+              wevo::TextDatentraegerVoll);
+    for (const int andere : {EACCES, EROFS, ENOENT, ENAMETOOLONG, EIO, EXDEV}) {
+        const auto text = wevo::UrsacheImDateisystem(andere);
+        EXPECT_EQ(text.find(std::strerror(andere)), std::string::npos) << text;
+        EXPECT_NE(text, wevo::TextDatentraegerVoll);
+    }
+}

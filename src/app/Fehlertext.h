@@ -1,0 +1,30 @@
+#pragma once
+// The one line a failed run of wevo-cli prints: German throughout, also where the failure came
+// from the file system or from SQLite, whose own texts are English.
+
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "database/Planungsdatenbank.h"
+#include "sql/Connection.h"
+#include "util/AnsiText.h"
+#include "util/FileRoutines.h"
+
+namespace wevo::cli {
+
+// `datei` is the file the run works on, named when the failure itself names none.
+inline std::string Fehlertext(const std::exception& e, const std::string& datei) {
+    if (const auto* f = dynamic_cast<const std::filesystem::filesystem_error*>(&e)) {
+        const auto& pfad = f->path1().empty() ? std::filesystem::path(datei) : f->path1();
+        return "Die Datei \"" + Anzeigetext(pfad.string()) +
+               "\" kann nicht geschrieben werden: " + UrsacheImDateisystem(f->code());
+    }
+    if (const auto* s = dynamic_cast<const sql::Error*>(&e)) {
+        return "Die Datei \"" + Anzeigetext(datei) +
+               "\" kann nicht verarbeitet werden: " + UrsacheAufDeutsch(*s, datei);
+    }
+    return e.what();
+}
+
+}  // namespace wevo::cli

@@ -1,0 +1,37 @@
+#pragma once
+// What `check` and `edit` print of a student's check run, as text and as JSON, what decides
+// their exit status and phase, and how their working copy replaces the file.
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "database/PlanRows.h"
+#include "workstation/Arbeitskopie.h"
+#include "workstation/Arbeitsplatz.h"
+#include "workstation/Laufbahnpruefung.h"
+
+namespace wevo::cli {
+
+// One student's check run as it is printed.
+struct Schuelerpruefung {
+    SchuelerZeile schueler;
+    std::string phase;
+    PruefErgebnis pruefung;
+};
+
+// The phase of the check: "auto" as far as the plan reaches, else the one chosen ("E2" only
+// at a Weiterbildungskolleg; std::invalid_argument otherwise).
+std::string PruefPhaseFuer(const std::string& gewaehlt, const Arbeitsplatz& ap, PlanModul& dm);
+// A message of group B or S: the exit status is 1.
+bool HatBelegungsfehler(const Pruefmeldungen& meldungen);
+
+// {"id", "name", "firstName", "class", "regulation", "phase", "messages", "courses", "hours",
+// "creditedCourses", "annualHours"}
+nlohmann::json AlsJson(const Schuelerpruefung& e);
+// The student, the three message lists and the counts on standard output.
+void DruckeText(const Schuelerpruefung& e);
+
+// The working copy, closed, replaces the file as a whole (wrapped again when it came wrapped).
+void SchreibeZurueck(Arbeitskopie& kopie, const std::string& datei, bool warGepackt);
+
+}  // namespace wevo::cli
