@@ -1,6 +1,7 @@
 #include "workstation/Arbeitsplatz.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
@@ -33,6 +34,18 @@ bool OffenbarKeineSchuelerdatei(const std::string& pfad) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// The state of a working database: its file and SQLite's change counter in the header, which
+// every transaction that changes the database counts up (a file time may stay the same for a
+// few milliseconds).
+std::string ArbeitsstandVon(const std::string& datenbank) {
+    std::ifstream datei(datenbank, std::ios::binary);
+    unsigned char zaehler[4] = {};
+    datei.seekg(24);
+    datei.read(reinterpret_cast<char*>(zaehler), 4);
+    return DateistandVon(datenbank) + "#" +
+           std::to_string((zaehler[0] << 24) | (zaehler[1] << 16) | (zaehler[2] << 8) | zaehler[3]);
 }
 
 }  // namespace
@@ -93,6 +106,9 @@ Speicherergebnis Arbeitsplatz::Speichere() {
     const std::string jetzt = DateistandVon(ursprung);
     const bool geloescht = jetzt.empty();
     const bool ersetzt = !geloescht && jetzt != stand_;
+    // Nothing changed since the file was opened or written: it stays as it is.
+    if (!geloescht && !ersetzt && ArbeitsstandVon(arbeitsdatenbank_) == gespeichert_)
+        return {true, {}};
     // Another program's file in the place of the plan is never written over: the plan goes to
     // a free name beside it, which this process then holds.
     const std::string ziel = ersetzt ? FreierNameDaneben(ursprung) : ursprung;
@@ -104,6 +120,7 @@ Speicherergebnis Arbeitsplatz::Speichere() {
     }
     dateiname_ = ziel;
     stand_ = DateistandVon(ziel);
+    gespeichert_ = ArbeitsstandVon(arbeitsdatenbank_);
     if (geloescht) {
         return {true, "Die Datei \"" + ursprung +
                           "\" wurde während der Beratung gelöscht; die Planung wurde wieder unter "
@@ -173,6 +190,7 @@ void Arbeitsplatz::oeffne(const std::string& pfad, const std::string& genannt, b
         throw DateiAbgelehnt(OeffnenFehler(genannt, e.what()).what());
     }
     oeffneDatenbank(arbeitsdatenbank_, genannt);
+    gespeichert_ = ArbeitsstandVon(arbeitsdatenbank_);
 }
 
 void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& genannt) {

@@ -89,7 +89,8 @@ class Arbeitsplatz {
     std::string SchliesseDatenbank();
 
     // Writes the plan of the user's own open file into the planning file as Jet 4, while it
-    // stays open. When the file was deleted while it was open, the plan goes back under its
+    // stays open; when nothing changed since it was opened or last written, the file stays as
+    // it is. When the file was deleted while it was open, the plan goes back under its
     // name; when another program replaced or changed it, the plan goes to a free name beside it
     // ("NAME (gerettet).wvo"), never over the other file, and Dateiname() names that from then
     // on. The result says whether the plan is in a file and what the user should read.
@@ -110,7 +111,8 @@ class Arbeitsplatz {
     Zellzustaende zellen_;
 
     std::string dateiname_;
-    std::string stand_;  // the planning file as it was opened or last written
+    std::string stand_;        // the planning file as it was opened or last written
+    std::string gespeichert_;  // the working database when it was last the file's content
     std::unique_ptr<WriterLock> sperre_;
     std::vector<std::string> hinweise_;
     bool warGepackt_ = false;

@@ -10,6 +10,7 @@
 #include "Programmlauf.h"
 #include "sql/Connection.h"
 #include "support/Beschreibungen.h"
+#include "support/Planlesen.h"
 
 namespace fs = std::filesystem;
 
@@ -27,10 +28,11 @@ class EditBefehl : public ::testing::Test {
     }
     // A column of a subject's stored plan row.
     std::string gespeichert(const std::string& fachKrz, const std::string& spalte) {
-        wevo::sql::Connection db(datei_.string());
-        auto q = db.query("select " + spalte +
-                              " as W from ABP_SchuelerFaecher where Schueler_ID=1 and FachKrz=:K",
-                          {{"K", fachKrz}});
+        wevo::test::OffenePlanungsdatei plan(datei_.string());
+        auto q =
+            plan.db().query("select " + spalte +
+                                " as W from ABP_SchuelerFaecher where Schueler_ID=1 and FachKrz=:K",
+                            {{"K", fachKrz}});
         return q.next() ? q.textOr("W") : "?";
     }
 
@@ -123,7 +125,8 @@ TEST(EditWeiterbildungskolleg, ABeginYearTenIsStoredAsOneByCheckAndEdit) {
                                                  : std::string(" --write --student 1 E:Q1.1+");
         const auto lauf = wevo::test::Cli(befehl + " " + wevo::test::Q(datei) + argumente);
         ASSERT_TRUE(lauf.status == 0 || lauf.status == 1) << befehl << ": " << lauf.fehler;
-        wevo::sql::Connection db(datei);
+        wevo::test::OffenePlanungsdatei plan(datei);
+        auto& db = plan.db();
         EXPECT_EQ(db.scalar("select count(*) from ABP_SchuelerFaecher where FS_BeginnJg='10'"),
                   wevo::sql::Value(std::int64_t(0)))
             << befehl;
