@@ -11,6 +11,7 @@
 #include "sql/Connection.h"
 #include "support/Beschreibungen.h"
 #include "support/Planlesen.h"
+#include "util/WriterLock.h"
 
 namespace fs = std::filesystem;
 
@@ -114,6 +115,23 @@ TEST_F(EditBefehl, WriteStoresThePlanAsTheWindowSavesItAndTextShowsEachStep) {
     EXPECT_EQ(gespeichert("CH", "Kursart_Q4"), "M");
     EXPECT_EQ(gespeichert("KR", "Kursart_Q4"), "M");  // written up from Q1.2, still there
     EXPECT_EQ(gespeichert("KU", "Kursart_E1"), "");
+}
+
+TEST_F(EditBefehl, WriteWaitsForNoOtherWriterAndLeavesAHeldFileAlone) {
+    const auto vorher = fileBytes(datei_.string());
+    {
+        const wevo::WriterLock andererSchreiber(datei_.string());
+        const auto lauf = Bearbeite("--write CH:Q1.1=S");
+        EXPECT_EQ(lauf.status, 2);
+        EXPECT_NE(lauf.fehler.find("bearbeitet"), std::string::npos) << lauf.fehler;
+        EXPECT_TRUE(wevo::test::sameBytes(fileBytes(datei_.string()), vorher));
+        // reading without --write needs no lock
+        const auto lesen = Bearbeite("CH:Q1.1=S");
+        EXPECT_TRUE(lesen.status == 0 || lesen.status == 1) << lesen.fehler;
+    }
+    const auto lauf = Bearbeite("--write CH:Q1.1=S");
+    EXPECT_TRUE(lauf.status == 0 || lauf.status == 1) << lauf.fehler;
+    EXPECT_EQ(gespeichert("CH", "Kursart_Q1"), "S");
 }
 
 TEST(EditWeiterbildungskolleg, ABeginYearTenIsStoredAsOneByCheckAndEdit) {
