@@ -16,9 +16,7 @@ namespace fs = std::filesystem;
 
 namespace wevo {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::string DateistandVon(const std::string& datei) {
     struct stat st {};
