@@ -23,15 +23,27 @@ std::size_t ZeichenLaenge(unsigned char lead) {
     return 1;
 }
 
-// Keeps the characters the Western Windows code page holds; every other becomes "_". The
-// text holds no "?" of its own any more, so a "?" from the conversion marks a missing one.
+bool IstAnsiZeichen(const std::string& zeichen) {
+    return AlsAnsiText(zeichen).find('?') == std::string::npos;
+}
+
+// Keeps the characters the Western Windows code page holds. A name in another script is
+// written in Latin letters first ("Иванов" → "Ivanov"), a Latin letter the code page lacks
+// without its diacritic ("Ł" → "L"); what still does not fit becomes "_". The text holds no "?"
+// of its own any more, so a "?" from the conversion marks a missing character.
 std::string NurAnsiZeichen(const std::string& text) {
+    const std::string latein = IstAnsiZeichen(text) ? text : InLateinischerSchrift(text);
     std::string out;
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = 0; i < latein.size();) {
         const auto n =
-            std::min(ZeichenLaenge(static_cast<unsigned char>(text[i])), text.size() - i);
-        const std::string zeichen = text.substr(i, n);
-        out += AlsAnsiText(zeichen) == "?" ? std::string("_") : zeichen;
+            std::min(ZeichenLaenge(static_cast<unsigned char>(latein[i])), latein.size() - i);
+        const std::string zeichen = latein.substr(i, n);
+        if (IstAnsiZeichen(zeichen)) {
+            out += zeichen;
+        } else {
+            const auto ohne = OhneDiakritika(zeichen);
+            out += !ohne.empty() && IstAnsiZeichen(ohne) ? ohne : std::string("_");
+        }
         i += n;
     }
     return out;
@@ -230,8 +242,9 @@ std::string AenderbareHalbjahre(int erstesHalbjahr) {
 std::string Einzeldateiname(const std::string& name, const std::string& vorname,
                             const std::string& klasse, const std::string& beratungshalbjahr) {
     constexpr std::string_view kEndung = ".wvo";
-    const auto stamm = NurAnsiZeichen(OhneSteuerzeichen(
-        SafeFileName(name + "_" + vorname + "_" + klasse + "_" + beratungshalbjahr)));
+    // the transliteration may bring characters a file name may not hold: made safe last
+    const auto stamm = SafeFileName(NurAnsiZeichen(
+        OhneSteuerzeichen(name + "_" + vorname + "_" + klasse + "_" + beratungshalbjahr)));
     return AufZeichengrenzeGekuerzt(stamm, kLaengsterDateiname - kEndung.size()) +
            std::string(kEndung);
 }
