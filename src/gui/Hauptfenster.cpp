@@ -178,6 +178,13 @@ void Hauptfenster::baueSeite() {
     g->setContentsMargins(0, 0, 0, 0);
     grid_ = new PlanGrid(gridPanel_);
     g->addWidget(grid_);
+    // the line that names what a command changed beside the clicked cell
+    aenderungsZeile_ = new QLabel(gridPanel_);
+    aenderungsZeile_->setObjectName(QStringLiteral("lblAuchGeaendert"));
+    aenderungsZeile_->setTextFormat(Qt::PlainText);
+    aenderungsZeile_->setWordWrap(true);
+    aenderungsZeile_->setMinimumHeight(aenderungsZeile_->fontMetrics().lineSpacing() + 4);
+    g->addWidget(aenderungsZeile_);
     gridSplitter_->addWidget(gridPanel_);
     gridSplitter_->addWidget(baueFooter());
     h->addWidget(gridSplitter_, 1);
@@ -561,6 +568,7 @@ void Hauptfenster::ZeigeSteuerelemente(bool sichtbar) {
     gridPanel_->setVisible(sichtbar);
     footer_->setVisible(sichtbar);
     meldungsPanel_->setVisible(sichtbar);
+    aenderungsZeile_->clear();
     if (!sichtbar) memo_->clear();
 }
 
@@ -638,12 +646,33 @@ int Hauptfenster::planzeile(int row) const {
     return i;
 }
 
-void Hauptfenster::Zeige(const Befehlsergebnis& ergebnis, std::optional<int> spalte) {
+// The name a grid column has in the changed cells of a command ("Q1.1", "Abitur", …).
+GeklickteZelle Hauptfenster::zelle(int row, int spalte) const {
+    const auto* z = grid_->Modell()->Zeile(row);
+    GeklickteZelle g{z ? Getrimmt(z->FachKrz) : std::string(), {}};
+    if (IstKursartSpalte(spalte))
+        g.spalte = grid_->Modell()
+                       ->headerData(spalte, Qt::Horizontal, Qt::DisplayRole)
+                       .toString()
+                       .section(QLatin1Char('\n'), 0, 0)
+                       .toStdString();
+    else if (spalte == SpAbiturFach)
+        g.spalte = "Abitur";
+    else if (spalte == SpSprachenfolge)
+        g.spalte = "Folge";
+    else if (spalte == SpBeginnJg)
+        g.spalte = "Jg";
+    return g;
+}
+
+void Hauptfenster::Zeige(const Befehlsergebnis& ergebnis, std::optional<int> spalte,
+                         std::optional<GeklickteZelle> geklickt) {
     if (!ergebnis.abgelehnt.empty()) {
         MessageBox::fehler(this, q(ergebnis.abgelehnt));
         return;
     }
     if (!ergebnis.pruefung) return;
+
     // The grid shows the rows as they are now before the selection comes back to its row;
     // otherwise the result's display refreshes it.
     if (ergebnis.planNeuGelesen)
@@ -652,14 +681,21 @@ void Hauptfenster::Zeige(const Befehlsergebnis& ergebnis, std::optional<int> spa
         grid_->Modell()->Aktualisiere();
     if (spalte) stelleAuswahlWiederHer(*spalte);
     ZeigeErgebnis(*ergebnis.pruefung);
+    // What the rules changed beside the clicked cell; undo and redo name no cells.
+    aenderungsZeile_->setText(geklickt ? AuchGeaendert(ergebnis.geaendert, *geklickt) : QString());
 }
 
 void Hauptfenster::WaehleKursart(int row, int spalte) {
-    FuehreAus([&] { Zeige(befehle_.WaehleKursart(planzeile(row), ZellenNrDerSpalte(spalte))); });
+    FuehreAus([&] {
+        Zeige(befehle_.WaehleKursart(planzeile(row), ZellenNrDerSpalte(spalte)), std::nullopt,
+              zelle(row, spalte));
+    });
 }
 
 void Hauptfenster::WaehleAbiturfach(int row) {
-    FuehreAus([&] { Zeige(befehle_.WaehleAbiturfach(planzeile(row))); });
+    FuehreAus([&] {
+        Zeige(befehle_.WaehleAbiturfach(planzeile(row)), std::nullopt, zelle(row, SpAbiturFach));
+    });
 }
 
 void Hauptfenster::EntferneFachbelegung(int row) {
@@ -669,7 +705,7 @@ void Hauptfenster::EntferneFachbelegung(int row) {
         if (!MessageBox::frage(this,
                                QStringLiteral("Kursbelegungen für \"%1\" entfernen?").arg(fachBez)))
             return;
-        Zeige(befehle_.EntferneFachbelegung(i), SpReset);
+        Zeige(befehle_.EntferneFachbelegung(i), SpReset, GeklickteZelle{});
     });
 }
 
@@ -748,7 +784,7 @@ void Hauptfenster::TippeKursart(int row, int spalte, char zeichen) {
         const int halbjahr = ZellenNrDerSpalte(spalte);
         if (zeichen == ' ') {
             if (befehle_.KursartAenderbar(i, halbjahr))
-                Zeige(befehle_.LeereKursart(i, halbjahr), spalte);
+                Zeige(befehle_.LeereKursart(i, halbjahr), spalte, zelle(row, spalte));
             return;
         }
         const auto angeboten = befehle_.AngeboteneKursarten(i, halbjahr);
@@ -756,7 +792,7 @@ void Hauptfenster::TippeKursart(int row, int spalte, char zeichen) {
             ZeigeNichtAngeboten(row, spalte, angeboten);
             return;
         }
-        Zeige(befehle_.WaehleKursart(i, halbjahr, zeichen), spalte);
+        Zeige(befehle_.WaehleKursart(i, halbjahr, zeichen), spalte, zelle(row, spalte));
     });
 }
 
@@ -768,7 +804,7 @@ void Hauptfenster::TippeAbiturfach(int row, char zeichen) {
             ZeigeNichtAngeboten(row, SpAbiturFach, angeboten);
             return;
         }
-        Zeige(befehle_.WaehleAbiturfach(i, zeichen), SpAbiturFach);
+        Zeige(befehle_.WaehleAbiturfach(i, zeichen), SpAbiturFach, zelle(row, SpAbiturFach));
     });
 }
 
@@ -782,26 +818,37 @@ void Hauptfenster::ZeigeNichtAngeboten(int row, int spalte, const std::string& a
             : QStringLiteral("%1: Wählbar ist hier %2.").arg(name, angeboteneNamen(angeboten)));
 }
 
+// Delete in a language cell is the choice "kein Eintrag": it asks as the list does when it
+// would take courses.
 void Hauptfenster::LoescheSprachzelle(int row, int spalte) {
+    bool aenderbar = false;
     FuehreAus([&] {
-        const int i = planzeile(row);
-        if (spalte == SpSprachenfolge && !befehle_.SprachenfolgeAenderbar(i)) return;
-        if (spalte == SpBeginnJg &&
-            !(grid_->model()->index(row, spalte).flags() & Qt::ItemIsEditable))
-            return;
-        Zeige(spalte == SpSprachenfolge ? befehle_.LeereSprachenfolge(i)
-                                        : befehle_.LeereBeginnJahrgang(i),
-              spalte);
+        aenderbar = spalte == SpSprachenfolge
+                        ? befehle_.SprachenfolgeAenderbar(planzeile(row))
+                        : bool(grid_->model()->index(row, spalte).flags() & Qt::ItemIsEditable);
     });
+    if (aenderbar) Sprachwahl(row, spalte, QString());
 }
 
+// A choice that takes courses the student did not click asks first, naming them.
 void Hauptfenster::Sprachwahl(int row, int spalte, const QString& krz) {
     FuehreAus([&] {
         const int i = planzeile(row);
         const auto wert = krz.toStdString();
+        const auto art = spalte == SpSprachenfolge ? Planbefehle::Sprachspalte::Folge
+                                                   : Planbefehle::Sprachspalte::Beginn;
+        const auto weg = EntfernteBelegungen(befehle_.FolgenDerSprachwahl(i, art, wert));
+        if (!weg.isEmpty() &&
+            !MessageBox::frage(this, QStringLiteral("Mit dieser Wahl werden auch diese "
+                                                    "Belegungen entfernt:\n%1\n\nTrotzdem "
+                                                    "ändern?")
+                                         .arg(weg))) {
+            grid_->Modell()->Aktualisiere();
+            return;
+        }
         Zeige(spalte == SpSprachenfolge ? befehle_.WaehleSprachenfolge(i, wert)
                                         : befehle_.WaehleBeginnJahrgang(i, wert),
-              spalte);
+              spalte, zelle(row, spalte));
     });
 }
 
@@ -844,7 +891,7 @@ void Hauptfenster::Hochschreiben() {
         const auto ergebnis = befehle_.Hochschreiben(eintrag, hochschreibenVon_.toStdString(),
                                                      hochschreibenBis_.toStdString());
         QApplication::restoreOverrideCursor();
-        Zeige(ergebnis, spalte);
+        Zeige(ergebnis, spalte, GeklickteZelle{});
     });
 }
 
@@ -856,7 +903,7 @@ void Hauptfenster::Zuruecksetzen() {
               : QStringLiteral("Wirklich alle Belegungen von Q1.1 bis Q2.2 zurücksetzen?");
     if (!MessageBox::frage(this, frage)) return;
     const int spalte = grid_->currentIndex().column();
-    FuehreAus([&] { Zeige(befehle_.Zuruecksetzen(abEF1), spalte); });
+    FuehreAus([&] { Zeige(befehle_.Zuruecksetzen(abEF1), spalte, GeklickteZelle{}); });
 }
 
 // -------------------------------------------------------------------------- layout

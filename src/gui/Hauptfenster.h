@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "gui/Aenderungszeile.h"
 #include "gui/WindowScaling.h"
 #include "settings/Settings.h"
 #include "workstation/Arbeitsplatz.h"
@@ -99,7 +100,11 @@ class Hauptfenster : public QMainWindow {
     void ZeigeErgebnis(const PruefErgebnis& e);
     void ZeigeMeldung(const QString& text);
     int planzeile(int row) const;
-    void Zeige(const Befehlsergebnis& ergebnis, std::optional<int> spalte = std::nullopt);
+    // Shows a command's result; `geklickt` names the clicked cell for the line of what else
+    // changed (none: undo and redo, which name nothing).
+    void Zeige(const Befehlsergebnis& ergebnis, std::optional<int> spalte = std::nullopt,
+               std::optional<GeklickteZelle> geklickt = std::nullopt);
+    GeklickteZelle zelle(int row, int spalte) const;
     void ZeigeSchueler();
     bool TasteImGrid(QKeyEvent* event);
     void ZeigeNichtAngeboten(int row, int spalte, const std::string& angeboten);
@@ -144,6 +149,7 @@ class Hauptfenster : public QMainWindow {
     QPushButton *anrechenbarInfo_ = nullptr, *jahresstundenInfo_ = nullptr;
     QLabel *stundenText_ = nullptr, *kurseText_ = nullptr, *durchschnittText_ = nullptr;
     QLabel* memo_ = nullptr;
+    QLabel* aenderungsZeile_ = nullptr;
     QPushButton *hochschreibenKnopf_ = nullptr, *loeschenKnopf_ = nullptr;
     QComboBox *hochschreibBereich_ = nullptr, *loeschBereich_ = nullptr;
     QCheckBox* nurBelegte_ = nullptr;

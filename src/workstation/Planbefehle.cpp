@@ -376,29 +376,68 @@ Befehlsergebnis Planbefehle::EntferneFachbelegung(int zeilenindex) {
 
 // -------------------------------------------------------------------- language columns
 
-Befehlsergebnis Planbefehle::WaehleSprachenfolge(int zeilenindex, const std::string& krz) {
+// Stores a choice of a language column in the row; saving applies the rules that follow it.
+void Planbefehle::speichereSprachwahl(int zeilenindex, Sprachspalte spalte,
+                                      const std::string& krz) {
     auto& dm = ap_.DM();
-    const auto fach = Getrimmt(dm.Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    zeile(zeilenindex);
+    dm.PlanBearbeiten();
+    const Text wert = krz.empty() ? Text() : Text(krz);
+    if (spalte == Sprachspalte::Folge) {
+        dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, wert);
+    } else {
+        dm.SetzeFeld(&SchuelerFachZeile::FS_BeginnJg, wert);
+        if (krz == "-") dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, std::nullopt);
+    }
+    dm.PlanSpeichern();
+}
+
+Befehlsergebnis Planbefehle::WaehleSprachenfolge(int zeilenindex, const std::string& krz) {
+    const auto fach = Getrimmt(ap_.DM().Planzeilen.Zeilen.at(zeilenindex).FachBez);
     return aufgezeichnet("Sprachenfolge " + fach, [&] {
-        zeile(zeilenindex);
-        dm.PlanBearbeiten();
-        dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, krz.empty() ? Text() : Text(krz));
-        dm.PlanSpeichern();
+        speichereSprachwahl(zeilenindex, Sprachspalte::Folge, krz);
         return neuGelesenUndGeprueft();
     });
 }
 
 Befehlsergebnis Planbefehle::WaehleBeginnJahrgang(int zeilenindex, const std::string& krz) {
-    auto& dm = ap_.DM();
-    const auto fach = Getrimmt(dm.Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    const auto fach = Getrimmt(ap_.DM().Planzeilen.Zeilen.at(zeilenindex).FachBez);
     return aufgezeichnet("ab Jg. " + fach, [&] {
-        zeile(zeilenindex);
-        dm.PlanBearbeiten();
-        dm.SetzeFeld(&SchuelerFachZeile::FS_BeginnJg, krz.empty() ? Text() : Text(krz));
-        if (krz == "-") dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, std::nullopt);
-        dm.PlanSpeichern();
+        speichereSprachwahl(zeilenindex, Sprachspalte::Beginn, krz);
         return neuGelesenUndGeprueft();
     });
+}
+
+// The choice is made on the plan as saving makes it, inside a transaction that is rolled back,
+// and the rows in memory are put back as they were: the window can ask before courses go.
+std::vector<Zellaenderung> Planbefehle::FolgenDerSprachwahl(int zeilenindex, Sprachspalte spalte,
+                                                            const std::string& krz) {
+    auto& dm = ap_.DM();
+    if (dm.Planzeilen.Bearbeitet()) dm.PlanSpeichern();
+    const int position = dm.Planzeilen.Position;
+    const auto planVorher = dm.Planzeilen.Zeilen;
+    const auto schuelerVorher = dm.Schuelerzeilen;
+    const auto stelleWiederHer = [&] {
+        if (dm.Planzeilen.Bearbeitet()) dm.PlanVerwerfen();
+        dm.Planzeilen.Zeilen = planVorher;
+        dm.Schuelerzeilen = schuelerVorher;
+        dm.OeffnePruefPlan(ap_.AktuelleSchuelerID());
+        dm.ComputeGridState();
+        stellePositionWiederHer(position);
+    };
+    std::vector<Zellaenderung> folgen;
+    try {
+        sql::Transaction probe(dm.Verbindung);
+        speichereSprachwahl(zeilenindex, spalte, krz);
+        folgen = GeaenderteZellen(planVorher, dm.Planzeilen.Zeilen);
+    } catch (const EingabeFehler&) {
+        // a choice the rules refuse removes nothing
+    } catch (...) {
+        stelleWiederHer();
+        throw;
+    }
+    stelleWiederHer();
+    return folgen;
 }
 
 bool Planbefehle::TastenErlaubt() const {

@@ -85,6 +85,11 @@ class Planbefehle {
     // "-" empties the place in the sequence too.
     Befehlsergebnis WaehleSprachenfolge(int zeilenindex, const std::string& krz);
     Befehlsergebnis WaehleBeginnJahrgang(int zeilenindex, const std::string& krz);
+    // The cells such a choice would change, the choice itself included, without changing
+    // anything: the window asks before a choice removes courses.
+    enum class Sprachspalte { Folge, Beginn };
+    std::vector<Zellaenderung> FolgenDerSprachwahl(int zeilenindex, Sprachspalte spalte,
+                                                   const std::string& krz);
     // Writes the course types up over the range of the list's entry (2: `vonKrz` … `bisKrz`),
     // refused when it changes a half-year the student may not change.
     Befehlsergebnis Hochschreiben(int eintrag, const std::string& vonKrz,
@@ -120,6 +125,7 @@ class Planbefehle {
     Befehlsergebnis geprueft(bool planNeuGelesen = false);
     Befehlsergebnis neuGelesenUndGeprueft();
     Befehlsergebnis leere(int zeilenindex, PlanFeld feld);
+    void speichereSprachwahl(int zeilenindex, Sprachspalte spalte, const std::string& krz);
 
     Arbeitsplatz& ap_;
     Aenderungsverlauf verlauf_;

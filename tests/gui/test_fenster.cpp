@@ -577,6 +577,59 @@ TEST_F(FensterTest, AtTenTwentyFourBySevenSixtyEightEveryControlShowsWhole) {
     EXPECT_GT(geprueft, 30);
 }
 
+TEST_F(FensterTest, TheLineUnderTheGridNamesWhatChangedBesideTheClickedCell) {
+    oeffne();
+    auto* zeile = kind<QLabel>("lblAuchGeaendert");
+    rechtsklick("PH", SpQ1);
+    EXPECT_EQ(zeile->text(),
+              QStringLiteral("Auch geändert: Physik Q1.2–Q2.1 → S (Strg+Z macht es rückgängig)"));
+    rechtsklick("PH", SpQ1);
+    EXPECT_EQ(zeile->text(), QStringLiteral("Auch geändert: Physik Q1.2–Q2.2 → LK, Abiturfach 2 "
+                                            "(Strg+Z macht es rückgängig)"));
+    rechtsklick("KU", SpE1);  // a click that changes only its cell
+    EXPECT_EQ(zeile->text(), QString());
+    klickeKnopf("btnRueckgaengig");
+    klickeKnopf("btnRueckgaengig");
+    EXPECT_EQ(gespeichert("PH"), "M|M|S|S|S|M|");
+    EXPECT_EQ(zeile->text(), QString());
+}
+
+// A begin year that leaves the language without a start would take its courses: the window
+// asks first, naming them; No changes nothing.
+TEST_F(FensterTest, ALanguageChoiceThatRemovesCoursesAsksFirst) {
+    aendereDatei("update ABP_Schuldaten set Schulnr='WeVO0'");
+    oeffne();
+    const auto waehle = [&](const char* jahr) {
+        linksklick("F", SpBeginnJg);
+        linksklick("F", SpBeginnJg);
+        auto* combo = grid_->findChild<QComboBox*>(QStringLiteral("lcbxBeginnJg"));
+        ASSERT_NE(combo, nullptr);
+        const int eintrag = combo->findData(QString::fromLatin1(jahr));
+        ASSERT_GE(eintrag, 0);
+        combo->hidePopup();
+        combo->setCurrentIndex(eintrag);
+        emit combo->activated(eintrag);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto frage = QStringLiteral(
+        "Mit dieser Wahl werden auch diese Belegungen entfernt:\nFranzösisch EF.1–Q2.2\n\n"
+        "Trotzdem ändern?");
+    MessageBox::nimmGezeigteTexte();
+    MessageBox::setNextAnswer(QMessageBox::No);
+    waehle("-");
+    EXPECT_EQ(MessageBox::nimmGezeigteTexte(), QStringList(frage));
+    EXPECT_EQ(gespeichert("F"), "S|S|S|S|S|M|");
+    EXPECT_EQ(zelle("F", SpBeginnJg), QStringLiteral("6"));
+    waehle("7");  // keeps the start: no question
+    EXPECT_TRUE(MessageBox::nimmGezeigteTexte().isEmpty());
+    EXPECT_EQ(zelle("F", SpBeginnJg), QStringLiteral("7"));
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    waehle("-");
+    EXPECT_EQ(MessageBox::nimmGezeigteTexte(), QStringList(frage));
+    EXPECT_EQ(gespeichert("F"), "||||||");
+}
+
 TEST(FensterStart, TheScaleFactorEnlargesTheWindowsFonts) {
     struct Fall {
         const char* faktor;

@@ -197,3 +197,29 @@ TEST_F(PlanbefehleTest, ARefusedWriteUpChangesNothingAndAResetIsOneStep) {
 }
 
 }  // namespace
+
+// Before a language choice removes courses the window asks: what the choice would change is
+// found without storing anything or leaving a step.
+TEST_F(PlanbefehleTest, TheConsequencesOfALanguageChoiceAreFoundWithoutChangingThePlan) {
+    const auto vorher = gespeichert("F");
+    ASSERT_EQ(vorher, "SSSSSM");
+    const auto planVorher = ap_.DM().Planzeilen.Zeilen;
+    const auto folgen =
+        befehle_.FolgenDerSprachwahl(zeile("F"), Planbefehle::Sprachspalte::Beginn, "-");
+    std::vector<std::string> spalten;
+    for (const auto& a : folgen) {
+        EXPECT_EQ(a.fachKrz, "F");
+        spalten.push_back(a.spalte);
+    }
+    EXPECT_EQ(spalten, (std::vector<std::string>{"EF.1", "EF.2", "Q1.1", "Q1.2", "Q2.1", "Q2.2",
+                                                 "Folge", "Jg"}));
+    EXPECT_EQ(gespeichert("F"), vorher);
+    EXPECT_TRUE(GeaenderteZellen(planVorher, ap_.DM().Planzeilen.Zeilen).empty());
+    EXPECT_FALSE(befehle_.Verlauf().KannRueckgaengig());
+    // a choice that keeps the language's start takes no course
+    const auto jahr =
+        befehle_.FolgenDerSprachwahl(zeile("F"), Planbefehle::Sprachspalte::Beginn, "7");
+    ASSERT_EQ(jahr.size(), 1u);
+    EXPECT_EQ(jahr[0].spalte, "Jg");
+    EXPECT_EQ(jahr[0].zu, Text("7"));
+}
