@@ -104,21 +104,27 @@ std::string ersteVerpflichtung(const Pruefmeldungen& meldungen) {
 
 // One row per student, for an overview of a class. The byte-order mark tells spreadsheets that
 // the text is UTF-8, so umlauts come out right.
-void druckeCsv(const std::vector<Schuelerpruefung>& ergebnisse, bool mitBom) {
+void druckeCsvKopf(bool mitBom) {
     if (mitBom) std::cout << "\xEF\xBB\xBF";
     druckeCsvZeile({"Name", "Vorname", "Klasse", "Prüfungsordnung", "Phase",
                     std::string(MeldungsgruppeTitel(meldungsgruppe::Belegung)),
                     std::string(MeldungsgruppeTitel(meldungsgruppe::Klausur)),
                     std::string(MeldungsgruppeTitel(meldungsgruppe::Info)), "Anrechenbare Kurse",
                     "Summe der Jahresstunden", "Erste Belegungsverpflichtung"});
-    for (const auto& e : ergebnisse) {
-        const auto& m = e.pruefung.meldungen;
-        druckeCsvZeile({Getrimmt(e.schueler.Name), Getrimmt(e.schueler.Vorname),
-                        Getrimmt(e.schueler.Klasse), Getrimmt(e.schueler.PruefOrdnung), e.phase,
-                        anzahlIn(m, meldungsgruppe::Belegung), anzahlIn(m, meldungsgruppe::Klausur),
-                        anzahlIn(m, meldungsgruppe::Info), e.pruefung.footer.anrechenbareKurse.text,
-                        e.pruefung.footer.jahresstunden.text, ersteVerpflichtung(m)});
-    }
+}
+
+void druckeCsvZeile(const Schuelerpruefung& e) {
+    const auto& m = e.pruefung.meldungen;
+    druckeCsvZeile({Getrimmt(e.schueler.Name), Getrimmt(e.schueler.Vorname),
+                    Getrimmt(e.schueler.Klasse), Getrimmt(e.schueler.PruefOrdnung), e.phase,
+                    anzahlIn(m, meldungsgruppe::Belegung), anzahlIn(m, meldungsgruppe::Klausur),
+                    anzahlIn(m, meldungsgruppe::Info), e.pruefung.footer.anrechenbareKurse.text,
+                    e.pruefung.footer.jahresstunden.text, ersteVerpflichtung(m)});
+}
+
+void druckeCsv(const std::vector<Schuelerpruefung>& ergebnisse, bool mitBom) {
+    druckeCsvKopf(mitBom);
+    for (const auto& e : ergebnisse) druckeCsvZeile(e);
 }
 
 int fuehreAus(const CheckOptionen& o) {
@@ -134,12 +140,19 @@ int fuehreAus(const CheckOptionen& o) {
         warGepackt = ap.WarGepackt();
         Arbeitskopie::Beschleunige(ap.Verbindung());
         auto& dm = ap.DM();
+        // Without writing, each row of the class overview goes out as soon as it is known.
+        const bool sofort = o.csv && !o.schreiben;
+        if (sofort) druckeCsvKopf(!o.ohneBom);
         for (auto id : gewaehlteSchueler(o, dm)) {
             ap.WaehleSchueler(id);
             const auto phase = PruefPhaseFuer(o.phase, ap, dm);
             ap.SetzePruefPhase(phase);
             auto pruefung = ap.PruefeLaufbahn();
             ergebnisse.push_back({dm.Schueler(), phase, std::move(pruefung)});
+            if (sofort) {
+                druckeCsvZeile(ergebnisse.back());
+                std::cout.flush();
+            }
         }
         Arbeitskopie::EntferneIndex(ap.Verbindung());
     }
@@ -151,7 +164,8 @@ int fuehreAus(const CheckOptionen& o) {
                          .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
                   << '\n';
     } else if (o.csv) {
-        druckeCsv(ergebnisse, !o.ohneBom);
+        // with --write only what is in the file is told; else the rows went out as they came
+        if (o.schreiben) druckeCsv(ergebnisse, !o.ohneBom);
     } else {
         for (const auto& e : ergebnisse) DruckeText(e);
     }
