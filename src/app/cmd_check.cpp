@@ -17,6 +17,7 @@
 #include "settings/Settings.h"
 #include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
+#include "workstation/Jahrgangspruefung.h"
 
 namespace fs = std::filesystem;
 
@@ -104,27 +105,21 @@ std::string ersteVerpflichtung(const Pruefmeldungen& meldungen) {
 
 // One row per student, for an overview of a class. The byte-order mark tells spreadsheets that
 // the text is UTF-8, so umlauts come out right.
-void druckeCsvKopf(bool mitBom) {
+void druckeCsv(const std::vector<Schuelerpruefung>& ergebnisse, bool mitBom) {
     if (mitBom) std::cout << "\xEF\xBB\xBF";
     druckeCsvZeile({"Name", "Vorname", "Klasse", "Prüfungsordnung", "Phase",
                     std::string(MeldungsgruppeTitel(meldungsgruppe::Belegung)),
                     std::string(MeldungsgruppeTitel(meldungsgruppe::Klausur)),
                     std::string(MeldungsgruppeTitel(meldungsgruppe::Info)), "Anrechenbare Kurse",
                     "Summe der Jahresstunden", "Erste Belegungsverpflichtung"});
-}
-
-void druckeCsvZeile(const Schuelerpruefung& e) {
-    const auto& m = e.pruefung.meldungen;
-    druckeCsvZeile({Getrimmt(e.schueler.Name), Getrimmt(e.schueler.Vorname),
-                    Getrimmt(e.schueler.Klasse), Getrimmt(e.schueler.PruefOrdnung), e.phase,
-                    anzahlIn(m, meldungsgruppe::Belegung), anzahlIn(m, meldungsgruppe::Klausur),
-                    anzahlIn(m, meldungsgruppe::Info), e.pruefung.footer.anrechenbareKurse.text,
-                    e.pruefung.footer.jahresstunden.text, ersteVerpflichtung(m)});
-}
-
-void druckeCsv(const std::vector<Schuelerpruefung>& ergebnisse, bool mitBom) {
-    druckeCsvKopf(mitBom);
-    for (const auto& e : ergebnisse) druckeCsvZeile(e);
+    for (const auto& e : ergebnisse) {
+        const auto& m = e.pruefung.meldungen;
+        druckeCsvZeile({Getrimmt(e.schueler.Name), Getrimmt(e.schueler.Vorname),
+                        Getrimmt(e.schueler.Klasse), Getrimmt(e.schueler.PruefOrdnung), e.phase,
+                        anzahlIn(m, meldungsgruppe::Belegung), anzahlIn(m, meldungsgruppe::Klausur),
+                        anzahlIn(m, meldungsgruppe::Info), e.pruefung.footer.anrechenbareKurse.text,
+                        e.pruefung.footer.jahresstunden.text, ersteVerpflichtung(m)});
+    }
 }
 
 int fuehreAus(const CheckOptionen& o) {
@@ -138,23 +133,11 @@ int fuehreAus(const CheckOptionen& o) {
         for (const auto& hinweis : ap.Hinweise()) std::cerr << "wevo-cli: " << hinweis << '\n';
         schulform = ap.Schulform();
         warGepackt = ap.WarGepackt();
-        Arbeitskopie::Beschleunige(ap.Verbindung());
-        auto& dm = ap.DM();
-        // Without writing, each row of the class overview goes out as soon as it is known.
-        const bool sofort = o.csv && !o.schreiben;
-        if (sofort) druckeCsvKopf(!o.ohneBom);
-        for (auto id : gewaehlteSchueler(o, dm)) {
-            ap.WaehleSchueler(id);
-            const auto phase = PruefPhaseFuer(o.phase, ap, dm);
-            ap.SetzePruefPhase(phase);
-            auto pruefung = ap.PruefeLaufbahn();
-            ergebnisse.push_back({dm.Schueler(), phase, std::move(pruefung)});
-            if (sofort) {
-                druckeCsvZeile(ergebnisse.back());
-                std::cout.flush();
-            }
-        }
-        Arbeitskopie::EntferneIndex(ap.Verbindung());
+        const auto ids = gewaehlteSchueler(o, ap.DM());
+        if (!ids.empty()) PruefeGewaehltePhase(o.phase, ap);
+        if (o.schreiben) Arbeitskopie::Beschleunige(ap.Verbindung());
+        ergebnisse = PruefeJahrgang(ap, ids, o.phase, o.schreiben);
+        if (o.schreiben) Arbeitskopie::EntferneIndex(ap.Verbindung());
     }
     if (o.schreiben) SchreibeZurueck(kopie, o.datei, warGepackt);
     if (o.json) {
@@ -164,8 +147,7 @@ int fuehreAus(const CheckOptionen& o) {
                          .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
                   << '\n';
     } else if (o.csv) {
-        // with --write only what is in the file is told; else the rows went out as they came
-        if (o.schreiben) druckeCsv(ergebnisse, !o.ohneBom);
+        druckeCsv(ergebnisse, !o.ohneBom);
     } else {
         for (const auto& e : ergebnisse) DruckeText(e);
     }
