@@ -1,12 +1,16 @@
 #include "workstation/Arbeitsplatz.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
 #include "regulations/Vocabulary.h"
 #include "util/FileRoutines.h"
+#include "util/PrivateFiles.h"
 #include "workstation/Arbeitskopie.h"
+#include "workstation/Wiederherstellung.h"
 
 namespace wevo {
 
@@ -40,7 +44,16 @@ Arbeitsplatz::Arbeitsplatz(std::string archivKennwort, std::string datenbankKenn
     : archivKennwort_(std::move(archivKennwort)), datenbank_(std::move(datenbankKennwort)) {}
 
 Arbeitsplatz::~Arbeitsplatz() {
-    schliesse();
+    // Changes that never reached the file stay in the journal, offered at the next opening.
+    schliesse(journal_ && ungespeichert());
+}
+
+std::string MeldungFuer(const std::exception& e) {
+    const auto* fehler = dynamic_cast<const sql::Error*>(&e);
+    if (!fehler) return e.what();
+    const bool voll = fehler->cause().find("full") != std::string::npos;
+    return std::string("Die Änderung konnte nicht gespeichert werden") +
+           (voll ? ": Auf dem Datenträger ist kein Platz mehr frei." : ".");
 }
 
 Wahlbogen Arbeitsplatz::WahlbogenDesSchuelers(bool alleFaecher) {
@@ -65,68 +78,125 @@ std::string Arbeitsplatz::Schulform() const {
 }
 
 std::string Arbeitsplatz::SchliesseDatenbank() {
-    if (!arbeitsdatenbank_.empty()) return schreibeZurueck();
-    const std::string hinweis = datenbank_.DateiVerschoben() ? rettePlan() : std::string();
-    schliesse();
-    return hinweis;
+    if (arbeitsdatenbank_.empty()) {
+        schliesse();
+        return {};
+    }
+    pruefung_.reset();
+    dm_.reset();
+    datenbank_.Disconnect();
+    auto ergebnis = Speichere();
+    // A plan that could not be written stays in the journal.
+    const bool behalten = journal_ && !ergebnis.gespeichert;
+    if (behalten)
+        ergebnis.meldung +=
+            " Die Planung bleibt erhalten; sie wird beim nächsten Öffnen der Datei "
+            "angeboten.";
+    schliesse(behalten);
+    return ergebnis.meldung;
 }
 
-void Arbeitsplatz::schliesse() {
+void Arbeitsplatz::schliesse(bool journalBehalten) {
     pruefung_.reset();
     dm_.reset();
     datenbank_.Disconnect();
     aktuelleSchuelerId_ = 0;
-    if (!arbeitsdatenbank_.empty()) EntferneDatenbankdatei(arbeitsdatenbank_);
+    if (!arbeitsdatenbank_.empty() && !journalBehalten) EntferneDatenbankdatei(arbeitsdatenbank_);
     arbeitsdatenbank_.clear();
     sperre_.reset();
 }
 
-// Writes the working database of a file that is not its own working database into the file.
-std::string Arbeitsplatz::schreibeZurueck() {
-    pruefung_.reset();
-    dm_.reset();
-    datenbank_.Disconnect();
-    std::string hinweis;
-    try {
-        SchreibePlanungsdatei(arbeitsdatenbank_, dateiname_, dateiname_, datenbank_.Kennwort());
-    } catch (const SchreibFehler& e) {
-        hinweis = e.what();
-    }
-    schliesse();
-    return hinweis;
+bool Arbeitsplatz::ungespeichert() const {
+    return !arbeitsdatenbank_.empty() && ArbeitsstandVon(arbeitsdatenbank_) != gespeichert_;
 }
 
-// Copies the open database, whose file no name leads to any more, into a new file: written
-// beside its target and renamed onto it, so no other file is ever written over.
-std::string Arbeitsplatz::rettePlan() {
-    namespace fs = std::filesystem;
-    const std::string ursprung = dateiname_;
-    const bool ersetzt = fs::exists(fs::path(ursprung));
-    const std::string ziel = ersetzt ? FreierNameDaneben(ursprung) : ursprung;
-    const std::string teil = UniqueNumberedFileName(ziel + ".", ".part", true);
+// The note beside the journal: which file it belongs to and what of it is in the file.
+void Arbeitsplatz::notiere() {
+    if (!journal_ || arbeitsdatenbank_.empty()) return;
     try {
+        SchreibeJournalnotiz(arbeitsdatenbank_, {dateiname_, stand_, gespeichert_});
+    } catch (const std::runtime_error&) {
+        // Without its note the journal only cannot be offered after a crash.
+    }
+}
+
+std::string Arbeitsplatz::neueArbeitsdatenbank(const std::string& kopieVon) {
+    const auto bleibt = journal_ ? Leftover::KeepForRecovery : Leftover::Remove;
+    const std::string art = journal_ ? "fenster" : "arbeit";
+    return kopieVon.empty() ? NewPrivateFile(art, ".sqlite", bleibt)
+                            : PrivateCopyOf(kopieVon, art, ".sqlite", bleibt);
+}
+
+void Arbeitsplatz::OeffneWiederhergestellt(const Wiederherstellung& w) {
+    dateiname_ = w.notiz.planungsdatei;
+    hinweise_.clear();
+    schliesse();
+    try {
+        sperre_ = std::make_unique<WriterLock>(dateiname_);
+        // SQLite rolls back what the killed session left half done when it first reads it.
         {
-            sql::Connection kopie(teil, sql::OpenMode::Create);
-            datenbank_.Verbindung->copyTo(kopie);
+            sql::Connection alt(w.arbeitsdatenbank);
+            alt.scalar("select count(*) from sqlite_master");
         }
-        fs::rename(teil, ziel);
-    } catch (const std::exception&) {
-        std::error_code ec;
-        fs::remove(teil, ec);
-        return "Die Datei \"" + ursprung +
-               "\" wurde während der Beratung gelöscht oder ersetzt, und die Planung konnte nicht "
-               "gespeichert werden.";
+        arbeitsdatenbank_ = neueArbeitsdatenbank();
+        if (std::rename(w.arbeitsdatenbank.c_str(), arbeitsdatenbank_.c_str()) != 0)
+            throw DateiAbgelehnt("Der gesicherte Stand der Datei \"" + dateiname_ +
+                                 "\" kann nicht übernommen werden.");
+        VerwirfWiederherstellung(w);  // its note
+        warGepackt_ = false;
+        oeffneDatenbank(arbeitsdatenbank_, dateiname_);
+    } catch (const FileLocked& e) {
+        schliesse();
+        throw DateiAbgelehnt(e.what());
+    } catch (const sql::Error&) {
+        schliesse();
+        throw DateiAbgelehnt("Der gesicherte Stand der Datei \"" + dateiname_ +
+                             "\" ist nicht lesbar.");
+    } catch (...) {
+        schliesse();
+        throw;
+    }
+    // The file as the killed session knew it: a file another program wrote since is not
+    // written over.
+    stand_ = w.notiz.dateistand;
+    gespeichert_.clear();
+    notiere();
+}
+
+Speicherergebnis Arbeitsplatz::Speichere() {
+    if (arbeitsdatenbank_.empty()) throw std::logic_error("no planning file of the user is open");
+    const std::string ursprung = dateiname_;
+    const std::string jetzt = DateistandVon(ursprung);
+    const bool geloescht = jetzt.empty();
+    const bool ersetzt = !geloescht && jetzt != stand_;
+    // Nothing changed since the file was opened or written: it stays as it is.
+    if (!geloescht && !ersetzt && ArbeitsstandVon(arbeitsdatenbank_) == gespeichert_)
+        return {true, {}};
+    // Another program's file in the place of the plan is never written over: the plan goes to
+    // a free name beside it, which this process then holds.
+    const std::string ziel = ersetzt ? FreierNameDaneben(ursprung) : ursprung;
+    try {
+        if (ersetzt) sperre_ = std::make_unique<WriterLock>(ziel);
+        SchreibePlanungsdatei(arbeitsdatenbank_, ziel, ziel, datenbank_.Kennwort());
+    } catch (const std::runtime_error& e) {
+        return {false, e.what()};
     }
     dateiname_ = ziel;
-    if (!ersetzt) {
-        return "Die Datei \"" + ursprung +
-               "\" wurde während der Beratung gelöscht; die Planung wurde wieder unter diesem "
-               "Namen gespeichert.";
+    stand_ = DateistandVon(ziel);
+    gespeichert_ = ArbeitsstandVon(arbeitsdatenbank_);
+    notiere();
+    if (geloescht) {
+        return {true, "Die Datei \"" + ursprung +
+                          "\" wurde während der Beratung gelöscht; die Planung wurde wieder unter "
+                          "diesem Namen gespeichert."};
     }
-    return "Die Datei \"" + ursprung +
-           "\" wurde während der Beratung durch eine andere Datei ersetzt. Diese bleibt "
-           "unverändert; die Planung wurde in \"" +
-           ziel + "\" gespeichert.";
+    if (ersetzt) {
+        return {true, "Die Datei \"" + ursprung +
+                          "\" wurde während der Beratung durch eine andere Datei ersetzt. Diese "
+                          "bleibt unverändert; die Planung wurde in \"" +
+                          ziel + "\" gespeichert."};
+    }
+    return {true, {}};
 }
 
 void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad, const std::string& name) {
@@ -155,24 +225,37 @@ void Arbeitsplatz::oeffne(const std::string& pfad, const std::string& genannt, b
     if (!entpackt.oeffenbar() && !keineDatei)
         throw DateiAbgelehnt(OeffnenFehler(genannt, entpackt.meldung).what());
     warGepackt_ = entpackt.status == EntpackStatus::Entpackt;
-    // A Jet file is worked on in its working database: the copy handed in becomes it, the
-    // user's own file gets one in the private folder.
-    std::string datenbank = pfad;
-    if (!keineDatei) {
-        const std::string ziel = eigeneDatei ? NeuerArbeitspfad() : pfad;
-        if (ziel != pfad) arbeitsdatenbank_ = ziel;
+    stand_ = DateistandVon(pfad);
+    // The plan is worked on in a working database: the copy handed in becomes it, the user's own
+    // file gets one in the private folder, which the file is written from.
+    if (keineDatei || !eigeneDatei) {
         try {
-            if (BereiteArbeitsdatenbankVor(pfad, ziel, genannt, datenbank_.Kennwort()))
-                datenbank = ziel;
+            if (!keineDatei) BereiteArbeitsdatenbankVor(pfad, pfad, genannt, datenbank_.Kennwort());
         } catch (const OeffnenFehler& e) {
             throw DateiAbgelehnt(e.what());
         }
-        if (datenbank == pfad && ziel != pfad) {
-            EntferneDatenbankdatei(ziel);
-            arbeitsdatenbank_.clear();
-        }
+        return oeffneDatenbank(pfad, genannt);
     }
-    oeffneDatenbank(datenbank, genannt);
+    // The plan goes back into the file: a file that cannot be replaced is refused at once.
+    if (const auto schutz = Schreibschutz(pfad); !schutz.empty())
+        throw DateiAbgelehnt(OeffnenFehler(genannt, schutz).what());
+    arbeitsdatenbank_ = neueArbeitsdatenbank();
+    try {
+        // An SQLite planning file of an earlier version, or a file of no known kind, is copied
+        // as it is; its opening names what is wrong with it.
+        if (!BereiteArbeitsdatenbankVor(pfad, arbeitsdatenbank_, genannt, datenbank_.Kennwort())) {
+            EntferneDatenbankdatei(arbeitsdatenbank_);
+            arbeitsdatenbank_.clear();
+            arbeitsdatenbank_ = neueArbeitsdatenbank(pfad);
+        }
+    } catch (const OeffnenFehler& e) {
+        throw DateiAbgelehnt(e.what());
+    } catch (const std::runtime_error& e) {
+        throw DateiAbgelehnt(OeffnenFehler(genannt, e.what()).what());
+    }
+    oeffneDatenbank(arbeitsdatenbank_, genannt);
+    gespeichert_ = ArbeitsstandVon(arbeitsdatenbank_);
+    notiere();
 }
 
 void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& genannt) {

@@ -20,6 +20,7 @@
 #include "supplementary/SprachenfolgenPruefer.h"
 #include "util/WriterLock.h"
 #include "workstation/Laufbahnpruefung.h"
+#include "workstation/Wiederherstellung.h"
 
 namespace wevo {
 
@@ -28,6 +29,17 @@ class DateiAbgelehnt : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// What saving the plan into its file came to: whether the plan is in a file now, and the note or
+// error the user should read (empty when the file was simply written).
+struct Speicherergebnis {
+    bool gespeichert = false;
+    std::string meldung;
+};
+
+// What the user reads when a command fails: a database failure in German, never an SQL
+// statement or SQLite's own text.
+std::string MeldungFuer(const std::exception& e);
 
 class Arbeitsplatz {
   public:
@@ -77,22 +89,38 @@ class Arbeitsplatz {
     std::string Schulform() const;
 
     // Closes the planning database at the end of the counselling (before the file is wrapped
-    // and sent, or the window closes). When the file was deleted or replaced by another program
-    // while it was open, the plan is first saved: under its name when that is free, else beside
-    // it under a new name, never over the other file. Dateiname() then names the saved plan,
-    // and the returned note tells the user; empty when the file was where it belongs. Opening
-    // another file closes this one without saving it anywhere (the reduction of a collective
-    // file moves the file itself).
+    // and sent, or the window closes), writing the plan into its file first (Speichere). The
+    // returned note tells the user what the saving had to tell; empty when the file was where
+    // it belongs. Opening another file closes this one without saving it anywhere (the
+    // reduction of a collective file moves the file itself).
     std::string SchliesseDatenbank();
+
+    // Writes the plan of the user's own open file into the planning file as Jet 4, while it
+    // stays open; when nothing changed since it was opened or last written, the file stays as
+    // it is. When the file was deleted while it was open, the plan goes back under its
+    // name; when another program replaced or changed it, the plan goes to a free name beside it
+    // ("NAME (gerettet).wvo"), never over the other file, and Dateiname() names that from then
+    // on. The result says whether the plan is in a file and what the user should read.
+    Speicherergebnis Speichere();
+
+    // The window keeps its working database as the journal of the clicks: changes that never
+    // reached the file outlive a killed session and are offered at the next opening of the
+    // file (FindeWiederherstellung). Set before opening.
+    void FuehreJournal(bool an) { journal_ = an; }
+    // Opens the planning file of the journal with the state the journal holds instead of the
+    // file's; the next Speichere writes it into the file (beside it, when another program
+    // wrote the file since). Throws DateiAbgelehnt.
+    void OeffneWiederhergestellt(const Wiederherstellung& w);
 
   private:
     void SetzeSchulform();
     void meldeSprachfaecher();
     void oeffne(const std::string& pfad, const std::string& genannt, bool eigeneDatei);
+    std::string neueArbeitsdatenbank(const std::string& kopieVon = {});
+    bool ungespeichert() const;
+    void notiere();
     void oeffneDatenbank(const std::string& pfad, const std::string& genannt);
-    std::string rettePlan();
-    std::string schreibeZurueck();
-    void schliesse();
+    void schliesse(bool journalBehalten = false);
 
     std::string archivKennwort_;
     Meldungskatalog katalog_;
@@ -102,10 +130,13 @@ class Arbeitsplatz {
     Zellzustaende zellen_;
 
     std::string dateiname_;
+    std::string stand_;        // the planning file as it was opened or last written
+    std::string gespeichert_;  // the working database when it was last the file's content
+    bool journal_ = false;
     std::unique_ptr<WriterLock> sperre_;
     std::vector<std::string> hinweise_;
     bool warGepackt_ = false;
-    // The working database of a file read from Jet, when it lives apart from the file.
+    // The working database of the user's own file, in the private folder.
     std::string arbeitsdatenbank_;
     Planungsdatenbank datenbank_;
     std::unique_ptr<PlanModul> dm_;

@@ -22,7 +22,10 @@
 #include "gui/Hauptfenster.h"
 #include "gui/Hochschreiben.h"
 #include "gui/PlanGrid.h"
+#include "planfile/Dateiart.h"
 #include "support/Beschreibungen.h"
+#include "support/Planlesen.h"
+#include "support/PlanningFiles.h"
 
 // Readable failures.
 void PrintTo(const QString& s, std::ostream* os) {
@@ -143,7 +146,7 @@ class FensterTest : public ::testing::Test {
     QString feld(const char* name) const { return kind<QLineEdit>(name)->text(); }
     // The stored course types of a subject, E1 … Q4 and the Abitur number.
     std::string gespeichert(const char* fachKrz) const {
-        sql::Connection db(datei_.string(), sql::OpenMode::ReadOnly);
+        auto& db = fenster_->Platz().Verbindung();  // every click is committed there
         auto q = db.query(
             "select coalesce(sf.Kursart_E1,'')||'|'||coalesce(sf.Kursart_E2,'')||'|'||"
             "coalesce(sf.Kursart_Q1,'')||'|'||coalesce(sf.Kursart_Q2,'')||'|'||"
@@ -315,7 +318,7 @@ TEST_F(FensterTest, DeleteAndBackspaceEmptyACell) {
     EXPECT_EQ(feld("edK2"), QStringLiteral("11"));
     taste("F", SpSprachenfolge, Qt::Key_Delete);
     EXPECT_EQ(zelle("F", SpSprachenfolge), QString());
-    sql::Connection db(datei_.string(), sql::OpenMode::ReadOnly);
+    auto& db = fenster_->Platz().Verbindung();  // every click is committed there
     EXPECT_EQ(db.scalar("select sf.Sprachenfolge from ABP_SchuelerFaecher sf join ABP_Faecher f "
                         "on f.ID=sf.Fach_ID where f.FachKrz='F'"),
               sql::Value(nullptr));
@@ -427,11 +430,13 @@ TEST_F(FensterTest, AClickRenewsTheTimeStampAndTheAutomaticCounsellingDate) {
     einstellungen_.writeInteger("Software\\WeVO", "AbiBeratungsDatumAuto", 1);
     oeffne();
     rechtsklick("CH", SpQ1);
-    sql::Connection db(datei_.string(), sql::OpenMode::ReadOnly);
-    auto q = db.query("select Zeitstempel, DatumBeratung from ABP_Schueler");
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.text("Zeitstempel"), "2027-02-01 10:30:00");
-    EXPECT_EQ(q.text("DatumBeratung"), "2027-02-01");
+    {
+        auto& db = fenster_->Platz().Verbindung();  // every click is committed there
+        auto q = db.query("select Zeitstempel, DatumBeratung from ABP_Schueler");
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.text("Zeitstempel"), "2027-02-01 10:30:00");
+        EXPECT_EQ(q.text("DatumBeratung"), "2027-02-01");
+    }
     fenster_.reset();  // the window writes the value back as it was read
     EXPECT_TRUE(ReadRegistryBool(einstellungen_, "Software\\WeVO", "AbiBeratungsDatumAuto"));
 }
@@ -489,7 +494,7 @@ TEST_F(FensterTest, TheStartYearComboStoresTheChosenYear) {
     combo->setCurrentIndex(sieben);
     emit combo->activated(sieben);
     QCoreApplication::processEvents();
-    sql::Connection db(datei_.string(), sql::OpenMode::ReadOnly);
+    auto& db = fenster_->Platz().Verbindung();  // every click is committed there
     EXPECT_EQ(std::get<std::string>(db.scalar(
                   "select sf.FS_BeginnJg from ABP_SchuelerFaecher sf join ABP_Faecher f on "
                   "f.ID=sf.Fach_ID where f.FachKrz='F'")),
@@ -661,6 +666,52 @@ TEST(FensterStart, TheRangeDialogIsScaledLikeTheWindow) {
     EXPECT_FALSE(fenster.FrageHochschreibBereich());
     EXPECT_DOUBLE_EQ(dialogSchrift, fenster.font().pointSizeF());
     EXPECT_GT(dialogSchrift, QApplication::font().pointSizeF());
+}
+
+// Every click is committed to the journal at once; the file follows after a pause of the
+// student's work. A file another program put in its place is never written over: the first save
+// after it puts the plan beside it and says so in German.
+TEST_F(FensterTest, APauseWritesThePlanIntoTheFileAndAReplacedFileIsToldAtOnce) {
+    oeffne();
+    fenster_->SetzeSpeicherpause(10);
+    const auto warteAuf = [](const std::function<bool()>& bedingung) {
+        for (int i = 0; i < 500 && !bedingung(); ++i) QTest::qWait(10);
+        return bedingung();
+    };
+    const auto vorher = test::fileBytes(datei_);
+    rechtsklick("PH", SpQ1);
+    EXPECT_EQ(test::fileBytes(datei_), vorher);  // not yet: the click is in the journal
+    ASSERT_TRUE(warteAuf([&] { return DateiartDer(datei_.string()) == Dateiart::Jet4; }));
+    {
+        test::OffenePlanungsdatei plan(datei_.string());
+        EXPECT_EQ(test::textOf(plan.db(),
+                               "select Kursart_Q1 from ABP_SchuelerFaecher where "
+                               "FachKrz='PH'"),
+                  "S");
+    }
+
+    const auto fremd = datei_.string() + ".fremd";
+    test::writeFile(fremd, "eine Datei eines anderen Programms");
+    fs::rename(fremd, datei_);
+    MessageBox::nimmGezeigteTexte();
+    rechtsklick("PH", SpQ1);
+    auto gerettet = datei_;
+    gerettet.replace_filename(datei_.stem().string() + " (gerettet).wvo");
+    ASSERT_TRUE(warteAuf([&] { return fs::exists(gerettet); }));
+    const auto texte = MessageBox::nimmGezeigteTexte();
+    ASSERT_EQ(texte.size(), 1);
+    EXPECT_NE(texte[0].toStdString().find("durch eine andere Datei ersetzt"), std::string::npos)
+        << texte[0].toStdString();
+    EXPECT_EQ(test::fileBytes(datei_), "eine Datei eines anderen Programms");
+    {
+        test::OffenePlanungsdatei plan(gerettet.string());
+        EXPECT_EQ(test::textOf(plan.db(),
+                               "select Kursart_Q1 from ABP_SchuelerFaecher where "
+                               "FachKrz='PH'"),
+                  "LK");
+    }
+    fenster_.reset();
+    fs::remove(gerettet);
 }
 
 TEST(FensterStart, ACancelledDialogOrAFailedOpenEndsTheProgram) {

@@ -13,6 +13,7 @@
 #include "planfile/Einzeldatei.h"
 #include "sql/Connection.h"
 #include "support/Files.h"
+#include "support/Planlesen.h"
 
 using namespace wevo;
 namespace fs = std::filesystem;
@@ -82,8 +83,11 @@ TEST(Einzeldateiname, JoinsNameClassAndHalfYearWithoutForbiddenCharacters) {
     EXPECT_EQ(Einzeldateiname("Ahmadi", "Yasmin", "EF/a", "Q1.1"), "Ahmadi_Yasmin_EF_a_Q1.1.wvo");
     EXPECT_EQ(Einzeldateiname("Mü:ller", "Zoë", "a\\b*c?d\"e<f>g|", "EF.1"),
               "Mü_ller_Zoë_a_b_c_d_e_f_g__EF.1.wvo");
-    // letters the Western code page lacks cannot stand in the teacher's file names
-    EXPECT_EQ(Einzeldateiname("Łukasz", "Ŝ", "", ""), "_ukasz____.wvo");
+    // letters the Western code page lacks cannot stand in the teacher's file names: other
+    // scripts are written in Latin letters, Latin letters lose the diacritic the page lacks
+    EXPECT_EQ(Einzeldateiname("Łukasz", "Ŝ", "", ""), "Lukasz_S__.wvo");
+    EXPECT_EQ(Einzeldateiname("Иванов", "Пётр", "EF a", "EF.1"), "Ivanov_Pëtr_EF a_EF.1.wvo");
+    EXPECT_EQ(Einzeldateiname("Παπαδόπουλος", "Νίκος", "", ""), "Papadópoulos_Níkos__.wvo");
     // control characters, a NUL among them, never stand in a file name
     EXPECT_EQ(Einzeldateiname("Yas\nmin", std::string("A\0b", 3), "EF\x1B[2Ja\t", "EF.1"),
               "Yas_min_A_b_EF_[2Ja__EF.1.wvo");
@@ -118,7 +122,8 @@ TEST_F(Einzeldatei, KeepsOnlyTheChosenStudentUnderHisNameWithoutTeachersBackupsP
     EXPECT_FALSE(fs::exists(sammel_));
     EXPECT_EQ(std::distance(fs::directory_iterator(ordner_), fs::directory_iterator{}), 1);
 
-    sql::Connection db(neu, sql::OpenMode::ReadOnly);
+    test::OffenePlanungsdatei datei(neu);
+    auto& db = datei.db();
     EXPECT_EQ(Zahl(db, "select count(*) from ABP_Schueler where ID<>7"), 0);
     EXPECT_EQ(Zahl(db, "select count(*) from ABP_Schueler"), 1);
     EXPECT_EQ(Zahl(db, "select count(*) from ABP_SchuelerFaecher where Schueler_ID=7"), 2);
@@ -161,7 +166,8 @@ TEST_F(Einzeldatei, WithoutRenamingReducesInPlaceAndSetsAddressAndChangeableHalf
     }
     EXPECT_EQ(fs::path(neu).filename(), "Becker_Jonas_EF b_Q1.1.wvo");
     EXPECT_FALSE(fs::exists(neu));
-    sql::Connection db(sammel_.string(), sql::OpenMode::ReadOnly);
+    test::OffenePlanungsdatei datei(sammel_.string());
+    auto& db = datei.db();
     EXPECT_EQ(Zahl(db, "select count(*) from ABP_Schueler where ID=9"), 1);
     EXPECT_EQ(Zahl(db, "select count(*) from ABP_Schueler"), 1);
     EXPECT_EQ(Text(db, "select Schulnr from ABP_Schuldaten"), "WeVO0");
