@@ -409,6 +409,14 @@ std::vector<SchuelerZeile> LiesSchueler(sql::Connection& db) {
     return rows;
 }
 
+std::optional<SchuelerZeile> LiesSchuelerZeile(sql::Connection& db, std::int64_t schuelerId) {
+    auto q = db.query("select * from ABP_Schueler where ID = :ID", {{"ID", schuelerId}});
+    if (!q.next()) return std::nullopt;
+    SchuelerZeile row;
+    lies(q, lageDer<S>(q, schuelerSpalten), row);
+    return row;
+}
+
 SchuldatenZeile LiesSchuldaten(sql::Connection& db) {
     SchuldatenZeile row;
     auto q = db.query("select * from ABP_Schuldaten");

@@ -159,6 +159,8 @@ void UebernimmFachspalten(SchuelerFachZeile& zeile, const SchuelerFachZeile& fac
 // "E2"), else "E1".
 std::string PruefPhaseDesPlans(const std::vector<SchuelerFachZeile>& plan, bool wb);
 std::vector<SchuelerZeile> LiesSchueler(sql::Connection& db);
+// The row of one student; none when the table holds no row with this ID.
+std::optional<SchuelerZeile> LiesSchuelerZeile(sql::Connection& db, std::int64_t schuelerId);
 // The school row; an empty row when the table holds none.
 SchuldatenZeile LiesSchuldaten(sql::Connection& db);
 // A student file's school number begins with "WeVO"; every other planning file is a teacher's.

@@ -173,6 +173,18 @@ void Arbeitsplatz::oeffne(const std::string& pfad, const std::string& genannt, b
         }
     }
     oeffneDatenbank(datenbank, genannt);
+    if (!arbeitsdatenbank_.empty()) legeArbeitsindizesAn(genannt);
+}
+
+// A working database apart from the file gets the indexes its clicks need; the file is written
+// from its tables only.
+void Arbeitsplatz::legeArbeitsindizesAn(const std::string& genannt) {
+    try {
+        LegeArbeitsindizesAn(Verbindung());
+    } catch (const sql::Error& e) {
+        throw DateiAbgelehnt(
+            OeffnenFehler(genannt, UrsacheAufDeutsch(e, arbeitsdatenbank_)).what());
+    }
 }
 
 void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& genannt) {

@@ -90,6 +90,7 @@ class Arbeitsplatz {
     void meldeSprachfaecher();
     void oeffne(const std::string& pfad, const std::string& genannt, bool eigeneDatei);
     void oeffneDatenbank(const std::string& pfad, const std::string& genannt);
+    void legeArbeitsindizesAn(const std::string& genannt);
     std::string rettePlan();
     std::string schreibeZurueck();
     void schliesse();

@@ -32,9 +32,7 @@ std::string jetztLokal() {
 }
 
 SchuelerZeile liesSchuelerZeile(sql::Connection& db, std::int64_t id) {
-    for (auto& s : LiesSchueler(db)) {
-        if (s.ID == id) return s;
-    }
+    if (auto s = LiesSchuelerZeile(db, id)) return std::move(*s);
     throw std::logic_error("no student with id " + std::to_string(id));
 }
 
