@@ -43,7 +43,7 @@ std::string SchrittName(int halbjahr, std::string_view fachBez) {
 }
 
 struct Aenderungsverlauf::Planstand {
-    std::map<std::int64_t, std::vector<sql::Value>> gespeichert;
+    GespeichertePlanzeilen gespeichert;
     std::vector<SchuelerFachZeile> zeilen;
     SchuelerZeile schueler;
 
@@ -67,7 +67,10 @@ bool Aenderungsverlauf::gehoertZumGezeigten() const {
 Aenderungsverlauf::Planstand Aenderungsverlauf::liesStand() const {
     auto& db = ap_.DM().Verbindung;
     const auto id = ap_.AktuelleSchuelerID();
-    return {LiesGespeichertePlanzeilen(db, id), LiesPlan(db, id), liesSchuelerZeile(db, id)};
+    Planstand stand;
+    stand.zeilen = LiesPlan(db, id, &stand.gespeichert);
+    stand.schueler = liesSchuelerZeile(db, id);
+    return stand;
 }
 
 bool Aenderungsverlauf::Aufzeichnen(std::string name, const std::function<void()>& aktion) {
