@@ -179,7 +179,11 @@ Speicherergebnis Arbeitsplatz::Speichere() {
         if (ersetzt) sperre_ = std::make_unique<WriterLock>(ziel);
         SchreibePlanungsdatei(arbeitsdatenbank_, ziel, ziel, datenbank_.Kennwort());
     } catch (const std::runtime_error& e) {
-        return {false, e.what()};
+        // A file or folder that refuses the writing is named as such, in German.
+        const auto schutz = Schreibschutz(ziel);
+        return {false, schutz.empty()
+                           ? std::string(e.what())
+                           : "Die Datei \"" + ziel + "\" kann nicht geschrieben werden: " + schutz};
     }
     dateiname_ = ziel;
     stand_ = DateistandVon(ziel);
