@@ -42,7 +42,7 @@ std::string zyklusEintrag(std::string_view kursart) {
     const auto k = gross(ohneRand(kursart));
     if (k.empty() || k == "-") return " ";
     if (k == "LK" || k == "ZK" || k == "AT") return k.substr(0, 1);
-    if (k == "S" || k == "M" || k == "V") return k;
+    if (k == "S" || k == "M" || k == "V" || k == "L" || k == "Z" || k == "A") return k;
     throw SchrittFehler(inAnfuehrungszeichen(kursart) +
                         " ist keine Kursart (S, M, LK, ZK, AT, V oder - für leer).");
 }
@@ -79,7 +79,8 @@ Bearbeitungsschritt fachschritt(std::string_view fach, std::string_view rest) {
         }
     } else if (was == "ABI") {
         s.art = Art::Abiturfach;
-        const auto n = ohneRand(wert);
+        auto n = ohneRand(wert);
+        if (n.empty() || n == "-") n = "0";
         if (n.size() != 1 || n[0] < '0' || n[0] > '4')
             throw SchrittFehler(inAnfuehrungszeichen(wert) +
                                 " ist kein Abiturfach (1 … 4, 0 für keines).");

@@ -283,11 +283,7 @@ Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr,
                 dm.SetzeKursart(halbjahr, schritt.wert);
             }
         }
-        // A click that leaves the cell as it was changes nothing, not even the time stamp.
-        if (GeaenderteZellen({z}, {dm.Planzeilen.Bearbeitung()}).empty()) {
-            dm.PlanVerwerfen();
-            return Befehlsergebnis{};
-        }
+        if (verwirftUnveraendert(z)) return Befehlsergebnis{};
         dm.PlanSpeichern(Jetzt());
         auto ergebnis = geprueft();
         folgeBeratungsdatum();
@@ -311,6 +307,7 @@ Befehlsergebnis Planbefehle::WaehleAbiturfach(int zeilenindex, std::optional<cha
             eintrag ? GewaehlterEintrag(*eintrag, folge, af12, true).value_or(KursartSchritt{})
                     : NaechsteKursart(aktuell, folge, af12, true);
         dm.SetzeAbiturFach(schritt.wert ? Zahl(std::stoll(*schritt.wert)) : std::nullopt);
+        if (verwirftUnveraendert(z)) return Befehlsergebnis{};
         dm.PlanSpeichern(Jetzt());
         return geprueft();
     });
@@ -320,16 +317,26 @@ Befehlsergebnis Planbefehle::WaehleAbiturfach(int zeilenindex, std::optional<cha
 // after it.
 Befehlsergebnis Planbefehle::leere(int zeilenindex, PlanFeld feld) {
     auto& dm = ap_.DM();
-    zeile(zeilenindex);
+    const SchuelerFachZeile z = zeile(zeilenindex);
     const bool nurLesen = dm.NurLesen(feld);
     dm.PlanBearbeiten();
     if (feld == PlanFeld::FS_BeginnJg)
         dm.SetzeFeld(&SchuelerFachZeile::FS_BeginnJg, std::nullopt);
     else
         dm.SetzeKursart(static_cast<int>(feld) + 1, std::nullopt);
-    dm.PlanSpeichern();
+    const bool unveraendert = verwirftUnveraendert(z);
+    if (!unveraendert) dm.PlanSpeichern();
     dm.SetzeNurLesen(feld, nurLesen);
-    return geprueft();
+    return unveraendert ? Befehlsergebnis{} : geprueft();
+}
+
+// A command that leaves the edited row as it was changes nothing, not even the time stamp or
+// the admission: the edit is dropped.
+bool Planbefehle::verwirftUnveraendert(const SchuelerFachZeile& vorher) {
+    auto& dm = ap_.DM();
+    if (!GeaenderteZellen({vorher}, {dm.Planzeilen.Bearbeitung()}).empty()) return false;
+    dm.PlanVerwerfen();
+    return true;
 }
 
 Befehlsergebnis Planbefehle::LeereKursart(int zeilenindex, int halbjahr) {

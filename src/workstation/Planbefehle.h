@@ -125,6 +125,7 @@ class Planbefehle {
     Befehlsergebnis geprueft(bool planNeuGelesen = false);
     Befehlsergebnis neuGelesenUndGeprueft();
     Befehlsergebnis leere(int zeilenindex, PlanFeld feld);
+    bool verwirftUnveraendert(const SchuelerFachZeile& vorher);
     void speichereSprachwahl(int zeilenindex, Sprachspalte spalte, const std::string& krz);
 
     Arbeitsplatz& ap_;

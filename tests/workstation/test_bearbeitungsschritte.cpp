@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LeseFall{"CH:Q1.2+", Art::Klick, "CH", 4, "", "", ""},
                       LeseFall{"E:abi=1", Art::Abiturfach, "E", 0, "1", "", ""},
                       LeseFall{"E:abi=0", Art::Abiturfach, "E", 0, " ", "", ""},
+                      LeseFall{"E:abi=", Art::Abiturfach, "E", 0, " ", "", ""},
+                      LeseFall{"D:q1.1=l", Art::Kursart, "D", 3, "L", "", ""},
                       LeseFall{"F:folge=", Art::Sprachenfolge, "F", 0, "-", "", ""},
                       LeseFall{"F:folge=p", Art::Sprachenfolge, "F", 0, "P", "", ""},
                       LeseFall{"F:jg=6", Art::Beginn, "F", 0, "6", "", ""},

@@ -99,6 +99,9 @@ TEST_F(PlanbefehleTest, AClickThatLeavesTheCourseTypeChangesNothing) {
     EXPECT_TRUE(e.geaendert.empty());
     EXPECT_EQ(test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher"), vorher);
     EXPECT_EQ(ap_.DM().Planzeilen.Zeilen[zeile("D")].AbiturFach, 3);
+    // Delete in an empty cell neither
+    EXPECT_FALSE(befehle_.LeereKursart(zeile("L"), 1).pruefung);
+    EXPECT_EQ(test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher"), vorher);
     EXPECT_EQ(schuelerFeld("Zeitstempel"), zeitstempel);
     EXPECT_FALSE(befehle_.Verlauf().KannRueckgaengig());
 }
