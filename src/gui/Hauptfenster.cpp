@@ -210,7 +210,13 @@ void Hauptfenster::baueSeite() {
         MessageBox::information(
             this, QStringLiteral("Um eine Kursart einzutragen, führen Sie einen Einfachklick mit "
                                  "der rechten Maustaste durch. Bei jedem Klick werden "
-                                 "nacheinander die jeweils verfügbaren Kursarten eingetragen."));
+                                 "nacheinander die jeweils verfügbaren Kursarten eingetragen.\n\n"
+                                 "Mit der Tastatur: Die Pfeiltasten wählen ein Feld. S, M, L "
+                                 "(LK), Z (ZK), V und A (AT) tragen die Kursart ein, die das "
+                                 "Feld anbietet; die Leertaste schaltet wie ein Rechtsklick "
+                                 "weiter, Entf leert das Feld. Im Feld Abiturfach setzen 1 bis "
+                                 "4 das Abiturfach, 0 entfernt es. F4 öffnet die Listen der "
+                                 "Sprachenfolge und des Beginns. Tab führt zu den Knöpfen."));
     });
     grid_->Tastenbehandlung = [this](QKeyEvent* e) { return TasteImGrid(e); };
     connect(gridSplitter_, &QSplitter::splitterMoved, this, [this] { LegeMeldungsteileAn(); });
