@@ -1,11 +1,15 @@
-// The check of a 200-student collective file: all of it as wevo-cli check does it, and the
-// check run of one student inside it.
+// The check of a collective file as wevo-cli check does it: every student prepared and checked
+// from one reading of the year group, read-only or stored; side by side with the bare reading
+// of all its plan rows; at 200, 1,000 and 5,000 students (the 200 students of
+// data/bench/sammeldatei-200.json repeated); and the check run of one student inside it.
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "database/Description.h"
@@ -13,23 +17,38 @@
 #include "settings/Settings.h"
 #include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
+#include "workstation/Jahrgangspruefung.h"
 
 namespace fs = std::filesystem;
 using namespace wevo;
 
 namespace {
 
-const std::string& Sammeldatei() {
-    static const std::string pfad = [] {
-        const auto p = (fs::temp_directory_path() /
-                        ("wevo-bench-sammeldatei-200-" + std::to_string(::getpid()) + ".wvo"))
-                           .string();
-        BaueBeratungsdatei(
-            LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/bench/sammeldatei-200.json"), p,
-            true);
-        return p;
-    }();
-    return pfad;
+using Uhr = std::chrono::steady_clock;
+
+// A collective file of `anzahl` students (a multiple of 200), built once per run and removed at
+// the end.
+struct Sammeldatei {
+    explicit Sammeldatei(int anzahl)
+        : pfad((fs::temp_directory_path() / ("wevo-bench-sammeldatei-" + std::to_string(anzahl) +
+                                             "-" + std::to_string(::getpid()) + ".wvo"))
+                   .string()) {
+        auto beschreibung =
+            LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/bench/sammeldatei-200.json");
+        const auto vorlage = beschreibung["students"];
+        auto& schueler = beschreibung["students"];
+        while (static_cast<int>(schueler.size()) < anzahl) {
+            for (const auto& s : vorlage) schueler.push_back(s);
+        }
+        BaueBeratungsdatei(beschreibung, pfad, true);
+    }
+    ~Sammeldatei() { fs::remove(pfad); }
+    std::string pfad;
+};
+
+const std::string& DateiMit(int anzahl) {
+    static std::map<int, Sammeldatei> dateien;
+    return dateien.try_emplace(anzahl, anzahl).first->second.pfad;
 }
 
 Arbeitsplatz NeuerArbeitsplatz() {
@@ -37,37 +56,106 @@ Arbeitsplatz NeuerArbeitsplatz() {
                         std::string(DatenbankKennwort.Default)};
 }
 
-// What wevo-cli check does with a collective file: open it, prepare and check every student.
+std::vector<std::int64_t> AlleSchueler(Arbeitsplatz& ap) {
+    std::vector<std::int64_t> ids;
+    for (const auto& s : ap.DM().Schuelerzeilen.Zeilen) ids.push_back(s.ID.value_or(0));
+    return ids;
+}
+
+// What wevo-cli check does between the copy of the file and the output: open the copy, prepare
+// and check every student. Without --write nothing is stored; with it (argument 1) the working
+// copy gets its indexes and everything is stored in one transaction.
+std::size_t PruefeAlle(const std::string& datei, bool schreiben) {
+    auto ap = NeuerArbeitsplatz();
+    ap.OeffneBeratungsdatei(datei);
+    if (schreiben) Arbeitskopie::Beschleunige(ap.Verbindung());
+    const auto ergebnisse = PruefeJahrgang(ap, AlleSchueler(ap), "auto", schreiben);
+    if (schreiben) Arbeitskopie::EntferneIndex(ap.Verbindung());
+    return ergebnisse.size();
+}
+
+// Argument: number of students; second argument 1: with --write. The copy of the file is not
+// timed.
 void BM_CheckAllStudents(benchmark::State& state) {
+    const int anzahl = static_cast<int>(state.range(0));
+    const bool schreiben = state.range(1) == 1;
     const auto kopie =
         (fs::temp_directory_path() / ("wevo-bench-check-" + std::to_string(::getpid()) + ".wvo"))
             .string();
     for (auto _ : state) {
         state.PauseTiming();
-        fs::copy_file(Sammeldatei(), kopie, fs::copy_options::overwrite_existing);
+        fs::copy_file(DateiMit(anzahl), kopie, fs::copy_options::overwrite_existing);
         state.ResumeTiming();
-        auto ap = NeuerArbeitsplatz();
-        ap.OeffneBeratungsdatei(kopie);
-        Arbeitskopie::Beschleunige(ap.Verbindung());
-        std::vector<std::int64_t> ids;
-        for (const auto& s : ap.DM().Schuelerzeilen.Zeilen) ids.push_back(s.ID.value_or(0));
-        for (auto id : ids) {
-            ap.WaehleSchueler(id);
-            ap.SetzePruefPhase(ap.DM().AktuellePruefPhase);
-            benchmark::DoNotOptimize(ap.PruefeLaufbahn());
-        }
+        benchmark::DoNotOptimize(PruefeAlle(kopie, schreiben));
     }
     fs::remove(kopie);
+    // the time per iteration divided by the students, in microseconds
+    state.counters["us_je_Schueler"] = benchmark::Counter(
+        anzahl / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CheckAllStudents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAllStudents)
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({5000, 0})
+    ->Args({5000, 1})
+    ->Unit(benchmark::kMillisecond);
 
-// One check run of a prepared student with a whole course: fill the checker, run the rules,
-// store messages and counts.
+// Every plan row of the year group with its subject columns, one statement, every value
+// fetched and nothing built: the least a check of all students must read.
+std::size_t LiesAllePlanzeilen(sql::Connection& db) {
+    auto q = db.query(
+        "select SF.*, F.Bezeichnung as FachBez, F.StatistikKrz, F.Unterichtssprache as USprache, "
+        "F.IstSprache as IstFS, F.Leitfach as LeitfachKrz, F.Leitfach2 as Leitfach2Krz, "
+        "F.E1, F.E2, F.Q1, F.Q2, F.Q3, F.Q4, F.AlsNeueFSInSII, F.Abi_Moegl as AF14_Moegl, "
+        "F.LK_Moegl as AF12_Moegl, F.E1_S_M, F.E2_S_M, F.NurMuendlich, F.E1_WStd, F.E2_WStd, "
+        "F.Q_WStd from ABP_SchuelerFaecher SF join ABP_Faecher F on F.ID = SF.Fach_ID");
+    std::size_t werte = 0;
+    while (q.next()) {
+        for (int i = 0; i < q.columnCount(); ++i) {
+            auto v = q.value(i);
+            benchmark::DoNotOptimize(v);
+            ++werte;
+        }
+    }
+    return werte;
+}
+
+double Mikrosekunden(Uhr::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// Side by side in every iteration, on the same file (200 students): the read-only check of all
+// students, opening the file included, against the bare reading of all its plan rows on an open
+// connection. The counters give both in microseconds and their ratio.
+void CheckGegenLesen(benchmark::State& state) {
+    const auto& datei = DateiMit(200);
+    sql::Connection db(datei, sql::OpenMode::ReadOnly);
+    Uhr::duration pruefen{}, lesen{};
+    for (auto _ : state) {
+        const auto t0 = Uhr::now();
+        benchmark::DoNotOptimize(PruefeAlle(datei, false));
+        const auto t1 = Uhr::now();
+        benchmark::DoNotOptimize(LiesAllePlanzeilen(db));
+        const auto t2 = Uhr::now();
+        pruefen += t1 - t0;
+        lesen += t2 - t1;
+    }
+    using benchmark::Counter;
+    state.counters["Pruefen_us"] = Counter(Mikrosekunden(pruefen), Counter::kAvgIterations);
+    state.counters["Lesen_us"] = Counter(Mikrosekunden(lesen), Counter::kAvgIterations);
+    state.counters["Verhaeltnis"] = Mikrosekunden(pruefen) / Mikrosekunden(lesen);
+}
+BENCHMARK(CheckGegenLesen)->Unit(benchmark::kMillisecond);
+
+// One check run of the last, prepared student with a whole course: fill the checker, run the
+// rules, store messages and counts.
 void BM_CheckRunOneStudent(benchmark::State& state) {
     const auto kopie = (fs::temp_directory_path() /
                         ("wevo-bench-check-one-" + std::to_string(::getpid()) + ".wvo"))
                            .string();
-    fs::copy_file(Sammeldatei(), kopie, fs::copy_options::overwrite_existing);
+    fs::copy_file(DateiMit(200), kopie, fs::copy_options::overwrite_existing);
     auto ap = NeuerArbeitsplatz();
     ap.OeffneBeratungsdatei(kopie);
     ap.Verbindung().execute("PRAGMA synchronous=OFF");

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "checker/Belegpruefer.h"
+#include "database/Pruefdaten.h"
 #include "database/Schema.h"
+#include "database/StoredMessages.h"
 #include "sql/Connection.h"
 
 namespace {
@@ -87,7 +89,7 @@ void EinLauf(wevo::Belegpruefer& p, const std::vector<FachAngaben>& plan,
 void BM_PruefungImSpeicher(benchmark::State& state) {
     wevo::Meldungskatalog katalog;
     katalog.LadeKatalog("GY");
-    wevo::Belegpruefer p(nullptr, "GY", katalog);
+    wevo::Belegpruefer p("GY", katalog);
     const auto plan = Plan();
     const auto schueler = Schueler();
     for (auto _ : state) {
@@ -114,10 +116,13 @@ void BM_PruefungMitDatenbank(benchmark::State& state) {
     }
     wevo::Meldungskatalog katalog;
     katalog.LadeKatalog("GY");
-    wevo::Belegpruefer p(&db, "GY", katalog);
+    wevo::Belegpruefer p("GY", katalog, wevo::LiesFachangebot(db));
     const auto plan = Plan();
     const auto schueler = Schueler();
-    for (auto _ : state) EinLauf(p, plan, schueler);
+    for (auto _ : state) {
+        EinLauf(p, plan, schueler);
+        wevo::ErsetzeMeldungen(db, schueler.SchuelerID, p.Meldungen());
+    }
     state.counters["Meldungen"] = static_cast<double>(p.Meldungen().size());
 }
 BENCHMARK(BM_PruefungMitDatenbank);

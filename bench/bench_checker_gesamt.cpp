@@ -102,7 +102,7 @@ wevo::Schuelerangaben Schueler() {
 void BM_GesamtlaufbahnImSpeicher(benchmark::State& state, const char* schulform) {
     wevo::Meldungskatalog katalog;
     katalog.LadeKatalog(schulform);
-    wevo::Belegpruefer p(nullptr, schulform, katalog);
+    wevo::Belegpruefer p(schulform, katalog);
     const auto plan = Plan();
     const auto schueler = Schueler();
     for (auto _ : state) {

@@ -77,7 +77,7 @@ std::vector<wevo::FachAngaben> Plan() {
 void Pruefung(benchmark::State& state, wevo::Halbjahr bis) {
     wevo::Meldungskatalog katalog;
     katalog.LadeKatalog("WB");
-    wevo::Belegpruefer p(nullptr, "WB", katalog);
+    wevo::Belegpruefer p("WB", katalog);
     const auto plan = Plan();
     wevo::Schuelerangaben schueler;
     schueler.SchuelerID = 1;

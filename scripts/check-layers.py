@@ -27,10 +27,10 @@ USES = {
                     "util"},
     "planfile": {"jet", "database", "regulations", "sql", "settings", "util"},
     "jet": set(),
-    "database": {"supplementary", "regulations", "sql", "settings", "util"},
-    "supplementary": {"regulations", "sql"},
-    "checker": {"regulations", "sql"},
-    "regulations": {"sql"},
+    "database": {"supplementary", "checker", "regulations", "sql", "settings", "util"},
+    "supplementary": {"regulations"},
+    "checker": {"regulations"},
+    "regulations": set(),
     "sql": set(),
     "settings": set(),
     "util": set(),
@@ -40,8 +40,7 @@ QT_LAYERS = {"gui", "printing"}
 # The SQLite connection and the SQL statements belong to the working database. The layers of
 # SQL_LEAVING still hold statements of their own; each leaves the list once they have moved.
 SQL_LAYERS = {"database", "sql"}
-SQL_LEAVING = {"app", "workstation", "planfile", "supplementary", "checker",
-               "regulations"}
+SQL_LEAVING = {"app", "workstation", "planfile"}
 # Layers whose CMakeLists.txt is not one library of the layer (the programs).
 NO_LINK_LIST = {"app"}
 
@@ -155,8 +154,8 @@ def self_test():
     files = {
         "src/sql/Connection.h": "#include <SQLiteCpp/Database.h>\n",
         "src/sql/CMakeLists.txt": "wevo_add_layer(sql DEPS SQLiteCpp)\n",
-        "src/regulations/Key.h": '#include "sql/Connection.h"\n',
-        "src/regulations/CMakeLists.txt": "wevo_add_layer(regulations DEPS wevo_sql)\n",
+        "src/regulations/Key.h": "#include <string>\n",
+        "src/regulations/CMakeLists.txt": "wevo_add_layer(regulations)\n",
         "src/checker/Pruefer.cpp": '#include "checker/Pruefer.h"\n#include "database/Plan.h"\n'
                                    "#include <QString>\n",
         "src/checker/CMakeLists.txt": "wevo_add_layer(checker DEPS wevo_regulations)\n",
@@ -168,7 +167,7 @@ def self_test():
         "src/checker/CMakeLists.txt: checker includes database/ but does not link wevo_database",
         "src/checker/CMakeLists.txt: checker links wevo_regulations but includes nothing of it",
         "src/checker/Pruefer.cpp:2: checker may not include database/Plan.h (checker uses: "
-        "regulations, sql)",
+        "regulations)",
         "src/checker/Pruefer.cpp:3: Qt header <QString> outside gui and printing",
         "src/jet/Reader.cpp:1: SQL statement outside the working database: "
         'auto q = "SELECT * FROM MSysObjects";',

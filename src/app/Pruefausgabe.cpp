@@ -12,11 +12,15 @@
 
 namespace wevo::cli {
 
-std::string PruefPhaseFuer(const std::string& gewaehlt, const Arbeitsplatz& ap, PlanModul& dm) {
-    if (gewaehlt == "auto") return dm.AktuellePruefPhase.empty() ? "E1" : dm.AktuellePruefPhase;
+void PruefeGewaehltePhase(const std::string& gewaehlt, const Arbeitsplatz& ap) {
     if (gewaehlt == "E2" && ap.Schulform() != "WB") {
         throw std::invalid_argument("--phase E2 gibt es nur an einem Weiterbildungskolleg (WB).");
     }
+}
+
+std::string PruefPhaseFuer(const std::string& gewaehlt, const Arbeitsplatz& ap, PlanModul& dm) {
+    if (gewaehlt == "auto") return dm.AktuellePruefPhase.empty() ? "E1" : dm.AktuellePruefPhase;
+    PruefeGewaehltePhase(gewaehlt, ap);
     return gewaehlt;
 }
 

@@ -8,19 +8,15 @@
 #include "database/PlanRows.h"
 #include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
+#include "workstation/Jahrgangspruefung.h"
 #include "workstation/Laufbahnpruefung.h"
 
 namespace wevo::cli {
 
-// One student's check run as it is printed.
-struct Schuelerpruefung {
-    SchuelerZeile schueler;
-    std::string phase;
-    PruefErgebnis pruefung;
-};
-
-// The phase of the check: "auto" as far as the plan reaches, else the one chosen ("E2" only
-// at a Weiterbildungskolleg; std::invalid_argument otherwise).
+// The phase chosen for the check: "E2" only at a Weiterbildungskolleg (std::invalid_argument
+// otherwise).
+void PruefeGewaehltePhase(const std::string& gewaehlt, const Arbeitsplatz& ap);
+// The phase of the check: "auto" as far as the plan reaches, else the one chosen.
 std::string PruefPhaseFuer(const std::string& gewaehlt, const Arbeitsplatz& ap, PlanModul& dm);
 // A message of group B or S: the exit status is 1.
 bool HatBelegungsfehler(const Pruefmeldungen& meldungen);

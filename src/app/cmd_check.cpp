@@ -17,6 +17,7 @@
 #include "settings/Settings.h"
 #include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
+#include "workstation/Jahrgangspruefung.h"
 
 namespace fs = std::filesystem;
 
@@ -132,16 +133,11 @@ int fuehreAus(const CheckOptionen& o) {
         for (const auto& hinweis : ap.Hinweise()) std::cerr << "wevo-cli: " << hinweis << '\n';
         schulform = ap.Schulform();
         warGepackt = ap.WarGepackt();
-        Arbeitskopie::Beschleunige(ap.Verbindung());
-        auto& dm = ap.DM();
-        for (auto id : gewaehlteSchueler(o, dm)) {
-            ap.WaehleSchueler(id);
-            const auto phase = PruefPhaseFuer(o.phase, ap, dm);
-            ap.SetzePruefPhase(phase);
-            auto pruefung = ap.PruefeLaufbahn();
-            ergebnisse.push_back({dm.Schueler(), phase, std::move(pruefung)});
-        }
-        Arbeitskopie::EntferneIndex(ap.Verbindung());
+        const auto ids = gewaehlteSchueler(o, ap.DM());
+        if (!ids.empty()) PruefeGewaehltePhase(o.phase, ap);
+        if (o.schreiben) Arbeitskopie::Beschleunige(ap.Verbindung());
+        ergebnisse = PruefeJahrgang(ap, ids, o.phase, o.schreiben);
+        if (o.schreiben) Arbeitskopie::EntferneIndex(ap.Verbindung());
     }
     if (o.schreiben) SchreibeZurueck(kopie, o.datei, warGepackt);
     if (o.json) {

@@ -4,9 +4,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "regulations/StoredMessages.h"
-#include "sql/Connection.h"
-
 namespace wevo {
 
 namespace {
@@ -33,12 +30,6 @@ bool IstGKKursart(Kursart k, Kursart) {
 }
 bool IstZKKursart(Kursart k, Kursart) {
     return k == Kursart::ZK;
-}
-
-ProHalbjahr<bool> Angebotsflaggen(const sql::Query& q) {
-    ProHalbjahr<bool> flags;
-    for (Halbjahr hj : AlleHalbjahre) flags[hj] = q.textOr(Schluessel(hj)) == "J";
-    return flags;
 }
 
 bool AlleAngeboten(const ProHalbjahr<bool>& angebot, Halbjahr bis) {
@@ -99,12 +90,11 @@ void SetzeGespeicherteKursarten(FachAngaben& fach, const ProHalbjahr<std::string
 
 // ---------------------------------------------------------------------------- setting up
 
-Belegpruefer::Belegpruefer(sql::Connection* db, std::string_view schulformKrz,
-                           const Meldungskatalog& katalog)
-    : db_(db), katalog_(katalog), schulform_(PrueferSchulform(schulformKrz)) {
+Belegpruefer::Belegpruefer(std::string_view schulformKrz, const Meldungskatalog& katalog,
+                           const std::vector<Fachangebot>& angebot)
+    : katalog_(katalog), schulform_(PrueferSchulform(schulformKrz)) {
     SetzePruefOrdnung({});
-    LadeSprachangebot();
-    LadeFachangebot();
+    SetzeAngebot(angebot);
 }
 
 bool Belegpruefer::IstWB() const {
@@ -117,31 +107,21 @@ bool Belegpruefer::HatKatalog() const {
     return IstEinerVon(schulform_, {schulform::GY, schulform::GE, schulform::WB});
 }
 
-void Belegpruefer::LadeSprachangebot() {
+void Belegpruefer::SetzeAngebot(const std::vector<Fachangebot>& angebot) {
     sprachenDurchgehend_.clear();
     sprachenEPhase_.clear();
     sprachenBisQ1_.clear();
-    if (!db_) return;
-    auto q = db_->query("select * from ABP_Faecher where IstSprache=:J", {{"J", "J"}});
-    while (q.next()) {
-        const auto flags = Angebotsflaggen(q);
-        const auto krz = q.textOr("FachKrz");
-        if (AlleAngeboten(flags, Halbjahr::EF2)) sprachenEPhase_.push_back(krz);
-        if (AlleAngeboten(flags, Halbjahr::Q22)) sprachenDurchgehend_.push_back(krz);
-        if (AlleAngeboten(flags, Halbjahr::Q11)) sprachenBisQ1_.push_back(krz);
-    }
-}
-
-void Belegpruefer::LadeFachangebot() {
     faecherDurchgehend_.clear();
     projektkurse_.clear();
-    if (!db_) return;
-    auto q = db_->query("select * from ABP_Faecher");
-    while (q.next()) {
-        const auto flags = Angebotsflaggen(q);
-        const auto krz = q.textOr("FachKrz");
-        if (AlleAngeboten(flags, Halbjahr::Q22)) faecherDurchgehend_.push_back(krz);
-        if (q.textOr("StatistikKrz") == "PX") projektkurse_.push_back({krz, flags});
+    for (const auto& fach : angebot) {
+        const auto& flags = fach.Angeboten;
+        if (fach.IstSprache) {
+            if (AlleAngeboten(flags, Halbjahr::EF2)) sprachenEPhase_.push_back(fach.FachKrz);
+            if (AlleAngeboten(flags, Halbjahr::Q22)) sprachenDurchgehend_.push_back(fach.FachKrz);
+            if (AlleAngeboten(flags, Halbjahr::Q11)) sprachenBisQ1_.push_back(fach.FachKrz);
+        }
+        if (AlleAngeboten(flags, Halbjahr::Q22)) faecherDurchgehend_.push_back(fach.FachKrz);
+        if (fach.StatistikKrz == "PX") projektkurse_.push_back({fach.FachKrz, flags});
     }
 }
 
@@ -597,13 +577,6 @@ void Belegpruefer::MeldungMitTextEintragen(std::string_view code, std::string_vi
     meldungen_.push_back(std::move(m));
 }
 
-void Belegpruefer::SpeichereMeldungen() {
-    sql::Transaction t(*db_);
-    LoescheMeldungen(*db_, schueler_.SchuelerID);
-    for (const auto& m : meldungen_) SpeichereMeldung(*db_, schueler_.SchuelerID, m);
-    t.commit();
-}
-
 // ------------------------------------------------------------------------------ the run
 
 void Belegpruefer::Pruefen() {
@@ -622,7 +595,6 @@ void Belegpruefer::Pruefen() {
         else
             PruefeEPhase();
     }
-    if (db_) SpeichereMeldungen();
 }
 
 }  // namespace wevo

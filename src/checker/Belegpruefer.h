@@ -3,11 +3,13 @@
 // of the school form and stores one message per broken rule.
 //
 // A caller uses it in this order:
-//   Belegpruefer p(&db or nullptr, schulformKrz, katalog);
+//   Belegpruefer p(schulformKrz, katalog, angebot);
 //   p.Zuruecksetzen(bllArt); p.SetzePruefOrdnung(po); p.SetzeLetztesHalbjahr(EF1 | EF2 | Q22);
 //   p.FachHinzufuegen(angaben) for every plan row, in the order of the plan query;
 //   p.SetzeSchuelerangaben(schueler); p.Pruefen();
 //   read Meldungen(), Kurse(hj), Stunden(hj), AnrechenbareKurse(), AbiturfachKette(), ...
+// The checker reads and writes no database: the caller hands in the school's offer and stores
+// the messages.
 //
 // What rule groups use (every group is a member function in a file of its own; the friend
 // classes below are the place for a group's own helpers):
@@ -42,10 +44,6 @@
 #include "regulations/Vocabulary.h"
 
 namespace wevo {
-
-namespace sql {
-class Connection;
-}
 
 // One subject of the student's plan as the checker keeps it in memory.
 struct PlanZeile {
@@ -148,6 +146,15 @@ struct Schuelerangaben {
     std::vector<std::string> SekISprachen;  // letters of the languages begun in years 5 … 9
 };
 
+// One subject of the school's offer: its internal key, statistics key, whether it is a foreign
+// language, and the half-years it is offered in (flag "J").
+struct Fachangebot {
+    std::string FachKrz;
+    std::string StatistikKrz;
+    bool IstSprache = false;
+    ProHalbjahr<bool> Angeboten;
+};
+
 // The offer of one project course: its internal key and the half-years offered.
 struct ProjektkursAngebot {
     std::string FachKrz;
@@ -159,14 +166,13 @@ std::vector<std::string> TeileSchluesselliste(std::string_view liste);
 
 class Belegpruefer {
   public:
-    // db may be null: then no offer is read and no message row is written. The catalogue must
-    // outlive the checker.
-    Belegpruefer(sql::Connection* db, std::string_view schulformKrz,
-                 const Meldungskatalog& katalog);
+    // The catalogue must outlive the checker; without an offer no subject counts as offered.
+    Belegpruefer(std::string_view schulformKrz, const Meldungskatalog& katalog,
+                 const std::vector<Fachangebot>& angebot = {});
 
     // ---- preparing a check
-    void LadeSprachangebot();
-    void LadeFachangebot();
+    // Replaces the school's offer (the subjects of the file, in table order).
+    void SetzeAngebot(const std::vector<Fachangebot>& angebot);
     void Zuruecksetzen(std::string_view bllArt);
     void SetzePruefOrdnung(std::string_view pruefOrdnung);
     // The check covers EF.1 only (EF1), EF.1 and EF.2 at a WB school (EF2), or the whole course.
@@ -174,8 +180,7 @@ class Belegpruefer {
     void FachHinzufuegen(const FachAngaben& fach);
     void SetzeSchuelerangaben(const Schuelerangaben& schueler);
 
-    // Runs the rules of the school form and phase. Keeps the messages in memory; with a
-    // connection it replaces the student's stored messages by them in one transaction.
+    // Runs the rules of the school form and phase; the messages stay in memory (Meldungen()).
     void Pruefen();
 
     // ---- results
@@ -269,7 +274,6 @@ class Belegpruefer {
     void Zaehlen();
     void FasseGleicheFaecherZusammen();
     void BerechneJahresstundensumme();
-    void SpeichereMeldungen();
 
     bool HatKatalog() const;
     bool IstWB() const;
@@ -280,7 +284,6 @@ class Belegpruefer {
     std::string NormalisierterBeginnJahrgang(const PlanZeile& z, const FachAngaben& fach) const;
     int StandardWochenstunden(const PlanZeile& z, Halbjahr hj, const FachAngaben& fach) const;
 
-    sql::Connection* db_;
     const Meldungskatalog& katalog_;
     std::string schulform_;
     std::string pruefOrdnung_;

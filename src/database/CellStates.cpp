@@ -6,6 +6,7 @@
 
 #include "database/AbiturGrid.h"
 #include "database/PlanModul.h"
+#include "database/Pruefdaten.h"
 #include "regulations/Vocabulary.h"
 #include "supplementary/Kombinationsregeln.h"
 
@@ -60,9 +61,9 @@ bool abiturfachMoeglich(const SchuelerFachZeile& row) {
 }  // namespace
 
 void PlanModul::LoadCombinationRules() {
-    Partner.Kombinationen.Lade(Verbindung);
+    Partner.Kombinationen.Lade(LeseKombiZeilen(Verbindung, Regelart::Verboten));
     meldeSprachpaare();
-    Partner.Profil.Lade(Verbindung);
+    Partner.Profil.Lade(LeseKombiZeilen(Verbindung, Regelart::Profil));
     ComputeGridState();
 }
 
@@ -95,7 +96,6 @@ void PlanModul::meldeBelegung(const SchuelerFachZeile& row) {
 
 void PlanModul::ComputeGridState() {
     Partner.Zellen.Leeren();
-    AktuellePruefPhase = "E1";
     auto& kombi = Partner.Kombinationen;
     auto& profil = Partner.Profil;
     if (kombi.HatRegeln() || profil.HatRegeln()) {
@@ -108,17 +108,8 @@ void PlanModul::ComputeGridState() {
             if (profil.HatRegeln()) profil.SetzeBelegung(fachKrz, muster);
         }
     }
-    const bool wb = schulformKrz() == schulform::WB;
-    for (const auto& row : Pruefplan) {
-        ComputeSubjectState(row);
-        const bool qPhase = !IstLeer(row.Kursart_Q1) || !IstLeer(row.Kursart_Q2) ||
-                            !IstLeer(row.Kursart_Q3) || !IstLeer(row.Kursart_Q4);
-        const bool ef2 = !IstLeer(row.Kursart_E2);
-        if (qPhase || (ef2 && !wb))
-            AktuellePruefPhase = "G";
-        else if (ef2 && AktuellePruefPhase != "G")
-            AktuellePruefPhase = "E2";
-    }
+    for (const auto& row : Pruefplan) ComputeSubjectState(row);
+    AktuellePruefPhase = PruefPhaseDesPlans(Pruefplan, schulformKrz() == schulform::WB);
 }
 
 namespace {

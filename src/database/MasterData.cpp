@@ -144,9 +144,7 @@ std::vector<FachZeile> LiesFaecher(sql::Connection& db) {
     return faecher;
 }
 
-void MeldeSprachen(const std::vector<FachZeile>& faecher, SprachenfolgenPruefer& pruefer,
-                   sql::Connection& db) {
-    if (!pruefer.HatVerbindung()) pruefer.SetzeVerbindung(db);
+void MeldeSprachen(const std::vector<FachZeile>& faecher, SprachenfolgenPruefer& pruefer) {
     for (const auto& f : faecher) {
         if (f.IstSprache == "J") {
             pruefer.SpracheHinzufuegen(f.FachKrz.value_or(""), f.StatistikKrz.value_or(""));

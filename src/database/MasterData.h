@@ -36,10 +36,9 @@ struct FachZeile {
 FachZeile NeuesFach();
 // Every subject, ordered by Sortierung.
 std::vector<FachZeile> LiesFaecher(sql::Connection& db);
-// After the subject table was opened: the language-sequence checker gets the connection and
-// every language of the school.
-void MeldeSprachen(const std::vector<FachZeile>& faecher, SprachenfolgenPruefer& pruefer,
-                   sql::Connection& db);
+// After the subject table was opened: the language-sequence checker learns every language of
+// the school.
+void MeldeSprachen(const std::vector<FachZeile>& faecher, SprachenfolgenPruefer& pruefer);
 // The statistics keys offered in choice lists.
 std::vector<std::string> LiesStatistikKuerzel(sql::Connection& db);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 
 #include "regulations/Vocabulary.h"
 
@@ -298,14 +299,18 @@ bool IstPlanSpalte(PlanTextFeld feld) {
                        [&](const Spalte<P>& s) { return s.text == feld; });
 }
 
+// The subject columns of a plan row under the names the rows give them.
+const std::string FachspaltenText =
+    "F.Bezeichnung as FachBez, F.StatistikKrz, F.Unterichtssprache as USprache, "
+    "F.IstSprache as IstFS, F.Leitfach as LeitfachKrz, F.Leitfach2 as Leitfach2Krz, "
+    "F.E1, F.E2, F.Q1, F.Q2, F.Q3, F.Q4, F.AlsNeueFSInSII, F.Abi_Moegl as AF14_Moegl, "
+    "F.LK_Moegl as AF12_Moegl, F.E1_S_M, F.E2_S_M, F.NurMuendlich, F.E1_WStd, F.E2_WStd, "
+    "F.Q_WStd";
+
 std::vector<SchuelerFachZeile> LiesPlan(sql::Connection& db, std::int64_t schuelerId) {
     static const std::string sqlText =
-        "select SF.*, F.Bezeichnung as FachBez, F.StatistikKrz, F.Unterichtssprache as USprache, "
-        "F.IstSprache as IstFS, F.Leitfach as LeitfachKrz, F.Leitfach2 as Leitfach2Krz, "
-        "F.E1, F.E2, F.Q1, F.Q2, F.Q3, F.Q4, F.AlsNeueFSInSII, F.Abi_Moegl as AF14_Moegl, "
-        "F.LK_Moegl as AF12_Moegl, F.E1_S_M, F.E2_S_M, F.NurMuendlich, F.E1_WStd, F.E2_WStd, "
-        "F.Q_WStd "
-        "from ABP_SchuelerFaecher SF join ABP_Faecher F on F.ID = SF.Fach_ID "
+        "select SF.*, " + FachspaltenText +
+        " from ABP_SchuelerFaecher SF join ABP_Faecher F on F.ID = SF.Fach_ID "
         "where SF.Schueler_ID = :ID order by SF.Aufgabenfeld, SF.Sortierung";
     std::vector<SchuelerFachZeile> rows;
     auto q = db.query(sqlText, {{"ID", schuelerId}});
@@ -322,6 +327,73 @@ std::vector<SchuelerFachZeile> LiesPlan(sql::Connection& db, std::int64_t schuel
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+std::vector<Schulfach> LiesSchulfaecher(sql::Connection& db) {
+    std::vector<Schulfach> faecher;
+    auto q = db.query("select F.ID, F.FachKrz, F.Sortierung, " + FachspaltenText +
+                      " from ABP_Faecher F order by F.ID");
+    std::vector<Spaltenlage<P>> fach;
+    while (q.next()) {
+        if (faecher.empty()) fach = lageDer<P>(q, fachSpalten);
+        Schulfach f{q.integer("ID"), q.text("FachKrz"), q.integer("Sortierung"), {}};
+        lies(q, fach, f.Spalten);
+        faecher.push_back(std::move(f));
+    }
+    return faecher;
+}
+
+std::map<std::int64_t, std::vector<SchuelerFachZeile>> LiesAllePlaene(
+    sql::Connection& db, const std::vector<Schulfach>& faecher) {
+    std::map<std::int64_t, const SchuelerFachZeile*> fachspalten;
+    for (const auto& f : faecher) {
+        if (f.ID) fachspalten.emplace(*f.ID, &f.Spalten);
+    }
+    std::map<std::int64_t, std::vector<SchuelerFachZeile>> plaene;
+    auto q = db.query(
+        "select * from ABP_SchuelerFaecher order by Schueler_ID, Aufgabenfeld, Sortierung");
+    std::vector<Spaltenlage<P>> plan;
+    bool erste = true;
+    while (q.next()) {
+        if (erste) plan = lageDer<P>(q, planSpalten);
+        erste = false;
+        SchuelerFachZeile row;
+        lies(q, plan, row);
+        const auto fach = row.Fach_ID ? fachspalten.find(*row.Fach_ID) : fachspalten.end();
+        if (fach == fachspalten.end() || !row.Schueler_ID) continue;
+        UebernimmFachspalten(row, *fach->second);
+        plaene[*row.Schueler_ID].push_back(std::move(row));
+    }
+    return plaene;
+}
+
+void OrdnePlan(std::vector<SchuelerFachZeile>& plan) {
+    std::stable_sort(plan.begin(), plan.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.Aufgabenfeld, a.Sortierung) < std::tie(b.Aufgabenfeld, b.Sortierung);
+    });
+}
+
+void UebernimmFachspalten(SchuelerFachZeile& zeile, const SchuelerFachZeile& fach) {
+    for (const auto& s : fachSpalten) {
+        if (s.text)
+            zeile.*(s.text) = fach.*(s.text);
+        else
+            zeile.*(s.zahl) = fach.*(s.zahl);
+    }
+}
+
+std::string PruefPhaseDesPlans(const std::vector<SchuelerFachZeile>& plan, bool wb) {
+    std::string phase = "E1";
+    for (const auto& row : plan) {
+        const bool qPhase = !IstLeer(row.Kursart_Q1) || !IstLeer(row.Kursart_Q2) ||
+                            !IstLeer(row.Kursart_Q3) || !IstLeer(row.Kursart_Q4);
+        const bool ef2 = !IstLeer(row.Kursart_E2);
+        if (qPhase || (ef2 && !wb))
+            phase = "G";
+        else if (ef2 && phase != "G")
+            phase = "E2";
+    }
+    return phase;
 }
 
 std::vector<SchuelerZeile> LiesSchueler(sql::Connection& db) {

@@ -133,6 +133,31 @@ struct SchuldatenZeile {
 
 // The plan of one student with its subject columns, ordered by task field and sort number.
 std::vector<SchuelerFachZeile> LiesPlan(sql::Connection& db, std::int64_t schuelerId);
+
+// A subject of the school: its key columns and, in `Spalten`, the subject columns a plan row of
+// it joins (FachBez, StatistikKrz, IstFS, … as LiesPlan names them).
+struct Schulfach {
+    Zahl ID;
+    Text FachKrz;
+    Zahl Sortierung;
+    SchuelerFachZeile Spalten;
+};
+// Every subject of the school, ordered by ID.
+std::vector<Schulfach> LiesSchulfaecher(sql::Connection& db);
+// The plans of all students, by student, each as LiesPlan reads it: the rows joined with their
+// subject of `faecher` by Fach_ID, ordered by task field and sort number, rows of equal order in
+// the order of the table.
+std::map<std::int64_t, std::vector<SchuelerFachZeile>> LiesAllePlaene(
+    sql::Connection& db, const std::vector<Schulfach>& faecher);
+// Sorts the rows of a plan as LiesPlan orders them (task field, then sort number, NULL first),
+// keeping rows of equal order in their order.
+void OrdnePlan(std::vector<SchuelerFachZeile>& plan);
+// Copies the subject columns a plan row joins from its subject.
+void UebernimmFachspalten(SchuelerFachZeile& zeile, const SchuelerFachZeile& fach);
+
+// How far a plan reaches: "G" with a course in the Q-phase (at a WB school: EF.2 alone counts
+// "E2"), else "E1".
+std::string PruefPhaseDesPlans(const std::vector<SchuelerFachZeile>& plan, bool wb);
 std::vector<SchuelerZeile> LiesSchueler(sql::Connection& db);
 // The school row; an empty row when the table holds none.
 SchuldatenZeile LiesSchuldaten(sql::Connection& db);

@@ -19,6 +19,33 @@ namespace wevo {
 
 namespace {
 
+// Name, table and column of each index of the working database.
+struct Arbeitsindex {
+    const char* name;
+    const char* tabelle;
+    const char* spalte;
+};
+constexpr Arbeitsindex Arbeitsindizes[] = {
+    {"wevo_plan_schueler", "ABP_SchuelerFaecher", "Schueler_ID"},
+    {"wevo_meldungen_schueler", "ABP_SchuelerFehlermeldungen", "Schueler_ID"},
+    {"wevo_schueler_id", "ABP_Schueler", "ID"},
+};
+
+}  // namespace
+
+void LegeArbeitsindizesAn(sql::Connection& db) {
+    for (const auto& i : Arbeitsindizes) {
+        db.execute(std::string("create index if not exists ") + i.name + " on " + i.tabelle + " (" +
+                   i.spalte + ")");
+    }
+}
+
+void EntferneArbeitsindizes(sql::Connection& db) {
+    for (const auto& i : Arbeitsindizes) db.execute(std::string("drop index if exists ") + i.name);
+}
+
+namespace {
+
 // The tables a planning file holds before any upgrade; a file without one of them is not a
 // planning file.
 constexpr std::array<std::string_view, 10> basisTabellen{"ABP_Schuldaten",

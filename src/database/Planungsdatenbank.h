@@ -55,6 +55,13 @@ class OeffnenFehler : public std::runtime_error {
 // statement worked on, or its folder.
 std::string UrsacheAufDeutsch(const sql::Error& e, const std::string& pfad);
 
+// The indexes a working database gets for the statements that find a student's rows (messages
+// and plan rows by Schueler_ID, the student row by ID), so that no statement scans the year
+// group; and taking them away again, so a file written from the working database keeps the
+// schema it had.
+void LegeArbeitsindizesAn(sql::Connection& db);
+void EntferneArbeitsindizes(sql::Connection& db);
+
 // Texts of the version check.
 inline constexpr std::string_view TextNeuereVersion =
     "Die ausgewählte Datei wurde mit einer neueren Programmversion erstellt als die derzeit "

@@ -2,9 +2,10 @@
 // language sequence carried into the plan; and the classification rules of plan rows.
 
 #include <algorithm>
-#include <map>
 
 #include "database/PlanModul.h"
+#include "database/Planvorbereitung.h"
+#include "database/Pruefdaten.h"
 #include "database/Upgrade.h"
 #include "regulations/Vocabulary.h"
 #include "supplementary/SprachenfolgenPruefer.h"
@@ -19,28 +20,6 @@ bool enthaelt(const std::vector<std::string>& liste, std::string_view wert) {
 
 bool istZifferZwischen(char c, char von, char bis) {
     return c >= von && c <= bis;
-}
-
-// The regulations a school form accepts for its students; an empty list accepts any.
-std::vector<std::string_view> zulaessigePruefOrdnungen(std::string_view schulformKrz) {
-    if (schulformKrz.empty() || schulformKrz == schulform::GY)
-        return {pruefordnung::GOSt_G8, pruefordnung::GOSt_G9};
-    if (schulformKrz == schulform::GE) return {pruefordnung::GOSt_G8, pruefordnung::GOSt_GE};
-    return {};
-}
-
-struct Fachgruppe {
-    Text FachgruppeKrz;
-    Zahl Aufgabenfeld;
-};
-
-std::map<std::string, Fachgruppe> liesFachgruppen(sql::Connection& db) {
-    std::map<std::string, Fachgruppe> gruppen;
-    auto q = db.query("select Fach, FachgruppeKrz, Aufgabenfeld from ABP_Fachgruppen");
-    while (q.next())
-        gruppen.emplace(q.textOr("Fach"),
-                        Fachgruppe{q.text("FachgruppeKrz"), q.integer("Aufgabenfeld")});
-    return gruppen;
 }
 
 }  // namespace
@@ -67,9 +46,7 @@ void PlanModul::PrepareStudent(std::int64_t studentId, bool subjectsOnly) {
 }
 
 void PlanModul::korrigierePruefOrdnung() {
-    const auto erlaubt = zulaessigePruefOrdnungen(schulformKrz());
-    const auto po = Getrimmt(Schueler().PruefOrdnung);
-    if (erlaubt.empty() || std::find(erlaubt.begin(), erlaubt.end(), po) != erlaubt.end()) return;
+    if (IstZulaessigePruefOrdnung(schulformKrz(), Getrimmt(Schueler().PruefOrdnung))) return;
     SchuelerBearbeiten();
     Schuelerzeilen.Puffer.PruefOrdnung = Schuldaten.PruefOrdnung;
     SchuelerSpeichern();
@@ -78,32 +55,20 @@ void PlanModul::korrigierePruefOrdnung() {
 int PlanModul::AddMissingSubjects(std::int64_t studentId) {
     if (studentId == 0) return 0;
     auto& pruefer = Partner.Sprachenfolge;
-    if (!pruefer.HatVerbindung()) pruefer.SetzeVerbindung(Verbindung);
     pruefer.StarteSchueler(studentId);
 
     // Opening the subject groups restores the row of Islamic religion, as the upgrade does.
     EnsureIslamicReligionGroup(Verbindung);
-    const auto gruppen = liesFachgruppen(Verbindung);
+    const auto gruppen = LiesFachgruppen(Verbindung);
     int added = 0;
     auto q = Verbindung.query(
         "select * from ABP_Faecher F where not exists (select 1 from ABP_SchuelerFaecher SF "
         "where SF.Schueler_ID=:ID and SF.Fach_ID=F.ID) order by F.ID",
         {{"ID", studentId}});
     while (q.next()) {
-        SchuelerFachZeile row;
-        row.Schueler_ID = studentId;
-        row.FachKrz = q.text("FachKrz");
-        row.Fach_ID = q.integer("ID");
         const auto sk = q.textOr("StatistikKrz");
-        if (const auto g = gruppen.find(sk); g != gruppen.end()) {
-            row.Fachgruppe = g->second.FachgruppeKrz;
-            row.Aufgabenfeld = g->second.Aufgabenfeld;
-            row.Sortierung = q.integer("Sortierung");
-        }
-        if (sk == "D" || sk == "M") row.Kursart_E1 = "S";
-        for (auto feld : KonfliktFelder) row.*feld = "N";
-        row.Konflikt_AF = "N";
-        for (int i = 2; i < AnzahlHalbjahre; ++i) row.*AendernFelder[i] = "2";
+        auto row = NeuePlanzeile(studentId, q.integer("ID"), q.text("FachKrz"), sk,
+                                 q.integer("Sortierung"), gruppen);
         try {
             sql::Transaction zeile(Verbindung);
             row.ID = NaechsteId(Verbindung, "ABP_SchuelerFaecher");
@@ -125,8 +90,9 @@ int PlanModul::AddMissingSubjects(std::int64_t studentId) {
 void PlanModul::LoadLanguageSequence(std::int64_t studentId) {
     auto& pruefer = Partner.Sprachenfolge;
     pruefer.StarteSchueler(studentId);
-    pruefer.LeseFolgen();
-    pruefer.Pruefen();
+    pruefer.LeseFolgen(LiesSprachenfolge(Verbindung, studentId));
+    const bool hatPlanzeilen = AnzahlPlanzeilen(Verbindung, studentId) > 0;
+    UebertrageSprachenfolge(Verbindung, studentId, pruefer.Pruefen(hatPlanzeilen));
 }
 
 // ------------------------------------------------------------------ classification rules

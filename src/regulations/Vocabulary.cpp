@@ -27,6 +27,14 @@ std::string PruefOrdnungVariante(std::string_view pruefOrdnung) {
     return "?";
 }
 
+bool IstZulaessigePruefOrdnung(std::string_view schulformKrz, std::string_view pruefOrdnung) {
+    if (schulformKrz.empty() || schulformKrz == schulform::GY)
+        return pruefOrdnung == pruefordnung::GOSt_G8 || pruefOrdnung == pruefordnung::GOSt_G9;
+    if (schulformKrz == schulform::GE)
+        return pruefOrdnung == pruefordnung::GOSt_G8 || pruefOrdnung == pruefordnung::GOSt_GE;
+    return true;
+}
+
 bool IstGleicheSprache(std::string_view a, std::string_view b) {
     return !a.empty() && !b.empty() && a.front() == b.front();
 }

@@ -44,6 +44,9 @@ constexpr std::string_view WBK_AG = "APO-WBK10-AG";
 
 // "G8", "G9", "KL", "AG", or "?" for any other value.
 std::string PruefOrdnungVariante(std::string_view pruefOrdnung);
+// Whether a school form accepts the regulation for its students: GY (and an empty form) the two
+// GOSt regulations G8 and G9, GE G8 and its own; every other form any regulation.
+bool IstZulaessigePruefOrdnung(std::string_view schulformKrz, std::string_view pruefOrdnung);
 
 // ------------------------------------------------------------------------- statistics keys
 

@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "sql/Connection.h"
-
 namespace wevo {
 
 // One rule row. Texts are trimmed; NULL reads as empty.
@@ -24,15 +22,5 @@ constexpr std::string_view KombiTypVerboten = "-";
 constexpr std::string_view KombiTypProfil = "+";
 // The phase value of a rule covering all six half-years with any course type.
 constexpr std::string_view PhaseAlleHalbjahre = "E1Q4";
-
-// The rows of one rule type ordered by Fach1_Krz, with IstFS1 / IstFS2 looked up as
-// IstSprache of the subjects named by Fach1_ID / Fach2_ID (parameter :Typ).
-extern const std::string KombiAbfrageText;
-
-// Reads the remaining rows of a query over the rule table. The columns IstFS1 and IstFS2 are
-// optional: without them no subject counts as a language.
-std::vector<KombiZeile> LeseKombiZeilen(sql::Query& zeilen);
-// Runs KombiAbfrageText for one rule type and reads its rows.
-std::vector<KombiZeile> LeseKombiZeilen(sql::Connection& db, std::string_view typ);
 
 }  // namespace wevo

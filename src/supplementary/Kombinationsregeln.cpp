@@ -227,14 +227,6 @@ void Kombinationsregeln::Lade(std::span<const KombiZeile> zeilen) {
     paare_ = std::move(paare);
 }
 
-void Kombinationsregeln::Lade(sql::Query& zeilen) {
-    Lade(LeseKombiZeilen(zeilen));
-}
-
-void Kombinationsregeln::Lade(sql::Connection& db) {
-    Lade(LeseKombiZeilen(db, art_ == Regelart::Verboten ? KombiTypVerboten : KombiTypProfil));
-}
-
 void Kombinationsregeln::PaarHinzufuegen(std::string_view fach1, std::string_view belegung1,
                                          std::string_view belegung2, std::string_view fach2) {
     const std::string f1 = Abgeschnitten(Trim(fach1), FachZeichen);

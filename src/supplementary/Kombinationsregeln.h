@@ -45,10 +45,6 @@ class Kombinationsregeln {
 
     // Replaces all pairs by the rows given: two pairs per row, (1, 2) then (2, 1).
     void Lade(std::span<const KombiZeile> zeilen);
-    // Reads the rows from a query over the rule table (see LeseKombiZeilen).
-    void Lade(sql::Query& zeilen);
-    // Reads the rules of this kind from the planning database.
-    void Lade(sql::Connection& db);
 
     // Adds a run-time pair of two subjects in both orders, unless (Fach1, Fach2) without
     // course types exists already.

@@ -1,29 +1,16 @@
 #include "supplementary/SprachenfolgenPruefer.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "regulations/Vocabulary.h"
 #include "supplementary/Textfelder.h"
 
 namespace wevo {
 
-using ergaenzung::Abgeschnitten;
 using ergaenzung::AnzahlZeichen;
 using ergaenzung::ErstesZeichen;
 
 namespace {
-
-const std::string AnzahlPlanzeilen =
-    "select count(ID) as Anzahl from ABP_SchuelerFaecher where Schueler_ID=:ID";
-const std::string FolgenDesSchuelers =
-    "select * from ABP_SchuelerSprachenfolge where Schueler_ID=:ID "
-    "order by JahrgangVon, AbschnittVon";
-const std::string UebertragInPlan =
-    "update ABP_SchuelerFaecher set FS_BeginnJg=:Beginn, Sprachenfolge=:Folge "
-    "where Schueler_ID=:ID and FachKrz=:Fach";
-const std::string LoescheUebertrageneFolge =
-    "delete from ABP_SchuelerSprachenfolge where Schueler_ID=:ID and FachKrz=:Fach";
 
 // Begin grade encoded in the second character of a two-character key: "5" … "9", "0" = 10,
 // "1" = 11.
@@ -103,50 +90,29 @@ void SprachenfolgenPruefer::FolgeHinzufuegen(std::string_view fachKrz,
                        {}});
 }
 
-int SprachenfolgenPruefer::LeseFolgen() {
-    auto q = Verbindung().query(FolgenDesSchuelers, {{"ID", schuelerId_}});
-    const bool mitStatistikKrz = q.hasColumn("StatistikKrz");
+int SprachenfolgenPruefer::LeseFolgen(const std::vector<GelieferteFolge>& zeilen) {
     int anzahl = 0;
-    while (q.next()) {
-        const std::string fach = q.textOr("FachKrz");
-        const std::string statistikKrz =
-            mitStatistikKrz ? q.textOr("StatistikKrz") : Abgeschnitten(fach, 2);
-        std::string reihenfolge = q.textOr("Reihenfolge");
+    for (const auto& zeile : zeilen) {
+        std::string reihenfolge = zeile.Reihenfolge;
         if (Trim(reihenfolge).empty()) reihenfolge = "?";
-        const auto jahrgang = q.integer("JahrgangVon");
+        const auto& jahrgang = zeile.JahrgangVon;
         if (!jahrgang && reihenfolge != "N" && reihenfolge != "P") continue;
-        FolgeHinzufuegen(fach, statistikKrz, static_cast<std::int32_t>(jahrgang.value_or(0)),
-                         reihenfolge);
+        FolgeHinzufuegen(zeile.FachKrz, zeile.StatistikKrz,
+                         static_cast<std::int32_t>(jahrgang.value_or(0)), reihenfolge);
         ++anzahl;
     }
     return anzahl;
 }
 
-int SprachenfolgenPruefer::Pruefen() {
-    auto& db = Verbindung();
-    std::int64_t planzeilen = 0;
-    {
-        auto q = db.query(AnzahlPlanzeilen, {{"ID", schuelerId_}});
-        if (q.next()) planzeilen = q.integerOr("Anzahl", 0);
-    }
-    if (planzeilen == 0 || folgen_.empty()) return 0;
+std::vector<SprachenfolgeEintrag> SprachenfolgenPruefer::Pruefen(bool hatPlanzeilen) {
+    if (!hatPlanzeilen || folgen_.empty()) return {};
     if (faecher_.empty()) BaueFaecher();
-    for (auto& folge : folgen_) folge.ZielFachKrz = SucheZielfach(folge);
-
-    sql::Transaction tx(db);
-    int uebertragen = 0;
-    for (const auto& folge : folgen_) {
-        if (folge.ZielFachKrz.empty()) continue;
-        UebertrageFolge(folge);
-        ++uebertragen;
+    std::vector<SprachenfolgeEintrag> uebertrag;
+    for (auto& folge : folgen_) {
+        folge.ZielFachKrz = SucheZielfach(folge);
+        if (!folge.ZielFachKrz.empty()) uebertrag.push_back(folge);
     }
-    tx.commit();
-    return uebertragen;
-}
-
-sql::Connection& SprachenfolgenPruefer::Verbindung() const {
-    if (!db_) throw std::logic_error("Sprachenfolge: keine Datenbankverbindung gesetzt");
-    return *db_;
+    return uebertrag;
 }
 
 // The subjects in the order of the language list sorted case-insensitively, the separator
@@ -174,18 +140,6 @@ std::string SprachenfolgenPruefer::SucheZielfach(const SprachenfolgeEintrag& fol
         for (const auto& fach : faecher_)
             if (modus(fach, folge)) return fach.FachKrz;
     return {};
-}
-
-void SprachenfolgenPruefer::UebertrageFolge(const SprachenfolgeEintrag& folge) {
-    auto& db = Verbindung();
-    const sql::Value beginn = folge.JahrgangVon == 0
-                                  ? sql::Value(nullptr)
-                                  : sql::Value(std::to_string(folge.JahrgangVon));
-    db.execute(UebertragInPlan, {{"Beginn", beginn},
-                                 {"Folge", folge.Reihenfolge},
-                                 {"ID", schuelerId_},
-                                 {"Fach", folge.ZielFachKrz}});
-    db.execute(LoescheUebertrageneFolge, {{"ID", schuelerId_}, {"Fach", folge.FachKrz}});
 }
 
 }  // namespace wevo

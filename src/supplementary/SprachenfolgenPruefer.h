@@ -2,16 +2,24 @@
 // Carries a student's language sequence from lower secondary school (ABP_SchuelerSprachenfolge)
 // into the course plan: every sequence row is matched to one of the school's language
 // subjects, whose plan row gets the begin grade and the sequence position; carried rows are
-// deleted, rows that match nothing stay and are tried again at the next run.
+// deleted, rows that match nothing stay and are tried again at the next run. The matching works
+// on values; the storage layer reads the rows and carries the matched entries over.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "sql/Connection.h"
-
 namespace wevo {
+
+// One row of ABP_SchuelerSprachenfolge as the school delivered it (texts as stored).
+struct GelieferteFolge {
+    std::string FachKrz;
+    std::string StatistikKrz;  // the first two characters of FachKrz when the column is missing
+    std::optional<std::int64_t> JahrgangVon;
+    std::string Reihenfolge;
+};
 
 // One accepted row of the student's language sequence.
 struct SprachenfolgeEintrag {
@@ -33,9 +41,6 @@ struct Sprachfach {
 
 class SprachenfolgenPruefer {
   public:
-    void SetzeVerbindung(sql::Connection& db) { db_ = &db; }
-    bool HatVerbindung() const { return db_ != nullptr; }
-
     // The school's language subjects, kept from one opening of the subject table to the next.
     void LeereSprachen() { sprachen_.clear(); }
     void SpracheHinzufuegen(std::string_view fachKrz, std::string_view statistikKrz);
@@ -45,28 +50,21 @@ class SprachenfolgenPruefer {
     void StarteSchueler(std::int64_t schuelerId);
     void FolgeHinzufuegen(std::string_view fachKrz, std::string_view statistikKrz,
                           std::int32_t jahrgangVon, std::string_view reihenfolge);
-    // Reads the student's rows of ABP_SchuelerSprachenfolge (ordered by JahrgangVon, then
-    // AbschnittVon) and adds every row that has a begin grade or the position "N" or "P".
-    // Without the column StatistikKrz the first two characters of FachKrz stand in.
-    // Returns the number of entries added.
-    int LeseFolgen();
+    // Adds every delivered row (ordered by JahrgangVon, then AbschnittVon) that has a begin
+    // grade or the position "N" or "P"; an empty position reads "?". Returns the number added.
+    int LeseFolgen(const std::vector<GelieferteFolge>& zeilen);
 
-    // Matches every entry to a language subject and carries the matched ones into the plan,
-    // all in one transaction: either every matched entry is carried over or, when the database
-    // fails, none is. Returns the number of entries carried over; 0 without plan rows or
-    // entries. Throws std::logic_error without a connection; database errors reach the caller.
-    int Pruefen();
+    // Matches every entry to a language subject and returns the matched ones, in order: what
+    // is to be carried into the plan. Nothing without plan rows or entries.
+    std::vector<SprachenfolgeEintrag> Pruefen(bool hatPlanzeilen);
 
     const std::vector<SprachenfolgeEintrag>& Folgen() const { return folgen_; }
     const std::vector<Sprachfach>& Faecher() const { return faecher_; }
 
   private:
-    sql::Connection& Verbindung() const;
     void BaueFaecher();
     std::string SucheZielfach(const SprachenfolgeEintrag& folge) const;
-    void UebertrageFolge(const SprachenfolgeEintrag& folge);
 
-    sql::Connection* db_ = nullptr;
     std::int64_t schuelerId_ = 0;
     std::vector<SprachenfolgeEintrag> folgen_;
     std::vector<Sprachfach> faecher_;

@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 namespace wevo {
 
 namespace {
-constexpr std::string_view kIndex = "wevo_check_plan";
 
 // Which file the path names, and its state: another file renamed into its place, or the same
 // file written meanwhile, gives another text; a missing file an empty one.
@@ -122,12 +121,11 @@ Arbeitskopie::~Arbeitskopie() {
 
 void Arbeitskopie::Beschleunige(sql::Connection& db) {
     db.execute("PRAGMA synchronous=OFF");
-    db.execute("create index if not exists " + std::string(kIndex) +
-               " on ABP_SchuelerFaecher (Schueler_ID)");
+    LegeArbeitsindizesAn(db);
 }
 
 void Arbeitskopie::EntferneIndex(sql::Connection& db) {
-    db.execute("drop index if exists " + std::string(kIndex));
+    EntferneArbeitsindizes(db);
 }
 
 void Arbeitskopie::Uebernehmen() {

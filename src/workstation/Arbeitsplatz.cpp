@@ -215,10 +215,8 @@ void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& g
 
 // The language-sequence checker learns the school's languages from the subject table.
 void Arbeitsplatz::meldeSprachfaecher() {
-    auto& db = *datenbank_.Verbindung;
-    sprachenfolge_.SetzeVerbindung(db);
     sprachenfolge_.LeereSprachen();
-    MeldeSprachen(LiesFaecher(db), sprachenfolge_, db);
+    MeldeSprachen(LiesFaecher(*datenbank_.Verbindung), sprachenfolge_);
 }
 
 void Arbeitsplatz::SetzeSchulform() {
@@ -246,6 +244,11 @@ void Arbeitsplatz::WaehleSchueler(std::int64_t schuelerId) {
 PruefErgebnis Arbeitsplatz::PruefeLaufbahn() {
     if (!pruefung_ || aktuelleSchuelerId_ == 0) throw std::logic_error("no student is shown");
     return pruefung_->FuehrePruefungAus(LetztesHalbjahr(Schulform(), aktuellePhase_));
+}
+
+Laufbahnpruefung& Arbeitsplatz::Pruefung() {
+    if (!pruefung_) throw std::logic_error("no planning file is open");
+    return *pruefung_;
 }
 
 const Belegpruefer& Arbeitsplatz::Pruefer() const {

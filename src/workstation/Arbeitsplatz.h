@@ -64,6 +64,8 @@ class Arbeitsplatz {
     PruefErgebnis PruefeLaufbahn();
     // The checker of the open file, as the last check run left it.
     const Belegpruefer& Pruefer() const;
+    // The check run of the open file (its checker holds the school's offer).
+    Laufbahnpruefung& Pruefung();
 
     // The choice form of the shown student with the result of a check run for the current
     // phase, which stores nothing; without `alleFaecher` only subjects with a course type.

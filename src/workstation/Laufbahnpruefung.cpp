@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "database/Pruefdaten.h"
+#include "database/StoredMessages.h"
 #include "regulations/Vocabulary.h"
 
 namespace wevo {
@@ -97,38 +99,43 @@ std::string PruefungsErgebnisTitel(std::string_view schulform, int letztesHalbja
            ". Sem.";
 }
 
-Laufbahnpruefung::Laufbahnpruefung(PlanModul& dm, const Meldungskatalog& katalog)
-    : dm_(dm),
-      schulform_(Getrimmt(dm.Schuldaten.SchulformKrz)),
-      pruefer_(&dm.Verbindung, schulform_, katalog) {}
+namespace {
 
-bool Laufbahnpruefung::hatFeststellungspruefung() const {
-    if (IstJa(dm_.Schueler().SPP)) return true;
-    if (schulform_ != schulform::WB) return false;
-    return std::any_of(dm_.Pruefplan.begin(), dm_.Pruefplan.end(), [](const auto& z) {
+bool istSekIJahrgang(const Pruefrahmen& rahmen, std::string_view jahrgang) {
+    return std::find(rahmen.sekIJahrgaenge.begin(), rahmen.sekIJahrgaenge.end(), jahrgang) !=
+           rahmen.sekIJahrgaenge.end();
+}
+
+bool hatFeststellungspruefung(const Pruefrahmen& rahmen, const SchuelerZeile& schueler,
+                              const std::vector<SchuelerFachZeile>& plan) {
+    if (IstJa(schueler.SPP)) return true;
+    if (rahmen.schulform != schulform::WB) return false;
+    return std::any_of(plan.begin(), plan.end(), [](const auto& z) {
         const auto folge = Getrimmt(z.Sprachenfolge);
         return folge == "N" || folge == "P";
     });
 }
 
-std::string Laufbahnpruefung::lateinBeginn() const {
-    for (const auto& z : dm_.Pruefplan) {
+std::string lateinBeginn(const Pruefrahmen& rahmen, const std::vector<SchuelerFachZeile>& plan) {
+    for (const auto& z : plan) {
         const auto sk = Getrimmt(z.StatistikKrz);
         const auto beginn = Getrimmt(z.FS_BeginnJg);
-        if (istSprachzeile(z) && !sk.empty() && sk.front() == 'L' && dm_.IsSekIGrade(beginn)) {
+        if (istSprachzeile(z) && !sk.empty() && sk.front() == 'L' &&
+            istSekIJahrgang(rahmen, beginn)) {
             return beginn.size() == 1 ? "0" + beginn : beginn;
         }
     }
     return {};
 }
 
-Schuelerangaben Laufbahnpruefung::schuelerangaben(const Sprachlisten& listen) const {
-    const auto& s = dm_.Schueler();
+Schuelerangaben schuelerangaben(const Pruefrahmen& rahmen, const SchuelerZeile& s,
+                                const std::vector<SchuelerFachZeile>& plan,
+                                const Sprachlisten& listen) {
     Schuelerangaben a;
     a.SchuelerID = s.ID.value_or(0);
     a.ZweiteFSBestaetigt = IstJa(s.FS2_SekI_manuell);
-    a.LateinBeginn = lateinBeginn();
-    a.Feststellungspruefung = hatFeststellungspruefung();
+    a.LateinBeginn = lateinBeginn(rahmen, plan);
+    a.Feststellungspruefung = hatFeststellungspruefung(rahmen, s, plan);
     const auto bilingual = Getrimmt(s.Bilingual);
     a.Bilingual = bilingual.empty() ? "-" : bilingual;
     a.SpaeteSprachFaecher = listen.SpaeteSprachFaecher;
@@ -138,38 +145,61 @@ Schuelerangaben Laufbahnpruefung::schuelerangaben(const Sprachlisten& listen) co
     return a;
 }
 
-PruefErgebnis Laufbahnpruefung::FuehrePruefungAus(int letztesHalbjahr) {
+}  // namespace
+
+PruefErgebnis PruefePlan(Belegpruefer& pruefer, const Pruefrahmen& rahmen,
+                         const SchuelerZeile& schueler, const std::vector<SchuelerFachZeile>& plan,
+                         int letztesHalbjahr) {
     PruefErgebnis e;
     e.letztesHalbjahr = letztesHalbjahr;
     e.phasenCode = PhasenCode(letztesHalbjahr);
-    e.titel = PruefungsErgebnisTitel(schulform_, letztesHalbjahr);
+    e.titel = PruefungsErgebnisTitel(rahmen.schulform, letztesHalbjahr);
 
-    const auto& schueler = dm_.Schueler();
     const auto bll = Getrimmt(schueler.BLL_Art);
-    pruefer_.Zuruecksetzen(bll.empty() ? "K" : bll.substr(0, 1));
+    pruefer.Zuruecksetzen(bll.empty() ? "K" : bll.substr(0, 1));
     const auto pruefOrdnung = Getrimmt(schueler.PruefOrdnung);
-    pruefer_.SetzePruefOrdnung(pruefOrdnung);
-    pruefer_.SetzeLetztesHalbjahr(HalbjahrNummer(letztesHalbjahr).value_or(Halbjahr::Q22));
+    pruefer.SetzePruefOrdnung(pruefOrdnung);
+    pruefer.SetzeLetztesHalbjahr(HalbjahrNummer(letztesHalbjahr).value_or(Halbjahr::Q22));
 
     Sprachlisten listen;
-    for (const auto& zeile : dm_.Pruefplan) {
-        if (istSprachzeile(zeile)) SprachenListen(zeile, schulform_, listen);
-        pruefer_.FachHinzufuegen(fachAngaben(zeile));
+    for (const auto& zeile : plan) {
+        if (istSprachzeile(zeile)) SprachenListen(zeile, rahmen.schulform, listen);
+        pruefer.FachHinzufuegen(fachAngaben(zeile));
     }
-    pruefer_.SetzeSchuelerangaben(schuelerangaben(listen));
+    pruefer.SetzeSchuelerangaben(schuelerangaben(rahmen, schueler, plan, listen));
+    pruefer.Pruefen();
 
-    sql::Transaction tx(dm_.Verbindung);
-    pruefer_.Pruefen();
-    e.zahlen.jahresstundensumme = pruefer_.Jahresstundensumme();
-    e.zahlen.anrechenbareKurse = pruefer_.AnrechenbareKurse();
+    e.zahlen.jahresstundensumme = pruefer.Jahresstundensumme();
+    e.zahlen.anrechenbareKurse = pruefer.AnrechenbareKurse();
     for (Halbjahr hj : AlleHalbjahre) {
-        e.zahlen.kurse[Position(hj)] = pruefer_.Kurse(hj);
-        e.zahlen.stunden[Position(hj)] = pruefer_.Stunden(hj);
+        e.zahlen.kurse[Position(hj)] = pruefer.Kurse(hj);
+        e.zahlen.stunden[Position(hj)] = pruefer.Stunden(hj);
     }
-    e.footer = BerechneFooter(e.zahlen, schulform_, pruefOrdnung);
-    SchreibeKurszahlen(dm_.Verbindung, schueler.ID.value_or(0), e.footer, e.phasenCode);
+    e.footer = BerechneFooter(e.zahlen, rahmen.schulform, pruefOrdnung);
+    e.meldungen = pruefer.Meldungen();
+    return e;
+}
+
+void SpeichereErgebnis(sql::Connection& db, std::int64_t schuelerId, const PruefErgebnis& e) {
+    sql::Transaction tx(db);
+    ErsetzeMeldungen(db, schuelerId, e.meldungen);
+    SchreibeKurszahlen(db, schuelerId, e.footer, e.phasenCode);
     tx.commit();
-    e.meldungen = pruefer_.Meldungen();
+}
+
+Laufbahnpruefung::Laufbahnpruefung(PlanModul& dm, const Meldungskatalog& katalog)
+    : dm_(dm),
+      schulform_(Getrimmt(dm.Schuldaten.SchulformKrz)),
+      pruefer_(schulform_, katalog, LiesFachangebot(dm.Verbindung)) {}
+
+Pruefrahmen Laufbahnpruefung::Rahmen() const {
+    return {schulform_, dm_.SekIJahrgaenge};
+}
+
+PruefErgebnis Laufbahnpruefung::FuehrePruefungAus(int letztesHalbjahr) {
+    const auto& schueler = dm_.Schueler();
+    auto e = PruefePlan(pruefer_, Rahmen(), schueler, dm_.Pruefplan, letztesHalbjahr);
+    SpeichereErgebnis(dm_.Verbindung, schueler.ID.value_or(0), e);
     // A new advanced course takes the Abitur number the plan has not used yet.
     dm_.AbiturfachKette = pruefer_.AbiturfachKette();
     return e;

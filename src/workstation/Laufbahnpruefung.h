@@ -1,6 +1,7 @@
 #pragma once
-// The check run of the shown student: fills the checker from the plan rows the plan module
-// already holds, runs it, and stores messages, counts and the check phase in one transaction.
+// The check run of a student: fills the checker from plan rows already in memory and runs it
+// (PruefePlan, nothing read or stored); the check run of the shown student stores messages,
+// counts and the check phase in one transaction.
 
 #include <memory>
 #include <string>
@@ -39,22 +40,33 @@ struct PruefErgebnis {
     FooterWerte footer;
 };
 
+// What a check run needs to know of the file besides the student and the plan.
+struct Pruefrahmen {
+    std::string schulform;                    // trimmed school-form key
+    std::vector<std::string> sekIJahrgaenge;  // begin years of lower secondary school
+};
+
+// Runs the check of one student's plan (rows in plan order) up to half-year 1, 2 or 6 with the
+// checker, which holds the school's offer; reads and stores nothing.
+PruefErgebnis PruefePlan(Belegpruefer& pruefer, const Pruefrahmen& rahmen,
+                         const SchuelerZeile& schueler, const std::vector<SchuelerFachZeile>& plan,
+                         int letztesHalbjahr);
+// Stores what a check run of the student found: its messages, counts and check phase.
+void SpeichereErgebnis(sql::Connection& db, std::int64_t schuelerId, const PruefErgebnis& e);
+
 class Laufbahnpruefung {
   public:
-    // The checker is created with the plan module's connection and the school form of the file.
+    // The checker gets the school form and the offer of the plan module's file.
     Laufbahnpruefung(PlanModul& dm, const Meldungskatalog& katalog);
 
-    // Runs the check up to half-year 1, 2 or 6 for the open student.
+    // Runs the check up to half-year 1, 2 or 6 for the open student and stores its results in
+    // one transaction.
     PruefErgebnis FuehrePruefungAus(int letztesHalbjahr);
-    // Reads the school's language offer again (after another file was opened).
-    void LadeSprachangebot() { pruefer_.LadeSprachangebot(); }
     const Belegpruefer& Pruefer() const { return pruefer_; }
+    Belegpruefer& Pruefer() { return pruefer_; }
+    Pruefrahmen Rahmen() const;
 
   private:
-    Schuelerangaben schuelerangaben(const Sprachlisten& listen) const;
-    bool hatFeststellungspruefung() const;
-    std::string lateinBeginn() const;
-
     PlanModul& dm_;
     std::string schulform_;
     Belegpruefer pruefer_;

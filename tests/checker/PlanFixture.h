@@ -1,7 +1,7 @@
 #pragma once
-// Builds a school and a student's plan in memory for checker tests: a small subject table
-// (written into ABP_Faecher of an in-memory database so the checker reads its offer) and plan
-// rows given as "S S - - - -" patterns, one course type per half-year EF.1 … Q2.2.
+// Builds a school and a student's plan in memory for checker tests: a small subject table (the
+// checker's offer) and plan rows given as "S S - - - -" patterns, one course type per half-year
+// EF.1 … Q2.2.
 
 #include <map>
 #include <memory>
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "checker/Belegpruefer.h"
-#include "sql/Connection.h"
 
 namespace wevo::test {
 using enum Halbjahr;
@@ -106,34 +105,25 @@ inline ProHalbjahr<std::string> Kursmuster(const std::string& muster) {
     return k;
 }
 
-inline void ErzeugeCheckerTabellen(sql::Connection& db) {
-    db.execute(
-        "create table ABP_Faecher (ID integer, FachKrz varchar(20), StatistikKrz varchar(2), "
-        "IstSprache varchar(1), E1 varchar(1), E2 varchar(1), Q1 varchar(1), Q2 varchar(1), "
-        "Q3 varchar(1), Q4 varchar(1));"
-        "create table ABP_SchuelerFehlermeldungen (Schueler_ID integer, Fehlercode varchar(20), "
-        "Fehlertext text, Fehlergruppe varchar(2), Sortierung integer)");
+// The school's offer as the checker receives it.
+inline std::vector<Fachangebot> Angebot(const std::vector<SchulFach>& faecher) {
+    std::vector<Fachangebot> angebot;
+    for (const auto& f : faecher) {
+        Fachangebot a{f.krz, f.stat, f.sprache, {}};
+        for (Halbjahr hj : AlleHalbjahre) a.Angeboten[hj] = f.angebot[Position(hj)] == 'J';
+        angebot.push_back(std::move(a));
+    }
+    return angebot;
 }
 
 class PlanFixture {
   public:
     explicit PlanFixture(std::string schulform = "GY", std::vector<SchulFach> faecher = SchuleGY(),
-                         bool mitDatenbank = true)
-        : db(sql::Connection::inMemory()), faecher_(std::move(faecher)) {
-        ErzeugeCheckerTabellen(db);
-        int id = 0;
-        for (const auto& f : faecher_) {
-            sql::ParamList params{
-                {"ID", ++id}, {"K", f.krz}, {"S", f.stat}, {"J", f.sprache ? "J" : "N"}};
-            for (Halbjahr hj : AlleHalbjahre) {
-                params.emplace_back(Schluessel(hj), std::string(1, f.angebot[Position(hj)]));
-            }
-            db.execute(
-                "insert into ABP_Faecher values (:ID, :K, :S, :J, :E1, :E2, :Q1, :Q2, :Q3, :Q4)",
-                params);
-        }
+                         bool mitAngebot = true)
+        : faecher_(std::move(faecher)) {
         katalog.LadeKatalog(schulform);
-        pruefer = std::make_unique<Belegpruefer>(mitDatenbank ? &db : nullptr, schulform, katalog);
+        pruefer = std::make_unique<Belegpruefer>(
+            schulform, katalog, mitAngebot ? Angebot(faecher_) : std::vector<Fachangebot>{});
     }
 
     const SchulFach& Fach(const std::string& krz) const {
@@ -182,7 +172,6 @@ class PlanFixture {
         return codes;
     }
 
-    sql::Connection db;
     Meldungskatalog katalog;
     std::unique_ptr<Belegpruefer> pruefer;
 

@@ -1,10 +1,9 @@
-// How the checker reports: catalogue or fallback text, the messages of the last run in memory,
-// and the stored rows of the student replaced in one transaction.
+// How the checker reports: catalogue or fallback text, the messages of the last run in memory;
+// and the school's offer it receives.
 
 #include <gtest/gtest.h>
 
 #include "PlanFixture.h"
-#include "regulations/StoredMessages.h"
 
 namespace wevo::test {
 using enum Halbjahr;
@@ -34,7 +33,7 @@ class Berichten : public ::testing::TestWithParam<BerichtsFall> {};
 TEST_P(Berichten, TextGruppeUndSortierung) {
     const auto& fall = GetParam();
     const auto katalog = Testkatalog();
-    Belegpruefer p(nullptr, fall.schulform, katalog);
+    Belegpruefer p(fall.schulform, katalog);
     if (fall.mitText) {
         p.MeldungMitTextEintragen(fall.code, "eigener Text");
     } else {
@@ -82,56 +81,29 @@ Schuelerangaben Schueler(long long id) {
     return s;
 }
 
-std::vector<std::string> GespeicherteCodes(sql::Connection& db, long long id) {
-    std::vector<std::string> codes;
-    for (const auto& m : LeseMeldungen(db, id)) codes.push_back(m.Fehlercode);
-    return codes;
-}
-
-TEST(Speichern, ErsetztDieZeilenDesSchuelers) {
+TEST(Melden, EinNeuerLaufErsetztDieMeldungenDesLetzten) {
     PlanFixture f;
-    SpeichereMeldung(f.db, 1, {"ALT", "alter Text", "B", 1});
-    SpeichereMeldung(f.db, 2, {"FREMD", "anderer Schüler", "B", 1});
     f.Pruefe(kOhneDeutschUndSport, EF1, Schueler(1));
-    EXPECT_EQ(GespeicherteCodes(f.db, 1), (std::vector<std::string>{"D_1", "SP_1"}));
-    EXPECT_EQ(LeseMeldungen(f.db, 1), f.pruefer->Meldungen());
-    EXPECT_EQ(GespeicherteCodes(f.db, 2), std::vector<std::string>{"FREMD"});
-    EXPECT_EQ(LeseMeldungen(f.db, 1)[0].Fehlertext,
+    EXPECT_EQ(f.Codes(), (std::multiset<std::string>{"D_1", "SP_1"}));
+    EXPECT_EQ(f.pruefer->Meldungen()[0].Fehlertext,
               "Deutsch muss in EF.1 schriftlich belegt werden");
 
     f.Pruefe(Geaendert(kOhneDeutschUndSport,
                        {{"D", "S - - - - -"}, {"SP", "M - - - - -"}, {"EK", ""}, {"CH", ""}}),
              EF1, Schueler(1));
     EXPECT_TRUE(f.pruefer->Meldungen().empty());
-    EXPECT_TRUE(GespeicherteCodes(f.db, 1).empty());
 }
 
-TEST(Speichern, FehlgeschlagenerLaufLaesstDieAltenZeilenStehen) {
-    PlanFixture f;
-    f.Pruefe(kOhneDeutschUndSport, EF1, Schueler(1));
-    const auto vorher = LeseMeldungen(f.db, 1);
-    ASSERT_EQ(vorher.size(), 2u);
-    f.db.execute(
-        "create trigger kein_sport before insert on ABP_SchuelerFehlermeldungen "
-        "when new.Fehlercode = 'SP_1' begin select raise(abort, 'gesperrt'); end");
-    EXPECT_THROW(
-        f.Pruefe(Geaendert(kOhneDeutschUndSport, {{"D", "S - - - - -"}}), EF1, Schueler(1)),
-        sql::Error);
-    EXPECT_EQ(LeseMeldungen(f.db, 1), vorher);
-    EXPECT_FALSE(f.db.inTransaction());
-}
-
-TEST(Speichern, OhneVerbindungLaufenAlleRegelnOhneAngebot) {
+TEST(Angebot, OhneAngebotLaufenAlleRegeln) {
     PlanFixture f("GY", SchuleGY(), false);
     f.Pruefe(kOhneDeutschUndSport, EF1, Schueler(1));
     // Without an offer no language or science counts as offered to the end of the course.
     EXPECT_EQ(f.Codes(), (std::multiset<std::string>{"D_1", "SP_1", "FS_2", "FS_NW_3"}));
-    EXPECT_TRUE(GespeicherteCodes(f.db, 1).empty());
     EXPECT_TRUE(f.pruefer->SprachenDurchgehend().empty());
     EXPECT_TRUE(f.pruefer->FaecherDurchgehend().empty());
 }
 
-TEST(Angebot, WirdAusDemFaecherverzeichnisGelesen) {
+TEST(Angebot, ListenAusDemFaecherverzeichnis) {
     PlanFixture f;
     const auto& p = *f.pruefer;
     const auto hat = [](const std::vector<std::string>& l, const std::string& k) {
@@ -157,10 +129,13 @@ TEST(Angebot, WirdAusDemFaecherverzeichnisGelesen) {
     EXPECT_FALSE(p.IstProjektkursAngeboten(pw, Q22));
 }
 
-TEST(Angebot, SprachangebotWirdNeuGelesen) {
+TEST(Angebot, EinNeuesAngebotErsetztDasAlte) {
     PlanFixture f;
-    f.db.execute("update ABP_Faecher set Q4 = 'N' where FachKrz = 'E'");
-    f.pruefer->LadeSprachangebot();
+    auto faecher = SchuleGY();
+    for (auto& fach : faecher) {
+        if (fach.krz == "E") fach.angebot = "JJJJJN";
+    }
+    f.pruefer->SetzeAngebot(Angebot(faecher));
     const auto& l = f.pruefer->SprachenDurchgehend();
     EXPECT_EQ(std::find(l.begin(), l.end(), "E"), l.end());
 }

@@ -29,9 +29,7 @@ FachAngaben Sprache(std::string krz, std::string stat, std::string jg, std::stri
 }
 
 struct Checker {
-    explicit Checker(std::string schulform) : p(nullptr, schulform, katalog) {
-        p.Zuruecksetzen("K");
-    }
+    explicit Checker(std::string schulform) : p(schulform, katalog) { p.Zuruecksetzen("K"); }
     Meldungskatalog katalog;
     Belegpruefer p;
     const PlanZeile& Hinzu(const FachAngaben& a) {
@@ -492,7 +490,7 @@ TEST(UnsinnigeEingaben, WerdenUnveraendertGeprueft) {
         for (Halbjahr bis : {EF1, EF2, Q22}) {
             Meldungskatalog katalog;
             katalog.LadeKatalog(schulform);
-            Belegpruefer p(nullptr, schulform, katalog);
+            Belegpruefer p(schulform, katalog);
             p.Zuruecksetzen("");
             auto a = Zeile("", "", "", "?? x - LK zk at");
             a.Abiturfach = 9;

@@ -49,7 +49,7 @@ class Wochenstunden : public ::testing::TestWithParam<StundenFall> {};
 TEST_P(Wochenstunden, JeBelegtemHalbjahr) {
     const auto& fall = GetParam();
     Meldungskatalog katalog;
-    Belegpruefer p(nullptr, fall.schulform, katalog);
+    Belegpruefer p(fall.schulform, katalog);
     p.FachHinzufuegen(Angaben(fall.zeile, fall.muster));
     ASSERT_EQ(p.Plan().size(), 1u);
     EXPECT_EQ(p.Plan()[0].WS.werte, fall.stunden);
@@ -127,7 +127,7 @@ struct Halbjahreszahlen {
 
 Halbjahreszahlen Zaehle(const std::string& bllArt) {
     Meldungskatalog katalog;
-    Belegpruefer p(nullptr, "GY", katalog);
+    Belegpruefer p("GY", katalog);
     p.Zuruecksetzen(bllArt);
     p.FachHinzufuegen(Angaben({"BI", "NW"}, "S S S S S S"));
     p.FachHinzufuegen(Angaben({"VX", "VX"}, "M M - - - -"));
@@ -163,7 +163,7 @@ TEST(Kurszaehlung, BesondereLernleistungProjektkursZaehltKeineKurse) {
 
 TEST(Kurszaehlung, NachZuruecksetzenLeer) {
     Meldungskatalog katalog;
-    Belegpruefer p(nullptr, "GY", katalog);
+    Belegpruefer p("GY", katalog);
     p.FachHinzufuegen(Angaben({"BI", "NW"}, "S S S S S S"));
     p.Pruefen();
     EXPECT_EQ(p.Kurse(EF1), 1);
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Anrechenbar, ::testing::ValuesIn(kAnrechnungsFa
 
 TEST(AnrechenbarImPruefer, ReligionenWerdenGemeinsamGekappt) {
     Meldungskatalog katalog;
-    Belegpruefer p(nullptr, "GY", katalog);
+    Belegpruefer p("GY", katalog);
     p.Zuruecksetzen("K");
     p.FachHinzufuegen(Angaben({"KR", "RE"}, "M M M M M M"));
     p.FachHinzufuegen(Angaben({"ER", "RE"}, "- - M M M M"));
@@ -257,7 +257,7 @@ TEST(AnrechenbarImPruefer, ReligionenWerdenGemeinsamGekappt) {
 
 TEST(AnrechenbarImPruefer, ZaehlerKenntDieBesondereLernleistung) {
     Meldungskatalog katalog;
-    Belegpruefer p(nullptr, "GY", katalog);
+    Belegpruefer p("GY", katalog);
     for (auto [art, erwartet] : {std::pair{"P", 0}, std::pair{"E", 2}, std::pair{"P", 0}}) {
         p.Zuruecksetzen(art);
         p.FachHinzufuegen(Angaben({"PX", "PX"}, "- - M M - -"));

@@ -95,8 +95,7 @@ TEST_F(MasterData, SubjectTableIsReadInOrderAndRegistersTheLanguages) {
     ASSERT_EQ(faecher.size(), 3u);
     EXPECT_EQ(faecher.front().FachKrz, "D");
     SprachenfolgenPruefer pruefer;
-    MeldeSprachen(faecher, pruefer, db);
-    EXPECT_TRUE(pruefer.HatVerbindung());
+    MeldeSprachen(faecher, pruefer);
     ASSERT_EQ(pruefer.Sprachen().size(), 1u);
     EXPECT_NE(pruefer.Sprachen().front().find("E5"), std::string::npos);
 

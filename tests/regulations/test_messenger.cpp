@@ -5,8 +5,6 @@
 #include <string>
 
 #include "regulations/Messenger.h"
-#include "regulations/StoredMessages.h"
-#include "sql/Connection.h"
 
 using namespace wevo;
 
@@ -159,54 +157,4 @@ TEST(NeueMeldung, RejectsMalformedEntriesAndKeepsTheCatalogue) {
         EXPECT_THROW(m.NeueMeldung(q), std::invalid_argument);
         EXPECT_EQ(m.Meldungen().size(), 65u);
     }
-}
-
-namespace {
-
-constexpr const char* kMeldungstabelle =
-    "CREATE TABLE ABP_SchuelerFehlermeldungen (Schueler_ID INTEGER, Fehlercode VARCHAR(20), "
-    "Fehlertext TEXT, Fehlergruppe VARCHAR(2), Sortierung INTEGER);";
-
-class GespeicherteMeldungen : public ::testing::Test {
-  protected:
-    void SetUp() override { db.execute(kMeldungstabelle); }
-    sql::Connection db = sql::Connection::inMemory();
-};
-
-}  // namespace
-
-TEST_F(GespeicherteMeldungen, TextsOfOneGroupComeBackOrderedBySortKey) {
-    const Pruefmeldungen gespeichert = {
-        {"C", "dritter", "B", 900}, {"A", "erster", "B", 100},
-        {"H", "Hinweis", "I", 50},  {"K", "Klausur 'mit' \"Zitat\"", "S", 10},
-        {"B", "zweiter", "B", 500}, {"F", "anderer Schüler", "B", 1},
-    };
-    for (const auto& r : gespeichert) SpeichereMeldung(db, r.Fehlercode == "F" ? 8 : 7, r);
-
-    struct Case {
-        const char* gruppe;
-        std::vector<std::string> texte;
-    } cases[] = {
-        {"B", {"erster", "zweiter", "dritter"}},
-        {"S", {"Klausur 'mit' \"Zitat\""}},
-        {"I", {"Hinweis"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.gruppe);
-        EXPECT_EQ(LeseMeldungstexte(db, 7, c.gruppe), c.texte);
-    }
-
-    const auto alle = LeseMeldungen(db, 7);
-    ASSERT_EQ(alle.size(), 5u);
-    EXPECT_EQ(alle[0], (Pruefmeldung{"A", "erster", "B", 100}));
-    EXPECT_EQ(alle[3], (Pruefmeldung{"H", "Hinweis", "I", 50}));
-    EXPECT_EQ(alle[4], (Pruefmeldung{"K", "Klausur 'mit' \"Zitat\"", "S", 10}));
-}
-
-TEST_F(GespeicherteMeldungen, DeletingTouchesOnlyTheOneStudent) {
-    SpeichereMeldung(db, 7, {"A", "a", "B", 1});
-    SpeichereMeldung(db, 8, {"B", "b", "B", 1});
-    LoescheMeldungen(db, 7);
-    EXPECT_TRUE(LeseMeldungen(db, 7).empty());
-    EXPECT_EQ(LeseMeldungstexte(db, 8, "B"), std::vector<std::string>{"b"});
 }

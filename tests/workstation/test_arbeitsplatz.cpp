@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "database/Description.h"
+#include "database/StoredMessages.h"
 #include "planfile/Archiv.h"
-#include "regulations/StoredMessages.h"
 #include "support/Beschreibungen.h"
 #include "workstation/Arbeitsplatz.h"
 

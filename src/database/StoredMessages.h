@@ -12,6 +12,9 @@ namespace wevo {
 
 void LoescheMeldungen(sql::Connection& db, long long schuelerId);
 void SpeichereMeldung(sql::Connection& db, long long schuelerId, const Pruefmeldung& meldung);
+// Replaces the student's stored messages by those of a check run, in report order, in one
+// transaction (a savepoint inside the caller's).
+void ErsetzeMeldungen(sql::Connection& db, long long schuelerId, const Pruefmeldungen& meldungen);
 // The texts of one group of a student, ordered by sort key.
 std::vector<std::string> LeseMeldungstexte(sql::Connection& db, long long schuelerId,
                                            std::string_view gruppe);

@@ -1,4 +1,4 @@
-#include "regulations/StoredMessages.h"
+#include "database/StoredMessages.h"
 
 namespace wevo {
 
@@ -16,6 +16,13 @@ void SpeichereMeldung(sql::Connection& db, long long schuelerId, const Pruefmeld
          {"T", m.Fehlertext},
          {"G", m.Fehlergruppe},
          {"S", m.Sortierung}});
+}
+
+void ErsetzeMeldungen(sql::Connection& db, long long schuelerId, const Pruefmeldungen& meldungen) {
+    sql::Transaction t(db);
+    LoescheMeldungen(db, schuelerId);
+    for (const auto& m : meldungen) SpeichereMeldung(db, schuelerId, m);
+    t.commit();
 }
 
 std::vector<std::string> LeseMeldungstexte(sql::Connection& db, long long schuelerId,

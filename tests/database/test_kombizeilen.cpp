@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+// The rule rows of forbidden combinations and of the school profile as the storage layer reads
+// them for the combination checker.
+#include "database/Pruefdaten.h"
 #include "supplementary/Kombinationsregeln.h"
 
 using namespace wevo;
@@ -30,7 +33,7 @@ sql::Connection RegelDatenbank() {
 TEST(KombiRegeln, ForbiddenCombinationsReadOrderedWithLanguageFlags) {
     auto db = RegelDatenbank();
     Kombinationsregeln k{Regelart::Verboten};
-    k.Lade(db);
+    k.Lade(LeseKombiZeilen(db, Regelart::Verboten));
     const auto& p = k.Paare();
     ASSERT_EQ(p.size(), 6u);
     struct Erwartet {
@@ -50,18 +53,12 @@ TEST(KombiRegeln, ForbiddenCombinationsReadOrderedWithLanguageFlags) {
         EXPECT_EQ(p[i].Seite1.IstFS, erwartet[i].fs1);
         EXPECT_EQ(p[i].Seite2.IstFS, erwartet[i].fs2);
     }
-
-    // a query without the language columns counts no subject as a language
-    auto q = db.query("select * from ABP_NichtMoeglAbiFachKombi where Typ='-' order by Fach1_Krz");
-    k.Lade(q);
-    ASSERT_EQ(k.Paare().size(), 6u);
-    EXPECT_FALSE(k.Paare()[4].Seite1.IstFS);
 }
 
 TEST(KombiRegeln, ProfileReadsOnlyCouplings) {
     auto db = RegelDatenbank();
     Kombinationsregeln p{Regelart::Profil};
-    p.Lade(db);
+    p.Lade(LeseKombiZeilen(db, Regelart::Profil));
     ASSERT_EQ(p.Paare().size(), 2u);
     EXPECT_EQ(p.Paare()[0].Seite1.Fach, "BI");
     EXPECT_EQ(p.Paare()[0].Seite1.Kursart, "LK");
@@ -69,6 +66,6 @@ TEST(KombiRegeln, ProfileReadsOnlyCouplings) {
     EXPECT_EQ(p.Paare()[1].Seite1.Fach, "CH");
 
     db.execute("delete from ABP_NichtMoeglAbiFachKombi where Typ='+'");
-    p.Lade(db);
+    p.Lade(LeseKombiZeilen(db, Regelart::Profil));
     EXPECT_FALSE(p.HatRegeln());
 }

@@ -4,11 +4,25 @@
 #include <utility>
 #include <vector>
 
+#include "database/Pruefdaten.h"
 #include "supplementary/SprachenfolgenPruefer.h"
 
 using namespace wevo;
 
 namespace {
+
+// The student's delivered rows read as the preparation of a student reads them.
+int LeseFolgen(SprachenfolgenPruefer& p, sql::Connection& db, std::int64_t schueler) {
+    return p.LeseFolgen(LiesSprachenfolge(db, schueler));
+}
+
+// Matches the entries and carries the matched ones into the plan, as the preparation of a
+// student does; the number carried over.
+int Uebertrage(SprachenfolgenPruefer& p, sql::Connection& db, std::int64_t schueler) {
+    const auto eintraege = p.Pruefen(AnzahlPlanzeilen(db, schueler) > 0);
+    UebertrageSprachenfolge(db, schueler, eintraege);
+    return static_cast<int>(eintraege.size());
+}
 
 // The two tables the carry-over works on, with the columns of the planning database.
 sql::Connection Planungsdatenbank(bool mitStatistikKrz = true) {
@@ -100,7 +114,6 @@ TEST(Sprachenfolge, SearchModesInOrderOverTheSortedLanguageList) {
         SCOPED_TRACE(f.was);
         auto db = Planungsdatenbank();
         SprachenfolgenPruefer p;
-        p.SetzeVerbindung(db);
         p.LeereSprachen();
         int id = 0;
         for (const auto& [fach, statKrz] : f.faecher) {
@@ -110,7 +123,7 @@ TEST(Sprachenfolge, SearchModesInOrderOverTheSortedLanguageList) {
         p.StarteSchueler(1);
         p.FolgeHinzufuegen(f.fach, f.statKrz, f.jahrgang, "2");
         const bool gefunden = *f.ziel != '\0';
-        EXPECT_EQ(p.Pruefen(), gefunden ? 1 : 0);
+        EXPECT_EQ(Uebertrage(p, db, 1), gefunden ? 1 : 0);
         ASSERT_EQ(p.Folgen().size(), 1u);
         EXPECT_EQ(p.Folgen()[0].ZielFachKrz, f.ziel);
         auto q = db.query("select FachKrz from ABP_SchuelerFaecher where Sprachenfolge='2'");
@@ -122,7 +135,6 @@ TEST(Sprachenfolge, LanguageListKeepsEachTextOnceAndBuildsSubjectsSorted) {
     SprachenfolgenPruefer p;
     auto db = Planungsdatenbank();
     Planzeile(db, 1, 1, "S");
-    p.SetzeVerbindung(db);
     p.SpracheHinzufuegen("S", "S5");
     p.SpracheHinzufuegen("SN", "S0");
     p.SpracheHinzufuegen("S", "S5");
@@ -130,7 +142,7 @@ TEST(Sprachenfolge, LanguageListKeepsEachTextOnceAndBuildsSubjectsSorted) {
     EXPECT_EQ(p.Sprachen(), (std::vector<std::string>{"S5|S", "S0|SN", "S5|s"}));
     p.StarteSchueler(1);
     p.FolgeHinzufuegen("X", "S", 8, "3");
-    p.Pruefen();
+    Uebertrage(p, db, 1);
     ASSERT_EQ(p.Faecher().size(), 3u);
     EXPECT_EQ(p.Faecher()[0].FachKrz, "SN");
     EXPECT_EQ(p.Faecher()[0].BeginnJahrgang, 10);
@@ -151,11 +163,10 @@ TEST(Sprachenfolge, BeginGradeReadFromTwoCharacterKeysOnly) {
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.statKrz);
         SprachenfolgenPruefer p;
-        p.SetzeVerbindung(db);
         p.SpracheHinzufuegen("K", f.statKrz);
         p.StarteSchueler(1);
         p.FolgeHinzufuegen("NICHTS", "Q", 1, "1");
-        p.Pruefen();
+        Uebertrage(p, db, 1);
         ASSERT_EQ(p.Faecher().size(), 1u);
         EXPECT_EQ(p.Faecher()[0].BeginnJahrgang, f.beginn);
     }
@@ -176,17 +187,16 @@ TEST(Sprachenfolge, CarriesAcceptedRowsIntoThePlanAndDeletesThem) {
     Folgezeile(db, 2, "F", "F6", "1", 6);
 
     SprachenfolgenPruefer p;
-    p.SetzeVerbindung(db);
     for (auto [fach, sk] : Faecher{{"FR", "F"}, {"LA", "L"}, {"EN", "E"}, {"SP", "S"}})
         p.SpracheHinzufuegen(fach, sk);
     p.StarteSchueler(1);
-    EXPECT_EQ(p.LeseFolgen(), 4);
+    EXPECT_EQ(LeseFolgen(p, db, 1), 4);
     ASSERT_EQ(p.Folgen().size(), 4u);
     EXPECT_EQ(p.Folgen()[0].FachKrz, "L");  // NULL grade sorts first
     EXPECT_EQ(p.Folgen()[0].JahrgangVon, 0);
     EXPECT_EQ(p.Folgen()[1].Reihenfolge, "?");
 
-    EXPECT_EQ(p.Pruefen(), 3);
+    EXPECT_EQ(Uebertrage(p, db, 1), 3);
     EXPECT_EQ(Sprachspalten(db, 1), std::make_pair(std::string("6"), std::string("2")));
     EXPECT_EQ(Sprachspalten(db, 2), std::make_pair(std::string("NULL"), std::string("N")));
     EXPECT_EQ(Sprachspalten(db, 3), std::make_pair(std::string("5"), std::string("?")));
@@ -197,16 +207,16 @@ TEST(Sprachenfolge, CarriesAcceptedRowsIntoThePlanAndDeletesThem) {
 
     // the next run finds only the rows that did not match, and still none of them fits
     p.StarteSchueler(1);
-    EXPECT_EQ(p.LeseFolgen(), 1);
-    EXPECT_EQ(p.Pruefen(), 0);
+    EXPECT_EQ(LeseFolgen(p, db, 1), 1);
+    EXPECT_EQ(Uebertrage(p, db, 1), 0);
     EXPECT_EQ(VerbliebeneFolgen(db, 1), (std::vector<std::string>{"R", "S"}));
 
     // once the school offers the language, the waiting row is carried over
     p.SpracheHinzufuegen("RU", "R");
     Planzeile(db, 6, 1, "RU");
     p.StarteSchueler(1);
-    p.LeseFolgen();
-    EXPECT_EQ(p.Pruefen(), 1);
+    LeseFolgen(p, db, 1);
+    EXPECT_EQ(Uebertrage(p, db, 1), 1);
     EXPECT_EQ(Sprachspalten(db, 6), std::make_pair(std::string("7"), std::string("3")));
 }
 
@@ -216,11 +226,10 @@ TEST(Sprachenfolge, LaterEntryForTheSameSubjectWins) {
     Folgezeile(db, 1, "F", "F6", "2", 6);
     Folgezeile(db, 1, "F8", "F8", "3", 8);
     SprachenfolgenPruefer p;
-    p.SetzeVerbindung(db);
     p.SpracheHinzufuegen("FR", "F");
     p.StarteSchueler(1);
-    p.LeseFolgen();
-    EXPECT_EQ(p.Pruefen(), 2);
+    LeseFolgen(p, db, 1);
+    EXPECT_EQ(Uebertrage(p, db, 1), 2);
     EXPECT_EQ(Sprachspalten(db, 1), std::make_pair(std::string("8"), std::string("3")));
 }
 
@@ -229,11 +238,10 @@ TEST(Sprachenfolge, StudentWithoutPlanRowsChangesNothing) {
     Planzeile(db, 1, 2, "FR");
     Folgezeile(db, 1, "F", "F6", "1", 6);
     SprachenfolgenPruefer p;
-    p.SetzeVerbindung(db);
     p.SpracheHinzufuegen("FR", "F");
     p.StarteSchueler(1);
-    EXPECT_EQ(p.LeseFolgen(), 1);
-    EXPECT_EQ(p.Pruefen(), 0);
+    EXPECT_EQ(LeseFolgen(p, db, 1), 1);
+    EXPECT_EQ(Uebertrage(p, db, 1), 0);
     EXPECT_TRUE(p.Folgen()[0].ZielFachKrz.empty());
     EXPECT_EQ(VerbliebeneFolgen(db, 1), (std::vector<std::string>{"F"}));
 }
@@ -245,12 +253,11 @@ TEST(Sprachenfolge, WithoutStatisticsColumnTheSubjectKeyStandsIn) {
         "insert into ABP_SchuelerSprachenfolge (Schueler_ID, FachKrz, Reihenfolge, JahrgangVon) "
         "values (1, 'F6_alt', '2', 6)");
     SprachenfolgenPruefer p;
-    p.SetzeVerbindung(db);
     p.SpracheHinzufuegen("FR", "F6");
     p.StarteSchueler(1);
-    EXPECT_EQ(p.LeseFolgen(), 1);
+    EXPECT_EQ(LeseFolgen(p, db, 1), 1);
     EXPECT_EQ(p.Folgen()[0].StatistikKrz, "F6");
-    EXPECT_EQ(p.Pruefen(), 1);
+    EXPECT_EQ(Uebertrage(p, db, 1), 1);
     EXPECT_EQ(Sprachspalten(db, 1), std::make_pair(std::string("6"), std::string("2")));
 }
 
@@ -264,26 +271,17 @@ TEST(Sprachenfolge, FailureHalfWayLeavesNothingCarried) {
         "CREATE TRIGGER Fehler BEFORE UPDATE ON ABP_SchuelerFaecher WHEN NEW.FachKrz = 'FR' "
         "BEGIN SELECT RAISE(ABORT, 'injected fault'); END");
     SprachenfolgenPruefer p;
-    p.SetzeVerbindung(db);
     p.SpracheHinzufuegen("FR", "F");
     p.SpracheHinzufuegen("LA", "L");
     p.StarteSchueler(1);
-    p.LeseFolgen();
+    LeseFolgen(p, db, 1);
     ASSERT_EQ(p.Folgen()[0].FachKrz, "L");  // carried first, then the faulty update
-    EXPECT_THROW(p.Pruefen(), sql::Error);
+    EXPECT_THROW(Uebertrage(p, db, 1), sql::Error);
     EXPECT_FALSE(db.inTransaction());
     EXPECT_EQ(Sprachspalten(db, 2), std::make_pair(std::string("NULL"), std::string("NULL")));
     EXPECT_EQ(VerbliebeneFolgen(db, 1), (std::vector<std::string>{"F", "L"}));
 
     db.execute("DROP TRIGGER Fehler");
-    EXPECT_EQ(p.Pruefen(), 2);
+    EXPECT_EQ(Uebertrage(p, db, 1), 2);
     EXPECT_TRUE(VerbliebeneFolgen(db, 1).empty());
-}
-
-TEST(Sprachenfolge, NeedsAConnection) {
-    SprachenfolgenPruefer p;
-    EXPECT_FALSE(p.HatVerbindung());
-    p.StarteSchueler(1);
-    p.FolgeHinzufuegen("F", "F6", 6, "1");
-    EXPECT_THROW(p.Pruefen(), std::logic_error);
 }
