@@ -125,4 +125,23 @@ void BM_OeffneJahrgangJet(benchmark::State& state) {
 }
 BENCHMARK(BM_OeffneJahrgangJet)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
+// The two steps of the Jet opening on their own: reading the file into memory, and building the
+// working database from what was read.
+void BM_JahrgangJetLesen(benchmark::State& state) {
+    const auto& j = jahrgang();
+    for (auto _ : state) benchmark::DoNotOptimize(wevo::LiesJetDatei(j.jet, j.jet));
+}
+BENCHMARK(BM_JahrgangJetLesen)->Unit(benchmark::kMillisecond)->Repetitions(9);
+
+void BM_JahrgangArbeitsdatenbankBauen(benchmark::State& state) {
+    const auto& j = jahrgang();
+    const auto gelesen = wevo::LiesJetDatei(j.jet, j.jet);
+    const std::string arbeit = (j.ordner / "arbeit.sqlite").string();
+    for (auto _ : state) {
+        wevo::SchreibeArbeitsdatenbank(gelesen, arbeit, j.jet, j.kennwort);
+        wevo::EntferneDatenbankdatei(arbeit);
+    }
+}
+BENCHMARK(BM_JahrgangArbeitsdatenbankBauen)->Unit(benchmark::kMillisecond)->Repetitions(9);
+
 }  // namespace

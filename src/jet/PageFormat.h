@@ -1,5 +1,6 @@
 #pragma once
-// Layout facts of Jet 4 pages (4096 bytes) that the writer and the structural check share.
+// Layout facts of Jet 4 pages (4096 bytes): the one home of what the reader, the writer and the
+// structural check know of the format.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@ inline constexpr std::uint8_t kDataPage = 0x01;
 inline constexpr std::uint8_t kTableDefinitionPage = 0x02;
 inline constexpr std::uint8_t kIndexNodePage = 0x03;
 inline constexpr std::uint8_t kIndexLeafPage = 0x04;
+inline constexpr std::uint8_t kUsageMapPage = 0x05;
 
 // Data pages: free space, owner (the table definition page; "LVAL" for long values; 0 for usage
 // maps), row count, then one 2-byte offset per row; the rows fill the page from its end.
@@ -35,14 +37,21 @@ inline constexpr std::uint32_t kLongValueInline = 0x80000000;
 inline constexpr std::uint32_t kLongValueSinglePage = 0x40000000;
 inline constexpr std::uint32_t kMaxLongValueLength = 0x3FFFFFFF;
 inline constexpr std::size_t kMaxInlineLongValue = 64;
+inline constexpr std::size_t kLongValueFieldSize = 12;
 
-// Usage maps: type 0 (inline) = 4-byte start page, then a bitmap of the pages from there on.
+// Usage maps: type 0 (inline) = 4-byte start page, then a bitmap of the pages from there on;
+// type 1 (reference) = 4-byte numbers of usage-map pages, each a 4-byte header and a bitmap.
 inline constexpr std::uint8_t kInlineMap = 0x00;
 inline constexpr std::size_t kInlineMapBytes = 64;
+inline constexpr std::uint8_t kReferenceMap = 0x01;
+inline constexpr std::size_t kUsageMapPageHeader = 4;
+inline constexpr std::uint32_t kPagesPerMapPage = (kPageSize - kUsageMapPageHeader) * 8;
 // A data page with at least this much free space is listed in its table's free-space map.
 inline constexpr std::size_t kFreeSpaceWorthListing = 64;
 
-// Table definition pages.
+// Table definition pages; a continuation page starts with an 8-byte header (type, 1, free
+// space, next page).
+inline constexpr std::size_t kTableContinuationHeader = 8;
 inline constexpr std::size_t kTableHeaderSize = 63;
 inline constexpr std::uint32_t kTableMagic = 1625;
 inline constexpr std::uint32_t kIndexMagic = 1923;

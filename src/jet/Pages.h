@@ -9,10 +9,9 @@
 #include <string>
 
 #include "jet/Database.h"
+#include "jet/PageFormat.h"
 
 namespace wevo::jet {
-
-constexpr std::size_t kPageSize = 4096;
 
 // Stored page pointers to a row: the row number in the low byte, the page in the upper three.
 struct RowPointer {

@@ -17,40 +17,14 @@ namespace {
 
 constexpr std::size_t kVersionOffset = 0x14;
 
-// Page 0 from byte 0x18 on is RC4-encoded with a fixed key.
-constexpr std::size_t kHeaderMaskStart = 0x18;
-constexpr std::size_t kHeaderMaskLength = 128;
-constexpr std::array<std::uint8_t, 4> kHeaderKey{0xC7, 0xDA, 0x39, 0x6B};
-constexpr std::size_t kSortOrderOffset = 0x6E;
-constexpr std::size_t kCodePageOffset = 0x3C;
-constexpr std::size_t kPageKeyOffset = 0x3E;
-constexpr std::size_t kPasswordOffset = 0x42;
-constexpr std::size_t kPasswordBytes = 40;
-constexpr std::size_t kCreatedOffset = 0x72;
-
 constexpr std::uint32_t kCatalogPage = 2;
 constexpr std::int64_t kLocalTable = 1;
 constexpr std::uint32_t kSystemObjectFlags = 0x80000002;
 constexpr std::uint32_t kTablePageMask = 0x00FFFFFF;
 constexpr std::int64_t kTopContainerParent = 0x0F000000;
 
-void rc4(std::span<const std::uint8_t> key, std::span<std::uint8_t> data) {
-    std::array<std::uint8_t, 256> state;
-    for (std::size_t i = 0; i < state.size(); ++i) state[i] = static_cast<std::uint8_t>(i);
-    std::uint8_t j = 0;
-    for (std::size_t i = 0; i < state.size(); ++i) {
-        j = static_cast<std::uint8_t>(j + state[i] + key[i % key.size()]);
-        std::swap(state[i], state[j]);
-    }
-    std::uint8_t i = 0;
-    j = 0;
-    for (std::uint8_t& byte : data) {
-        i = static_cast<std::uint8_t>(i + 1);
-        j = static_cast<std::uint8_t>(j + state[i]);
-        std::swap(state[i], state[j]);
-        byte ^= state[static_cast<std::uint8_t>(state[i] + state[j])];
-    }
-}
+// The password field: kMaxPasswordLength UCS-2 characters.
+constexpr std::size_t kPasswordBytes = 2 * kMaxPasswordLength;
 
 const char* const kOnlyJet4 = " Gelesen werden nur Jet-4-Datenbanken (Access 2000 bis 2003, .mdb).";
 
@@ -77,7 +51,7 @@ std::string decodePassword(const PageBytes& header, double created) {
         days = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::floor(created)));
     }
     std::array<std::uint8_t, kPasswordBytes> bytes;
-    auto stored = header.slice(kPasswordOffset, kPasswordBytes);
+    auto stored = header.slice(kHeaderPassword, kPasswordBytes);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<std::uint8_t>(stored[i] ^ (days >> (8 * (i % 4))));
     }
@@ -92,16 +66,16 @@ void readHeader(const Pages& pages, Database& database) {
     auto page = pages.page(0).all();
     std::array<std::uint8_t, kPageSize> decoded;
     std::copy(page.begin(), page.end(), decoded.begin());
-    rc4(kHeaderKey, std::span(decoded).subspan(kHeaderMaskStart, kHeaderMaskLength));
+    rc4(headerKey(), decoded.data() + kHeaderEncodedStart, kHeaderEncodedLength);
     PageBytes header(decoded, 0);
-    if (header.u32(kPageKeyOffset) != 0) {
+    if (header.u32(kHeaderPageKey) != 0) {
         throw FormatError(
             "Die Datenbank ist mit RC4 verschlüsselt (Seitencodierung); verschlüsselte "
             "Datenbanken werden nicht gelesen.");
     }
-    database.codePage = header.u16(kCodePageOffset);
-    database.sortOrder = header.u16(kSortOrderOffset);
-    database.created = header.f64(kCreatedOffset);
+    database.codePage = header.u16(kHeaderCodePage);
+    database.sortOrder = header.u16(kHeaderSortOrder);
+    database.created = header.f64(kHeaderCreated);
     database.password = decodePassword(header, database.created);
 }
 
@@ -191,17 +165,10 @@ FileFormat formatOf(const std::string& accessVersion) {
     return accessVersion.starts_with("09.") ? FileFormat::Access2002 : FileFormat::Access2000;
 }
 
-Table readTable(const Pages& pages, std::uint32_t page, const std::string& name) {
-    TableDefinition definition = readTableDefinition(pages, page, name);
-    Table table = definition.table;
-    std::size_t columnCount = table.columns.size();
-    table.rows.reserve(std::min<std::size_t>(definition.rowCount, pages.count() * 64ull));
-    forEachRow(pages, definition, [&](const RowView& row) {
-        std::vector<Value>& values = table.rows.emplace_back();
-        values.reserve(columnCount);
-        for (std::size_t i = 0; i < columnCount; ++i) values.push_back(row.value(i));
-    });
-    return table;
+// The pages of `file` once it is known to be a Jet 4 database.
+Pages jet4Pages(std::span<const std::uint8_t> file) {
+    requireJet4(file);
+    return Pages(file);
 }
 
 bool startsWith(std::span<const std::uint8_t> bytes, std::string_view magic) {
@@ -227,13 +194,10 @@ FileSignature fileSignature(std::span<const std::uint8_t> prefix) {
     }
 }
 
-Database readDatabase(std::span<const std::uint8_t> file) {
-    requireJet4(file);
-    Pages pages(file);
-    Database database;
-    readHeader(pages, database);
+DatabaseReader::DatabaseReader(std::span<const std::uint8_t> file) : pages_(jet4Pages(file)) {
+    readHeader(pages_, layout_);
 
-    TableDefinition catalog = readTableDefinition(pages, kCatalogPage, "MSysObjects");
+    TableDefinition catalog = readTableDefinition(pages_, kCatalogPage, "MSysObjects");
     int idColumn = requireColumn(catalog, "Id");
     int parentColumn = requireColumn(catalog, "ParentId");
     int nameColumn = requireColumn(catalog, "Name");
@@ -241,14 +205,14 @@ Database readDatabase(std::span<const std::uint8_t> file) {
     int flagsColumn = requireColumn(catalog, "Flags");
     int propertiesColumn = catalog.columnIndex("LvProp");
     std::vector<CatalogEntry> entries;
-    forEachRow(pages, catalog, [&](const RowView& row) {
+    forEachRow(pages_, catalog, [&](const RowView& row) {
         CatalogEntry entry{integerOr(row.value(idColumn), 0), integerOr(row.value(parentColumn), 0),
                            textOr(row.value(nameColumn)), integerOr(row.value(typeColumn), 0),
                            static_cast<std::uint32_t>(integerOr(row.value(flagsColumn), 0))};
         if (entry.name == "MSysDb" && propertiesColumn >= 0) {
             Value properties = row.value(propertiesColumn);
             if (auto blob = std::get_if<Bytes>(&properties)) {
-                database.format = formatOf(textProperty(*blob, "AccessVersion"));
+                layout_.format = formatOf(textProperty(*blob, "AccessVersion"));
             }
         }
         entries.push_back(std::move(entry));
@@ -262,13 +226,33 @@ Database readDatabase(std::span<const std::uint8_t> file) {
                          !isSystemName(entry.name) &&
                          (tables == entries.end() || entry.parentId == tables->id);
         if (!userTable) continue;
-        database.tables.push_back(
-            readTable(pages, static_cast<std::uint32_t>(entry.id) & kTablePageMask, entry.name));
+        definitions_.push_back(readTableDefinition(
+            pages_, static_cast<std::uint32_t>(entry.id) & kTablePageMask, entry.name));
+        layout_.tables.push_back(definitions_.back().table);
+    }
+}
+
+RowCursor DatabaseReader::rows(std::size_t table) const {
+    return RowCursor(pages_, definitions_.at(table));
+}
+
+Database readDatabase(std::span<const std::uint8_t> file) {
+    const DatabaseReader reader(file);
+    Database database = reader.layout();
+    for (std::size_t t = 0; t < database.tables.size(); ++t) {
+        Table& table = database.tables[t];
+        const std::size_t columnCount = table.columns.size();
+        RowCursor rows = reader.rows(t);
+        while (rows.next()) {
+            std::vector<Value>& values = table.rows.emplace_back();
+            values.reserve(columnCount);
+            for (std::size_t i = 0; i < columnCount; ++i) values.push_back(rows.row().value(i));
+        }
     }
     return database;
 }
 
-Database readFile(const std::string& path) {
+std::vector<std::uint8_t> readFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw FormatError("Die Datei kann nicht geöffnet werden.");
     in.seekg(0, std::ios::end);
@@ -278,7 +262,11 @@ Database readFile(const std::string& path) {
     if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
         throw FormatError("Die Datei kann nicht gelesen werden.");
     }
-    return readDatabase(bytes);
+    return bytes;
+}
+
+Database readFile(const std::string& path) {
+    return readDatabase(readFileBytes(path));
 }
 
 }  // namespace wevo::jet

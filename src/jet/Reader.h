@@ -8,7 +8,12 @@
 #include <span>
 #include <string>
 
+#include <vector>
+
 #include "jet/Database.h"
+#include "jet/Pages.h"
+#include "jet/Rows.h"
+#include "jet/TableDefinition.h"
 
 namespace wevo::jet {
 
@@ -31,6 +36,30 @@ FileSignature fileSignature(std::span<const std::uint8_t> prefix);
 inline bool isJetFile(std::span<const std::uint8_t> prefix) {
     return fileSignature(prefix) != FileSignature::None;
 }
+
+// A Jet 4 database opened on its bytes for reading its tables row by row: page 0 and the
+// definitions of the user tables are read at once, the rows when they are asked for. The bytes
+// must stay as they are while the reader and its cursors live.
+class DatabaseReader {
+  public:
+    // Throws FormatError as readDatabase does for page 0, the catalogue and the definitions.
+    explicit DatabaseReader(std::span<const std::uint8_t> file);
+    DatabaseReader(DatabaseReader&&) = default;
+    DatabaseReader& operator=(DatabaseReader&&) = default;
+
+    // Page 0 and the user tables with their columns and indexes, without rows.
+    const Database& layout() const { return layout_; }
+    // The live rows of layout().tables[table]; a damaged row throws FormatError from next().
+    RowCursor rows(std::size_t table) const;
+
+  private:
+    Pages pages_;
+    Database layout_;
+    std::vector<TableDefinition> definitions_;  // one per table of layout_
+};
+
+// The bytes of the file at `path`. Throws FormatError when it cannot be read.
+std::vector<std::uint8_t> readFileBytes(const std::string& path);
 
 // The whole database held in `file`. Throws FormatError (a German sentence naming the fault) for
 // anything but an unencoded Jet 4 database whose pages are whole and consistent.

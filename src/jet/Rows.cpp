@@ -9,25 +9,6 @@
 namespace wevo::jet {
 namespace {
 
-constexpr std::uint8_t kDataPage = 0x01;
-constexpr std::uint8_t kUsageMapPage = 0x05;
-constexpr std::size_t kDataPageTable = 4;
-constexpr std::size_t kDataPageRowCount = 12;
-constexpr std::size_t kDataPageSlots = 14;
-constexpr std::uint16_t kDeletedFlag = 0x8000;  // also the body of a moved row
-constexpr std::uint16_t kMovedFlag = 0x4000;    // the slot holds a pointer to the moved row
-constexpr std::uint16_t kOffsetMask = 0x1FFF;
-
-constexpr std::uint8_t kInlineMap = 0x00;
-constexpr std::uint8_t kReferenceMap = 0x01;
-constexpr std::size_t kUsageMapPageHeader = 4;
-constexpr std::uint32_t kPagesPerMapPage = (kPageSize - kUsageMapPageHeader) * 8;
-
-constexpr std::uint32_t kLongValueLengthMask = 0x3FFFFFFF;
-constexpr std::uint32_t kLongValueInline = 0x80000000;
-constexpr std::uint32_t kLongValueOneRow = 0x40000000;
-constexpr std::size_t kLongValueHeader = 12;
-
 constexpr std::size_t kMaxMovedHops = 8;
 
 PageBytes dataPage(const Pages& pages, std::uint32_t number) {
@@ -38,21 +19,21 @@ PageBytes dataPage(const Pages& pages, std::uint32_t number) {
 }
 
 std::uint16_t slotCount(const PageBytes& page) {
-    std::uint16_t count = page.u16(kDataPageRowCount);
-    page.slice(kDataPageSlots, 2 * static_cast<std::size_t>(count));
+    std::uint16_t count = page.u16(kDataRowCount);
+    page.slice(kDataRowOffsets, 2 * static_cast<std::size_t>(count));
     return count;
 }
 
 std::uint16_t slot(const PageBytes& page, std::size_t index) {
-    return page.u16(kDataPageSlots + 2 * index);
+    return page.u16(kDataRowOffsets + 2 * index);
 }
 
 // The bytes of slot `index`: from its offset to the offset of the slot before it (rows are
 // stored from the end of the page towards its start).
 PageBytes slotBytes(const PageBytes& page, std::uint16_t count, std::uint16_t index) {
-    std::size_t start = slot(page, index) & kOffsetMask;
-    std::size_t end = index == 0 ? kPageSize : slot(page, index - 1) & kOffsetMask;
-    if (start < kDataPageSlots + 2 * static_cast<std::size_t>(count) || start > end) {
+    std::size_t start = slot(page, index) & kRowOffsetMask;
+    std::size_t end = index == 0 ? kPageSize : slot(page, index - 1) & kRowOffsetMask;
+    if (start < kDataRowOffsets + 2 * static_cast<std::size_t>(count) || start > end) {
         throwDamaged(page.page(), "ein Datensatz liegt nicht innerhalb seiner Seite");
     }
     return page.sub(start, end - start);
@@ -84,14 +65,14 @@ PageBytes followMoved(const Pages& pages, const TableDefinition& definition, Pag
     for (std::size_t hop = 0; hop < kMaxMovedHops; ++hop) {
         RowPointer target = RowPointer::from(pointerRow.u32(0));
         PageBytes page = dataPage(pages, target.page);
-        if (page.u32(kDataPageTable) != definition.page) {
+        if (page.u32(kDataPageOwner) != definition.page) {
             throwDamaged(target.page, "ein verschobener Datensatz liegt in einer fremden Tabelle");
         }
         std::uint16_t count = slotCount(page);
         if (target.row >= count)
             throwDamaged(target.page, "ein Verweis nennt einen Datensatz, den es nicht gibt");
         PageBytes row = slotBytes(page, count, target.row);
-        if ((slot(page, target.row) & kMovedFlag) == 0) return row;
+        if ((slot(page, target.row) & kRowOverflow) == 0) return row;
         pointerRow = row;
     }
     throwDamaged(pointerRow.page(), "verschobene Datensätze verweisen im Kreis");
@@ -126,36 +107,22 @@ std::span<const std::uint8_t> chainedLongValue(const Pages& pages, std::uint32_t
 std::span<const std::uint8_t> longValue(const Pages& pages, const PageBytes& header,
                                         std::vector<std::uint8_t>& buffer) {
     std::uint32_t lengthAndKind = header.u32(0);
-    std::uint32_t length = lengthAndKind & kLongValueLengthMask;
-    std::uint32_t kind = lengthAndKind & ~kLongValueLengthMask;
-    if (kind == kLongValueInline) return header.slice(kLongValueHeader, length);
+    std::uint32_t length = lengthAndKind & kMaxLongValueLength;
+    std::uint32_t kind = lengthAndKind & ~kMaxLongValueLength;
+    if (kind == kLongValueInline) return header.slice(kLongValueFieldSize, length);
     std::uint32_t pointer = header.u32(4);
-    if (kind == kLongValueOneRow) return rowAt(pages, RowPointer::from(pointer)).slice(0, length);
+    if (kind == kLongValueSinglePage)
+        return rowAt(pages, RowPointer::from(pointer)).slice(0, length);
     if (kind != 0)
         throwDamaged(header.page(), "ein langer Wert (Memo/OLE) hat eine unbekannte Form");
     return chainedLongValue(pages, pointer, length, header.page(), buffer);
 }
 
+// The bytes of a column in the fixed part of a row: those of its type, else its length (a text
+// column stored with fixed length).
 std::size_t fixedSize(const Column& column) {
-    switch (column.type) {
-        case ColumnType::Byte:
-            return 1;
-        case ColumnType::Int:
-            return 2;
-        case ColumnType::Long:
-        case ColumnType::Float:
-            return 4;
-        case ColumnType::Money:
-        case ColumnType::Double:
-        case ColumnType::DateTime:
-            return 8;
-        case ColumnType::Guid:
-            return 16;
-        case ColumnType::Numeric:
-            return 17;
-        default:
-            return column.length;
-    }
+    const std::uint16_t size = fixedDataSize(column.type);
+    return size != 0 ? size : column.length;
 }
 
 Decimal decimalValue(const PageBytes& stored) {
@@ -245,75 +212,136 @@ bool RowView::storedBytes(std::size_t index, PageBytes& bytes) const {
 }
 
 Value RowView::value(std::size_t index) const {
-    const Column& column = definition_.table.columns[index];
-    if (column.type == ColumnType::Boolean) return presenceBit(column.number);
-    PageBytes stored({}, row_.page());
-    if (!storedBytes(index, stored)) return std::monostate{};
-    return decode(column, stored);
+    Value value;
+    this->value(index, value);
+    return value;
 }
 
-Value RowView::decode(const Column& column, const PageBytes& stored) const {
+void RowView::value(std::size_t index, Value& out) const {
+    const Column& column = definition_.table.columns[index];
+    if (column.type == ColumnType::Boolean) {
+        out = presenceBit(column.number);
+        return;
+    }
+    PageBytes stored({}, row_.page());
+    if (!storedBytes(index, stored)) {
+        out = std::monostate{};
+        return;
+    }
+    decode(column, stored, out);
+}
+
+namespace {
+
+// The alternative T of `out`, emptied, keeping its storage when it held one already.
+template <typename T>
+T& emptied(Value& out) {
+    if (auto* held = std::get_if<T>(&out)) {
+        held->clear();
+        return *held;
+    }
+    return out.emplace<T>();
+}
+
+}  // namespace
+
+void RowView::decode(const Column& column, const PageBytes& stored, Value& out) const {
     switch (column.type) {
         case ColumnType::Byte:
-            return std::int64_t{stored.u8(0)};
+            out = std::int64_t{stored.u8(0)};
+            return;
         case ColumnType::Int:
-            return std::int64_t{static_cast<std::int16_t>(stored.u16(0))};
+            out = std::int64_t{static_cast<std::int16_t>(stored.u16(0))};
+            return;
         case ColumnType::Long:
-            return std::int64_t{static_cast<std::int32_t>(stored.u32(0))};
+            out = std::int64_t{static_cast<std::int32_t>(stored.u32(0))};
+            return;
         case ColumnType::Money:
-            return Money{static_cast<std::int64_t>(stored.u64(0))};
+            out = Money{static_cast<std::int64_t>(stored.u64(0))};
+            return;
         case ColumnType::Float:
-            return static_cast<double>(stored.f32(0));
+            out = static_cast<double>(stored.f32(0));
+            return;
         case ColumnType::Double:
-            return stored.f64(0);
+            out = stored.f64(0);
+            return;
         case ColumnType::DateTime:
-            return DateTime{stored.f64(0)};
+            out = DateTime{stored.f64(0)};
+            return;
         case ColumnType::Numeric: {
             Decimal decimal = decimalValue(stored);
             decimal.scale = column.scale;
-            return decimal;
+            out = decimal;
+            return;
         }
         case ColumnType::Guid: {
             Guid guid;
             auto bytes = stored.slice(0, guid.bytes.size());
             std::copy(bytes.begin(), bytes.end(), guid.bytes.begin());
-            return guid;
+            out = guid;
+            return;
         }
-        case ColumnType::Binary:
-            return Bytes(stored.all().begin(), stored.all().end());
-        case ColumnType::Text: {
-            std::string text;
-            appendStoredText(stored.all(), text);
-            return text;
+        case ColumnType::Binary: {
+            auto bytes = stored.all();
+            emptied<Bytes>(out).assign(bytes.begin(), bytes.end());
+            return;
         }
+        case ColumnType::Text:
+            appendStoredText(stored.all(), emptied<std::string>(out));
+            return;
         case ColumnType::Memo:
         case ColumnType::Ole: {
             std::vector<std::uint8_t> buffer;
             auto bytes = longValue(pages_, stored, buffer);
-            if (column.type == ColumnType::Ole) return Bytes(bytes.begin(), bytes.end());
-            std::string text;
-            appendStoredText(bytes, text);
-            return text;
+            if (column.type == ColumnType::Ole) {
+                emptied<Bytes>(out).assign(bytes.begin(), bytes.end());
+            } else {
+                appendStoredText(bytes, emptied<std::string>(out));
+            }
+            return;
         }
         default:
             unreadableType(definition_, column);
     }
 }
 
+RowCursor::RowCursor(const Pages& pages, const TableDefinition& definition)
+    : pages_(pages), definition_(definition), owned_(tablePages(pages, definition)), page_({}, 0) {}
+
+// Makes the next of the table's own data pages the current one; false when there is none.
+bool RowCursor::enterPage() {
+    while (pageAt_ < owned_.size()) {
+        const std::uint32_t number = owned_[pageAt_++];
+        PageBytes page = pages_.page(number);
+        if (page.u8(0) != kDataPage || page.u32(kDataPageOwner) != definition_.page) continue;
+        page_ = page;
+        slots_ = slotCount(page_);
+        slotAt_ = 0;
+        return true;
+    }
+    return false;
+}
+
+bool RowCursor::next() {
+    row_.reset();
+    do {
+        while (slotAt_ < slots_) {
+            const std::uint16_t index = slotAt_++;
+            const std::uint16_t flags = slot(page_, index);
+            if (flags & kRowDeleted) continue;
+            PageBytes row = slotBytes(page_, slots_, index);
+            if (flags & kRowOverflow) row = followMoved(pages_, definition_, row);
+            row_.emplace(pages_, definition_, row);
+            return true;
+        }
+    } while (enterPage());
+    return false;
+}
+
 void forEachRow(const Pages& pages, const TableDefinition& definition,
                 const std::function<void(const RowView&)>& visit) {
-    for (std::uint32_t number : tablePages(pages, definition)) {
-        PageBytes page = pages.page(number);
-        if (page.u8(0) != kDataPage || page.u32(kDataPageTable) != definition.page) continue;
-        std::uint16_t count = slotCount(page);
-        for (std::uint16_t index = 0; index < count; ++index) {
-            std::uint16_t flags = slot(page, index);
-            if (flags & kDeletedFlag) continue;
-            PageBytes row = slotBytes(page, count, index);
-            if (flags & kMovedFlag) row = followMoved(pages, definition, row);
-            visit(RowView(pages, definition, row));
-        }
-    }
+    RowCursor rows(pages, definition);
+    while (rows.next()) visit(rows.row());
 }
 
 }  // namespace wevo::jet

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "jet/Database.h"
@@ -23,12 +24,14 @@ class RowView {
 
     // The value of table.columns[column]; NULL is std::monostate.
     Value value(std::size_t column) const;
+    // The same into `out`, whose text or bytes keep their storage for the next value.
+    void value(std::size_t column, Value& out) const;
 
   private:
     // The stored bytes of a column's value; false when it is NULL.
     bool storedBytes(std::size_t column, PageBytes& bytes) const;
     bool presenceBit(std::uint16_t number) const;
-    Value decode(const Column& column, const PageBytes& stored) const;
+    void decode(const Column& column, const PageBytes& stored, Value& out) const;
 
     const Pages& pages_;
     const TableDefinition& definition_;
@@ -38,6 +41,29 @@ class RowView {
     std::uint16_t variableCount_ = 0;
     std::size_t variableTableEnd_ = 0;  // where the variable-offset table ends, counted back
     std::uint16_t variableDataEnd_ = 0;
+};
+
+// The live rows of a table one after the other, in the order of its pages and slots.
+class RowCursor {
+  public:
+    RowCursor(const Pages& pages, const TableDefinition& definition);
+
+    // Moves to the next live row, the first one on the first call; false after the last.
+    bool next();
+    // The current row; only after next() returned true.
+    const RowView& row() const { return *row_; }
+
+  private:
+    bool enterPage();
+
+    const Pages& pages_;
+    const TableDefinition& definition_;
+    std::vector<std::uint32_t> owned_;
+    std::size_t pageAt_ = 0;  // the page after the current one in owned_
+    PageBytes page_;
+    std::uint16_t slots_ = 0;
+    std::uint16_t slotAt_ = 0;  // the slot after the current one
+    std::optional<RowView> row_;
 };
 
 // Calls `visit` for every live row of the table, in the order of its pages and slots.

@@ -8,21 +8,10 @@
 namespace wevo::jet {
 namespace {
 
-constexpr std::uint8_t kTableDefinitionPage = 0x02;
-constexpr std::size_t kPageHeader = 8;  // type, 1, free space, next page
-
 // Offsets in the TDEF.
-constexpr std::size_t kRowCount = 16;
-constexpr std::size_t kVariableColumnSlots = 43;
-constexpr std::size_t kColumnCount = 45;
-constexpr std::size_t kLogicalIndexCount = 47;
-constexpr std::size_t kRealIndexCount = 51;
-constexpr std::size_t kUsageMap = 55;
-constexpr std::size_t kHeaderEnd = 63;
 constexpr std::size_t kRealIndexStatistics = 12;
 
 // A column descriptor of 25 bytes.
-constexpr std::size_t kColumnBlock = 25;
 constexpr std::size_t kColumnType = 0;
 constexpr std::size_t kColumnNumber = 5;
 constexpr std::size_t kVariableIndex = 7;
@@ -32,20 +21,13 @@ constexpr std::size_t kSortOrder = 11;
 constexpr std::size_t kColumnFlags = 15;
 constexpr std::size_t kFixedOffset = 21;
 constexpr std::size_t kColumnLength = 23;
-constexpr std::uint8_t kFixedLengthFlag = 0x01;
 
 // A real index of 52 bytes: ten (column number, order) pairs from offset 4, flags at 46.
-constexpr std::size_t kRealIndexBlock = 52;
 constexpr std::size_t kIndexColumns = 4;
-constexpr std::size_t kMaxIndexColumns = 10;
 constexpr std::uint16_t kNoColumn = 0xFFFF;
 constexpr std::size_t kRealIndexFlags = 46;
-constexpr std::uint8_t kUniqueFlag = 0x01;
-constexpr std::uint8_t kIgnoreNullsFlag = 0x02;
-constexpr std::uint8_t kRequiredFlag = 0x08;
 
 // A logical index of 28 bytes.
-constexpr std::size_t kLogicalIndexBlock = 28;
 constexpr std::size_t kRealIndexNumber = 8;
 constexpr std::size_t kIndexKind = 23;
 
@@ -61,7 +43,7 @@ std::vector<std::uint8_t> gatherDefinition(const Pages& pages, std::uint32_t fir
         if (page.u8(0) != kTableDefinitionPage) {
             throwDamaged(number, "eine Tabellendefinition erwartet, aber keine gefunden");
         }
-        auto body = page.all().subspan(bytes.empty() ? 0 : kPageHeader);
+        auto body = page.all().subspan(bytes.empty() ? 0 : kTableContinuationHeader);
         bytes.insert(bytes.end(), body.begin(), body.end());
         number = page.u32(4);
     } while (number != 0);
@@ -102,7 +84,7 @@ ColumnEntry readColumn(const PageBytes& block) {
     if (column.type == ColumnType::Text || column.type == ColumnType::Memo) {
         column.sortOrder = block.u16(kSortOrder);
     }
-    entry.place.fixed = (column.flags & kFixedLengthFlag) != 0;
+    entry.place.fixed = (column.flags & kColumnFixedLength) != 0;
     entry.place.fixedOffset = block.u16(kFixedOffset);
     entry.place.variableIndex = block.u16(kVariableIndex);
     return entry;
@@ -142,9 +124,9 @@ Index makeIndex(const RealIndex& real, std::uint8_t kind, const std::vector<Colu
     index.kind = kind == 1   ? IndexKind::Primary
                  : kind == 2 ? IndexKind::ForeignKey
                              : IndexKind::Normal;
-    index.unique = (real.flags & kUniqueFlag) != 0;
-    index.ignoreNulls = (real.flags & kIgnoreNullsFlag) != 0;
-    index.required = (real.flags & kRequiredFlag) != 0;
+    index.unique = (real.flags & kIndexUnique) != 0;
+    index.ignoreNulls = (real.flags & kIndexIgnoreNulls) != 0;
+    index.required = (real.flags & kIndexRequired) != 0;
     return index;
 }
 
@@ -163,20 +145,21 @@ TableDefinition readTableDefinition(const Pages& pages, std::uint32_t page, std:
     TableDefinition definition;
     definition.page = page;
     definition.table.name = std::move(name);
-    definition.rowCount = bytes.u32(kRowCount);
-    definition.variableColumnSlots = bytes.u16(kVariableColumnSlots);
-    definition.usageMap = bytes.u32(kUsageMap);
-    std::uint16_t columnCount = bytes.u16(kColumnCount);
-    std::uint32_t logicalCount = bytes.u32(kLogicalIndexCount);
-    std::uint32_t realCount = bytes.u32(kRealIndexCount);
+    definition.rowCount = bytes.u32(kTableRowCount);
+    definition.variableColumnSlots = bytes.u16(kTableVariableColumns);
+    definition.usageMap = bytes.u32(kTableUsedPages);
+    std::uint16_t columnCount = bytes.u16(kTableColumns);
+    std::uint32_t logicalCount = bytes.u32(kTableIndexes);
+    std::uint32_t realCount = bytes.u32(kTableRealIndexes);
 
-    std::size_t at = blocks(bytes, kHeaderEnd, realCount, kRealIndexStatistics);
+    std::size_t at = blocks(bytes, kTableHeaderSize, realCount, kRealIndexStatistics);
     std::vector<ColumnEntry> entries;
     entries.reserve(columnCount);
     std::size_t columnsAt = at;
-    at = blocks(bytes, at, columnCount, kColumnBlock);
+    at = blocks(bytes, at, columnCount, kColumnDescriptorSize);
     for (std::size_t i = 0; i < columnCount; ++i) {
-        entries.push_back(readColumn(bytes.sub(columnsAt + i * kColumnBlock, kColumnBlock)));
+        entries.push_back(
+            readColumn(bytes.sub(columnsAt + i * kColumnDescriptorSize, kColumnDescriptorSize)));
     }
     for (auto& entry : entries) entry.column.name = ucs2Name(bytes, at);
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
@@ -189,14 +172,14 @@ TableDefinition readTableDefinition(const Pages& pages, std::uint32_t page, std:
 
     std::vector<RealIndex> reals;
     std::size_t realsAt = at;
-    at = blocks(bytes, at, realCount, kRealIndexBlock);
+    at = blocks(bytes, at, realCount, kRealIndexSize);
     for (std::size_t i = 0; i < realCount; ++i) {
-        reals.push_back(readRealIndex(bytes.sub(realsAt + i * kRealIndexBlock, kRealIndexBlock)));
+        reals.push_back(readRealIndex(bytes.sub(realsAt + i * kRealIndexSize, kRealIndexSize)));
     }
     std::size_t logicalAt = at;
-    at = blocks(bytes, at, logicalCount, kLogicalIndexBlock);
+    at = blocks(bytes, at, logicalCount, kLogicalIndexSize);
     for (std::size_t i = 0; i < logicalCount; ++i) {
-        PageBytes block = bytes.sub(logicalAt + i * kLogicalIndexBlock, kLogicalIndexBlock);
+        PageBytes block = bytes.sub(logicalAt + i * kLogicalIndexSize, kLogicalIndexSize);
         std::uint32_t real = block.u32(kRealIndexNumber);
         if (real >= reals.size())
             throwDamaged(page, "ein Index verweist auf keinen gespeicherten Index");

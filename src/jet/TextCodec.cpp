@@ -34,6 +34,7 @@ bool isLowSurrogate(char32_t unit) {
 
 void appendUcs2(std::span<const std::uint8_t> stored, std::string& out) {
     std::size_t units = stored.size() / 2;
+    out.reserve(out.size() + units);
     for (std::size_t i = 0; i < units; ++i) {
         char32_t unit = stored[2 * i] | static_cast<char32_t>(stored[2 * i + 1]) << 8;
         if (unit < 0x80) {

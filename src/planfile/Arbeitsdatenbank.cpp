@@ -9,6 +9,7 @@
 
 #include "database/Schema.h"
 #include "jet/ValueText.h"
+#include "sql/RowSource.h"
 
 namespace wevo {
 
@@ -78,41 +79,98 @@ std::string tabellenErklaerung(const jet::Table& tabelle, const Spaltentyp& typ)
     return "CREATE TABLE " + SqlBezeichner(tabelle.name) + " (" + spalten + ")";
 }
 
-void binde(sql::RowStatement& befehl, int index, const jet::Value& wert) {
-    std::visit(
-        [&](const auto& w) {
-            using T = std::decay_t<decltype(w)>;
-            if constexpr (std::is_same_v<T, std::monostate>) {
-                befehl.bindNull(index);
-            } else if constexpr (std::is_same_v<T, bool>) {
-                befehl.bind(index, std::int64_t{w ? 1 : 0});
-            } else if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, double> ||
-                                 std::is_same_v<T, std::string> || std::is_same_v<T, jet::Bytes>) {
-                befehl.bind(index, w);
-            } else if constexpr (std::is_same_v<T, jet::Money>) {
-                befehl.bind(index, jet::moneyText(w));
-            } else if constexpr (std::is_same_v<T, jet::Decimal>) {
-                befehl.bind(index, jet::decimalText(w));
-            } else if constexpr (std::is_same_v<T, jet::DateTime>) {
-                befehl.bind(index, jet::dateTimeText(w));
-            } else {
-                befehl.bind(index, jet::guidText(w));
-            }
-        },
-        wert);
-}
+// Rows as SQLite takes them in from a source. Texts and blobs are handed over where the source
+// keeps them until its next row; the other kinds go through a text of the source's own.
+class Zeilenquelle : public sql::RowSource {
+  protected:
+    explicit Zeilenquelle(std::size_t spalten) : texte_(spalten) {}
 
-void fuelle(sql::Connection& db, const jet::Table& tabelle) {
-    std::string platzhalter;
-    for (std::size_t i = 0; i < tabelle.columns.size(); ++i) platzhalter += i ? ", ?" : "?";
-    sql::RowStatement einfuegen(
-        db, "INSERT INTO " + SqlBezeichner(tabelle.name) + " VALUES (" + platzhalter + ")");
-    for (const auto& zeile : tabelle.rows) {
-        for (std::size_t i = 0; i < tabelle.columns.size(); ++i) {
-            binde(einfuegen, static_cast<int>(i + 1), i < zeile.size() ? zeile[i] : jet::Value{});
-        }
-        einfuegen.run();
+    void setze(const jet::Value& v, std::size_t spalte, sql::ColumnValue& wert) {
+        std::visit(
+            [&](const auto& w) {
+                using T = std::decay_t<decltype(w)>;
+                if constexpr (std::is_same_v<T, std::monostate>) {
+                } else if constexpr (std::is_same_v<T, bool>) {
+                    wert.integer(w ? 1 : 0);
+                } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                    wert.integer(w);
+                } else if constexpr (std::is_same_v<T, double>) {
+                    wert.real(w);
+                } else if constexpr (std::is_same_v<T, std::string>) {
+                    wert.text(w);
+                } else if constexpr (std::is_same_v<T, jet::Bytes>) {
+                    wert.blob(w);
+                } else {
+                    wert.text(alsText(w, spalte));
+                }
+            },
+            v);
     }
+
+  private:
+    // The text of a Currency, Decimal, Date/Time or GUID value, kept until the next row.
+    template <typename T>
+    const std::string& alsText(const T& w, std::size_t spalte) {
+        auto& text = texte_[spalte];
+        if constexpr (std::is_same_v<T, jet::Money>) {
+            text = jet::moneyText(w);
+        } else if constexpr (std::is_same_v<T, jet::Decimal>) {
+            text = jet::decimalText(w);
+        } else if constexpr (std::is_same_v<T, jet::DateTime>) {
+            text = jet::dateTimeText(w);
+        } else {
+            text = jet::guidText(w);
+        }
+        return text;
+    }
+
+    std::vector<std::string> texte_;
+};
+
+// The rows of a table held in memory.
+class Tabellenzeilen : public Zeilenquelle {
+  public:
+    explicit Tabellenzeilen(const jet::Table& tabelle)
+        : Zeilenquelle(tabelle.columns.size()), tabelle_(tabelle) {}
+
+    bool next() override { return ++naechste_ <= tabelle_.rows.size(); }
+
+    void column(int index, sql::ColumnValue& wert) override {
+        const auto& zeile = tabelle_.rows[naechste_ - 1];
+        const auto i = static_cast<std::size_t>(index);
+        if (i < zeile.size()) setze(zeile[i], i, wert);
+    }
+
+  private:
+    const jet::Table& tabelle_;
+    std::size_t naechste_ = 0;
+};
+
+// The rows of a table decoded from the pages of its file one at a time.
+class Dateizeilen : public Zeilenquelle {
+  public:
+    Dateizeilen(const jet::DatabaseReader& datei, std::size_t tabelle)
+        : Zeilenquelle(datei.layout().tables[tabelle].columns.size()),
+          zeilen_(datei.rows(tabelle)),
+          werte_(datei.layout().tables[tabelle].columns.size()) {}
+
+    bool next() override { return zeilen_.next(); }
+
+    void column(int index, sql::ColumnValue& wert) override {
+        const auto i = static_cast<std::size_t>(index);
+        zeilen_.row().value(i, werte_[i]);
+        setze(werte_[i], i, wert);
+    }
+
+  private:
+    jet::RowCursor zeilen_;
+    std::vector<jet::Value> werte_;  // the current row's values, as far as SQLite took them
+};
+
+void fuelle(sql::Connection& db, const jet::Table& tabelle, sql::RowSource& zeilen) {
+    if (tabelle.columns.empty()) return;
+    sql::insertRows(db, SqlBezeichner(tabelle.name), static_cast<int>(tabelle.columns.size()),
+                    zeilen);
 }
 
 // What writing the file back needs of it: everything but the rows.
@@ -154,12 +212,44 @@ nlohmann::json katalog(const jet::Database& quelle) {
             {"tables", tabellen}};
 }
 
+// While a fresh working database is built, SQLite keeps its rollback journal in memory and waits
+// for no disk: a build that is cut off leaves a file that is thrown away and built again from
+// the planning file. Afterwards the connection writes durably again, as every click does.
+class Aufbau {
+  public:
+    explicit Aufbau(sql::Connection& db)
+        : db_(db),
+          journal_(std::get<std::string>(db.scalar("PRAGMA journal_mode"))),
+          synchron_(std::get<std::int64_t>(db.scalar("PRAGMA synchronous"))) {
+        db_.execute("PRAGMA journal_mode = MEMORY");
+        db_.execute("PRAGMA synchronous = OFF");
+    }
+    Aufbau(const Aufbau&) = delete;
+    Aufbau& operator=(const Aufbau&) = delete;
+    ~Aufbau() {
+        try {
+            db_.execute("PRAGMA synchronous = " + std::to_string(synchron_));
+            db_.execute("PRAGMA journal_mode = " + journal_);
+        } catch (const sql::Error&) {
+            // A connection that cannot take its settings back is closed by its owner anyway.
+        }
+    }
+
+  private:
+    sql::Connection& db_;
+    const std::string journal_;
+    const std::int64_t synchron_;
+};
+
+// Fills the table `tabelle` of the file into the working database.
+using Fuellen = std::function<void(sql::Connection&, std::size_t tabelle)>;
+
 void schreibe(const jet::Database& quelle, sql::Connection& ziel, const Spaltentyp& typ,
-              bool mitKatalog) {
+              bool mitKatalog, const Fuellen& fuellen) {
     sql::Transaction tx(ziel);
-    for (const auto& tabelle : quelle.tables) {
-        ziel.execute(tabellenErklaerung(tabelle, typ));
-        fuelle(ziel, tabelle);
+    for (std::size_t t = 0; t < quelle.tables.size(); ++t) {
+        ziel.execute(tabellenErklaerung(quelle.tables[t], typ));
+        fuellen(ziel, t);
     }
     if (mitKatalog) {
         ziel.execute("CREATE TABLE " + std::string(JetKatalogTabelle) + " (katalog TEXT)");
@@ -169,23 +259,39 @@ void schreibe(const jet::Database& quelle, sql::Connection& ziel, const Spaltent
     tx.commit();
 }
 
+Fuellen ausDemSpeicher(const jet::Database& quelle) {
+    return [&](sql::Connection& db, std::size_t t) {
+        Tabellenzeilen zeilen(quelle.tables[t]);
+        fuelle(db, quelle.tables[t], zeilen);
+    };
+}
+
+// The working database's type of a column: the planning schema's, else that of its Jet type.
+std::string arbeitstyp(const jet::Table& t, const jet::Column& c) {
+    const auto& schema = planungsSchema();
+    const auto bekannt = schema.find({NameKlein(t.name), NameKlein(c.name)});
+    return bekannt == schema.end() ? sqliteTypDer(c) : bekannt->second;
+}
+
 }  // namespace
 
 void BaueArbeitsdatenbank(const jet::Database& quelle, sql::Connection& ziel) {
-    const auto& schema = planungsSchema();
-    schreibe(
-        quelle, ziel,
-        [&](const jet::Table& t, const jet::Column& c) {
-            const auto bekannt = schema.find({NameKlein(t.name), NameKlein(c.name)});
-            return bekannt == schema.end() ? sqliteTypDer(c) : bekannt->second;
-        },
-        true);
+    const Aufbau aufbau(ziel);
+    schreibe(quelle, ziel, arbeitstyp, true, ausDemSpeicher(quelle));
+}
+
+void BaueArbeitsdatenbank(const jet::DatabaseReader& quelle, sql::Connection& ziel) {
+    const Aufbau aufbau(ziel);
+    schreibe(quelle.layout(), ziel, arbeitstyp, true, [&](sql::Connection& db, std::size_t t) {
+        Dateizeilen zeilen(quelle, t);
+        fuelle(db, quelle.layout().tables[t], zeilen);
+    });
 }
 
 void SchreibeTabellen(const jet::Database& quelle, sql::Connection& ziel) {
     schreibe(
         quelle, ziel, [](const jet::Table&, const jet::Column& c) { return sqliteTypDer(c); },
-        false);
+        false, ausDemSpeicher(quelle));
 }
 
 bool StammtAusJet(sql::Connection& db) {

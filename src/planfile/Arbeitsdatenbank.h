@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "jet/Database.h"
+#include "jet/Reader.h"
 #include "sql/Connection.h"
 
 namespace wevo {
@@ -28,6 +29,10 @@ inline constexpr std::string_view JetKatalogTabelle = "wevo_jet_katalog";
 // Jet definitions of tables, columns and indexes, the code page, sort order and password go into
 // JetKatalogTabelle.
 void BaueArbeitsdatenbank(const jet::Database& quelle, sql::Connection& ziel);
+
+// The same from a Jet file opened for reading: the rows go from its pages straight into `ziel`.
+// A damaged row throws jet::FormatError, and the transaction keeps nothing.
+void BaueArbeitsdatenbank(const jet::DatabaseReader& quelle, sql::Connection& ziel);
 
 // Writes every user table of `quelle` into the empty database `ziel` as it is, in one
 // transaction: same names, columns in order with the SQLite type of their Jet type (Text(n)

@@ -1,6 +1,8 @@
 #include "planfile/Planungsdatei.h"
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "database/Planungsdatenbank.h"
 #include "jet/Reader.h"
@@ -42,24 +44,40 @@ jet::Database LiesJetDatei(const std::string& datei, const std::string& genannt)
     }
 }
 
-void SchreibeArbeitsdatenbank(const jet::Database& db, const std::string& ziel,
-                              const std::string& genannt, std::string_view datenbankKennwort) {
-    if (!db.password.empty() && db.password != datenbankKennwort)
+namespace {
+
+// Builds the working database of a Jet file whose page 0 holds `kennwortDerDatei` by `baue`
+// into a new file beside `ziel`, renamed over it when it is whole; see SchreibeArbeitsdatenbank.
+void BaueNeben(const std::string& ziel, const std::string& genannt,
+               std::string_view kennwortDerDatei, std::string_view datenbankKennwort,
+               const std::function<void(sql::Connection&)>& baue) {
+    if (!kennwortDerDatei.empty() && kennwortDerDatei != datenbankKennwort)
         throw OeffnenFehler(genannt, KennwortFehler());
     const std::string teil = TeilpfadNeben(ziel);
     try {
         {
             sql::Connection arbeit(teil, sql::OpenMode::Create);
-            BaueArbeitsdatenbank(db, arbeit);
+            baue(arbeit);
         }
         fs::rename(teil, ziel);
     } catch (const sql::Error& e) {
         EntferneDatenbankdatei(teil);
         throw OeffnenFehler(genannt, UrsacheAufDeutsch(e, teil));
+    } catch (const jet::FormatError& e) {
+        EntferneDatenbankdatei(teil);
+        throw OeffnenFehler(genannt, e.what());
     } catch (const fs::filesystem_error&) {
         EntferneDatenbankdatei(teil);
         throw OeffnenFehler(genannt, "Die Arbeitsdatenbank kann nicht angelegt werden.");
     }
+}
+
+}  // namespace
+
+void SchreibeArbeitsdatenbank(const jet::Database& db, const std::string& ziel,
+                              const std::string& genannt, std::string_view datenbankKennwort) {
+    BaueNeben(ziel, genannt, db.password, datenbankKennwort,
+              [&](sql::Connection& arbeit) { BaueArbeitsdatenbank(db, arbeit); });
 }
 
 bool BereiteArbeitsdatenbankVor(const std::string& datei, const std::string& ziel,
@@ -68,7 +86,18 @@ bool BereiteArbeitsdatenbankVor(const std::string& datei, const std::string& zie
     if (const auto ablehnung = AblehnungDerArt(art); !ablehnung.empty())
         throw OeffnenFehler(genannt, ablehnung);
     if (art != Dateiart::Jet4) return false;
-    SchreibeArbeitsdatenbank(LiesJetDatei(datei, genannt), ziel, genannt, datenbankKennwort);
+    // The rows go from the file's pages straight into the working database.
+    const auto [bytes, leser] = [&] {
+        try {
+            auto gelesen = jet::readFileBytes(datei);
+            jet::DatabaseReader geoeffnet(gelesen);
+            return std::pair(std::move(gelesen), std::move(geoeffnet));
+        } catch (const jet::FormatError& e) {
+            throw OeffnenFehler(genannt, e.what());
+        }
+    }();
+    BaueNeben(ziel, genannt, leser.layout().password, datenbankKennwort,
+              [&](sql::Connection& arbeit) { BaueArbeitsdatenbank(leser, arbeit); });
     return true;
 }
 

@@ -374,49 +374,4 @@ std::string quoteLiteral(std::string_view text) {
     return out;
 }
 
-// --------------------------------------------------------------------------- RowStatement
-
-RowStatement::RowStatement(Connection& connection, const std::string& sql) : sql_(sql) {
-    try {
-        statement_ = std::make_unique<SQLite::Statement>(connection.handle(), sql);
-    } catch (const SQLite::Exception& e) {
-        throw Error(e.what(), sql);
-    }
-}
-
-RowStatement::~RowStatement() = default;
-
-void RowStatement::bindNull(int index) {
-    statement_->bind(index);
-}
-
-void RowStatement::bind(int index, std::int64_t value) {
-    statement_->bind(index, value);
-}
-
-void RowStatement::bind(int index, double value) {
-    statement_->bind(index, value);
-}
-
-void RowStatement::bind(int index, const std::string& value) {
-    statement_->bind(index, value);
-}
-
-void RowStatement::bind(int index, const Blob& value) {
-    static constexpr std::uint8_t kKeinByte = 0;
-    statement_->bind(index, value.empty() ? &kKeinByte : value.data(),
-                     static_cast<int>(value.size()));
-}
-
-void RowStatement::run() {
-    try {
-        statement_->exec();
-        statement_->reset();
-        statement_->clearBindings();
-    } catch (const SQLite::Exception& e) {
-        statement_->reset();
-        throw Error(e.what(), sql_);
-    }
-}
-
 }  // namespace wevo::sql

@@ -179,32 +179,6 @@ class Transaction {
     bool open_ = true;
 };
 
-// The bytes of a BLOB.
-using Blob = std::vector<std::uint8_t>;
-
-// One statement with positional parameters (?1, ?2, …) run once per row, for loading many rows:
-// prepared once, bound value by value, reset after each run. Blobs bind as blobs, also without
-// bytes (SQLite would bind a blob without an address as NULL).
-class RowStatement {
-  public:
-    RowStatement(Connection& connection, const std::string& sql);
-    RowStatement(const RowStatement&) = delete;
-    RowStatement& operator=(const RowStatement&) = delete;
-    ~RowStatement();
-
-    void bindNull(int index);
-    void bind(int index, std::int64_t value);
-    void bind(int index, double value);
-    void bind(int index, const std::string& value);
-    void bind(int index, const Blob& value);
-    // Runs the statement with the values bound, then clears them for the next row.
-    void run();
-
-  private:
-    std::unique_ptr<SQLite::Statement> statement_;
-    std::string sql_;
-};
-
 // Quotes a text as an SQL literal, embedded single quotes doubled. Only for identifiers and
 // values the program itself defines; values from outside are always bound parameters.
 std::string quoteLiteral(std::string_view text);

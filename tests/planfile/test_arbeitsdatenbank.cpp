@@ -3,12 +3,17 @@
 // definitions a planning file needs to be written back.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include "database/Planungsdatenbank.h"
+#include "jet/Reader.h"
+#include "jet/Writer.h"
 #include "planfile/Arbeitsdatenbank.h"
+#include "planfile/Planungsdatei.h"
 #include "sql/Connection.h"
 #include "support/PlanningFiles.h"
 
@@ -182,3 +187,82 @@ TEST(Arbeitsdatenbank, ZweiTabellenGleichenNamensSindEinFehlerUndHinterlassenNic
 }
 
 }  // namespace
+
+namespace {
+
+// Every row of a table as SQLite's quote() writes its values, in rowid order.
+std::vector<std::vector<std::string>> Zeilen(sql::Connection& db, const std::string& tabelle) {
+    std::vector<std::vector<std::string>> zeilen;
+    const auto anzahl = std::stoi(test::textOf(db, "select count(*) from \"" + tabelle + "\""));
+    for (int i = 1; i <= anzahl; ++i)
+        zeilen.push_back(Zeile(db, tabelle, "rowid = " + std::to_string(i)));
+    return zeilen;
+}
+
+// A Jet file of the table of every type, and a page of its rows found by a text in them.
+struct JetDatei {
+    explicit JetDatei(const test::TempDir& ordner) : pfad(ordner.file("alle.mdb")) {
+        jet::Table t = AlleTypen();
+        t.rows[1][0] = std::string("Marke");
+        quelle.tables = {t};
+        jet::writeDatabase(quelle, pfad);
+    }
+    // The number of the page whose bytes hold `text` as Jet stores it (UCS-2 or compressed).
+    std::size_t SeiteMit(const std::string& text) const {
+        const auto bytes = test::fileBytes(pfad);
+        std::string ucs2;
+        for (char c : text) ucs2 += std::string{c, '\0'};
+        for (const auto& gesucht : {ucs2, text}) {
+            const auto stelle = bytes.find(gesucht);
+            if (stelle != std::string::npos) return stelle / 4096;
+        }
+        return 0;
+    }
+    jet::Database quelle;
+    std::string pfad;
+};
+
+}  // namespace
+
+// Built from the pages of the file row by row, the working database holds what it holds when
+// built from the file read whole.
+TEST(Arbeitsdatenbank, AusDenSeitenGebautWieAusDerGanzGelesenenDatei) {
+    test::TempDir ordner;
+    const JetDatei datei(ordner);
+    auto ganz = sql::Connection::inMemory();
+    BaueArbeitsdatenbank(jet::readFile(datei.pfad), ganz);
+    const auto bytes = jet::readFileBytes(datei.pfad);
+    const jet::DatabaseReader leser(bytes);
+    auto seitenweise = sql::Connection::inMemory();
+    BaueArbeitsdatenbank(leser, seitenweise);
+    EXPECT_EQ(Typen(seitenweise, "Alle Typen"), Typen(ganz, "Alle Typen"));
+    EXPECT_EQ(Zeilen(seitenweise, "Alle Typen"), Zeilen(ganz, "Alle Typen"));
+    EXPECT_EQ(Zeilen(seitenweise, "Alle Typen")[0].at(0), "'Grüße'");
+    EXPECT_EQ(test::textOf(seitenweise, "select katalog from " + std::string(JetKatalogTabelle)),
+              test::textOf(ganz, "select katalog from " + std::string(JetKatalogTabelle)));
+}
+
+// A row found damaged only while the working database is built: the file is named with the
+// damage, and neither a working database nor a piece of one is left; one there before stays.
+TEST(Arbeitsdatenbank, EinBeschaedigterDatensatzHinterlaesstKeineArbeitsdatenbank) {
+    test::TempDir ordner;
+    const JetDatei datei(ordner);
+    auto bytes = test::fileBytes(datei.pfad);
+    const auto seite = datei.SeiteMit("Marke");
+    ASSERT_GT(seite, 0u);
+    bytes[seite * 4096 + 14] = 0x01;  // the first row's offset: inside the page's header
+    bytes[seite * 4096 + 15] = 0x00;
+    test::writeFile(datei.pfad, bytes);
+    test::TempDir arbeitsordner;
+    const auto arbeit = arbeitsordner.file("arbeit.sqlite");
+    test::writeFile(arbeit, "vorher");
+    try {
+        BereiteArbeitsdatenbankVor(datei.pfad, arbeit, "/schule/alle.wvo", "");
+        FAIL() << "a damaged row was read";
+    } catch (const OeffnenFehler& e) {
+        EXPECT_NE(std::string(e.what()).find("/schule/alle.wvo"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("beschädigt"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(test::filesIn(arbeitsordner.path()), std::set<std::string>{"arbeit.sqlite"});
+    EXPECT_EQ(test::fileBytes(arbeit), "vorher");
+}
