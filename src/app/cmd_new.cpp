@@ -1,4 +1,5 @@
-// wevo-cli new DESCRIPTION.json OUT.wvo [--force]: builds a planning file from a JSON description.
+// wevo-cli new DESCRIPTION.json OUT.wvo [--force]: builds a planning file from a JSON description,
+// written as Jet 4 as every planning file WeVO writes.
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -6,6 +7,10 @@
 
 #include "app/Commands.h"
 #include "database/Description.h"
+#include "planfile/Export.h"
+#include "planfile/Planungsdatei.h"
+#include "settings/Settings.h"
+#include "sql/Connection.h"
 #include "util/WriterLock.h"
 
 namespace wevo::cli {
@@ -17,6 +22,23 @@ struct NewOptions {
     bool ersetzen = false;
 };
 
+// The planning database is built in the private folder and then written as the Jet 4 file.
+void SchreibeNeueDatei(const NewOptions& o) {
+    const auto beschreibung = LiesBeschreibungsdatei(o.beschreibung);
+    const std::string arbeit = NeuerArbeitspfad();
+    try {
+        {
+            sql::Connection db(arbeit, sql::OpenMode::Create);
+            FuelleBeratungsdatei(db, beschreibung);
+        }
+        ImportiereAlsJet(arbeit, o.ziel, true, DatenbankKennwort.Default);
+    } catch (...) {
+        EntferneDatenbankdatei(arbeit);
+        throw;
+    }
+    EntferneDatenbankdatei(arbeit);
+}
+
 int RunNew(const NewOptions& o) {
     try {
         const WriterLock sperre(o.ziel);
@@ -25,7 +47,7 @@ int RunNew(const NewOptions& o) {
                       << "\" gibt es schon (--force ersetzt sie).\n";
             return Unusable;
         }
-        BaueBeratungsdatei(LiesBeschreibungsdatei(o.beschreibung), o.ziel, o.ersetzen);
+        SchreibeNeueDatei(o);
         return Ok;
     } catch (const BeschreibungsFehler& e) {
         std::cerr << "wevo-cli new: " << o.beschreibung << ": " << e.what() << '\n';
@@ -37,8 +59,8 @@ int RunNew(const NewOptions& o) {
 
 const RegisterCommand kNew([](CLI::App& app, int& status) {
     auto options = std::make_shared<NewOptions>();
-    auto* cmd =
-        app.add_subcommand("new", "Eine Planungsdatei aus einer JSON-Beschreibung erzeugen");
+    auto* cmd = app.add_subcommand(
+        "new", "Eine Planungsdatei (Jet 4) aus einer JSON-Beschreibung erzeugen");
     cmd->add_option("DESCRIPTION", options->beschreibung, "die JSON-Beschreibung (siehe README.md)")
         ->required();
     cmd->add_option("OUT", options->ziel, "die zu schreibende Planungsdatei (.wvo)")->required();

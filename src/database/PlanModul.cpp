@@ -138,11 +138,16 @@ void PlanModul::SchuelerSpeichern() {
 // ------------------------------------------------------------------------------ grade lists
 
 void PlanModul::SetSchoolFormGrades(std::string_view schoolForm) {
-    if (schoolForm != schulform::WB) {
+    const bool wb = schoolForm == schulform::WB;
+    // In the adult school a language begun in the first year is recorded as "1", not "10":
+    // the choice "EF" of the "ab Jg." column stands for it.
+    for (auto& a : BeginnJahrgangAuswahl) {
+        if (a.Klartext == "EF") a.Krz = wb ? "1" : "10";
+    }
+    if (!wb) {
         SpaetbeginnJahrgaenge = {"10", "11"};
         return;
     }
-    // In the adult school a language begun in the first year is recorded as "1", not "10".
     Verbindung.execute("update ABP_SchuelerFaecher set FS_BeginnJg=:Neu where FS_BeginnJg=:Alt",
                        {{"Neu", "1"}, {"Alt", "10"}});
     SpaetbeginnJahrgaenge = {"1", "2", "10", "11"};

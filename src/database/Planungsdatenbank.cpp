@@ -175,8 +175,8 @@ DatenbankMeldung fehler(std::string text) {
     return {DatenbankMeldung::Art::Fehler, std::move(text)};
 }
 
-// What keeps the file from being written: the file itself or its folder, where the journal
-// goes; empty when both can be written.
+}  // namespace
+
 std::string Schreibschutz(const std::string& pfad) {
     std::error_code ec;
     const auto datei = std::filesystem::absolute(pfad, ec);
@@ -186,8 +186,6 @@ std::string Schreibschutz(const std::string& pfad) {
         return "Im Ordner der Datei kann nicht geschrieben werden.";
     return {};
 }
-
-}  // namespace
 
 std::string UrsacheAufDeutsch(const sql::Error& e, const std::string& pfad) {
     if (dynamic_cast<const DeutscheUrsache*>(&e)) return e.cause();

@@ -55,6 +55,10 @@ class OeffnenFehler : public std::runtime_error {
 // statement worked on, or its folder.
 std::string UrsacheAufDeutsch(const sql::Error& e, const std::string& pfad);
 
+// What keeps the file at `pfad` from being written or replaced: the file itself or its folder,
+// where the journal goes; empty when both can be written.
+std::string Schreibschutz(const std::string& pfad);
+
 // The indexes a working database gets for the statements that find a student's rows (messages
 // and plan rows by Schueler_ID, the student row by ID), so that no statement scans the year
 // group; and taking them away again, so a file written from the working database keeps the

@@ -29,11 +29,6 @@ std::string KennwortFehler() {
            "geschützt.";
 }
 
-bool DateiStammtAusJet(const std::string& arbeitsdatenbank) {
-    sql::Connection db(arbeitsdatenbank, sql::OpenMode::ReadOnly);
-    return StammtAusJet(db);
-}
-
 }  // namespace
 
 jet::Database LiesJetDatei(const std::string& datei, const std::string& genannt) {
@@ -108,12 +103,6 @@ void SchreibePlanungsdatei(const std::string& arbeitsdatenbank, const std::strin
                              "\" kann nicht geschrieben werden: " + ursache);
     };
     try {
-        if (!DateiStammtAusJet(arbeitsdatenbank)) {
-            // An SQLite planning file is its own working database.
-            if (ziel != arbeitsdatenbank)
-                throw std::logic_error("an SQLite working database is its file");
-            return;
-        }
         // The whole plan is read into memory before the Jet file goes over the target, which
         // may be the working database itself.
         const auto abbild = [&] {

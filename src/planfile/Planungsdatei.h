@@ -1,8 +1,8 @@
 #pragma once
 // The edge between a planning file on disk and the working database the program runs on. A Jet 4
-// file is read and its working database built (SQLite), an SQLite file of an earlier WeVO version
-// is its own working database; writing back puts the working database into the planning file in
-// the format the file came in.
+// file is read and its working database built (SQLite); an SQLite file of an earlier WeVO version
+// is copied to be its working database. Writing back puts the working database into the
+// planning file as a Jet 4 file, whatever it came as.
 
 #include <stdexcept>
 #include <string>
@@ -39,12 +39,12 @@ class SchreibFehler : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Writes the closed working database at `arbeitsdatenbank` into the planning file `ziel`, in the
-// format of the file the working database was read from; `ziel` may be the working database
-// itself, which then holds the planning file (an SQLite working database always is its planning
-// file). A Jet file is written anew as a whole, with `datenbankKennwort` on its page 0, beside
-// `ziel` and renamed over it. Throws SchreibFehler naming `genannt`; then the planning file and
-// the working database are as they were.
+// Writes the closed working database at `arbeitsdatenbank` into the planning file `ziel` as a Jet
+// 4 file, written anew as a whole, with `datenbankKennwort` on its page 0, beside `ziel` and
+// renamed over it; `ziel` may be the working database itself. A working database read from Jet
+// keeps the tables, columns and indexes of its file; one of an SQLite planning file of an
+// earlier version gets those of its tables and a primary key on every ID. Throws SchreibFehler
+// naming `genannt`; then the planning file and the working database are as they were.
 void SchreibePlanungsdatei(const std::string& arbeitsdatenbank, const std::string& ziel,
                            const std::string& genannt, std::string_view datenbankKennwort);
 

@@ -59,9 +59,16 @@ std::string Beschreibung(const SchuelerZeile& s) {
                        Getrimmt(s.Klasse));
 }
 
+// A date as a day: a file read from Jet keeps every date with its time, midnight for a bare day.
+std::string Tag(const Text& datum) {
+    std::string tag = Getrimmt(datum);
+    if (tag.ends_with(" 00:00:00")) tag.resize(tag.size() - 9);
+    return tag;
+}
+
 bool GleichePerson(const SchuelerZeile& a, const SchuelerZeile& b) {
     return Getrimmt(a.Name) == Getrimmt(b.Name) && Getrimmt(a.Vorname) == Getrimmt(b.Vorname) &&
-           Getrimmt(a.Geburtsdatum) == Getrimmt(b.Geburtsdatum);
+           Tag(a.Geburtsdatum) == Tag(b.Geburtsdatum);
 }
 
 // The collective file's row of the returned student: the one with his global identifier, else

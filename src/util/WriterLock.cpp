@@ -91,20 +91,28 @@ FileLocked lockedBy(const std::string& file, const std::string& line) {
                       " die Datei geschlossen hat.");
 }
 
-// What a killed writer left beside the file: ".NAME." or "NAME~" and six characters.
+// What a killed writer left beside the file: ".NAME." or "NAME~" and six characters (the ZIP
+// library's own copy of the latter adds "." and six more), and the lock a killed process was
+// making (".~lock.NAME#." and its process number).
 void removeHalfWritten(const std::string& file) {
     const std::filesystem::path p(file);
     const std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
     const std::string name = p.filename().string();
     const std::string prefixes[] = {"." + name + ".", name + "~"};
+    const std::string ownLock = ".~lock." + name + "#.";
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view found = entry->d_name;
+        bool left = false;
         for (const auto& prefix : prefixes) {
-            if (found.size() == prefix.size() + 6 && found.starts_with(prefix))
-                ::unlinkat(::dirfd(dir), entry->d_name, 0);
+            const auto rest = found.size() - prefix.size();
+            left = left || (found.starts_with(prefix) &&
+                            (rest == 6 || (rest == 13 && found[prefix.size() + 6] == '.')));
         }
+        if (found.starts_with(ownLock))
+            left = !ProcessRuns(std::strtol(entry->d_name + ownLock.size(), nullptr, 10));
+        if (left) ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);
 }

@@ -16,17 +16,17 @@ namespace fs = std::filesystem;
 
 namespace wevo {
 
-namespace {
+namespace {}  // namespace
 
-// Which file the path names, and its state: another file renamed into its place, or the same
-// file written meanwhile, gives another text; a missing file an empty one.
-std::string StandDer(const std::string& datei) {
+std::string DateistandVon(const std::string& datei) {
     struct stat st {};
     if (::stat(datei.c_str(), &st) != 0) return {};
     return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
            std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
            std::to_string(st.st_mtim.tv_nsec);
 }
+
+namespace {
 
 std::string OrdnerDer(const std::string& datei) {
     const auto ordner = fs::path(datei).parent_path();
@@ -108,7 +108,7 @@ Arbeitskopie::Arbeitskopie(const std::string& datei, bool zurueckschreiben) : or
     if (zurueckschreiben && !IsWritable(OrdnerDer(datei))) throw OrdnerNichtSchreibbar(datei);
     try {
         if (zurueckschreiben) sperre_ = std::make_unique<WriterLock>(datei);
-        stand_ = StandDer(datei);
+        stand_ = DateistandVon(datei);
         pfad_ = PrivateCopyOf(datei, "kopie", ".wvo");
     } catch (const std::runtime_error& e) {
         throw DateiAbgelehnt(e.what());
@@ -131,7 +131,7 @@ void Arbeitskopie::EntferneIndex(sql::Connection& db) {
 void Arbeitskopie::Uebernehmen() {
     // A file deleted meanwhile comes back under its name; one another program put in its place,
     // or wrote, stays, and the copy is kept beside it.
-    const std::string jetzt = StandDer(original_);
+    const std::string jetzt = DateistandVon(original_);
     const bool unveraendert = jetzt.empty() || jetzt == stand_;
     const std::string ziel = unveraendert ? original_ : FreierNameDaneben(original_);
     if (const int fehler = KopiereDanebenUndBenenneUm(pfad_, ziel, ModusVon(original_)))

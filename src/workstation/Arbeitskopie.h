@@ -44,6 +44,10 @@ class Arbeitskopie {
     std::string stand_;  // device, inode, size and time of change of the file when copied
 };
 
+// Which file the path names, and its state: another file renamed into its place, or the same
+// file written meanwhile, gives another text; a missing file an empty one.
+std::string DateistandVon(const std::string& datei);
+
 // A free name beside the file for a plan that must not go over it: "plan (gerettet).wvo",
 // numbered when that exists too.
 std::string FreierNameDaneben(const std::string& datei);

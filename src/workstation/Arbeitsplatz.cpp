@@ -1,11 +1,13 @@
 #include "workstation/Arbeitsplatz.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
 #include "regulations/Vocabulary.h"
 #include "util/FileRoutines.h"
+#include "util/PrivateFiles.h"
 #include "workstation/Arbeitskopie.h"
 
 namespace wevo {
@@ -32,6 +34,18 @@ bool OffenbarKeineSchuelerdatei(const std::string& pfad) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// The state of a working database: its file and SQLite's change counter in the header, which
+// every transaction that changes the database counts up (a file time may stay the same for a
+// few milliseconds).
+std::string ArbeitsstandVon(const std::string& datenbank) {
+    std::ifstream datei(datenbank, std::ios::binary);
+    unsigned char zaehler[4] = {};
+    datei.seekg(24);
+    datei.read(reinterpret_cast<char*>(zaehler), 4);
+    return DateistandVon(datenbank) + "#" +
+           std::to_string((zaehler[0] << 24) | (zaehler[1] << 16) | (zaehler[2] << 8) | zaehler[3]);
 }
 
 }  // namespace
@@ -65,8 +79,13 @@ std::string Arbeitsplatz::Schulform() const {
 }
 
 std::string Arbeitsplatz::SchliesseDatenbank() {
-    if (!arbeitsdatenbank_.empty()) return schreibeZurueck();
-    const std::string hinweis = datenbank_.DateiVerschoben() ? rettePlan() : std::string();
+    std::string hinweis;
+    if (!arbeitsdatenbank_.empty()) {
+        pruefung_.reset();
+        dm_.reset();
+        datenbank_.Disconnect();
+        hinweis = Speichere().meldung;
+    }
     schliesse();
     return hinweis;
 }
@@ -81,52 +100,39 @@ void Arbeitsplatz::schliesse() {
     sperre_.reset();
 }
 
-// Writes the working database of a file that is not its own working database into the file.
-std::string Arbeitsplatz::schreibeZurueck() {
-    pruefung_.reset();
-    dm_.reset();
-    datenbank_.Disconnect();
-    std::string hinweis;
-    try {
-        SchreibePlanungsdatei(arbeitsdatenbank_, dateiname_, dateiname_, datenbank_.Kennwort());
-    } catch (const SchreibFehler& e) {
-        hinweis = e.what();
-    }
-    schliesse();
-    return hinweis;
-}
-
-// Copies the open database, whose file no name leads to any more, into a new file: written
-// beside its target and renamed onto it, so no other file is ever written over.
-std::string Arbeitsplatz::rettePlan() {
-    namespace fs = std::filesystem;
+Speicherergebnis Arbeitsplatz::Speichere() {
+    if (arbeitsdatenbank_.empty()) throw std::logic_error("no planning file of the user is open");
     const std::string ursprung = dateiname_;
-    const bool ersetzt = fs::exists(fs::path(ursprung));
+    const std::string jetzt = DateistandVon(ursprung);
+    const bool geloescht = jetzt.empty();
+    const bool ersetzt = !geloescht && jetzt != stand_;
+    // Nothing changed since the file was opened or written: it stays as it is.
+    if (!geloescht && !ersetzt && ArbeitsstandVon(arbeitsdatenbank_) == gespeichert_)
+        return {true, {}};
+    // Another program's file in the place of the plan is never written over: the plan goes to
+    // a free name beside it, which this process then holds.
     const std::string ziel = ersetzt ? FreierNameDaneben(ursprung) : ursprung;
-    const std::string teil = UniqueNumberedFileName(ziel + ".", ".part", true);
     try {
-        {
-            sql::Connection kopie(teil, sql::OpenMode::Create);
-            datenbank_.Verbindung->copyTo(kopie);
-        }
-        fs::rename(teil, ziel);
-    } catch (const std::exception&) {
-        std::error_code ec;
-        fs::remove(teil, ec);
-        return "Die Datei \"" + ursprung +
-               "\" wurde während der Beratung gelöscht oder ersetzt, und die Planung konnte nicht "
-               "gespeichert werden.";
+        if (ersetzt) sperre_ = std::make_unique<WriterLock>(ziel);
+        SchreibePlanungsdatei(arbeitsdatenbank_, ziel, ziel, datenbank_.Kennwort());
+    } catch (const std::runtime_error& e) {
+        return {false, e.what()};
     }
     dateiname_ = ziel;
-    if (!ersetzt) {
-        return "Die Datei \"" + ursprung +
-               "\" wurde während der Beratung gelöscht; die Planung wurde wieder unter diesem "
-               "Namen gespeichert.";
+    stand_ = DateistandVon(ziel);
+    gespeichert_ = ArbeitsstandVon(arbeitsdatenbank_);
+    if (geloescht) {
+        return {true, "Die Datei \"" + ursprung +
+                          "\" wurde während der Beratung gelöscht; die Planung wurde wieder unter "
+                          "diesem Namen gespeichert."};
     }
-    return "Die Datei \"" + ursprung +
-           "\" wurde während der Beratung durch eine andere Datei ersetzt. Diese bleibt "
-           "unverändert; die Planung wurde in \"" +
-           ziel + "\" gespeichert.";
+    if (ersetzt) {
+        return {true, "Die Datei \"" + ursprung +
+                          "\" wurde während der Beratung durch eine andere Datei ersetzt. Diese "
+                          "bleibt unverändert; die Planung wurde in \"" +
+                          ziel + "\" gespeichert."};
+    }
+    return {true, {}};
 }
 
 void Arbeitsplatz::OeffneBeratungsdatei(const std::string& pfad, const std::string& name) {
@@ -155,24 +161,36 @@ void Arbeitsplatz::oeffne(const std::string& pfad, const std::string& genannt, b
     if (!entpackt.oeffenbar() && !keineDatei)
         throw DateiAbgelehnt(OeffnenFehler(genannt, entpackt.meldung).what());
     warGepackt_ = entpackt.status == EntpackStatus::Entpackt;
-    // A Jet file is worked on in its working database: the copy handed in becomes it, the
-    // user's own file gets one in the private folder.
-    std::string datenbank = pfad;
-    if (!keineDatei) {
-        const std::string ziel = eigeneDatei ? NeuerArbeitspfad() : pfad;
-        if (ziel != pfad) arbeitsdatenbank_ = ziel;
+    stand_ = DateistandVon(pfad);
+    // The plan is worked on in a working database: the copy handed in becomes it, the user's own
+    // file gets one in the private folder, which the file is written from.
+    if (keineDatei || !eigeneDatei) {
         try {
-            if (BereiteArbeitsdatenbankVor(pfad, ziel, genannt, datenbank_.Kennwort()))
-                datenbank = ziel;
+            if (!keineDatei) BereiteArbeitsdatenbankVor(pfad, pfad, genannt, datenbank_.Kennwort());
         } catch (const OeffnenFehler& e) {
             throw DateiAbgelehnt(e.what());
         }
-        if (datenbank == pfad && ziel != pfad) {
-            EntferneDatenbankdatei(ziel);
-            arbeitsdatenbank_.clear();
-        }
+        return oeffneDatenbank(pfad, genannt);
     }
-    oeffneDatenbank(datenbank, genannt);
+    // The plan goes back into the file: a file that cannot be replaced is refused at once.
+    if (const auto schutz = Schreibschutz(pfad); !schutz.empty())
+        throw DateiAbgelehnt(OeffnenFehler(genannt, schutz).what());
+    arbeitsdatenbank_ = NeuerArbeitspfad();
+    try {
+        // An SQLite planning file of an earlier version, or a file of no known kind, is copied
+        // as it is; its opening names what is wrong with it.
+        if (!BereiteArbeitsdatenbankVor(pfad, arbeitsdatenbank_, genannt, datenbank_.Kennwort())) {
+            EntferneDatenbankdatei(arbeitsdatenbank_);
+            arbeitsdatenbank_.clear();
+            arbeitsdatenbank_ = PrivateCopyOf(pfad, "arbeit", ".sqlite");
+        }
+    } catch (const OeffnenFehler& e) {
+        throw DateiAbgelehnt(e.what());
+    } catch (const std::runtime_error& e) {
+        throw DateiAbgelehnt(OeffnenFehler(genannt, e.what()).what());
+    }
+    oeffneDatenbank(arbeitsdatenbank_, genannt);
+    gespeichert_ = ArbeitsstandVon(arbeitsdatenbank_);
 }
 
 void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& genannt) {

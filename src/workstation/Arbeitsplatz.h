@@ -29,6 +29,13 @@ class DateiAbgelehnt : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// What saving the plan into its file came to: whether the plan is in a file now, and the note or
+// error the user should read (empty when the file was simply written).
+struct Speicherergebnis {
+    bool gespeichert = false;
+    std::string meldung;
+};
+
 class Arbeitsplatz {
   public:
     Arbeitsplatz(std::string archivKennwort, std::string datenbankKennwort);
@@ -77,21 +84,25 @@ class Arbeitsplatz {
     std::string Schulform() const;
 
     // Closes the planning database at the end of the counselling (before the file is wrapped
-    // and sent, or the window closes). When the file was deleted or replaced by another program
-    // while it was open, the plan is first saved: under its name when that is free, else beside
-    // it under a new name, never over the other file. Dateiname() then names the saved plan,
-    // and the returned note tells the user; empty when the file was where it belongs. Opening
-    // another file closes this one without saving it anywhere (the reduction of a collective
-    // file moves the file itself).
+    // and sent, or the window closes), writing the plan into its file first (Speichere). The
+    // returned note tells the user what the saving had to tell; empty when the file was where
+    // it belongs. Opening another file closes this one without saving it anywhere (the
+    // reduction of a collective file moves the file itself).
     std::string SchliesseDatenbank();
+
+    // Writes the plan of the user's own open file into the planning file as Jet 4, while it
+    // stays open; when nothing changed since it was opened or last written, the file stays as
+    // it is. When the file was deleted while it was open, the plan goes back under its
+    // name; when another program replaced or changed it, the plan goes to a free name beside it
+    // ("NAME (gerettet).wvo"), never over the other file, and Dateiname() names that from then
+    // on. The result says whether the plan is in a file and what the user should read.
+    Speicherergebnis Speichere();
 
   private:
     void SetzeSchulform();
     void meldeSprachfaecher();
     void oeffne(const std::string& pfad, const std::string& genannt, bool eigeneDatei);
     void oeffneDatenbank(const std::string& pfad, const std::string& genannt);
-    std::string rettePlan();
-    std::string schreibeZurueck();
     void schliesse();
 
     std::string archivKennwort_;
@@ -102,10 +113,12 @@ class Arbeitsplatz {
     Zellzustaende zellen_;
 
     std::string dateiname_;
+    std::string stand_;        // the planning file as it was opened or last written
+    std::string gespeichert_;  // the working database when it was last the file's content
     std::unique_ptr<WriterLock> sperre_;
     std::vector<std::string> hinweise_;
     bool warGepackt_ = false;
-    // The working database of a file read from Jet, when it lives apart from the file.
+    // The working database of the user's own file, in the private folder.
     std::string arbeitsdatenbank_;
     Planungsdatenbank datenbank_;
     std::unique_ptr<PlanModul> dm_;

@@ -174,7 +174,9 @@ TEST_F(BoeseEingaben, SqlCharactersCutUtf8AndNulBytesComeOutOfCheckAndPrint) {
     std::ofstream(quelle) << beschreibung.dump();
     ASSERT_EQ(Cli("new " + Q(quelle) + " " + Q(datei_)).status, 0);
 
-    // written straight into the file: a class cut inside a character, a NUL byte in the name
+    // written straight into the file, an SQLite file as earlier versions kept it: a class cut
+    // inside a character, a NUL byte in the name
+    wevo::BaueBeratungsdatei(beschreibung, datei_.string(), true);
     std::string klasse;
     while (klasse.size() < 10001) klasse += "ü";
     klasse.resize(10001);

@@ -17,6 +17,7 @@
 #include "planfile/Archiv.h"
 #include "sql/Connection.h"
 #include "support/Beschreibungen.h"
+#include "support/Planlesen.h"
 
 namespace fs = std::filesystem;
 
@@ -79,7 +80,8 @@ TEST_F(CheckBefehl, WriteStoresMessagesCountsAndPhaseAsTheWindowDoes) {
     const auto lauf = Pruefe(Q(datei) + " --json --write --phase G");
     ASSERT_TRUE(lauf.status == 0 || lauf.status == 1) << lauf.fehler;
     const auto s = nlohmann::json::parse(lauf.aus)["students"][0];
-    wevo::sql::Connection db(datei.string());
+    wevo::test::OffenePlanungsdatei plan(datei.string());
+    auto& db = plan.db();
     const auto id = s["id"].get<long long>();
     auto q = db.query("select * from ABP_Schueler where ID=:ID", {{"ID", id}});
     ASSERT_TRUE(q.next());
@@ -175,7 +177,8 @@ TEST_F(CheckBefehl, AWrappedFileIsCheckedOnACopyAndStaysWrapped) {
     EXPECT_EQ(eintraege.aus, datei.filename().string() + "\n") << eintraege.fehler;
     ASSERT_TRUE(
         wevo::EntpackeFallsGepackt(datei.string(), wevo::StandardArchivKennwort).oeffenbar());
-    wevo::sql::Connection db(datei.string());
+    wevo::test::OffenePlanungsdatei plan(datei.string());
+    auto& db = plan.db();
     EXPECT_EQ(std::get<std::string>(db.scalar("select PruefPhase from ABP_Schueler")), "G");
 }
 
@@ -193,7 +196,8 @@ TEST_F(CheckBefehl, WriteCarriesTheSchoolsLanguageSequenceIntoThePlan) {
     }
     const auto lauf = Pruefe(Q(datei) + " --write");
     ASSERT_TRUE(lauf.status == 0 || lauf.status == 1) << lauf.fehler;
-    wevo::sql::Connection db(datei.string());
+    wevo::test::OffenePlanungsdatei plan(datei.string());
+    auto& db = plan.db();
     auto q = db.query(
         "select FS_BeginnJg, Sprachenfolge from ABP_SchuelerFaecher where Schueler_ID=:ID and "
         "FachKrz='E'",

@@ -10,6 +10,8 @@
 #include "Programmlauf.h"
 #include "sql/Connection.h"
 #include "support/Beschreibungen.h"
+#include "support/Planlesen.h"
+#include "util/WriterLock.h"
 
 namespace fs = std::filesystem;
 
@@ -27,10 +29,11 @@ class EditBefehl : public ::testing::Test {
     }
     // A column of a subject's stored plan row.
     std::string gespeichert(const std::string& fachKrz, const std::string& spalte) {
-        wevo::sql::Connection db(datei_.string());
-        auto q = db.query("select " + spalte +
-                              " as W from ABP_SchuelerFaecher where Schueler_ID=1 and FachKrz=:K",
-                          {{"K", fachKrz}});
+        wevo::test::OffenePlanungsdatei plan(datei_.string());
+        auto q =
+            plan.db().query("select " + spalte +
+                                " as W from ABP_SchuelerFaecher where Schueler_ID=1 and FachKrz=:K",
+                            {{"K", fachKrz}});
         return q.next() ? q.textOr("W") : "?";
     }
 
@@ -114,6 +117,23 @@ TEST_F(EditBefehl, WriteStoresThePlanAsTheWindowSavesItAndTextShowsEachStep) {
     EXPECT_EQ(gespeichert("KU", "Kursart_E1"), "");
 }
 
+TEST_F(EditBefehl, WriteWaitsForNoOtherWriterAndLeavesAHeldFileAlone) {
+    const auto vorher = fileBytes(datei_.string());
+    {
+        const wevo::WriterLock andererSchreiber(datei_.string());
+        const auto lauf = Bearbeite("--write CH:Q1.1=S");
+        EXPECT_EQ(lauf.status, 2);
+        EXPECT_NE(lauf.fehler.find("bearbeitet"), std::string::npos) << lauf.fehler;
+        EXPECT_TRUE(wevo::test::sameBytes(fileBytes(datei_.string()), vorher));
+        // reading without --write needs no lock
+        const auto lesen = Bearbeite("CH:Q1.1=S");
+        EXPECT_TRUE(lesen.status == 0 || lesen.status == 1) << lesen.fehler;
+    }
+    const auto lauf = Bearbeite("--write CH:Q1.1=S");
+    EXPECT_TRUE(lauf.status == 0 || lauf.status == 1) << lauf.fehler;
+    EXPECT_EQ(gespeichert("CH", "Kursart_Q1"), "S");
+}
+
 TEST(EditWeiterbildungskolleg, ABeginYearTenIsStoredAsOneByCheckAndEdit) {
     wevo::test::TempDir tmp;
     for (const std::string befehl : {"check", "edit"}) {
@@ -123,7 +143,8 @@ TEST(EditWeiterbildungskolleg, ABeginYearTenIsStoredAsOneByCheckAndEdit) {
                                                  : std::string(" --write --student 1 E:Q1.1+");
         const auto lauf = wevo::test::Cli(befehl + " " + wevo::test::Q(datei) + argumente);
         ASSERT_TRUE(lauf.status == 0 || lauf.status == 1) << befehl << ": " << lauf.fehler;
-        wevo::sql::Connection db(datei);
+        wevo::test::OffenePlanungsdatei plan(datei);
+        auto& db = plan.db();
         EXPECT_EQ(db.scalar("select count(*) from ABP_SchuelerFaecher where FS_BeginnJg='10'"),
                   wevo::sql::Value(std::int64_t(0)))
             << befehl;

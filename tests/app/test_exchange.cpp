@@ -12,6 +12,7 @@
 
 #include "Programmlauf.h"
 #include "sql/Connection.h"
+#include "support/Planlesen.h"
 
 namespace fs = std::filesystem;
 
@@ -138,7 +139,8 @@ TEST_F(Austausch, ReduceRenamesTheCollectiveFileAfterTheStudentOrLeavesItUnchang
     const auto sammel = Demo("gymnasium-sammeldatei", "Jahrgang.wvo");
     std::int64_t id = 0;
     {
-        wevo::sql::Connection db(sammel.string(), wevo::sql::OpenMode::ReadOnly);
+        wevo::test::OffenePlanungsdatei plan(sammel.string());
+        auto& db = plan.db();
         id = std::get<std::int64_t>(db.scalar("select ID from ABP_Schueler where Name='Demir'"));
     }
     const auto vorher = fileBytes(sammel);
@@ -156,7 +158,8 @@ TEST_F(Austausch, ReduceRenamesTheCollectiveFileAfterTheStudentOrLeavesItUnchang
     EXPECT_EQ(lauf.aus, fs::absolute(belegt).string() + "\n");
     EXPECT_FALSE(fs::exists(sammel));
     EXPECT_EQ(Dateien(), 1u);
-    wevo::sql::Connection db(belegt.string(), wevo::sql::OpenMode::ReadOnly);
+    wevo::test::OffenePlanungsdatei plan(belegt.string());
+    auto& db = plan.db();
     EXPECT_EQ(db.scalar("select count(*) from ABP_Schueler"), wevo::sql::Value(std::int64_t{1}));
     EXPECT_EQ(db.scalar("select ID from ABP_Schueler"), wevo::sql::Value(id));
     EXPECT_EQ(db.scalar("select count(*) from ABP_Lehrer"), wevo::sql::Value(std::int64_t{0}));

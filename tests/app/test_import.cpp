@@ -8,6 +8,7 @@
 
 #include "Programmlauf.h"
 #include "planfile/Dateiart.h"
+#include "support/Beschreibungen.h"
 #include "support/Files.h"
 
 namespace fs = std::filesystem;
@@ -28,8 +29,7 @@ TEST(Import, TheJetFileChecksAsItsSqliteTwinAndEveryChangeStaysJet) {
     wevo::test::TempDir ordner;
     const auto sqlite = ordner.path() / "sammel.wvo";
     const auto jet = ordner.path() / "jahrgang.wvo";
-    const auto beschreibung = fs::path(WEVO_DATA_DIR) / "demo" / "gymnasium-sammeldatei.json";
-    ASSERT_EQ(Cli("new " + Q(beschreibung) + " " + Q(sqlite)).status, 0);
+    wevo::test::BaueDemodatei("gymnasium-sammeldatei", sqlite.string());  // as earlier versions
     const auto sqliteVorher = fileBytes(sqlite);
 
     const auto lauf = Cli("import " + Q(sqlite) + " " + Q(jet));
@@ -48,8 +48,7 @@ TEST(Import, AnExistingTargetNeedsForceAndOnlyAnSqlitePlanningFileIsTaken) {
     wevo::test::TempDir ordner;
     const auto sqlite = ordner.path() / "plan.wvo";
     const auto ziel = ordner.path() / "ziel.wvo";
-    const auto beschreibung = fs::path(WEVO_DATA_DIR) / "demo" / "gymnasium.json";
-    ASSERT_EQ(Cli("new " + Q(beschreibung) + " " + Q(sqlite)).status, 0);
+    wevo::test::BaueDemodatei("gymnasium", sqlite.string());  // as earlier versions wrote it
     wevo::test::writeFile(ziel.string(), "vorher");
 
     const auto ohne = Cli("import " + Q(sqlite) + " " + Q(ziel));

@@ -13,7 +13,11 @@
 
 #include "Programmlauf.h"
 #include "database/Schema.h"
+#include "jet/Reader.h"
+#include "planfile/Arbeitsdatenbank.h"
+#include "planfile/Dateiart.h"
 #include "sql/Connection.h"
+#include "support/Planlesen.h"
 
 namespace fs = std::filesystem;
 
@@ -26,18 +30,16 @@ wevo::test::Lauf Neu(const std::string& argumente) {
     return wevo::test::Cli("new " + argumente);
 }
 
-// name|type|notnull of every column, per table, in declaration order.
+// name|type of every column, per table, in declaration order. (A Jet file keeps no NOT NULL of
+// SQLite: the working database read from it has the schema's types without them.)
 std::map<std::string, std::vector<std::string>> Spalten(wevo::sql::Connection& db) {
     std::map<std::string, std::vector<std::string>> out;
     auto t = db.query("select name from sqlite_master where type='table'");
     std::vector<std::string> tabellen;
     while (t.next()) tabellen.push_back(t.textOr("name"));
     for (const auto& tabelle : tabellen) {
-        auto q = db.query("select name, type, \"notnull\" as nn from pragma_table_info(:T)",
-                          {{"T", tabelle}});
-        while (q.next())
-            out[tabelle].push_back(q.textOr("name") + "|" + q.textOr("type") + "|" +
-                                   q.textOr("nn"));
+        auto q = db.query("select name, type from pragma_table_info(:T)", {{"T", tabelle}});
+        while (q.next()) out[tabelle].push_back(q.textOr("name") + "|" + q.textOr("type"));
     }
     return out;
 }
@@ -64,8 +66,23 @@ TEST_F(NewCommand, EveryDemoDescriptionBuildsAStudentFileWithTheWholeSchema) {
         ASSERT_EQ(lauf.status, 0) << lauf.fehler;
         EXPECT_EQ(lauf.fehler, "");
 
-        wevo::sql::Connection db(ziel.string(), wevo::sql::OpenMode::ReadOnly);
-        EXPECT_EQ(Spalten(db), schema);
+        // Jet 4, with the tables and columns of the schema and a primary key on every ID.
+        EXPECT_EQ(wevo::DateiartDer(ziel.string()), wevo::Dateiart::Jet4);
+        for (const auto& t : wevo::jet::readFile(ziel.string()).tables) {
+            SCOPED_TRACE(t.name);
+            const bool hatId = std::any_of(t.columns.begin(), t.columns.end(),
+                                           [](const auto& c) { return c.name == "ID"; });
+            const bool schluessel =
+                std::any_of(t.indexes.begin(), t.indexes.end(), [](const auto& i) {
+                    return i.kind == wevo::jet::IndexKind::Primary && i.columns.size() == 1;
+                });
+            EXPECT_EQ(schluessel, hatId);
+        }
+        wevo::test::OffenePlanungsdatei plan(ziel.string());
+        auto& db = plan.db();
+        auto spalten = Spalten(db);
+        spalten.erase(std::string(wevo::JetKatalogTabelle));
+        EXPECT_EQ(spalten, schema);
         auto v = db.scalar("select Schulnr from ABP_Schuldaten");
         ASSERT_TRUE(std::holds_alternative<std::string>(v));
         const auto schulnr = std::get<std::string>(v);

@@ -12,6 +12,7 @@
 
 #include "Programmlauf.h"
 #include "sql/Connection.h"
+#include "support/Planlesen.h"
 
 namespace fs = std::filesystem;
 
@@ -107,7 +108,8 @@ TEST_F(Drucken, TheFormOfADemoStudentHoldsEveryTextOfTheForm) {
         "1) Anzahl der anrechenbaren Kurse aus der Qualifikationsphase 2) Summe der "
         "durchschnittlichen Jahresstunden"};
     // what the check run stored: counts, phase, hints and whether errors remain
-    wevo::sql::Connection db(datei.string(), wevo::sql::OpenMode::ReadOnly);
+    wevo::test::OffenePlanungsdatei plan(datei.string());
+    auto& db = plan.db();
     const auto kurse = Texte(db,
                              "select AnzK_E1 || ' ' || AnzK_E2 || ' ' || AnzK_Q1 || ' ' || AnzK_Q2 "
                              "|| ' ' || AnzK_Q3 || ' ' || AnzK_Q4 || ' ' || AnzK_Summe as T "
@@ -148,7 +150,8 @@ TEST_F(Drucken, TheFormOfADemoStudentHoldsEveryTextOfTheForm) {
 
 TEST_F(Drucken, OnePagePerStudentAndTheSubjectFilter) {
     const auto sammel = Demo("gymnasium-sammeldatei");
-    wevo::sql::Connection db(sammel.string(), wevo::sql::OpenMode::ReadOnly);
+    wevo::test::OffenePlanungsdatei plan(sammel.string());
+    auto& db = plan.db();
     const auto schueler = Texte(db, "select count(*) as T from ABP_Schueler").at(0);
     const auto id = Texte(db, "select ID as T from ABP_Schueler where Name='Becker'").at(0);
     const auto pdf = ordner_ / "alle.pdf";

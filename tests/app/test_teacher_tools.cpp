@@ -19,11 +19,13 @@
 #include "database/Description.h"
 #include "database/PlanModul.h"
 #include "planfile/Archiv.h"
+#include "planfile/Dateiart.h"
 #include "planfile/Einzeldatei.h"
 #include "sql/Connection.h"
 #include "supplementary/Kombinationsregeln.h"
 #include "supplementary/SprachenfolgenPruefer.h"
 #include "support/Beschreibungen.h"
+#include "support/Planlesen.h"
 #include "support/PlanningFiles.h"
 
 namespace fs = std::filesystem;
@@ -54,7 +56,8 @@ std::string Text(sql::Connection& db, const std::string& sql, const sql::ParamLi
 
 // Every row of the student tables except those of one student.
 std::string AbbildOhne(const fs::path& datei, std::int64_t ausgenommen) {
-    sql::Connection db(datei.string(), sql::OpenMode::ReadOnly);
+    test::OffenePlanungsdatei plan(datei.string());
+    auto& db = plan.db();
     std::string abbild;
     for (const std::string tabelle : {"ABP_Schueler", "ABP_SchuelerFaecher",
                                       "ABP_SchuelerFehlermeldungen", "ABP_SchuelerSprachenfolge"}) {
@@ -106,12 +109,13 @@ class Beratungslehrer : public ::testing::Test {
   protected:
     void SetUp() override {
         sammel_ = dir_ / "jahrgang.wvo";
-        test::BaueDemodatei("gymnasium-sammeldatei", sammel_.string());
+        test::BaueJetDemodatei("gymnasium-sammeldatei", sammel_.string());
     }
 
     // The students of the collective file: ID → name of the student file.
     std::map<std::int64_t, std::string> Schuelerdateien() {
-        sql::Connection db(sammel_.string(), sql::OpenMode::ReadOnly);
+        test::OffenePlanungsdatei plan(sammel_.string());
+        auto& db = plan.db();
         const auto halbjahr = Text(db, "select Beratungshalbjahr from ABP_Schuldaten");
         std::map<std::int64_t, std::string> namen;
         auto q = db.query("select ID, Name, Vorname, Klasse from ABP_Schueler");
@@ -123,7 +127,8 @@ class Beratungslehrer : public ::testing::Test {
     }
 
     std::int64_t IdVon(const std::string& name) {
-        sql::Connection db(sammel_.string(), sql::OpenMode::ReadOnly);
+        test::OffenePlanungsdatei plan(sammel_.string());
+        auto& db = plan.db();
         return std::stoll(Text(db, "select ID from ABP_Schueler where Name=:N", {{"N", name}}));
     }
 
@@ -155,7 +160,8 @@ TEST_F(Beratungslehrer, SplitMakesEveryStudentsReducedFileAndOnlyReadsTheCollect
     for (const auto& [id, name] : namen) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(fs::exists(aus / name));
-        sql::Connection db((aus / name).string(), sql::OpenMode::ReadOnly);
+        test::OffenePlanungsdatei plan((aus / name).string());
+        auto& db = plan.db();
         EXPECT_EQ(Text(db, "select group_concat(ID) from ABP_Schueler"), std::to_string(id));
         EXPECT_EQ(Text(db, "select count(*) from ABP_SchuelerFaecher where Schueler_ID<>:ID",
                        {{"ID", id}}),
@@ -172,7 +178,7 @@ TEST_F(Beratungslehrer, SplitMakesEveryStudentsReducedFileAndOnlyReadsTheCollect
     const auto nochmal = Cli("split " + Q(sammel_) + " --out " + Q(aus) + " --pack");
     EXPECT_EQ(nochmal.status, 2);
     EXPECT_NE(nochmal.fehler.find("gibt es schon"), std::string::npos) << nochmal.fehler;
-    EXPECT_EQ(fileBytes(aus / namen.begin()->second).substr(0, 6), "SQLite");
+    EXPECT_EQ(DateiartDer((aus / namen.begin()->second).string()), Dateiart::Jet4);
     EXPECT_EQ(fileBytes(sammel_), vorher);
 }
 
@@ -184,23 +190,26 @@ TEST_F(Beratungslehrer, APlanMadeInAStudentFileComesBackIntoTheCollectiveFile) {
     ASSERT_TRUE(EntpackeFallsGepackt(datei.string(), StandardArchivKennwort).oeffenbar());
     {
         // the student plans EF.2 in the window: one edit of a plan row through the data module
-        sql::Connection db(datei.string());
+        test::OffenePlanungsdatei plan(datei.string());
         SprachenfolgenPruefer sprachen;
         Kombinationsregeln kombi{Regelart::Verboten};
         Kombinationsregeln profil{Regelart::Profil};
         Zellzustaende zellen;
-        PlanModul dm(db, {sprachen, kombi, profil, zellen});
-        ASSERT_TRUE(dm.LiesDateiEinstellungen());
-        dm.OeffneSchueler();
-        dm.PrepareStudent(id, false);
-        auto& zeilen = dm.Planzeilen.Zeilen;
-        for (std::size_t i = 0; i < zeilen.size(); ++i) {
-            if (zeilen[i].FachKrz == "D") dm.Planzeilen.Position = static_cast<int>(i);
+        {
+            PlanModul dm(plan.db(), {sprachen, kombi, profil, zellen});
+            ASSERT_TRUE(dm.LiesDateiEinstellungen());
+            dm.OeffneSchueler();
+            dm.PrepareStudent(id, false);
+            auto& zeilen = dm.Planzeilen.Zeilen;
+            for (std::size_t i = 0; i < zeilen.size(); ++i) {
+                if (zeilen[i].FachKrz == "D") dm.Planzeilen.Position = static_cast<int>(i);
+            }
+            ASSERT_EQ(dm.Plan().FachKrz, "D");
+            dm.PlanBearbeiten();
+            dm.SetzeKursart(2, "S");
+            dm.PlanSpeichern();
         }
-        ASSERT_EQ(dm.Plan().FachKrz, "D");
-        dm.PlanBearbeiten();
-        dm.SetzeKursart(2, "S");
-        dm.PlanSpeichern();
+        plan.Zurueckschreiben();
     }
     // the window's check run stores messages and counts; then the file goes back wrapped
     ASSERT_LE(Cli("check " + Q(datei) + " --write").status, 1);
@@ -211,7 +220,8 @@ TEST_F(Beratungslehrer, APlanMadeInAStudentFileComesBackIntoTheCollectiveFile) {
         const auto kopie = dir_ / "blick.wvo";
         fs::copy_file(datei, kopie);
         ASSERT_TRUE(EntpackeFallsGepackt(kopie.string(), StandardArchivKennwort).oeffenbar());
-        sql::Connection db(kopie.string(), sql::OpenMode::ReadOnly);
+        test::OffenePlanungsdatei plan(kopie.string());
+        auto& db = plan.db();
         meldungen = Text(db,
                          "select group_concat(Fehlercode || Fehlergruppe, ',') from (select * "
                          "from ABP_SchuelerFehlermeldungen order by Fehlergruppe, Sortierung)");
@@ -226,7 +236,8 @@ TEST_F(Beratungslehrer, APlanMadeInAStudentFileComesBackIntoTheCollectiveFile) {
     ASSERT_EQ(lauf.status, 0) << lauf.aus << lauf.fehler;
     EXPECT_NE(lauf.aus.find("Übernommen: " + datei.string()), std::string::npos) << lauf.aus;
 
-    sql::Connection db(sammel_.string(), sql::OpenMode::ReadOnly);
+    test::OffenePlanungsdatei plan(sammel_.string());
+    auto& db = plan.db();
     const sql::ParamList p = {{"ID", id}};
     EXPECT_EQ(Text(db,
                    "select Kursart_E1 || Kursart_E2 from ABP_SchuelerFaecher where "
@@ -251,8 +262,7 @@ TEST_F(Beratungslehrer, APlanMadeInAStudentFileComesBackIntoTheCollectiveFile) {
 TEST_F(Beratungslehrer, AWrappedCollectiveFileStaysWrappedUnderItsOwnEntryName) {
     const auto aus = Teile();
     const auto zurueck = aus / Schuelerdateien().at(IdVon("Becker"));
-    sql::Connection(zurueck.string())
-        .execute("update ABP_Schueler set DatumRuecklauf='2026-12-21'");
+    test::runSqlOnPlan(zurueck.string(), "update ABP_Schueler set DatumRuecklauf='2026-12-21'");
     PackeFuerVersand(sammel_.string(), StandardArchivKennwort);
 
     const auto lauf = Cli("collect " + Q(sammel_) + " " + Q(zurueck));
@@ -285,7 +295,7 @@ TEST_F(Beratungslehrer, CollectRefusesWhatItCannotMatchAndTakesTheRest) {
         const auto pfad = dir_ / f.datei;
         if (*f.sql) {
             fs::copy_file(vorlage, pfad);
-            sql::Connection(pfad.string()).execute(f.sql);
+            test::runSqlOnPlan(pfad.string(), f.sql);
         } else {
             std::ofstream(pfad, std::ios::binary) << std::string(4096, '\x5a');
         }
@@ -306,12 +316,13 @@ TEST_F(Beratungslehrer, CollectRefusesWhatItCannotMatchAndTakesTheRest) {
             << nurSchlechte.aus;
     }
 
-    sql::Connection(gut.string()).execute("update ABP_Schueler set DatumRuecklauf='2026-12-21'");
+    test::runSqlOnPlan(gut.string(), "update ABP_Schueler set DatumRuecklauf='2026-12-21'");
     const auto gemischt = Cli("collect " + Q(sammel_) + " " + Q(gut) + schlechte);
     EXPECT_EQ(gemischt.status, 1);
     EXPECT_NE(gemischt.aus.find("1 übernommen, 3 abgelehnt."), std::string::npos) << gemischt.aus;
-    sql::Connection db(sammel_.string(), sql::OpenMode::ReadOnly);
-    EXPECT_EQ(Text(db, "select DatumRuecklauf from ABP_Schueler where Name='Becker'"),
+    test::OffenePlanungsdatei plan(sammel_.string());
+    auto& db = plan.db();
+    EXPECT_EQ(Text(db, "select date(DatumRuecklauf) from ABP_Schueler where Name='Becker'"),
               "2026-12-21");
 }
 
@@ -330,7 +341,8 @@ TEST_F(Beratungslehrer, ATamperedReturnedFileCannotChangeLockedHalfYearsOrTheChe
     const auto datei = aus / Schuelerdateien().at(id);
     std::string ef1;
     {
-        sql::Connection db(sammel_.string(), sql::OpenMode::ReadOnly);
+        test::OffenePlanungsdatei plan(sammel_.string());
+        auto& db = plan.db();
         ef1 = Text(db,
                    "select Kursart_E1 from ABP_SchuelerFaecher where Schueler_ID=:ID and "
                    "FachKrz='D'",
@@ -338,7 +350,8 @@ TEST_F(Beratungslehrer, ATamperedReturnedFileCannotChangeLockedHalfYearsOrTheChe
     }
     {
         // edited outside WeVO: a locked EF.1 cell, invented counts, phase and a hint
-        sql::Connection db(datei.string());
+        test::OffenePlanungsdatei plan(datei.string());
+        auto& db = plan.db();
         db.execute("update ABP_SchuelerFaecher set Kursart_E1='ZK' where FachKrz='D'");
         db.execute("update ABP_Schueler set AnzK_Summe='99', AnzK_E1=99, PruefPhase='X'");
         db.execute("delete from ABP_SchuelerFehlermeldungen");
@@ -346,6 +359,7 @@ TEST_F(Beratungslehrer, ATamperedReturnedFileCannotChangeLockedHalfYearsOrTheChe
             "insert into ABP_SchuelerFehlermeldungen (Schueler_ID, Fehlercode, Fehlertext, "
             "Fehlergruppe, Sortierung) values (:ID, 'ERFUNDEN', 'Alles in Ordnung', 'I', 1)",
             {{"ID", id}});
+        plan.Zurueckschreiben();
     }
 
     const auto lauf = Cli("collect " + Q(sammel_) + " --first-half-year 2 " + Q(datei));
@@ -355,7 +369,8 @@ TEST_F(Beratungslehrer, ATamperedReturnedFileCannotChangeLockedHalfYearsOrTheChe
 
     std::string gespeichert;
     {
-        sql::Connection db(sammel_.string(), sql::OpenMode::ReadOnly);
+        test::OffenePlanungsdatei plan(sammel_.string());
+        auto& db = plan.db();
         const sql::ParamList p = {{"ID", id}};
         EXPECT_EQ(Text(db,
                        "select Kursart_E1 from ABP_SchuelerFaecher where Schueler_ID=:ID and "
@@ -372,7 +387,8 @@ TEST_F(Beratungslehrer, ATamperedReturnedFileCannotChangeLockedHalfYearsOrTheChe
     EXPECT_EQ(gespeichert.find("ERFUNDEN"), std::string::npos) << gespeichert;
     // what is stored is what a check run of the collective file finds
     ASSERT_LE(Cli("check " + Q(sammel_) + " --write --student " + std::to_string(id)).status, 1);
-    sql::Connection db(sammel_.string(), sql::OpenMode::ReadOnly);
+    test::OffenePlanungsdatei plan(sammel_.string());
+    auto& db = plan.db();
     EXPECT_EQ(Meldungen(db, id), gespeichert);
 }
 
@@ -382,14 +398,14 @@ TEST_F(Beratungslehrer, AStudentReturnedTwiceIsTakenFromTheFileChangedLast) {
     const auto erste = aus / Schuelerdateien().at(id);
     const auto spaetere = dir_ / "nochmal.wvo";
     fs::copy_file(erste, spaetere);
-    sql::Connection(spaetere.string())
-        .execute(
-            "update ABP_Schueler set DatumRuecklauf='2026-12-21', Zeitstempel='2026-12-21 "
-            "09:00:00'");
-    sql::Connection(erste.string())
-        .execute(
-            "update ABP_Schueler set DatumRuecklauf='2026-12-20', Zeitstempel='2026-12-20 "
-            "18:00:00'");
+    test::runSqlOnPlan(
+        spaetere.string(),
+        "update ABP_Schueler set DatumRuecklauf='2026-12-21', Zeitstempel='2026-12-21 "
+        "09:00:00'");
+    test::runSqlOnPlan(
+        erste.string(),
+        "update ABP_Schueler set DatumRuecklauf='2026-12-20', Zeitstempel='2026-12-20 "
+        "18:00:00'");
 
     // the later one first on the command line: the time stamp decides, not the order
     const auto lauf = Cli("collect " + Q(sammel_) + " " + Q(spaetere) + " " + Q(erste));
@@ -398,8 +414,9 @@ TEST_F(Beratungslehrer, AStudentReturnedTwiceIsTakenFromTheFileChangedLast) {
     EXPECT_NE(lauf.aus.find("Übernommen: " + spaetere.string()), std::string::npos) << lauf.aus;
     EXPECT_NE(lauf.aus.find("1 übernommen, 0 abgelehnt, 1 übergangen."), std::string::npos)
         << lauf.aus;
-    sql::Connection db(sammel_.string(), sql::OpenMode::ReadOnly);
-    EXPECT_EQ(Text(db, "select DatumRuecklauf from ABP_Schueler where ID=:ID", {{"ID", id}}),
+    test::OffenePlanungsdatei plan(sammel_.string());
+    auto& db = plan.db();
+    EXPECT_EQ(Text(db, "select date(DatumRuecklauf) from ABP_Schueler where ID=:ID", {{"ID", id}}),
               "2026-12-21");
 }
 
@@ -424,13 +441,16 @@ TEST_F(Beratungslehrer, CsvKeepsFormulaLikeNamesAsTextAndLeavesOutTheMarkOnReque
                                                           {"@Lena", "'@Lena"},
                                                           {"Müller-=", "Müller-="}};
     {
-        sql::Connection db(sammel_.string());
-        auto ids = db.query("select ID from ABP_Schueler order by ID");
-        for (const auto& [name, feld] : faelle) {
-            ASSERT_TRUE(ids.next());
+        test::OffenePlanungsdatei plan(sammel_.string());
+        auto& db = plan.db();
+        std::vector<std::int64_t> ids;
+        for (auto q = db.query("select ID from ABP_Schueler order by ID"); q.next();)
+            ids.push_back(q.integerOr("ID", 0));
+        ASSERT_GE(ids.size(), std::size(faelle));
+        for (std::size_t i = 0; i < std::size(faelle); ++i)
             db.execute("update ABP_Schueler set Name=:N where ID=:I",
-                       {{"N", name}, {"I", ids.integerOr("ID", 0)}});
-        }
+                       {{"N", faelle[i].first}, {"I", ids[i]}});
+        plan.Zurueckschreiben();
     }
     const auto csv = Cli("check " + Q(sammel_) + " --csv --no-bom");
     ASSERT_LE(csv.status, 1) << csv.fehler;
@@ -442,10 +462,9 @@ TEST_F(Beratungslehrer, CsvKeepsFormulaLikeNamesAsTextAndLeavesOutTheMarkOnReque
 
 TEST_F(Beratungslehrer, CsvOverviewHasOneQuotedRowPerStudentAgreeingWithTheCheck) {
     {
-        sql::Connection db(sammel_.string());
-        db.execute(
-            "update ABP_Schueler set Klasse='EF;a', Name='Ahmadi \"Jasi\"', Vorname='Yas\nmin' "
-            "where Name='Ahmadi'");
+        test::runSqlOnPlan(sammel_.string(),
+                           "update ABP_Schueler set Klasse='EF;a', Name='Ahmadi \"Jasi\"', "
+                           "Vorname='Yas\nmin' where Name='Ahmadi'");
     }
     const auto csv = Cli("check " + Q(sammel_) + " --csv");
     ASSERT_LE(csv.status, 1) << csv.fehler;

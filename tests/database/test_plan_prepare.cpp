@@ -133,10 +133,15 @@ TEST_F(PrepareStudent, AdultSchoolRecordsFirstYearLanguagesAsOne) {
     EXPECT_TRUE(dm.IsLateGrade("10"));
     EXPECT_FALSE(dm.IsLateGrade("1"));
     dm.SetSchoolFormGrades("WB");
-    EXPECT_EQ(gespeichert("F0").FS_BeginnJg, "1");
+    const auto f0 = gespeichert("F0");
+    EXPECT_EQ(f0.FS_BeginnJg, "1");
     EXPECT_EQ(dm.SpaetbeginnJahrgaenge, (std::vector<std::string>{"1", "2", "10", "11"}));
+    // the "ab Jg." column shows and offers it as "EF"
+    EXPECT_EQ(dm.FS_BeginnJgLookup(f0), "EF");
+    EXPECT_EQ(dm.BeginnJahrgangAuswahl.back().Krz, "1");
     dm.SetSchoolFormGrades("GY");
     EXPECT_EQ(dm.SpaetbeginnJahrgaenge, (std::vector<std::string>{"10", "11"}));
+    EXPECT_EQ(dm.BeginnJahrgangAuswahl.back().Krz, "10");
     EXPECT_TRUE(dm.IsSekIGrade("9"));
     EXPECT_FALSE(dm.IsSekIGrade("10"));
 }

@@ -219,6 +219,8 @@ TEST_F(AustauschFenster, AStudentPicksHimselfOutOfTheCollectiveFile) {
 
 TEST_F(AustauschFenster, TheSendButtonHandsTheFileToTheMailProgramAndEnds) {
     const std::string betreff = "subject=F%C3%A4cherbelegung%20von%20Lena%20Schneider%2C%20EF%20a&";
+    // The plan goes into the file as Jet 4, whatever the file was when it was opened.
+    const std::string kJet4("\0\x01\0\0Standard Jet DB", 19);
     struct Fall {
         const char* name;
         bool mitAdresse;
@@ -231,7 +233,7 @@ TEST_F(AustauschFenster, TheSendButtonHandsTheFileToTheMailProgramAndEnds) {
     };
     const std::vector<Fall> faelle = {
         {"wrapped", true, true, 0, "An Beratungslehrer senden und beenden", "PK", true, {}},
-        {"plain", true, false, 0, "An Beratungslehrer senden und beenden", "SQLite", true, {}},
+        {"plain", true, false, 0, "An Beratungslehrer senden und beenden", kJet4, true, {}},
         {"mail program fails",
          true,
          true,
@@ -243,7 +245,7 @@ TEST_F(AustauschFenster, TheSendButtonHandsTheFileToTheMailProgramAndEnds) {
           "wurde nicht gesendet. Bitte senden Sie die Datei\n" +
           (ordner_ / "Schneider_Lena.wvo").string() +
           "\nselbst an\nFrau Dr. Wagner <oberstufe@gymnasium-stadtpark.example>"}},
-        {"no teacher address", false, true, 0, "Beenden", "SQLite", false, {}},
+        {"no teacher address", false, true, 0, "Beenden", kJet4, false, {}},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);

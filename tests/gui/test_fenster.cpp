@@ -143,7 +143,7 @@ class FensterTest : public ::testing::Test {
     QString feld(const char* name) const { return kind<QLineEdit>(name)->text(); }
     // The stored course types of a subject, E1 … Q4 and the Abitur number.
     std::string gespeichert(const char* fachKrz) const {
-        sql::Connection db(datei_.string(), sql::OpenMode::ReadOnly);
+        auto& db = fenster_->Platz().Verbindung();  // every click is committed there
         auto q = db.query(
             "select coalesce(sf.Kursart_E1,'')||'|'||coalesce(sf.Kursart_E2,'')||'|'||"
             "coalesce(sf.Kursart_Q1,'')||'|'||coalesce(sf.Kursart_Q2,'')||'|'||"
@@ -320,7 +320,7 @@ TEST_F(FensterTest, DeleteAndBackspaceEmptyACell) {
     EXPECT_EQ(feld("edK2"), QStringLiteral("11"));
     taste("F", SpSprachenfolge, Qt::Key_Delete);
     EXPECT_EQ(zelle("F", SpSprachenfolge), QString());
-    sql::Connection db(datei_.string(), sql::OpenMode::ReadOnly);
+    auto& db = fenster_->Platz().Verbindung();  // every click is committed there
     EXPECT_EQ(db.scalar("select sf.Sprachenfolge from ABP_SchuelerFaecher sf join ABP_Faecher f "
                         "on f.ID=sf.Fach_ID where f.FachKrz='F'"),
               sql::Value(nullptr));
@@ -432,11 +432,13 @@ TEST_F(FensterTest, AClickRenewsTheTimeStampAndTheAutomaticCounsellingDate) {
     einstellungen_.writeInteger("Software\\WeVO", "AbiBeratungsDatumAuto", 1);
     oeffne();
     rechtsklick("CH", SpQ1);
-    sql::Connection db(datei_.string(), sql::OpenMode::ReadOnly);
-    auto q = db.query("select Zeitstempel, DatumBeratung from ABP_Schueler");
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.text("Zeitstempel"), "2027-02-01 10:30:00");
-    EXPECT_EQ(q.text("DatumBeratung"), "2027-02-01");
+    {
+        auto& db = fenster_->Platz().Verbindung();  // every click is committed there
+        auto q = db.query("select Zeitstempel, DatumBeratung from ABP_Schueler");
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.text("Zeitstempel"), "2027-02-01 10:30:00");
+        EXPECT_EQ(q.text("DatumBeratung"), "2027-02-01");
+    }
     fenster_.reset();  // the window writes the value back as it was read
     EXPECT_TRUE(ReadRegistryBool(einstellungen_, "Software\\WeVO", "AbiBeratungsDatumAuto"));
 }
@@ -494,7 +496,7 @@ TEST_F(FensterTest, TheStartYearComboStoresTheChosenYear) {
     combo->setCurrentIndex(sieben);
     emit combo->activated(sieben);
     QCoreApplication::processEvents();
-    sql::Connection db(datei_.string(), sql::OpenMode::ReadOnly);
+    auto& db = fenster_->Platz().Verbindung();  // every click is committed there
     EXPECT_EQ(std::get<std::string>(db.scalar(
                   "select sf.FS_BeginnJg from ABP_SchuelerFaecher sf join ABP_Faecher f on "
                   "f.ID=sf.Fach_ID where f.FachKrz='F'")),

@@ -13,6 +13,7 @@
 #include "planfile/Einzeldatei.h"
 #include "sql/Connection.h"
 #include "support/Files.h"
+#include "support/Planlesen.h"
 
 using namespace wevo;
 namespace fs = std::filesystem;
@@ -118,7 +119,8 @@ TEST_F(Einzeldatei, KeepsOnlyTheChosenStudentUnderHisNameWithoutTeachersBackupsP
     EXPECT_FALSE(fs::exists(sammel_));
     EXPECT_EQ(std::distance(fs::directory_iterator(ordner_), fs::directory_iterator{}), 1);
 
-    sql::Connection db(neu, sql::OpenMode::ReadOnly);
+    test::OffenePlanungsdatei datei(neu);
+    auto& db = datei.db();
     EXPECT_EQ(Zahl(db, "select count(*) from ABP_Schueler where ID<>7"), 0);
     EXPECT_EQ(Zahl(db, "select count(*) from ABP_Schueler"), 1);
     EXPECT_EQ(Zahl(db, "select count(*) from ABP_SchuelerFaecher where Schueler_ID=7"), 2);
@@ -161,7 +163,8 @@ TEST_F(Einzeldatei, WithoutRenamingReducesInPlaceAndSetsAddressAndChangeableHalf
     }
     EXPECT_EQ(fs::path(neu).filename(), "Becker_Jonas_EF b_Q1.1.wvo");
     EXPECT_FALSE(fs::exists(neu));
-    sql::Connection db(sammel_.string(), sql::OpenMode::ReadOnly);
+    test::OffenePlanungsdatei datei(sammel_.string());
+    auto& db = datei.db();
     EXPECT_EQ(Zahl(db, "select count(*) from ABP_Schueler where ID=9"), 1);
     EXPECT_EQ(Zahl(db, "select count(*) from ABP_Schueler"), 1);
     EXPECT_EQ(Text(db, "select Schulnr from ABP_Schuldaten"), "WeVO0");

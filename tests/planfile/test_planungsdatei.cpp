@@ -18,7 +18,9 @@
 #include "planfile/Einzeldatei.h"
 #include "planfile/JetAbbild.h"
 #include "planfile/Planungsdatei.h"
+#include "settings/Settings.h"
 #include "sql/Connection.h"
+#include "support/Planlesen.h"
 #include "support/PlanningFiles.h"
 
 using namespace wevo;
@@ -50,12 +52,33 @@ TEST(Zurueckschreiben, EineAusJetGeleseneArbeitsdatenbankGehtAlsJetZurueck) {
     EXPECT_EQ(gelesen.tables[0].name, "ABP_Lehrer");
     ASSERT_EQ(gelesen.tables[0].rows.size(), 1u);
     EXPECT_EQ(gelesen.tables[0].rows[0].at(0), jet::Value(std::string("Frau Wagner")));
+}
 
+TEST(Zurueckschreiben, EineSqlitePlanungsdateiGehtAlsJetZurueckMitSchluesselAufJederId) {
+    test::TempDir ordner;
     const auto sqlite = ordner.file("sqlite.wvo");
     test::makeCurrentFile(sqlite);
-    const auto sqliteVorher = test::fileBytes(sqlite);
-    EXPECT_NO_THROW(SchreibePlanungsdatei(sqlite, sqlite, sqlite, "Kennwort"));
-    EXPECT_EQ(test::fileBytes(sqlite), sqliteVorher);
+    std::vector<std::string> schueler;
+    {
+        sql::Connection db(sqlite, sql::OpenMode::ReadOnly);
+        schueler = test::rowsOf(db, "ABP_Schueler");
+    }
+    SchreibePlanungsdatei(sqlite, sqlite, sqlite, DatenbankKennwort.Default);
+    EXPECT_EQ(DateiartDer(sqlite), Dateiart::Jet4);
+    const auto gelesen = jet::readFile(sqlite);
+    EXPECT_EQ(gelesen.password, DatenbankKennwort.Default);
+    for (const auto& t : gelesen.tables) {
+        SCOPED_TRACE(t.name);
+        const bool hatId = std::any_of(t.columns.begin(), t.columns.end(),
+                                       [](const jet::Column& c) { return c.name == "ID"; });
+        const bool schluessel = std::any_of(t.indexes.begin(), t.indexes.end(), [](const auto& i) {
+            return i.kind == jet::IndexKind::Primary;
+        });
+        EXPECT_EQ(schluessel, hatId);
+    }
+    // Read back as every planning file is, the rows are those of the SQLite file.
+    test::OffenePlanungsdatei plan(sqlite);
+    EXPECT_EQ(test::rowsOf(plan.db(), "ABP_Schueler"), schueler);
 }
 
 TEST(Zurueckschreiben, EinFehlgeschlagenesSchreibenNenntDieDateiUndLaesstDieArbeitsdatenbank) {

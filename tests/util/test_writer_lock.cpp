@@ -97,6 +97,8 @@ TEST_F(Sperre, AHeldLockIsRefusedTheLockOfAKilledProcessTakenOver) {
     // The half-written file the killed writer left beside the plan goes with it.
     test::writeFile(ordner_.file(".plan.wvo.a1B2c3"), "halb geschrieben");
     test::writeFile(ordner_.file("plan.wvo~x9Y8z7"), "halb gepackt");
+    test::writeFile(ordner_.file("plan.wvo~x9Y8z7.Ab3De5"), "halb gezippt");
+    test::writeFile(ordner_.file(".~lock.plan.wvo#." + std::to_string(halter)), "halb gesperrt");
     {
         const WriterLock sperre(plan_);
         EXPECT_TRUE(sperre.held());

@@ -158,6 +158,7 @@ TEST_F(Schritte, NameEveryCellTheyChangedWithTheOneNamed) {
 
 TEST_F(Schritte, ARefusedStepSaysWhyAndChangesNothing) {
     oeffne("12345");
+    ASSERT_TRUE(ap_.Speichere().gespeichert);  // the opening's check run is in the file
     const auto vorher = test::fileBytes(datei_);
     const std::pair<const char*, const char*> faelle[] = {
         {"M:Q1.2=LK", "Die Zelle Q1.2 von Mathematik bietet „LK“ nicht an (wählbar: S)."},

@@ -14,6 +14,7 @@
 #include "database/Description.h"
 #include "planfile/Archiv.h"
 #include "support/Beschreibungen.h"
+#include "support/Planlesen.h"
 #include "support/PlanningFiles.h"
 #include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
@@ -162,8 +163,12 @@ TEST_F(BoeseDateien, AreRefusedInGermanLeftAsTheyWereAndTheNextFileOpens) {
         EXPECT_EQ(meldung.find('\n'), std::string::npos) << meldung;
         EXPECT_EQ(fileState(datei_), vorher);
         EXPECT_EQ(filesIn(ordner_.path()), dateienVorher);  // no journal or copy left behind
-        EXPECT_EQ(Ablehnung(heil_), "");
+        // The next file opens; its closing writes it as Jet, so it is a copy of the sound one.
+        const auto naechste = ordner_.file("naechste.wvo");
+        fs::copy_file(heil_, naechste, fs::copy_options::overwrite_existing);
+        EXPECT_EQ(Ablehnung(naechste), "");
         ap_.SchliesseDatenbank();
+        fs::remove(naechste);
     }
 }
 
@@ -310,8 +315,8 @@ const Verschwinden kVerschwinden[] = {
 };
 
 std::string KommentarIn(const fs::path& datei) {
-    sql::Connection db(datei.string(), sql::OpenMode::ReadOnly);
-    return test::textOf(db, "select Kommentar from ABP_Schueler");
+    test::OffenePlanungsdatei plan(datei.string());
+    return test::textOf(plan.db(), "select Kommentar from ABP_Schueler");
 }
 
 TEST_F(BoeseDateien, PlanOfAFileDeletedOrReplacedWhileOpenIsSavedBesideAnyOtherFile) {

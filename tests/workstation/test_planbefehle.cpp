@@ -131,6 +131,7 @@ TEST(Weiterbildungskolleg, ReadsAStoredBeginYearTenAsOne) {
                                  [](const SchuelerFachZeile& z) { return z.FachKrz == "S0"; });
     ASSERT_NE(s0, zeilen.end());
     EXPECT_EQ(s0->FS_BeginnJg, "1");
+    EXPECT_EQ(ap.DM().FS_BeginnJgLookup(*s0), "EF");  // as the "ab Jg." column shows it
     EXPECT_TRUE(ap.DM().HasKnownLanguageStart(*s0));
     EXPECT_EQ(
         ap.Verbindung().scalar("select count(*) from ABP_SchuelerFaecher where FS_BeginnJg='10'"),
