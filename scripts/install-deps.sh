@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libsqlite3-dev libsqlitecpp-dev libzip-dev libssl-dev
+  qt6-base-dev libsqlite3-dev libsqlitecpp-dev libzip-dev libssl-dev libicu-dev
   nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-translations-l10n fonts-dejavu-core fonts-liberation2 xdg-utils
   sqlite3 poppler-utils zip unzip xvfb xauth imagemagick python3

@@ -14,6 +14,7 @@
 
 #include "app/Commands.h"
 #include "app/Fehlertext.h"
+#include "app/Fortschritt.h"
 #include "database/Planungsdatenbank.h"
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
@@ -53,7 +54,9 @@ std::string Zeitstempel(const Ruecklaufplan& plan) {
 std::vector<Kandidat> PruefeAlle(const Sammelbestand& bestand, const CollectOptionen& o,
                                  Bilanz& bilanz) {
     std::vector<Kandidat> kandidaten;
+    Fortschritt fortschritt(o.zurueck.size(), "Dateien gelesen");
     for (const auto& datei : o.zurueck) {
+        fortschritt.Melde(kandidaten.size() + static_cast<std::size_t>(bilanz.abgelehnt));
         try {
             Ruecklaufdatei ruecklauf(datei, ArchivKennwortDesLaufs());
             kandidaten.push_back({datei, bestand.Pruefe(ruecklauf.Verbindung())});
@@ -128,7 +131,10 @@ void PruefeNeu(const std::string& kopie, const std::string& datei,
     ap.OeffneBeratungsdatei(kopie, datei);
     Arbeitskopie::Beschleunige(ap.Verbindung());
     auto& dm = ap.DM();
-    for (const auto id : schueler) {
+    Fortschritt fortschritt(schueler.size(), "Schülern geprüft");
+    for (std::size_t i = 0; i < schueler.size(); ++i) {
+        fortschritt.Melde(i);
+        const auto id = schueler[i];
         ap.WaehleSchueler(id);
         ap.SetzePruefPhase(dm.AktuellePruefPhase.empty() ? "E1" : dm.AktuellePruefPhase);
         ap.PruefeLaufbahn();

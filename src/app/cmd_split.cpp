@@ -200,19 +200,22 @@ int Teile(const SplitOptionen& o) {
     PruefeZielnamen(inhalt, ordner);
 
     const Entwurf entwurf(ordner);
+    EinzeldateiAuftrag auftrag;
+    auftrag.Sammeldatei = o.datei;
+    auftrag.Sprachfolgemodus = o.sprachfolgemodus.value_or(inhalt.sprachfolgemodus);
+    auftrag.LehrerEMail = o.lehrerEMail;
+    auftrag.ErstesAenderbaresHalbjahr = o.erstesHalbjahr;
+    const Verdichter verdichter = VerdichteOhneSync;
+    const Einzeldateivorlage vorlage(db, auftrag, (entwurf.pfad() / "Vorlage.wev").string(),
+                                     &verdichter);
     std::vector<Fertig> dateien;
     Fortschritt fortschritt(inhalt.schueler.size(), "Schülern");
     for (const auto& s : inhalt.schueler) {
-        EinzeldateiAuftrag auftrag;
-        auftrag.SchuelerID = s.ID.value_or(0);
-        auftrag.Sammeldatei = o.datei;
-        auftrag.Sprachfolgemodus = o.sprachfolgemodus.value_or(inhalt.sprachfolgemodus);
-        auftrag.LehrerEMail = o.lehrerEMail;
-        auftrag.ErstesAenderbaresHalbjahr = o.erstesHalbjahr;
-        dateien.push_back({"Temp" + std::to_string(auftrag.SchuelerID) + ".wev",
-                           DateinameVon(s, inhalt.beratungshalbjahr)});
+        const auto id = s.ID.value_or(0);
+        dateien.push_back(
+            {"Temp" + std::to_string(id) + ".wev", DateinameVon(s, inhalt.beratungshalbjahr)});
         const auto datei = (entwurf.pfad() / dateien.back().arbeitsname).string();
-        SchreibeEinzeldatei(db, auftrag, datei);
+        vorlage.Schreibe(id, datei);
         if (o.packen) PackeFuerVersand(datei, ArchivKennwortDesLaufs(), dateien.back().name);
         fortschritt.Melde(dateien.size());
     }

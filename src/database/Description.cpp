@@ -794,6 +794,9 @@ void BaueBeratungsdatei(const nlohmann::json& beschreibung, const std::string& z
             sql::Connection db(tmp, sql::OpenMode::Create);
             FuelleBeratungsdatei(db, beschreibung);
         }
+        // a planning file holds personal data: a new one is for its owner's eyes only
+        fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::replace);
         pruefeZiel();
         fs::rename(tmp, zielPfad);
     } catch (...) {

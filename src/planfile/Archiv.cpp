@@ -131,13 +131,75 @@ std::string AnzeigbarerName(std::string_view name) {
     return out;
 }
 
+bool IstAes(std::uint16_t verschluesselung) {
+    return verschluesselung == ZIP_EM_AES_128 || verschluesselung == ZIP_EM_AES_192 ||
+           verschluesselung == ZIP_EM_AES_256;
+}
+
+// The name of a packing method as a user may know it from his ZIP program.
+std::string Packverfahren(std::int32_t verfahren) {
+    switch (verfahren) {
+        case ZIP_CM_DEFLATE64:
+            return "Deflate64";
+        case ZIP_CM_LZMA:
+            return "LZMA";
+        case ZIP_CM_LZMA2:
+            return "LZMA2";
+        case ZIP_CM_XZ:
+            return "XZ";
+        case ZIP_CM_BZIP2:
+            return "BZIP2";
+        case ZIP_CM_PPMD:
+            return "PPMd";
+        case ZIP_CM_IMPLODE:
+        case ZIP_CM_PKWARE_IMPLODE:
+            return "Implode";
+        default:
+            return "dem Verfahren Nummer " + std::to_string(verfahren);
+    }
+}
+
+std::string Verschluesselungsverfahren(std::uint16_t verfahren) {
+    if (IstAes(verfahren)) return "AES";
+    // the ids PKWARE's strong encryption gives its ciphers (DES 0x6601 … RC4 0x6801)
+    constexpr std::uint16_t kStrongVon = 0x6601, kStrongBis = 0x6801;
+    if (verfahren >= kStrongVon && verfahren <= kStrongBis) return "der PKWARE-Strong-Encryption";
+    return "einem unbekannten Verfahren";
+}
+
+// An entry packed or encrypted by a method this program cannot undo, named as what it is: a
+// teacher who repacked the file with another ZIP program learns what to change.
+std::optional<EntpackErgebnis> PruefeVerfahren(const zip_stat_t& info, bool verschluesselt) {
+    const auto erklaerung =
+        " Beratungsdateien werden mit Deflate gepackt und mit dem "
+        "herkömmlichen ZIP-Kennwort (ZipCrypto) verschlüsselt.";
+    if (verschluesselt && !zip_encryption_method_supported(info.encryption_method, 0)) {
+        return Abgelehnt(EntpackStatus::FremdesVerfahren,
+                         "Das ZIP-Archiv ist mit " +
+                             Verschluesselungsverfahren(info.encryption_method) +
+                             " verschlüsselt, das WeVO nicht entschlüsseln kann." + erklaerung);
+    }
+    if ((info.valid & ZIP_STAT_COMP_METHOD) &&
+        !zip_compression_method_supported(info.comp_method, 0)) {
+        return Abgelehnt(EntpackStatus::FremdesVerfahren,
+                         "Der Inhalt des ZIP-Archivs ist mit " + Packverfahren(info.comp_method) +
+                             " gepackt, das WeVO nicht entpacken kann." + erklaerung);
+    }
+    return std::nullopt;
+}
+
 // A reading error of the entry. The traditional encryption checks a password against one byte
 // only, so a wrong password can also surface later as corrupt data or a wrong checksum.
-EntpackErgebnis Lesefehler(int zipFehler, bool verschluesselt) {
+EntpackErgebnis Lesefehler(int zipFehler, bool verschluesselt, std::uint16_t verschluesselung) {
     const bool entschluesseltFalsch =
         zipFehler == ZIP_ER_CRC || zipFehler == ZIP_ER_ZLIB || zipFehler == ZIP_ER_COMPRESSED_DATA;
     const bool kennwortFalsch = zipFehler == ZIP_ER_WRONGPASSWD || zipFehler == ZIP_ER_NOPASSWD ||
                                 (verschluesselt && entschluesseltFalsch);
+    if (kennwortFalsch && IstAes(verschluesselung)) {
+        return Abgelehnt(EntpackStatus::FalschesKennwort,
+                         "Das ZIP-Archiv ist mit AES verschlüsselt und lässt sich mit dem "
+                         "eingestellten Kennwort nicht entpacken.");
+    }
     return kennwortFalsch ? FalschesKennwort() : Beschaedigt();
 }
 
@@ -199,13 +261,13 @@ std::optional<EntpackErgebnis> KopiereEintrag(zip_t* archiv, const zip_stat_t& i
                                               std::uint64_t hoechstGroesse, DateiDaneben& ziel) {
     const bool verschluesselt =
         (info.valid & ZIP_STAT_ENCRYPTION_METHOD) && info.encryption_method != ZIP_EM_NONE;
-    // An encryption libzip cannot undo (the "strong encryption" flag) is refused before the
-    // entry is opened: libzip's failed opening of such an entry leaks memory.
-    if (verschluesselt && !zip_encryption_method_supported(info.encryption_method, 0)) {
-        return Beschaedigt();
-    }
+    // A method libzip cannot undo is refused before the entry is opened: libzip's failed
+    // opening of such an entry leaks memory.
+    if (auto fremd = PruefeVerfahren(info, verschluesselt)) return *fremd;
+    const auto verfahren = verschluesselt ? info.encryption_method : ZIP_EM_NONE;
     Eintrag eintrag(zip_fopen_index_encrypted(archiv, 0, 0, kennwort.c_str()));
-    if (!eintrag) return Lesefehler(zip_error_code_zip(zip_get_error(archiv)), verschluesselt);
+    if (!eintrag)
+        return Lesefehler(zip_error_code_zip(zip_get_error(archiv)), verschluesselt, verfahren);
 
     const bool groesseBekannt = info.valid & ZIP_STAT_SIZE;
     std::string kopf;
@@ -214,8 +276,8 @@ std::optional<EntpackErgebnis> KopiereEintrag(zip_t* archiv, const zip_stat_t& i
     for (;;) {
         const auto gelesen = zip_fread(eintrag.get(), puffer.data(), puffer.size());
         if (gelesen < 0) {
-            return Lesefehler(zip_error_code_zip(zip_file_get_error(eintrag.get())),
-                              verschluesselt);
+            return Lesefehler(zip_error_code_zip(zip_file_get_error(eintrag.get())), verschluesselt,
+                              verfahren);
         }
         if (gelesen == 0) break;
         const auto anzahl = static_cast<std::size_t>(gelesen);

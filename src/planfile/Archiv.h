@@ -30,6 +30,7 @@ enum class EntpackStatus {
     ZuGross,           // the entry unpacks to more than the allowed size
     KeineDatenbank,    // the entry is no database file
     NichtSchreibbar,   // the unpacked file cannot be written beside the archive
+    FremdesVerfahren,  // packed or encrypted by a method this program cannot undo
 };
 
 // What EntpackeFallsGepackt did. Unless the status is NichtGepackt or Entpackt the file is

@@ -1,5 +1,6 @@
 #include "planfile/Einzeldatei.h"
 
+#include <array>
 #include <filesystem>
 #include <system_error>
 
@@ -23,15 +24,27 @@ std::size_t ZeichenLaenge(unsigned char lead) {
     return 1;
 }
 
-// Keeps the characters the Western Windows code page holds; every other becomes "_". The
-// text holds no "?" of its own any more, so a "?" from the conversion marks a missing one.
+bool IstAnsiZeichen(const std::string& zeichen) {
+    return AlsAnsiText(zeichen).find('?') == std::string::npos;
+}
+
+// Keeps the characters the Western Windows code page holds. A name in another script is
+// written in Latin letters first ("Иванов" → "Ivanov"), a Latin letter the code page lacks
+// without its diacritic ("Ł" → "L"); what still does not fit becomes "_". The text holds no "?"
+// of its own any more, so a "?" from the conversion marks a missing character.
 std::string NurAnsiZeichen(const std::string& text) {
+    const std::string latein = IstAnsiZeichen(text) ? text : InLateinischerSchrift(text);
     std::string out;
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = 0; i < latein.size();) {
         const auto n =
-            std::min(ZeichenLaenge(static_cast<unsigned char>(text[i])), text.size() - i);
-        const std::string zeichen = text.substr(i, n);
-        out += AlsAnsiText(zeichen) == "?" ? std::string("_") : zeichen;
+            std::min(ZeichenLaenge(static_cast<unsigned char>(latein[i])), latein.size() - i);
+        const std::string zeichen = latein.substr(i, n);
+        if (IstAnsiZeichen(zeichen)) {
+            out += zeichen;
+        } else {
+            const auto ohne = OhneDiakritika(zeichen);
+            out += !ohne.empty() && IstAnsiZeichen(ohne) ? ohne : std::string("_");
+        }
         i += n;
     }
     return out;
@@ -95,28 +108,38 @@ bool IstArbeitsindex(const std::string& typ, const std::string& name) {
     return typ == "index" && name.starts_with("wevo_");
 }
 
-// The rows of a table that belong into the student's file: of the student table his own, of
-// every table keyed by student his, of every other table all.
-std::string ZeilenDesSchuelers(sql::Connection& db, const std::string& tabelle) {
-    if (tabelle == "ABP_Schueler") return " where ID=:ID";
+// Whether the rows of a table belong to single students: the student table and every table
+// keyed by student.
+bool IstSchuelertabelle(sql::Connection& db, const std::string& tabelle) {
+    if (tabelle == "ABP_Schueler") return true;
     auto spalten = db.query("select name from pragma_table_info(:T, 'quelle')", {{"T", tabelle}});
     while (spalten.next()) {
-        if (spalten.textOr("name") == "Schueler_ID") return " where Schueler_ID=:ID";
+        if (spalten.textOr("name") == "Schueler_ID") return true;
     }
-    return {};
+    return false;
+}
+
+sql::Connection OeffneMitQuelle(const std::string& ziel, sql::OpenMode art,
+                                const std::string& quelle) {
+    sql::Connection db(ziel, art);
+    // the file is private until it is renamed into place, and then synced as a whole
+    db.execute("PRAGMA synchronous=OFF");
+    db.execute("PRAGMA journal_mode=MEMORY");
+    db.execute("attach database :P as quelle", {{"P", quelle}});
+    return db;
+}
+
+void LoeseQuelle(sql::Connection& db) {
+    db.clearStatementCache();  // DETACH fails while a statement on it is not finalized
+    db.execute("detach database quelle");
 }
 
 // Builds the new database `ziel` from the schema of the database open on `offen` and the rows
-// of one student: the other students' rows never enter the file, so it costs what the student
-// holds, not what the year group holds. Tables and their rows first, then indexes, triggers and
-// views, as a dump does.
-sql::Connection BaueAusSchuelerzeilen(sql::Connection& offen, const std::string& ziel,
-                                      std::int64_t id) {
-    sql::Connection neu(ziel, sql::OpenMode::Create);
-    // the file is private until it is renamed into place, and then synced as a whole
-    neu.execute("PRAGMA synchronous=OFF");
-    neu.execute("PRAGMA journal_mode=MEMORY");
-    neu.execute("attach database :P as quelle", {{"P", offen.path()}});
+// of every table that does not belong to single students; the tables of the students stay
+// empty. Tables and their rows first, then indexes, triggers and views, as a dump does. Returns
+// the student tables.
+std::vector<std::string> BaueOhneSchueler(sql::Connection& offen, const std::string& ziel) {
+    auto neu = OeffneMitQuelle(ziel, sql::OpenMode::Create, offen.path());
     struct Objekt {
         std::string typ, name, sql;
     };
@@ -127,26 +150,22 @@ sql::Connection BaueAusSchuelerzeilen(sql::Connection& offen, const std::string&
             "not like 'sqlite_%' order by type <> 'table', rowid");
         while (q.next()) objekte.push_back({q.textOr("type"), q.textOr("name"), q.textOr("sql")});
     }
-    {
-        sql::Transaction tx(neu);
-        for (const auto& o : objekte) {
-            if (IstArbeitsindex(o.typ, o.name)) continue;
-            neu.execute(o.sql);
-            if (o.typ != "table") continue;
-            const auto auswahl = ZeilenDesSchuelers(neu, o.name);
-            const auto einfuegen = "insert into main." + Bezeichner(o.name) +
-                                   " select * from quelle." + Bezeichner(o.name) + auswahl;
-            if (auswahl.empty()) {
-                neu.execute(einfuegen);
-            } else {
-                neu.execute(einfuegen, {{"ID", id}});
-            }
+    std::vector<std::string> schuelertabellen;
+    sql::Transaction tx(neu);
+    for (const auto& o : objekte) {
+        if (IstArbeitsindex(o.typ, o.name)) continue;
+        neu.execute(o.sql);
+        if (o.typ != "table") continue;
+        if (IstSchuelertabelle(neu, o.name)) {
+            schuelertabellen.push_back(o.name);
+        } else {
+            neu.execute("insert into main." + Bezeichner(o.name) + " select * from quelle." +
+                        Bezeichner(o.name));
         }
-        tx.commit();
     }
-    neu.clearStatementCache();  // DETACH fails while a statement on it is not finalized
-    neu.execute("detach database quelle");
-    return neu;
+    tx.commit();
+    LoeseQuelle(neu);
+    return schuelertabellen;
 }
 
 // Everything but the student's own rows, the school row's marks and the plan's points.
@@ -180,6 +199,30 @@ void Reduziere(sql::Connection& db, const EinzeldateiAuftrag& a) {
         "Punkte_Q2=null, Punkte_Q3=null, Punkte_Q4=null");
     tx.commit();
 }
+
+// Compacts the database file; refused with the compaction's message.
+void Verdichte(const std::string& pfad, const Verdichter& verdichter) {
+    const auto ergebnis = CompactDatabase(pfad, verdichter);
+    if (!ergebnis.Erfolg) {
+        throw EinzeldateiFehler(ergebnis.Meldung.empty()
+                                    ? "Fehler beim Komprimieren: die verdichtete Datei ist leer."
+                                    : ergebnis.Meldung);
+    }
+}
+
+// A database file with what its compaction may leave behind when it fails, named before the
+// compaction (its temporary target takes the first free number).
+class MitVerdichtungsresten {
+  public:
+    explicit MitVerdichtungsresten(const std::string& pfad)
+        : dateien_{pfad, SicherungskopieVon(pfad), TemporaeresZielFuer(pfad)} {}
+    void Entferne() const {
+        for (const auto& datei : dateien_) EntferneDatenbankdatei(datei);
+    }
+
+  private:
+    std::array<std::string, 3> dateien_;
+};
 
 void PruefeAuftrag(const EinzeldateiAuftrag& a) {
     if (a.Sprachfolgemodus < 0 || a.Sprachfolgemodus > 9) {
@@ -230,8 +273,9 @@ std::string AenderbareHalbjahre(int erstesHalbjahr) {
 std::string Einzeldateiname(const std::string& name, const std::string& vorname,
                             const std::string& klasse, const std::string& beratungshalbjahr) {
     constexpr std::string_view kEndung = ".wvo";
-    const auto stamm = NurAnsiZeichen(OhneSteuerzeichen(
-        SafeFileName(name + "_" + vorname + "_" + klasse + "_" + beratungshalbjahr)));
+    // the transliteration may bring characters a file name may not hold: made safe last
+    const auto stamm = SafeFileName(NurAnsiZeichen(
+        OhneSteuerzeichen(name + "_" + vorname + "_" + klasse + "_" + beratungshalbjahr)));
     return AufZeichengrenzeGekuerzt(stamm, kLaengsterDateiname - kEndung.size()) +
            std::string(kEndung);
 }
@@ -251,42 +295,75 @@ std::string PfadDerEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag&
         .string();
 }
 
-void SchreibeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag,
-                         const std::string& ziel, const Verdichter& verdichter) {
-    PruefeAuftrag(auftrag);
+Einzeldateivorlage::Einzeldateivorlage(sql::Connection& offen, EinzeldateiAuftrag auftrag,
+                                       std::string pfad, const Verdichter* verdichter)
+    : offen_(offen), auftrag_(std::move(auftrag)), pfad_(std::move(pfad)) {
+    PruefeAuftrag(auftrag_);
     if (offen.path().empty() || offen.inTransaction()) {
         throw std::logic_error("the reduction needs a planning file open without a transaction");
     }
-    const std::string sammeldatei = SammeldateiDes(offen, auftrag).string();
-    // what the compaction may leave behind when it fails
-    const std::string sicherung = SicherungskopieVon(ziel);
-    const std::string verdichtet = TemporaeresZielFuer(ziel);
-    const auto raeumeAuf = [&] {
-        for (const auto& datei : {ziel, sicherung, verdichtet}) EntferneDatenbankdatei(datei);
-    };
-    EntferneDatenbankdatei(ziel);
+    EntferneDatenbankdatei(pfad_);
+    const MitVerdichtungsresten reste(pfad_);
     try {
+        schuelertabellen_ = BaueOhneSchueler(offen, pfad_);
         {
-            auto neu = BaueAusSchuelerzeilen(offen, ziel, auftrag.SchuelerID);
+            sql::Connection vorlage(pfad_);
+            Reduziere(vorlage, auftrag_);
+        }
+        if (verdichter) Verdichte(pfad_, *verdichter);
+    } catch (const EinzeldateiFehler&) {
+        reste.Entferne();
+        throw;
+    } catch (const std::exception& e) {
+        reste.Entferne();
+        throw EinzeldateiFehler("Die Einzeldatei kann nicht erzeugt werden: " +
+                                DeutscheUrsacheVon(e, pfad_));
+    }
+}
+
+Einzeldateivorlage::~Einzeldateivorlage() {
+    EntferneDatenbankdatei(pfad_);
+}
+
+void Einzeldateivorlage::Schreibe(std::int64_t schuelerId, const std::string& ziel,
+                                  const Verdichter* verdichter) const {
+    auto auftrag = auftrag_;
+    auftrag.SchuelerID = schuelerId;
+    const std::string sammeldatei = SammeldateiDes(offen_, auftrag).string();
+    EntferneDatenbankdatei(ziel);
+    const MitVerdichtungsresten reste(ziel);
+    try {
+        fs::copy_file(pfad_, ziel);
+        {
+            auto neu = OeffneMitQuelle(ziel, sql::OpenMode::ReadWrite, offen_.path());
+            sql::Transaction tx(neu);
+            for (const auto& tabelle : schuelertabellen_) {
+                const auto schluessel = tabelle == "ABP_Schueler" ? "ID" : "Schueler_ID";
+                neu.execute("insert into main." + Bezeichner(tabelle) + " select * from quelle." +
+                                Bezeichner(tabelle) + " where " + schluessel + "=:ID",
+                            {{"ID", schuelerId}});
+            }
+            tx.commit();
+            LoeseQuelle(neu);
             Reduziere(neu, auftrag);
         }
-        const auto ergebnis = CompactDatabase(ziel, verdichter);
-        if (!ergebnis.Erfolg) {
-            throw EinzeldateiFehler(
-                ergebnis.Meldung.empty()
-                    ? "Fehler beim Komprimieren: die verdichtete Datei ist leer."
-                    : ergebnis.Meldung);
-        }
+        if (verdichter) Verdichte(ziel, *verdichter);
         SchreibePlanungsdatei(ziel, ziel, sammeldatei, DatenbankKennwort.Default);
         TakeOverPermissions(sammeldatei, ziel);
     } catch (const EinzeldateiFehler&) {
-        raeumeAuf();
+        reste.Entferne();
         throw;
     } catch (const std::exception& e) {
-        raeumeAuf();
+        reste.Entferne();
         throw EinzeldateiFehler("Die Einzeldatei kann nicht erzeugt werden: " +
                                 DeutscheUrsacheVon(e, ziel));
     }
+}
+
+void SchreibeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag,
+                         const std::string& ziel, const Verdichter& verdichter) {
+    const Einzeldateivorlage vorlage(offen, auftrag, ziel + ".vorlage");
+    vorlage.Schreibe(auftrag.SchuelerID, ziel, &verdichter);
 }
 
 std::string ErzeugeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag,

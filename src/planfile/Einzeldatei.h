@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "database/Compaction.h"
 #include "sql/Connection.h"
@@ -62,6 +63,33 @@ void SchreibeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftr
 // The path the renamed student file of the order gets: the collective file's folder and the
 // name of Einzeldateiname.
 std::string PfadDerEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag);
+
+// What every student file of one collective file shares, built once: the schema, the school's
+// offer and rules and the school row with the marks of the order, no student, no teacher, no
+// saved plan copies. Each student file is a copy of it filled with that student's rows only,
+// so a whole year group costs what its students hold. The template's file goes with the object.
+class Einzeldateivorlage {
+  public:
+    // Builds the template at `pfad` (a new path) from the database open on `offen`, for the
+    // order's marks (its student does not matter); compacted with `verdichter` when given.
+    // Throws EinzeldateiFehler, then nothing is at `pfad`.
+    Einzeldateivorlage(sql::Connection& offen, EinzeldateiAuftrag auftrag, std::string pfad,
+                       const Verdichter* verdichter = nullptr);
+    ~Einzeldateivorlage();
+    Einzeldateivorlage(const Einzeldateivorlage&) = delete;
+    Einzeldateivorlage& operator=(const Einzeldateivorlage&) = delete;
+
+    // Writes the file of one student to the new path `ziel`, as SchreibeEinzeldatei does;
+    // compacted only with `verdichter` (a copy of a compacted template gains no free pages).
+    void Schreibe(std::int64_t schuelerId, const std::string& ziel,
+                  const Verdichter* verdichter = nullptr) const;
+
+  private:
+    sql::Connection& offen_;
+    EinzeldateiAuftrag auftrag_;
+    std::string pfad_;
+    std::vector<std::string> schuelertabellen_;
+};
 
 // Reduces the planning file open on `offen` to the student of the order and returns the path
 // of the student file. The reduction runs on a copy beside the file ("Temp" + ID + ".wev"),

@@ -1,7 +1,11 @@
 #include "util/AnsiText.h"
 
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace wevo {
@@ -82,7 +86,36 @@ std::string Escape(std::string_view zeichen) {
     return zeichen.size() == 1 ? "\\x" + hex : "\\u00" + hex;
 }
 
+// One of ICU's transliterators, made once: making one reads ICU's rule data, which takes a
+// while. Nothing when ICU lacks it.
+icu::Transliterator* Transliterator(const char* id) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> t(
+        icu::Transliterator::createInstance(icu::UnicodeString(id), UTRANS_FORWARD, status));
+    return U_SUCCESS(status) ? t.release() : nullptr;
+}
+
+std::string Transliteriert(icu::Transliterator* t, std::string_view utf8) {
+    if (!t) return std::string(utf8);
+    auto text = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(utf8.data(), static_cast<std::int32_t>(utf8.size())));
+    t->transliterate(text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
 }  // namespace
+
+std::string InLateinischerSchrift(std::string_view utf8) {
+    static const std::unique_ptr<icu::Transliterator> t(Transliterator("Any-Latin"));
+    return Transliteriert(t.get(), utf8);
+}
+
+std::string OhneDiakritika(std::string_view utf8) {
+    static const std::unique_ptr<icu::Transliterator> t(Transliterator("Latin-ASCII"));
+    return Transliteriert(t.get(), utf8);
+}
 
 bool HatSteuerzeichen(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size(); ++i) {

@@ -11,6 +11,12 @@ namespace wevo {
 // sequence, become "?", as the system's own conversion does.
 std::string AlsAnsiText(std::string_view utf8);
 
+// The text in Latin letters: Cyrillic, Greek, Arabic and every other script transliterated as
+// ICU's Any-Latin does ("Иванов Пётр" → "Ivanov Pëtr"); Latin text stays as it is.
+std::string InLateinischerSchrift(std::string_view utf8);
+// Latin letters without their diacritics, as ICU's Latin-ASCII does ("Łukasz" → "Lukasz").
+std::string OhneDiakritika(std::string_view utf8);
+
 // True when the text holds a control character: C0 (NUL and the rest below a blank), DEL or C1
 // (U+0080 to U+009F).
 bool HatSteuerzeichen(std::string_view utf8);

@@ -129,6 +129,22 @@ TEST_F(Verteilung, ControlCharactersInNamesAreShownEscapedAndNeverPutInFileNames
     }
 }
 
+TEST_F(Verteilung, NamesInOtherScriptsGetFileNamesInLatinLetters) {
+    {
+        sql::Connection db(sammel_.string());
+        db.execute(
+            "update ABP_Schueler set Name='Иванов', Vorname='Пётр', Klasse='EF a' where "
+            "ID=(select min(ID) from ABP_Schueler)");
+        db.execute(
+            "update ABP_Schueler set Name='Петров', Vorname='Иван', Klasse='EF a' where "
+            "ID=(select max(ID) from ABP_Schueler)");
+    }
+    const auto lauf = Teile();
+    ASSERT_EQ(lauf.status, 0) << lauf.fehler;
+    EXPECT_NE(lauf.aus.find("/Ivanov_Pëtr_EF a_"), std::string::npos) << lauf.aus;
+    EXPECT_NE(lauf.aus.find("/Petrov_Ivan_EF a_"), std::string::npos) << lauf.aus;
+}
+
 TEST_F(Verteilung, AFullDiskIsNamedAsSuchAndLeavesNoStudentFile) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's runtime must come first, before any LD_PRELOAD library";

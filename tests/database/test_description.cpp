@@ -218,6 +218,8 @@ TEST(Beschreibung, FileAppearsOnlyWhenCompleteAndReplacesOnlyWhenAsked) {
         sql::Connection db(ziel, sql::OpenMode::ReadOnly);
         EXPECT_EQ(Zahl(db, "select count(*) from ABP_SchuelerFaecher"), 2);
     }
+    // personal data: a new planning file is its owner's only, whatever the umask allows
+    EXPECT_EQ(fs::status(ziel).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     auto anders = Klein();
     anders["students"][0]["Name"] = "Neu";
     EXPECT_THROW(BaueBeratungsdatei(anders, ziel), std::runtime_error);

@@ -83,8 +83,11 @@ TEST(Einzeldateiname, JoinsNameClassAndHalfYearWithoutForbiddenCharacters) {
     EXPECT_EQ(Einzeldateiname("Ahmadi", "Yasmin", "EF/a", "Q1.1"), "Ahmadi_Yasmin_EF_a_Q1.1.wvo");
     EXPECT_EQ(Einzeldateiname("Mü:ller", "Zoë", "a\\b*c?d\"e<f>g|", "EF.1"),
               "Mü_ller_Zoë_a_b_c_d_e_f_g__EF.1.wvo");
-    // letters the Western code page lacks cannot stand in the teacher's file names
-    EXPECT_EQ(Einzeldateiname("Łukasz", "Ŝ", "", ""), "_ukasz____.wvo");
+    // letters the Western code page lacks cannot stand in the teacher's file names: other
+    // scripts are written in Latin letters, Latin letters lose the diacritic the page lacks
+    EXPECT_EQ(Einzeldateiname("Łukasz", "Ŝ", "", ""), "Lukasz_S__.wvo");
+    EXPECT_EQ(Einzeldateiname("Иванов", "Пётр", "EF a", "EF.1"), "Ivanov_Pëtr_EF a_EF.1.wvo");
+    EXPECT_EQ(Einzeldateiname("Παπαδόπουλος", "Νίκος", "", ""), "Papadópoulos_Níkos__.wvo");
     // control characters, a NUL among them, never stand in a file name
     EXPECT_EQ(Einzeldateiname("Yas\nmin", std::string("A\0b", 3), "EF\x1B[2Ja\t", "EF.1"),
               "Yas_min_A_b_EF_[2Ja__EF.1.wvo");

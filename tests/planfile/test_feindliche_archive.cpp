@@ -334,10 +334,32 @@ TEST_F(FeindlichesArchiv, IsRefusedAndLeavesTheArchiveAndItsFolderAsTheyWere) {
          },
          EntpackStatus::Beschaedigt, beschaedigt},
     };
+    // another ZIP program's methods are named as what they are, not as damage
+    const auto fremd = [](const std::string& was) {
+        return was + ", das WeVO nicht " +
+               (was.find("verschlüsselt") != std::string::npos ? "entschlüsseln" : "entpacken") +
+               " kann. Beratungsdateien werden mit Deflate gepackt und mit dem herkömmlichen "
+               "ZIP-Kennwort (ZipCrypto) verschlüsselt.";
+    };
+    for (const auto& [methode, name] :
+         {std::pair<std::uint16_t, const char*>{9, "Deflate64"}, {14, "LZMA"}, {98, "PPMd"}}) {
+        if (zip_compression_method_supported(methode, 0)) continue;
+        faelle.push_back(
+            {name,
+             [&db, m = methode] {
+                 auto e = Gespeichert("Beratung.wvo", db);
+                 e.methode = m;
+                 return Zip({e});
+             },
+             EntpackStatus::FremdesVerfahren,
+             fremd(std::string("Der Inhalt des ZIP-Archivs ist mit ") + name + " gepackt")});
+    }
     if (zip_encryption_method_supported(ZIP_EM_AES_256, 1)) {
         faelle.push_back({"AES with another password",
                           [&] { return Verschluesselt(db, ZIP_EM_AES_256, "anderes Kennwort"); },
-                          EntpackStatus::FalschesKennwort, falschesKennwort});
+                          EntpackStatus::FalschesKennwort,
+                          "Das ZIP-Archiv ist mit AES verschlüsselt und lässt sich mit dem "
+                          "eingestellten Kennwort nicht entpacken."});
     }
 
     for (const auto& fall : faelle) {

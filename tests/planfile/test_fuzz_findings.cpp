@@ -36,7 +36,7 @@ std::string VerschluesseltesArchiv(const fs::path& pfad) {
 
 }  // namespace
 
-TEST(EntpackenNachFuzzerfund, StrongEncryptionFlagIsRefusedAsDamagedWithoutOpeningTheEntry) {
+TEST(EntpackenNachFuzzerfund, StrongEncryptionFlagIsRefusedByNameWithoutOpeningTheEntry) {
     const auto datei =
         fs::temp_directory_path() / ("wevo-fuzzfund-" + std::to_string(::getpid()) + ".wvo");
     auto bytes = VerschluesseltesArchiv(datei);
@@ -47,8 +47,12 @@ TEST(EntpackenNachFuzzerfund, StrongEncryptionFlagIsRefusedAsDamagedWithoutOpeni
     std::ofstream(datei, std::ios::binary | std::ios::trunc) << bytes;
 
     const auto ergebnis = EntpackeFallsGepackt(datei.string(), StandardArchivKennwort);
-    EXPECT_EQ(ergebnis.status, EntpackStatus::Beschaedigt);
-    EXPECT_EQ(ergebnis.meldung, "Das ZIP-Archiv ist beschädigt oder unvollständig.");
+    EXPECT_EQ(ergebnis.status, EntpackStatus::FremdesVerfahren);
+    EXPECT_EQ(ergebnis.meldung.rfind("Das ZIP-Archiv ist mit einem unbekannten Verfahren "
+                                     "verschlüsselt, das WeVO nicht entschlüsseln kann.",
+                                     0),
+              0u)
+        << ergebnis.meldung;
     EXPECT_EQ(fileBytes(datei), bytes);
     fs::remove(datei);
 }

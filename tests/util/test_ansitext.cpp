@@ -40,3 +40,9 @@ TEST(Anzeigetext, ShowsControlCharactersEscapedAndEverythingElseAsItIs) {
         EXPECT_EQ(wevo::HatSteuerzeichen(text), text != gezeigt) << text;
     }
 }
+
+TEST(InLateinischerSchrift, WritesOtherScriptsInLatinLettersAndLeavesLatinAsItIs) {
+    EXPECT_EQ(wevo::InLateinischerSchrift("Иванов Пётр"), "Ivanov Pëtr");
+    EXPECT_EQ(wevo::InLateinischerSchrift("Müller-Lüdenscheidt"), "Müller-Lüdenscheidt");
+    EXPECT_EQ(wevo::OhneDiakritika("Łukasz Ŝ"), "Lukasz S");
+}
