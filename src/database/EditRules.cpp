@@ -242,7 +242,10 @@ void PlanModul::folgenDesSpeicherns() {
     const auto schuelerId = row.Schueler_ID.value_or(0);
     const bool schuelerDa = Schuelerzeilen.GeheZuId(schuelerId);
     if (!Gruppenaenderung) {
-        OeffnePruefPlan(schuelerId);
+        // The plan as it now stands in the file: the rows in memory with the saved one in its
+        // place, not read again.
+        Pruefplan = Planzeilen.Zeilen;
+        Pruefplan.at(Planzeilen.Position) = row;
         ComputeGridState();
         if (schuelerDa) setzeBeratungsdaten();
     }

@@ -73,7 +73,8 @@ class Aenderungsverlauf {
     struct Planstand;
 
     bool gehoertZumGezeigten() const;
-    Planstand liesStand() const;
+    Planstand standVorher() const;
+    Planstand standNachher() const;
     void setzeStand(const Schritt& schritt, bool zurueck);
     void ladeNeu();
 
