@@ -258,8 +258,20 @@ void Arbeitsplatz::oeffne(const std::string& pfad, const std::string& genannt, b
         throw DateiAbgelehnt(OeffnenFehler(genannt, e.what()).what());
     }
     oeffneDatenbank(arbeitsdatenbank_, genannt);
+    legeArbeitsindizesAn(genannt);
     gespeichert_ = ArbeitsstandVon(arbeitsdatenbank_);
     notiere();
+}
+
+// The working database gets the indexes its clicks need; the file is written from its tables
+// only.
+void Arbeitsplatz::legeArbeitsindizesAn(const std::string& genannt) {
+    try {
+        LegeArbeitsindizesAn(Verbindung());
+    } catch (const sql::Error& e) {
+        throw DateiAbgelehnt(
+            OeffnenFehler(genannt, UrsacheAufDeutsch(e, arbeitsdatenbank_)).what());
+    }
 }
 
 void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& genannt) {
