@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "gui/Dialoge.h"
 #include "gui/Hauptfenster.h"
@@ -131,7 +132,34 @@ void Hauptfenster::SendenUndBeenden() {
     QApplication::quit();
 }
 
+void Hauptfenster::OeffneMitWiederherstellung(const std::string& pfad) {
+    const auto gesichert = FindeWiederherstellung(pfad);
+    if (!gesichert) return ap_.OeffneBeratungsdatei(pfad);
+    if (!MessageBox::frage(SichtbarerElternteil(this), q(WiederherstellungsFrage(*gesichert)))) {
+        VerwirfWiederherstellung(*gesichert);
+        return ap_.OeffneBeratungsdatei(pfad);
+    }
+    ap_.OeffneWiederhergestellt(*gesichert);
+    // The state taken back goes into the file at once.
+    const auto ergebnis = ap_.Speichere();
+    if (!ergebnis.meldung.empty()) MessageBox::information(this, q(ergebnis.meldung));
+}
+
+void Hauptfenster::SpeichereNachPause() {
+    if (!dateiGeoeffnet_) return;
+    const auto ergebnis = ap_.Speichere();
+    const auto text = q(ergebnis.meldung);
+    if (ergebnis.gespeichert) {
+        letzterSpeicherfehler_.clear();
+        if (!text.isEmpty()) MessageBox::information(this, text);
+    } else if (text != letzterSpeicherfehler_) {
+        letzterSpeicherfehler_ = text;
+        MessageBox::fehler(this, text);
+    }
+}
+
 void Hauptfenster::SchliesseDatei() {
+    speicherTimer_->stop();
     if (!dateiGeoeffnet_) return;
     grid_->Modell()->SetzePlan(nullptr);
     dateiGeoeffnet_ = false;

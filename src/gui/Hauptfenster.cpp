@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -125,9 +126,21 @@ Hauptfenster::Hauptfenster(SettingsStore& einstellungen, QWidget* parent)
     wendeSkalierungAn();
     schriftBasisHoehe_ = QFontInfo(grid_->font()).pixelSize();
     ZeigeSteuerelemente(false);
+    // Every click is committed to the working database, the journal; the planning file is
+    // written from it a few seconds after the last click, at closing and at sending.
+    ap_.FuehreJournal(true);
+    speicherTimer_ = new QTimer(this);
+    speicherTimer_->setSingleShot(true);
+    speicherTimer_->setInterval(3000);
+    connect(speicherTimer_, &QTimer::timeout, this, &Hauptfenster::SpeichereNachPause);
+}
+
+void Hauptfenster::SetzeSpeicherpause(int millisekunden) {
+    speicherTimer_->setInterval(millisekunden);
 }
 
 Hauptfenster::~Hauptfenster() {
+    SchliesseDatei();
     AbiBeratungsDatumAuto.Write(einstellungen_, befehle_.AutomatischesBeratungsdatum());
 }
 
@@ -499,9 +512,9 @@ bool Hauptfenster::OeffneBeratungsdatei(const QString& pfad, bool) {
     ZeigeSteuerelemente(false);
     grid_->Modell()->SetzePlan(nullptr);
     try {
-        ap_.OeffneBeratungsdatei(pfad.toStdString());
+        OeffneMitWiederherstellung(pfad.toStdString());
     } catch (const std::exception& e) {
-        MessageBox::fehler(this, q(e.what()));
+        MessageBox::fehler(this, q(MeldungFuer(e)));
         dateiGeoeffnet_ = false;
         return false;
     }
@@ -634,10 +647,11 @@ void Hauptfenster::FuehreAus(const std::function<void()>& aktion) {
         aktion();
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        MessageBox::fehler(this, q(e.what()));
+        MessageBox::fehler(this, q(MeldungFuer(e)));
         if (dateiGeoeffnet_) grid_->Modell()->Aktualisiere();
     }
     verlauf_->ZeigeZustand();
+    if (dateiGeoeffnet_) speicherTimer_->start();
 }
 
 int Hauptfenster::planzeile(int row) const {

@@ -23,6 +23,7 @@ class QLineEdit;
 class QPagedPaintDevice;
 class QPushButton;
 class QSplitter;
+class QTimer;
 
 namespace wevo::gui {
 
@@ -73,6 +74,8 @@ class Hauptfenster : public QMainWindow {
     Planbefehle& Befehle() { return befehle_; }
     // "Now" for the time stamp and the counselling date; tests set their own.
     std::function<QDateTime()> Jetzt = [] { return QDateTime::currentDateTime(); };
+    // The pause after the last click after which the plan is written into its file.
+    void SetzeSpeicherpause(int millisekunden);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -94,6 +97,11 @@ class Hauptfenster : public QMainWindow {
     void ZeigeSteuerelemente(bool sichtbar);
     // Detaches the grid and closes the planning file, showing what the closing had to tell.
     void SchliesseDatei();
+    // Writes the plan into its file after a pause of the student's work; a failure, or a file
+    // another program replaced, is told once.
+    void SpeichereNachPause();
+    // Opens the file, or the state a killed session left of it when the student wants that.
+    void OeffneMitWiederherstellung(const std::string& pfad);
     void LegeSeiteAn();
     void LegeMeldungsteileAn();
     void LegeFooterFelderAn();
@@ -127,6 +135,8 @@ class Hauptfenster : public QMainWindow {
     int schriftBasisHoehe_ = 0;
     std::array<bool, 6> spaltenGemessen_{};
     QString hochschreibenVon_, hochschreibenBis_;
+    QTimer* speicherTimer_ = nullptr;
+    QString letzterSpeicherfehler_;
 
     PlanGrid* grid_ = nullptr;
     RueckgaengigKnoepfe* verlauf_ = nullptr;

@@ -228,8 +228,8 @@ std::string NewPrivateFile(std::string_view kind, std::string_view ending, Lefto
     }
 }
 
-std::string PrivateCopyOf(const std::string& source, std::string_view kind,
-                          std::string_view ending) {
+std::string PrivateCopyOf(const std::string& source, std::string_view kind, std::string_view ending,
+                          Leftover leftover) {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -238,7 +238,7 @@ std::string PrivateCopyOf(const std::string& source, std::string_view kind,
     }
     std::string path;
     try {
-        path = NewPrivateFile(kind, ending);
+        path = NewPrivateFile(kind, ending, leftover);
     } catch (...) {
         ::close(in);
         throw;
@@ -271,6 +271,21 @@ std::string PrivateCopyOf(const std::string& source, std::string_view kind,
         throw PrivateFolderError(writeFailure(writeError));
     }
     return path;
+}
+
+void ReplacePrivateFile(const std::string& path, std::string_view content) {
+    const std::string part = NewPrivateFile("teil", ".tmp");
+    const int fd = ::open(part.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    bool written = fd >= 0 && ::write(fd, content.data(), content.size()) ==
+                                  static_cast<ssize_t>(content.size());
+    const int error = written ? 0 : errno;
+    if (fd >= 0) ::close(fd);
+    written = written && ::rename(part.c_str(), path.c_str()) == 0;
+    if (!written) {
+        RemoveDatabaseFile(part);
+        throw PrivateFolderError(writeFailure(error != 0 ? error : errno));
+    }
+    ForgetOnSignal(part);
 }
 
 void RemoveDatabaseFile(const std::string& path) {

@@ -43,11 +43,16 @@ class UnreadableSource : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A private copy of `source` (its bytes only, mode 0600), registered for removal on a signal.
+// A private copy of `source` (its bytes only, mode 0600), registered for removal on a signal
+// unless kept for recovery.
 // Throws UnreadableSource, or PrivateFolderError when the copy cannot be written (a full disk
 // is named as such).
-std::string PrivateCopyOf(const std::string& source, std::string_view kind,
-                          std::string_view ending);
+std::string PrivateCopyOf(const std::string& source, std::string_view kind, std::string_view ending,
+                          Leftover leftover = Leftover::Remove);
+
+// Writes `content` as the file `path` of the private folder, replacing it as a whole: written
+// under a new private name first and renamed. Throws PrivateFolderError.
+void ReplacePrivateFile(const std::string& path, std::string_view content);
 
 // Removes a database file with the journal files SQLite keeps beside it and the note that may go
 // with it ("-plan"), and forgets it for the signal handler.

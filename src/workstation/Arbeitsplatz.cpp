@@ -1,5 +1,6 @@
 #include "workstation/Arbeitsplatz.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -9,6 +10,7 @@
 #include "util/FileRoutines.h"
 #include "util/PrivateFiles.h"
 #include "workstation/Arbeitskopie.h"
+#include "workstation/Wiederherstellung.h"
 
 namespace wevo {
 
@@ -36,25 +38,22 @@ bool OffenbarKeineSchuelerdatei(const std::string& pfad) {
     }
 }
 
-// The state of a working database: its file and SQLite's change counter in the header, which
-// every transaction that changes the database counts up (a file time may stay the same for a
-// few milliseconds).
-std::string ArbeitsstandVon(const std::string& datenbank) {
-    std::ifstream datei(datenbank, std::ios::binary);
-    unsigned char zaehler[4] = {};
-    datei.seekg(24);
-    datei.read(reinterpret_cast<char*>(zaehler), 4);
-    return DateistandVon(datenbank) + "#" +
-           std::to_string((zaehler[0] << 24) | (zaehler[1] << 16) | (zaehler[2] << 8) | zaehler[3]);
-}
-
 }  // namespace
 
 Arbeitsplatz::Arbeitsplatz(std::string archivKennwort, std::string datenbankKennwort)
     : archivKennwort_(std::move(archivKennwort)), datenbank_(std::move(datenbankKennwort)) {}
 
 Arbeitsplatz::~Arbeitsplatz() {
-    schliesse();
+    // Changes that never reached the file stay in the journal, offered at the next opening.
+    schliesse(journal_ && ungespeichert());
+}
+
+std::string MeldungFuer(const std::exception& e) {
+    const auto* fehler = dynamic_cast<const sql::Error*>(&e);
+    if (!fehler) return e.what();
+    const bool voll = fehler->cause().find("full") != std::string::npos;
+    return std::string("Die Änderung konnte nicht gespeichert werden") +
+           (voll ? ": Auf dem Datenträger ist kein Platz mehr frei." : ".");
 }
 
 Wahlbogen Arbeitsplatz::WahlbogenDesSchuelers(bool alleFaecher) {
@@ -79,25 +78,89 @@ std::string Arbeitsplatz::Schulform() const {
 }
 
 std::string Arbeitsplatz::SchliesseDatenbank() {
-    std::string hinweis;
-    if (!arbeitsdatenbank_.empty()) {
-        pruefung_.reset();
-        dm_.reset();
-        datenbank_.Disconnect();
-        hinweis = Speichere().meldung;
+    if (arbeitsdatenbank_.empty()) {
+        schliesse();
+        return {};
     }
-    schliesse();
-    return hinweis;
+    pruefung_.reset();
+    dm_.reset();
+    datenbank_.Disconnect();
+    auto ergebnis = Speichere();
+    // A plan that could not be written stays in the journal.
+    const bool behalten = journal_ && !ergebnis.gespeichert;
+    if (behalten)
+        ergebnis.meldung +=
+            " Die Planung bleibt erhalten; sie wird beim nächsten Öffnen der Datei "
+            "angeboten.";
+    schliesse(behalten);
+    return ergebnis.meldung;
 }
 
-void Arbeitsplatz::schliesse() {
+void Arbeitsplatz::schliesse(bool journalBehalten) {
     pruefung_.reset();
     dm_.reset();
     datenbank_.Disconnect();
     aktuelleSchuelerId_ = 0;
-    if (!arbeitsdatenbank_.empty()) EntferneDatenbankdatei(arbeitsdatenbank_);
+    if (!arbeitsdatenbank_.empty() && !journalBehalten) EntferneDatenbankdatei(arbeitsdatenbank_);
     arbeitsdatenbank_.clear();
     sperre_.reset();
+}
+
+bool Arbeitsplatz::ungespeichert() const {
+    return !arbeitsdatenbank_.empty() && ArbeitsstandVon(arbeitsdatenbank_) != gespeichert_;
+}
+
+// The note beside the journal: which file it belongs to and what of it is in the file.
+void Arbeitsplatz::notiere() {
+    if (!journal_ || arbeitsdatenbank_.empty()) return;
+    try {
+        SchreibeJournalnotiz(arbeitsdatenbank_, {dateiname_, stand_, gespeichert_});
+    } catch (const std::runtime_error&) {
+        // Without its note the journal only cannot be offered after a crash.
+    }
+}
+
+std::string Arbeitsplatz::neueArbeitsdatenbank(const std::string& kopieVon) {
+    const auto bleibt = journal_ ? Leftover::KeepForRecovery : Leftover::Remove;
+    const std::string art = journal_ ? "fenster" : "arbeit";
+    return kopieVon.empty() ? NewPrivateFile(art, ".sqlite", bleibt)
+                            : PrivateCopyOf(kopieVon, art, ".sqlite", bleibt);
+}
+
+void Arbeitsplatz::OeffneWiederhergestellt(const Wiederherstellung& w) {
+    dateiname_ = w.notiz.planungsdatei;
+    hinweise_.clear();
+    schliesse();
+    try {
+        sperre_ = std::make_unique<WriterLock>(dateiname_);
+        // SQLite rolls back what the killed session left half done when it first reads it.
+        {
+            sql::Connection alt(w.arbeitsdatenbank);
+            alt.scalar("select count(*) from sqlite_master");
+        }
+        arbeitsdatenbank_ = neueArbeitsdatenbank();
+        if (std::rename(w.arbeitsdatenbank.c_str(), arbeitsdatenbank_.c_str()) != 0)
+            throw DateiAbgelehnt("Der gesicherte Stand der Datei \"" + dateiname_ +
+                                 "\" kann nicht übernommen werden.");
+        VerwirfWiederherstellung(w);  // its note
+        warGepackt_ = false;
+        oeffneDatenbank(arbeitsdatenbank_, dateiname_);
+    } catch (const FileLocked& e) {
+        schliesse();
+        throw DateiAbgelehnt(e.what());
+    } catch (const sql::Error&) {
+        schliesse();
+        throw DateiAbgelehnt("Der gesicherte Stand der Datei \"" + dateiname_ +
+                             "\" ist nicht lesbar.");
+    } catch (...) {
+        schliesse();
+        throw;
+    }
+    // The file as the killed session knew it: a file another program wrote since is not
+    // written over.
+    stand_ = w.notiz.dateistand;
+    gespeichert_.clear();
+    notiere();
 }
 
 Speicherergebnis Arbeitsplatz::Speichere() {
@@ -121,6 +184,7 @@ Speicherergebnis Arbeitsplatz::Speichere() {
     dateiname_ = ziel;
     stand_ = DateistandVon(ziel);
     gespeichert_ = ArbeitsstandVon(arbeitsdatenbank_);
+    notiere();
     if (geloescht) {
         return {true, "Die Datei \"" + ursprung +
                           "\" wurde während der Beratung gelöscht; die Planung wurde wieder unter "
@@ -175,14 +239,14 @@ void Arbeitsplatz::oeffne(const std::string& pfad, const std::string& genannt, b
     // The plan goes back into the file: a file that cannot be replaced is refused at once.
     if (const auto schutz = Schreibschutz(pfad); !schutz.empty())
         throw DateiAbgelehnt(OeffnenFehler(genannt, schutz).what());
-    arbeitsdatenbank_ = NeuerArbeitspfad();
+    arbeitsdatenbank_ = neueArbeitsdatenbank();
     try {
         // An SQLite planning file of an earlier version, or a file of no known kind, is copied
         // as it is; its opening names what is wrong with it.
         if (!BereiteArbeitsdatenbankVor(pfad, arbeitsdatenbank_, genannt, datenbank_.Kennwort())) {
             EntferneDatenbankdatei(arbeitsdatenbank_);
             arbeitsdatenbank_.clear();
-            arbeitsdatenbank_ = PrivateCopyOf(pfad, "arbeit", ".sqlite");
+            arbeitsdatenbank_ = neueArbeitsdatenbank(pfad);
         }
     } catch (const OeffnenFehler& e) {
         throw DateiAbgelehnt(e.what());
@@ -191,6 +255,7 @@ void Arbeitsplatz::oeffne(const std::string& pfad, const std::string& genannt, b
     }
     oeffneDatenbank(arbeitsdatenbank_, genannt);
     gespeichert_ = ArbeitsstandVon(arbeitsdatenbank_);
+    notiere();
 }
 
 void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& genannt) {

@@ -20,6 +20,7 @@
 #include "supplementary/SprachenfolgenPruefer.h"
 #include "util/WriterLock.h"
 #include "workstation/Laufbahnpruefung.h"
+#include "workstation/Wiederherstellung.h"
 
 namespace wevo {
 
@@ -35,6 +36,10 @@ struct Speicherergebnis {
     bool gespeichert = false;
     std::string meldung;
 };
+
+// What the user reads when a command fails: a database failure in German, never an SQL
+// statement or SQLite's own text.
+std::string MeldungFuer(const std::exception& e);
 
 class Arbeitsplatz {
   public:
@@ -98,12 +103,24 @@ class Arbeitsplatz {
     // on. The result says whether the plan is in a file and what the user should read.
     Speicherergebnis Speichere();
 
+    // The window keeps its working database as the journal of the clicks: changes that never
+    // reached the file outlive a killed session and are offered at the next opening of the
+    // file (FindeWiederherstellung). Set before opening.
+    void FuehreJournal(bool an) { journal_ = an; }
+    // Opens the planning file of the journal with the state the journal holds instead of the
+    // file's; the next Speichere writes it into the file (beside it, when another program
+    // wrote the file since). Throws DateiAbgelehnt.
+    void OeffneWiederhergestellt(const Wiederherstellung& w);
+
   private:
     void SetzeSchulform();
     void meldeSprachfaecher();
     void oeffne(const std::string& pfad, const std::string& genannt, bool eigeneDatei);
+    std::string neueArbeitsdatenbank(const std::string& kopieVon = {});
+    bool ungespeichert() const;
+    void notiere();
     void oeffneDatenbank(const std::string& pfad, const std::string& genannt);
-    void schliesse();
+    void schliesse(bool journalBehalten = false);
 
     std::string archivKennwort_;
     Meldungskatalog katalog_;
@@ -115,6 +132,7 @@ class Arbeitsplatz {
     std::string dateiname_;
     std::string stand_;        // the planning file as it was opened or last written
     std::string gespeichert_;  // the working database when it was last the file's content
+    bool journal_ = false;
     std::unique_ptr<WriterLock> sperre_;
     std::vector<std::string> hinweise_;
     bool warGepackt_ = false;

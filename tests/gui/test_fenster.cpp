@@ -22,7 +22,10 @@
 #include "gui/Hauptfenster.h"
 #include "gui/Hochschreiben.h"
 #include "gui/PlanGrid.h"
+#include "planfile/Dateiart.h"
 #include "support/Beschreibungen.h"
+#include "support/Planlesen.h"
+#include "support/PlanningFiles.h"
 
 // Readable failures.
 void PrintTo(const QString& s, std::ostream* os) {
@@ -663,6 +666,52 @@ TEST(FensterStart, TheRangeDialogIsScaledLikeTheWindow) {
     EXPECT_FALSE(fenster.FrageHochschreibBereich());
     EXPECT_DOUBLE_EQ(dialogSchrift, fenster.font().pointSizeF());
     EXPECT_GT(dialogSchrift, QApplication::font().pointSizeF());
+}
+
+// Every click is committed to the journal at once; the file follows after a pause of the
+// student's work. A file another program put in its place is never written over: the first save
+// after it puts the plan beside it and says so in German.
+TEST_F(FensterTest, APauseWritesThePlanIntoTheFileAndAReplacedFileIsToldAtOnce) {
+    oeffne();
+    fenster_->SetzeSpeicherpause(10);
+    const auto warteAuf = [](const std::function<bool()>& bedingung) {
+        for (int i = 0; i < 500 && !bedingung(); ++i) QTest::qWait(10);
+        return bedingung();
+    };
+    const auto vorher = test::fileBytes(datei_);
+    rechtsklick("PH", SpQ1);
+    EXPECT_EQ(test::fileBytes(datei_), vorher);  // not yet: the click is in the journal
+    ASSERT_TRUE(warteAuf([&] { return DateiartDer(datei_.string()) == Dateiart::Jet4; }));
+    {
+        test::OffenePlanungsdatei plan(datei_.string());
+        EXPECT_EQ(test::textOf(plan.db(),
+                               "select Kursart_Q1 from ABP_SchuelerFaecher where "
+                               "FachKrz='PH'"),
+                  "S");
+    }
+
+    const auto fremd = datei_.string() + ".fremd";
+    test::writeFile(fremd, "eine Datei eines anderen Programms");
+    fs::rename(fremd, datei_);
+    MessageBox::nimmGezeigteTexte();
+    rechtsklick("PH", SpQ1);
+    auto gerettet = datei_;
+    gerettet.replace_filename(datei_.stem().string() + " (gerettet).wvo");
+    ASSERT_TRUE(warteAuf([&] { return fs::exists(gerettet); }));
+    const auto texte = MessageBox::nimmGezeigteTexte();
+    ASSERT_EQ(texte.size(), 1);
+    EXPECT_NE(texte[0].toStdString().find("durch eine andere Datei ersetzt"), std::string::npos)
+        << texte[0].toStdString();
+    EXPECT_EQ(test::fileBytes(datei_), "eine Datei eines anderen Programms");
+    {
+        test::OffenePlanungsdatei plan(gerettet.string());
+        EXPECT_EQ(test::textOf(plan.db(),
+                               "select Kursart_Q1 from ABP_SchuelerFaecher where "
+                               "FachKrz='PH'"),
+                  "LK");
+    }
+    fenster_.reset();
+    fs::remove(gerettet);
 }
 
 TEST(FensterStart, ACancelledDialogOrAFailedOpenEndsTheProgram) {
