@@ -17,9 +17,11 @@
 #include "database/Description.h"
 #include "database/PlanRows.h"
 #include "planfile/Archiv.h"
+#include "planfile/Export.h"
 #include "settings/Settings.h"
 #include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
+#include "workstation/Planbefehle.h"
 
 namespace fs = std::filesystem;
 using namespace wevo;
@@ -46,12 +48,30 @@ const fs::path& Sammeldatei() {
     return vorlage.pfad;
 }
 
+// The same collective file written as Jet 4, the form a planning file has; the window works on
+// the working database it builds from it.
+struct JetVorlage {
+    JetVorlage()
+        : pfad(fs::temp_directory_path() /
+               ("wevo-bench-verhaeltnisse-jet-" + std::to_string(::getpid()) + ".wvo")) {
+        ImportiereAlsJet(Sammeldatei().string(), pfad.string(), true,
+                         std::string(DatenbankKennwort.Default));
+    }
+    ~JetVorlage() { fs::remove(pfad); }
+    fs::path pfad;
+};
+
+const fs::path& JetSammeldatei() {
+    static const JetVorlage vorlage;
+    return vorlage.pfad;
+}
+
 // A private copy of the collective file, opened as the window opens a file.
 struct Kopie {
-    explicit Kopie(const char* name)
+    explicit Kopie(const char* name, const fs::path& vorlage = Sammeldatei())
         : pfad(fs::temp_directory_path() /
                ("wevo-bench-" + std::string(name) + "-" + std::to_string(::getpid()) + ".wvo")) {
-        fs::copy_file(Sammeldatei(), pfad, fs::copy_options::overwrite_existing);
+        fs::copy_file(vorlage, pfad, fs::copy_options::overwrite_existing);
         ap.OeffneBeratungsdatei(pfad.string());
     }
     ~Kopie() {
@@ -145,9 +165,12 @@ void PruefenGegenLesen(benchmark::State& state) {
 }
 BENCHMARK(PruefenGegenLesen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The first student's physics row, Q2.2 switched between "M" and empty as a right click does.
+// A right click into Q2.2 of the first student's physics row, as the window hands it on: the
+// course type cycled with its rules, saved with the time stamp, the check run with its
+// messages and counts, the counselling date, recorded as an undo step.
 struct Klick {
-    explicit Klick(Arbeitsplatz& arbeitsplatz) : ap(arbeitsplatz) {
+    explicit Klick(Arbeitsplatz& arbeitsplatz) : ap(arbeitsplatz), befehle(arbeitsplatz) {
+        befehle.DateiGeoeffnet();
         ap.WaehleSchueler(ap.DM().Schuelerzeilen.Zeilen.front().ID.value_or(0));
         auto& zeilen = ap.DM().Planzeilen.Zeilen;
         for (std::size_t i = 0; i < zeilen.size(); ++i) {
@@ -155,16 +178,9 @@ struct Klick {
         }
     }
 
-    void operator()() {
-        auto& dm = ap.DM();
-        dm.Planzeilen.Position = zeile;
-        const bool leer = !dm.Plan().Kursart_Q4;
-        dm.PlanBearbeiten();
-        dm.SetzeKursart(6, leer ? Text("M") : std::nullopt);
-        dm.PlanSpeichern();
-    }
+    void operator()() { benchmark::DoNotOptimize(befehle.WaehleKursart(zeile, 6)); }
 
-    // What the file holds in Q2.2 of the row.
+    // What the working database holds in Q2.2 of the row.
     std::string Gespeichert() {
         const auto v = ap.Verbindung().scalar(
             "select coalesce(Kursart_Q4, '') from ABP_SchuelerFaecher where ID = :ID",
@@ -173,6 +189,7 @@ struct Klick {
     }
 
     Arbeitsplatz& ap;
+    Planbefehle befehle;
     int zeile = -1;
 };
 
@@ -198,10 +215,11 @@ struct Einzelcommit {
     bool leer = true;
 };
 
-// Argument 0: the file as the window holds it open; 1: without waiting for the disk, as a
-// working copy of wevo-cli check is written.
+// On the working database the window builds from a Jet 4 planning file. Argument 0: with the
+// window's settings (durable); 1: without waiting for the disk, as a working copy of wevo-cli
+// check is written.
 void KlickGegenCommit(benchmark::State& state) {
-    Kopie kopie("klick");
+    Kopie kopie("klick", JetSammeldatei());
     if (state.range(0) == 1) kopie.ap.Verbindung().execute("PRAGMA synchronous=OFF");
     Klick klick(kopie.ap);
     Einzelcommit commit(kopie.ap.Verbindung(), kopie.ap.AktuelleSchuelerID());

@@ -53,11 +53,9 @@ commands=(
   "compact jahrgang.wvo"
   "import $work/alt.sqlite neu.wvo --force"
   "new $demo/gymnasium.json neu.wvo --force"
+  "split jahrgang.wvo --out austeilen"
+  "reduce jahrgang.wvo --student 1"
 )
-if [ "$rounds" -gt 2 ]; then
-  # split and reduce publish new files of their own; in the long run only.
-  commands+=("split jahrgang.wvo --out austeilen" "reduce jahrgang.wvo --student 1")
-fi
 
 # Whether the folder holds nothing but planning files, the output folder and returned files.
 check_leftovers() {

@@ -307,7 +307,8 @@ const std::string FachspaltenText =
     "F.LK_Moegl as AF12_Moegl, F.E1_S_M, F.E2_S_M, F.NurMuendlich, F.E1_WStd, F.E2_WStd, "
     "F.Q_WStd";
 
-std::vector<SchuelerFachZeile> LiesPlan(sql::Connection& db, std::int64_t schuelerId) {
+std::vector<SchuelerFachZeile> LiesPlan(sql::Connection& db, std::int64_t schuelerId,
+                                        GespeichertePlanzeilen* gespeichert) {
     static const std::string sqlText =
         "select SF.*, " + FachspaltenText +
         " from ABP_SchuelerFaecher SF join ABP_Faecher F on F.ID = SF.Fach_ID "
@@ -324,6 +325,12 @@ std::vector<SchuelerFachZeile> LiesPlan(sql::Connection& db, std::int64_t schuel
         SchuelerFachZeile row;
         lies(q, plan, row);
         lies(q, fach, row);
+        if (gespeichert) {
+            // the stored columns come first, the subject's after them
+            auto& werte = (*gespeichert)[row.ID.value_or(0)];
+            const int anzahl = q.columnCount() - static_cast<int>(std::size(fachSpalten));
+            for (int i = 0; i < anzahl; ++i) werte.push_back(q.value(i));
+        }
         rows.push_back(std::move(row));
     }
     return rows;
@@ -409,6 +416,14 @@ std::vector<SchuelerZeile> LiesSchueler(sql::Connection& db) {
     return rows;
 }
 
+std::optional<SchuelerZeile> LiesSchuelerZeile(sql::Connection& db, std::int64_t schuelerId) {
+    auto q = db.query("select * from ABP_Schueler where ID = :ID", {{"ID", schuelerId}});
+    if (!q.next()) return std::nullopt;
+    SchuelerZeile row;
+    lies(q, lageDer<S>(q, schuelerSpalten), row);
+    return row;
+}
+
 SchuldatenZeile LiesSchuldaten(sql::Connection& db) {
     SchuldatenZeile row;
     auto q = db.query("select * from ABP_Schuldaten");
@@ -444,20 +459,6 @@ void FuegeSchuelerZeileEin(sql::Connection& db, const SchuelerZeile& row) {
 
 void LoeschePlanZeile(sql::Connection& db, std::int64_t id) {
     db.execute("delete from ABP_SchuelerFaecher where ID=:ID", {{"ID", id}});
-}
-
-std::map<std::int64_t, std::vector<sql::Value>> LiesGespeichertePlanzeilen(
-    sql::Connection& db, std::int64_t schuelerId) {
-    std::map<std::int64_t, std::vector<sql::Value>> zeilen;
-    auto q = db.query(
-        "select SF.* from ABP_SchuelerFaecher SF join ABP_Faecher F on F.ID = SF.Fach_ID "
-        "where SF.Schueler_ID = :ID",
-        {{"ID", schuelerId}});
-    while (q.next()) {
-        auto& werte = zeilen[q.integerOr("ID", 0)];
-        for (int i = 0; i < q.columnCount(); ++i) werte.push_back(q.value(i));
-    }
-    return zeilen;
 }
 
 bool HatSprachenfolge(sql::Connection& db, std::int64_t schuelerId) {

@@ -131,8 +131,14 @@ struct SchuldatenZeile {
 
 // ------------------------------------------------------------------ reading and writing rows
 
-// The plan of one student with its subject columns, ordered by task field and sort number.
-std::vector<SchuelerFachZeile> LiesPlan(sql::Connection& db, std::int64_t schuelerId);
+// Every stored column of plan rows as read, by row ID: what tells whether an action changed a
+// row.
+using GespeichertePlanzeilen = std::map<std::int64_t, std::vector<sql::Value>>;
+
+// The plan of one student with its subject columns, ordered by task field and sort number; with
+// `gespeichert` also the stored columns of its rows as read.
+std::vector<SchuelerFachZeile> LiesPlan(sql::Connection& db, std::int64_t schuelerId,
+                                        GespeichertePlanzeilen* gespeichert = nullptr);
 
 // A subject of the school: its key columns and, in `Spalten`, the subject columns a plan row of
 // it joins (FachBez, StatistikKrz, IstFS, … as LiesPlan names them).
@@ -159,6 +165,8 @@ void UebernimmFachspalten(SchuelerFachZeile& zeile, const SchuelerFachZeile& fac
 // "E2"), else "E1".
 std::string PruefPhaseDesPlans(const std::vector<SchuelerFachZeile>& plan, bool wb);
 std::vector<SchuelerZeile> LiesSchueler(sql::Connection& db);
+// The row of one student; none when the table holds no row with this ID.
+std::optional<SchuelerZeile> LiesSchuelerZeile(sql::Connection& db, std::int64_t schuelerId);
 // The school row; an empty row when the table holds none.
 SchuldatenZeile LiesSchuldaten(sql::Connection& db);
 // A student file's school number begins with "WeVO"; every other planning file is a teacher's.
@@ -174,10 +182,6 @@ void SchreibeSchuelerZeile(sql::Connection& db, const SchuelerZeile& row, std::i
 void FuegeSchuelerZeileEin(sql::Connection& db, const SchuelerZeile& row);
 void LoeschePlanZeile(sql::Connection& db, std::int64_t id);
 
-// Every stored column of the student's plan rows (those the plan shows), by row ID: what tells
-// whether an action changed a row.
-std::map<std::int64_t, std::vector<sql::Value>> LiesGespeichertePlanzeilen(sql::Connection& db,
-                                                                           std::int64_t schuelerId);
 // Whether the student has rows of the language sequence the school delivered.
 bool HatSprachenfolge(sql::Connection& db, std::int64_t schuelerId);
 

@@ -27,8 +27,10 @@ struct Arbeitsindex {
 };
 constexpr Arbeitsindex Arbeitsindizes[] = {
     {"wevo_plan_schueler", "ABP_SchuelerFaecher", "Schueler_ID"},
+    {"wevo_plan_id", "ABP_SchuelerFaecher", "ID"},
     {"wevo_meldungen_schueler", "ABP_SchuelerFehlermeldungen", "Schueler_ID"},
     {"wevo_schueler_id", "ABP_Schueler", "ID"},
+    {"wevo_faecher_id", "ABP_Faecher", "ID"},
 };
 
 }  // namespace

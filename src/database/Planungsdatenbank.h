@@ -60,9 +60,9 @@ std::string UrsacheAufDeutsch(const sql::Error& e, const std::string& pfad);
 std::string Schreibschutz(const std::string& pfad);
 
 // The indexes a working database gets for the statements that find a student's rows (messages
-// and plan rows by Schueler_ID, the student row by ID), so that no statement scans the year
-// group; and taking them away again, so a file written from the working database keeps the
-// schema it had.
+// and plan rows by Schueler_ID, a plan row, the student row and the subject a plan row joins by
+// ID), so that no statement scans the year group or the subjects; and taking them away again, so a
+// file written from the working database keeps the schema it had.
 void LegeArbeitsindizesAn(sql::Connection& db);
 void EntferneArbeitsindizes(sql::Connection& db);
 

@@ -179,7 +179,11 @@ Speicherergebnis Arbeitsplatz::Speichere() {
         if (ersetzt) sperre_ = std::make_unique<WriterLock>(ziel);
         SchreibePlanungsdatei(arbeitsdatenbank_, ziel, ziel, datenbank_.Kennwort());
     } catch (const std::runtime_error& e) {
-        return {false, e.what()};
+        // A file or folder that refuses the writing is named as such, in German.
+        const auto schutz = Schreibschutz(ziel);
+        return {false, schutz.empty()
+                           ? std::string(e.what())
+                           : "Die Datei \"" + ziel + "\" kann nicht geschrieben werden: " + schutz};
     }
     dateiname_ = ziel;
     stand_ = DateistandVon(ziel);
@@ -254,8 +258,20 @@ void Arbeitsplatz::oeffne(const std::string& pfad, const std::string& genannt, b
         throw DateiAbgelehnt(OeffnenFehler(genannt, e.what()).what());
     }
     oeffneDatenbank(arbeitsdatenbank_, genannt);
+    legeArbeitsindizesAn(genannt);
     gespeichert_ = ArbeitsstandVon(arbeitsdatenbank_);
     notiere();
+}
+
+// The working database gets the indexes its clicks need; the file is written from its tables
+// only.
+void Arbeitsplatz::legeArbeitsindizesAn(const std::string& genannt) {
+    try {
+        LegeArbeitsindizesAn(Verbindung());
+    } catch (const sql::Error& e) {
+        throw DateiAbgelehnt(
+            OeffnenFehler(genannt, UrsacheAufDeutsch(e, arbeitsdatenbank_)).what());
+    }
 }
 
 void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& genannt) {

@@ -120,6 +120,7 @@ class Arbeitsplatz {
     bool ungespeichert() const;
     void notiere();
     void oeffneDatenbank(const std::string& pfad, const std::string& genannt);
+    void legeArbeitsindizesAn(const std::string& genannt);
     void schliesse(bool journalBehalten = false);
 
     std::string archivKennwort_;

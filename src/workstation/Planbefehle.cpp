@@ -113,7 +113,11 @@ Befehlsergebnis Planbefehle::aufgezeichnet(const std::string& name,
     auto& dm = ap_.DM();
     const auto vorher = dm.Planzeilen.Zeilen;
     try {
+        // The save, the check's messages and counts and the counselling date reach the file in
+        // one transaction, with one commit.
+        sql::Transaction einBefehl(dm.Verbindung);
         verlauf_.Aufzeichnen(name, [&] { ergebnis = befehl(); });
+        einBefehl.commit();
     } catch (...) {
         // What the failed command left in edit is not saved.
         dm.PlanVerwerfen();

@@ -32,9 +32,7 @@ std::string jetztLokal() {
 }
 
 SchuelerZeile liesSchuelerZeile(sql::Connection& db, std::int64_t id) {
-    for (auto& s : LiesSchueler(db)) {
-        if (s.ID == id) return s;
-    }
+    if (auto s = LiesSchuelerZeile(db, id)) return std::move(*s);
     throw std::logic_error("no student with id " + std::to_string(id));
 }
 
@@ -45,7 +43,7 @@ std::string SchrittName(int halbjahr, std::string_view fachBez) {
 }
 
 struct Aenderungsverlauf::Planstand {
-    std::map<std::int64_t, std::vector<sql::Value>> gespeichert;
+    GespeichertePlanzeilen gespeichert;
     std::vector<SchuelerFachZeile> zeilen;
     SchuelerZeile schueler;
 
@@ -69,7 +67,10 @@ bool Aenderungsverlauf::gehoertZumGezeigten() const {
 Aenderungsverlauf::Planstand Aenderungsverlauf::liesStand() const {
     auto& db = ap_.DM().Verbindung;
     const auto id = ap_.AktuelleSchuelerID();
-    return {LiesGespeichertePlanzeilen(db, id), LiesPlan(db, id), liesSchuelerZeile(db, id)};
+    Planstand stand;
+    stand.zeilen = LiesPlan(db, id, &stand.gespeichert);
+    stand.schueler = liesSchuelerZeile(db, id);
+    return stand;
 }
 
 bool Aenderungsverlauf::Aufzeichnen(std::string name, const std::function<void()>& aktion) {

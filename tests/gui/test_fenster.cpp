@@ -1,6 +1,7 @@
 // The window driven like a student: clicks and keys on a demo planning file, offscreen.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -26,6 +27,9 @@
 #include "support/Beschreibungen.h"
 #include "support/Planlesen.h"
 #include "support/PlanningFiles.h"
+#include "util/PrivateFiles.h"
+#include "workstation/Arbeitskopie.h"
+#include "workstation/Wiederherstellung.h"
 
 // Readable failures.
 void PrintTo(const QString& s, std::ostream* os) {
@@ -712,6 +716,47 @@ TEST_F(FensterTest, APauseWritesThePlanIntoTheFileAndAReplacedFileIsToldAtOnce) 
     }
     fenster_.reset();
     fs::remove(gerettet);
+}
+
+// A window killed before its last clicks reached the file leaves its journal; the next start
+// asks, and "Ja" shows that state and writes it into the file at once.
+TEST_F(FensterTest, AtStartTheStateAKilledSessionLeftIsOfferedAndTakenBack) {
+    // The journal as a killed window leaves it, under the name of a process that is gone: a
+    // working database with more in it than the file, and its note.
+    const pid_t tot = ::fork();
+    if (tot == 0) ::_exit(0);
+    ::waitpid(tot, nullptr, 0);
+    const auto eigener = NewPrivateFile("fenster", ".sqlite", Leftover::KeepForRecovery);
+    RemoveDatabaseFile(eigener);
+    auto name = fs::path(eigener).filename().string();
+    const auto prozess = "-" + std::to_string(::getpid()) + "-";
+    name.replace(name.find(prozess), prozess.size(), "-" + std::to_string(tot) + "-");
+    const auto journal = (fs::path(eigener).parent_path() / name).string();
+    SchreibeJournalnotiz(journal, {datei_.string(), DateistandVon(datei_.string()), "vorher"});
+    fs::copy_file(datei_, journal);
+    test::runSql(journal,
+                 "update ABP_SchuelerFaecher set Kursart_Q1='S', Kursart_Q2='S', Kursart_Q3='S' "
+                 "where FachKrz='PH'");
+
+    MessageBox::nimmGezeigteTexte();
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    oeffne();
+    const auto texte = MessageBox::nimmGezeigteTexte();
+    ASSERT_FALSE(texte.empty());
+    EXPECT_NE(texte[0].toStdString().find("Soll dieser Stand wiederhergestellt werden?"),
+              std::string::npos)
+        << texte[0].toStdString();
+    EXPECT_EQ(zeilenText("PH"), QStringLiteral("M|M|S|S|S|M|"));
+    EXPECT_EQ(DateiartDer(datei_.string()), Dateiart::Jet4);  // written at once
+    {
+        test::OffenePlanungsdatei plan(datei_.string());
+        EXPECT_EQ(test::textOf(plan.db(),
+                               "select Kursart_Q3 from ABP_SchuelerFaecher where "
+                               "FachKrz='PH'"),
+                  "S");
+    }
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_FALSE(FindeWiederherstellung(datei_.string()));
 }
 
 TEST(FensterStart, ACancelledDialogOrAFailedOpenEndsTheProgram) {

@@ -1,5 +1,7 @@
 // The private folder of the working files, the files made in it, and what a killed run leaves.
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -102,6 +104,29 @@ TEST_F(PrivateFiles, AFolderThatIsNotTheUsersOwnIsRefused) {
     fs::create_directory(laufzeit_.path() / "wevo");
     ::chmod((laufzeit_.path() / "wevo").c_str(), 0777);
     EXPECT_EQ(modus(PrivateFolder()), 0700u);
+}
+
+TEST_F(PrivateFiles, AnotherUserCanNeitherReadNorPlantAnything) {
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as a second local user needs root";
+    ::chmod(laufzeit_.path().c_str(), 0755);  // the runtime folder itself is open to look into
+    const auto kopie = PrivateCopyOf(__FILE__, "kopie", ".wvo");
+    const auto ordner = PrivateFolder();
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+        // nobody: another local user
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        const bool liest = ::open(kopie.c_str(), O_RDONLY) >= 0 || ::opendir(ordner.c_str());
+        const bool legtAn =
+            ::open((ordner + "/kopie-gepflanzt.wvo").c_str(), O_CREAT | O_WRONLY, 0666) >= 0 ||
+            ::symlink("/etc/passwd", (ordner + "/arbeit-link.sqlite").c_str()) == 0;
+        ::_exit(liest ? 1 : legtAn ? 2 : 0);
+    }
+    int status = -1;
+    ::waitpid(kind, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 read, 2 planted, 3 could not become another user";
+    RemoveDatabaseFile(kopie);
+    EXPECT_TRUE(fs::is_empty(ordner));
 }
 
 TEST_F(PrivateFiles, LeftoversOfGoneProcessesGoAtTheNextStartButWhatIsKeptForRecovery) {

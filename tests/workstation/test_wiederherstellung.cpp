@@ -139,5 +139,32 @@ TEST_F(Journal, AFileAnotherProgramWroteSinceIsNotWrittenOverByTheStateTakenBack
     EXPECT_EQ(KommentarIn(ap.Dateiname()), "meine Planung");
 }
 
+TEST_F(Journal, TheOpenFileIsLockedAgainstOtherWritersUntilItIsClosed) {
+    auto erste = Platz();
+    erste.FuehreJournal(true);
+    erste.OeffneBeratungsdatei(datei_);
+    auto zweite = Platz();
+    try {
+        zweite.OeffneBeratungsdatei(datei_);
+        ADD_FAILURE() << "a second writer opened the file";
+    } catch (const DateiAbgelehnt& e) {
+        EXPECT_NE(std::string(e.what()).find("wird gerade von "), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(zweite.DateiGeoeffnet());
+    erste.SchliesseDatenbank();
+    EXPECT_NO_THROW(zweite.OeffneBeratungsdatei(datei_));
+}
+
+TEST(MeldungFuer, ADatabaseFailureIsToldInGermanWithoutItsStatement) {
+    const sql::Error voll("database or disk is full", "insert into ABP_Schueler values (1)");
+    const sql::Error schreibgeschuetzt("attempt to write a readonly database",
+                                       "update ABP_SchuelerFaecher set Kursart_Q1='LK'");
+    EXPECT_EQ(MeldungFuer(voll),
+              "Die Änderung konnte nicht gespeichert werden: Auf dem Datenträger ist kein Platz "
+              "mehr frei.");
+    EXPECT_EQ(MeldungFuer(schreibgeschuetzt), "Die Änderung konnte nicht gespeichert werden.");
+    EXPECT_EQ(MeldungFuer(std::runtime_error("Die Datei ist leer.")), "Die Datei ist leer.");
+}
+
 }  // namespace
 }  // namespace wevo
