@@ -14,6 +14,8 @@
 
 #include "database/Description.h"
 #include "planfile/Archiv.h"
+#include "planfile/Export.h"
+#include "planfile/Planungsdatei.h"
 #include "settings/Settings.h"
 #include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
@@ -62,20 +64,30 @@ std::vector<std::int64_t> AlleSchueler(Arbeitsplatz& ap) {
     return ids;
 }
 
-// What wevo-cli check does between the copy of the file and the output: open the copy, prepare
-// and check every student. Without --write nothing is stored; with it (argument 1) the working
-// copy gets its indexes and everything is stored in one transaction.
+// What wevo-cli check does before its output: copy the file into the private folder, open the
+// copy, prepare and check every student. Without --write nothing is stored; with it the copy gets
+// its indexes, everything is stored in one transaction, and the copy is written as Jet 4 and
+// replaces the file.
 std::size_t PruefeAlle(const std::string& datei, bool schreiben) {
-    auto ap = NeuerArbeitsplatz();
-    ap.OeffneBeratungsdatei(datei);
-    if (schreiben) Arbeitskopie::Beschleunige(ap.Verbindung());
-    const auto ergebnisse = PruefeJahrgang(ap, AlleSchueler(ap), "auto", schreiben);
-    if (schreiben) Arbeitskopie::EntferneIndex(ap.Verbindung());
-    return ergebnisse.size();
+    Arbeitskopie kopie(datei, schreiben);
+    std::size_t anzahl = 0;
+    {
+        auto ap = NeuerArbeitsplatz();
+        ap.OeffneBeratungsdatei(kopie.pfad(), datei);
+        if (schreiben) Arbeitskopie::Beschleunige(ap.Verbindung());
+        anzahl = PruefeJahrgang(ap, AlleSchueler(ap), "auto", schreiben).size();
+        if (schreiben) Arbeitskopie::EntferneIndex(ap.Verbindung());
+    }
+    if (schreiben) {
+        SchreibePlanungsdatei(kopie.pfad(), kopie.pfad(), datei,
+                              std::string(DatenbankKennwort.Default));
+        kopie.Uebernehmen();
+    }
+    return anzahl;
 }
 
-// Argument: number of students; second argument 1: with --write. The copy of the file is not
-// timed.
+// Argument: number of students; second argument 1: with --write. Each iteration starts from the
+// SQLite file the description built (its copy into place is not timed).
 void BM_CheckAllStudents(benchmark::State& state) {
     const int anzahl = static_cast<int>(state.range(0));
     const bool schreiben = state.range(1) == 1;
@@ -126,12 +138,29 @@ double Mikrosekunden(Uhr::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
-// Side by side in every iteration, on the same file (200 students): the read-only check of all
-// students, opening the file included, against the bare reading of all its plan rows on an open
-// connection. The counters give both in microseconds and their ratio.
+// The 200-student file written as Jet 4, the form planning files have.
+const std::string& JetDatei() {
+    static const struct Jet {
+        Jet()
+            : pfad((fs::temp_directory_path() /
+                    ("wevo-bench-sammeldatei-jet-" + std::to_string(::getpid()) + ".wvo"))
+                       .string()) {
+            ImportiereAlsJet(DateiMit(200), pfad, true, std::string(DatenbankKennwort.Default));
+        }
+        ~Jet() { fs::remove(pfad); }
+        std::string pfad;
+    } jet;
+    return jet.pfad;
+}
+
+// Side by side in every iteration (200 students): the read-only check of all students as
+// wevo-cli check runs it, copying and opening the file included, against the bare reading of
+// all plan rows on an open connection to the SQLite form of the file. Argument 0: the file is an
+// SQLite planning file; 1: a Jet 4 file, which the opening first builds into a working database.
+// The counters give both in microseconds and their ratio.
 void CheckGegenLesen(benchmark::State& state) {
-    const auto& datei = DateiMit(200);
-    sql::Connection db(datei, sql::OpenMode::ReadOnly);
+    const auto& datei = state.range(0) == 1 ? JetDatei() : DateiMit(200);
+    sql::Connection db(DateiMit(200), sql::OpenMode::ReadOnly);
     Uhr::duration pruefen{}, lesen{};
     for (auto _ : state) {
         const auto t0 = Uhr::now();
@@ -147,7 +176,7 @@ void CheckGegenLesen(benchmark::State& state) {
     state.counters["Lesen_us"] = Counter(Mikrosekunden(lesen), Counter::kAvgIterations);
     state.counters["Verhaeltnis"] = Mikrosekunden(pruefen) / Mikrosekunden(lesen);
 }
-BENCHMARK(CheckGegenLesen)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckGegenLesen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One check run of the last, prepared student with a whole course: fill the checker, run the
 // rules, store messages and counts.

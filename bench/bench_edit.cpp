@@ -98,13 +98,12 @@ struct Planungsdatei {
 void EineKursartAendern(benchmark::State& state) {
     Planungsdatei datei(state.range(0) != 0);
     auto& dm = datei.dm;
-    dm.AutoSetBeratungsDatum = true;
     dm.Planzeilen.Position = 2;  // biology
     bool lk = false;
     for (auto _ : state) {
         dm.PlanBearbeiten();
         dm.SetzeKursart(3, lk ? "LK" : "S");
-        dm.PlanSpeichern();
+        dm.PlanSpeichern({.Beratung = true});
         lk = !lk;
         benchmark::DoNotOptimize(dm.AktuellePruefPhase);
     }

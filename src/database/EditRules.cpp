@@ -10,19 +10,6 @@ namespace wevo {
 
 namespace {
 
-// Names the edit being propagated for as long as a rule runs, and empties it afterwards,
-// also when the rule ends with an error.
-class Quelle {
-  public:
-    Quelle(std::string& quelle, std::string_view name) : quelle_(quelle) { quelle_ = name; }
-    ~Quelle() { quelle_.clear(); }
-    Quelle(const Quelle&) = delete;
-    Quelle& operator=(const Quelle&) = delete;
-
-  private:
-    std::string& quelle_;
-};
-
 constexpr PlanTextFeld kursartFeld(int halbjahr) {
     return KursartFelder[halbjahr - 1];
 }
@@ -99,26 +86,16 @@ void PlanModul::SetzeKursart(int halbjahr, Text wert) {
                             std::string(Anzeigename(HalbjahrNummer(halbjahr).value())) +
                             " kann nicht geändert werden.");
     auto& zelle = Planzeilen.Puffer.*kursartFeld(halbjahr);
-    // A course type set to what the cell holds already is no change: no rule follows.
+    // A course type set to what the cell holds already is no change, and a stay abroad ("AT")
+    // leaves the later half-years as they are: no rule follows. The rules write the cells they
+    // change directly, so none of them sets off another.
     const bool gleich = Getrimmt(zelle) == Getrimmt(wert);
     zelle = std::move(wert);
-    if (gleich) return;
-    switch (halbjahr) {
-        case 3:
-            folgeKursartQ11();
-            break;
-        case 4:
-            folgeKursartQ12();
-            break;
-        case 5:
-            folgeKursartQ21();
-            break;
-        case 6:
-            folgeKursartQ22();
-            break;
-        default:
-            break;
-    }
+    if (gleich || Getrimmt(zelle) == "AT") return;
+    if (halbjahr == Nummer(Halbjahr::Q11))
+        folgeKursartQ11();
+    else if (halbjahr > Nummer(Halbjahr::Q11))
+        wendeKursartAenderungAn(halbjahr);
 }
 
 void PlanModul::SetzeFeld(PlanTextFeld feld, Text wert) {
@@ -149,7 +126,8 @@ void PlanModul::SetPlanFieldsEditable(bool editable) {
     }
 }
 
-void PlanModul::PlanSpeichern(const std::optional<std::string>& zeitstempel) {
+void PlanModul::PlanSpeichern(AutomatischeDaten daten,
+                              const std::optional<std::string>& zeitstempel) {
     auto& menge = Planzeilen;
     if (!menge.Bearbeitet()) return;
     bereinigePlanzeile();
@@ -161,7 +139,7 @@ void PlanModul::PlanSpeichern(const std::optional<std::string>& zeitstempel) {
             FuegePlanZeileEin(Verbindung, menge.Puffer);
         else
             SchreibePlanZeile(Verbindung, menge.Puffer, planAlteId_);
-        folgenDesSpeicherns();
+        folgenDesSpeicherns(daten);
         if (zeitstempel) speichereZeitstempel(menge.Puffer.Schueler_ID.value_or(0), *zeitstempel);
         t.commit();
     } catch (...) {
@@ -169,7 +147,7 @@ void PlanModul::PlanSpeichern(const std::optional<std::string>& zeitstempel) {
         // from the unsaved row is put back to what the database holds.
         Schuelerzeilen = schuelerVorher;
         menge.Zeilen = planVorher;
-        if (!Gruppenaenderung && !Pruefplan.empty()) {
+        if (!Pruefplan.empty()) {
             OeffnePruefPlan(menge.Puffer.Schueler_ID.value_or(0));
             ComputeGridState();
         }
@@ -188,7 +166,6 @@ void PlanModul::PlanSpeichern(const std::optional<std::string>& zeitstempel) {
 // ------------------------------------------------------------- before and after a save
 
 void PlanModul::bereinigePlanzeile() {
-    Quelle quelle(Aenderungsquelle, "POST");
     auto& row = Planzeilen.Puffer;
 
     if (Getrimmt(row.FS_BeginnJg) == "-") row.FS_BeginnJg.reset();
@@ -230,7 +207,7 @@ void PlanModul::bereinigePlanzeile() {
     if (!row.AbiturFach) row.Konflikt_AF = "N";
 }
 
-void PlanModul::folgenDesSpeicherns() {
+void PlanModul::folgenDesSpeicherns(AutomatischeDaten daten) {
     if (frischEingefuegt_) {
         frischEingefuegt_ = false;
         return;
@@ -241,11 +218,9 @@ void PlanModul::folgenDesSpeicherns() {
 
     const auto schuelerId = row.Schueler_ID.value_or(0);
     const bool schuelerDa = Schuelerzeilen.GeheZuId(schuelerId);
-    if (!Gruppenaenderung) {
-        OeffnePruefPlan(schuelerId);
-        ComputeGridState();
-        if (schuelerDa) setzeBeratungsdaten();
-    }
+    OeffnePruefPlan(schuelerId);
+    ComputeGridState();
+    if (schuelerDa) setzeBeratungsdaten(daten);
     // Any change of the plan makes the admission and the Abitur results void.
     if (schuelerDa) {
         SchuelerBearbeiten();
@@ -269,7 +244,7 @@ void PlanModul::speichereZeitstempel(std::int64_t schuelerId, const std::string&
     }
 }
 
-bool PlanModul::FolgeAutomatischenDaten(SchuelerZeile& s) const {
+bool PlanModul::FolgeAutomatischenDaten(SchuelerZeile& s, AutomatischeDaten daten) const {
     const auto heute = Heute();
     bool geaendert = false;
     const auto folge = [&](Text& datum, bool automatisch) {
@@ -278,14 +253,14 @@ bool PlanModul::FolgeAutomatischenDaten(SchuelerZeile& s) const {
             geaendert = true;
         }
     };
-    folge(s.DatumBeratung, AutoSetBeratungsDatum);
-    folge(s.DatumRuecklauf, AutoSetRuecklaufDatum);
+    folge(s.DatumBeratung, daten.Beratung);
+    folge(s.DatumRuecklauf, daten.Ruecklauf);
     return geaendert;
 }
 
-void PlanModul::setzeBeratungsdaten() {
+void PlanModul::setzeBeratungsdaten(AutomatischeDaten daten) {
     auto s = Schuelerzeilen.Aktuell();
-    if (!FolgeAutomatischenDaten(s)) return;
+    if (!FolgeAutomatischenDaten(s, daten)) return;
     SchuelerBearbeiten();
     Schuelerzeilen.Puffer.DatumBeratung = s.DatumBeratung;
     Schuelerzeilen.Puffer.DatumRuecklauf = s.DatumRuecklauf;
@@ -334,10 +309,6 @@ void PlanModul::wendeKursartAenderungAn(int halbjahr) {
 
 void PlanModul::folgeKursartQ11() {
     auto& row = Planzeilen.Puffer;
-    if (Gruppenaenderung || NurLesen(PlanFeld::Kursart_Q1) || !Aenderungsquelle.empty() ||
-        Getrimmt(row.Kursart_Q1) == "AT")
-        return;
-    Quelle quelle(Aenderungsquelle, "Q1");
     const Text v = row.Kursart_Q1;
     const auto sk = row.StatistikKrz.value_or("");
     const auto fg = row.Fachgruppe.value_or("");
@@ -378,30 +349,6 @@ void PlanModul::folgeKursartQ11() {
     }
     if (v == "LK" && !IstLeer(row.Kursart_E1) && !IstLeer(row.Kursart_E2) && lkReichtBisQ22(row))
         row.AbiturFach = lkAbiturfach(row);
-}
-
-void PlanModul::folgeKursartQ12() {
-    if (Gruppenaenderung || NurLesen(PlanFeld::Kursart_Q2) || !Aenderungsquelle.empty() ||
-        Getrimmt(Planzeilen.Puffer.Kursart_Q2) == "AT")
-        return;
-    Quelle quelle(Aenderungsquelle, "Q2");
-    wendeKursartAenderungAn(4);
-}
-
-void PlanModul::folgeKursartQ21() {
-    if (Gruppenaenderung || NurLesen(PlanFeld::Kursart_Q3) || !Aenderungsquelle.empty() ||
-        Getrimmt(Planzeilen.Puffer.Kursart_Q3) == "AT")
-        return;
-    Quelle quelle(Aenderungsquelle, "Q3");
-    wendeKursartAenderungAn(5);
-}
-
-void PlanModul::folgeKursartQ22() {
-    if (Gruppenaenderung || NurLesen(PlanFeld::Kursart_Q4) || !Aenderungsquelle.empty() ||
-        Getrimmt(Planzeilen.Puffer.Kursart_Q4) == "AT")
-        return;
-    Quelle quelle(Aenderungsquelle, "Q4");
-    wendeKursartAenderungAn(6);
 }
 
 // An advanced course begun in Q1.1 after a full E-phase is Abitur subject 1 when it may be

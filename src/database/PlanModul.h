@@ -39,6 +39,13 @@ class EingabeFehler : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The dates a saved plan change sets to today, each under its own setting of the user: the
+// counselling date and the return date.
+struct AutomatischeDaten {
+    bool Beratung = false;
+    bool Ruecklauf = false;
+};
+
 // A key and its shown text (the in-memory lookup tables).
 struct Auswahl {
     std::string Krz;
@@ -65,10 +72,6 @@ class PlanModul {
     sql::Connection& Verbindung;
 
     // ------------------------------------------------------------------------------ state
-    std::string Aenderungsquelle;  // the edit being propagated: "POST", "Q1" … "Q4", "HS", …
-    bool Gruppenaenderung = false;
-    bool AutoSetBeratungsDatum = false;
-    bool AutoSetRuecklaufDatum = false;
     int Sprachfolgemodus = 0;        // 0 language columns free, 1 fixed by the school
     std::string AenderungenErlaubt;  // digits of the half-years the student may change
     std::string AktuellePruefPhase;  // "E1", "E2" or "G" after each cell-state computation
@@ -116,9 +119,10 @@ class PlanModul {
     void SetzeKursart(int halbjahr, Text wert);  // halbjahr 1 … 6 = E1 … Q4
     void SetzeFeld(PlanTextFeld feld, Text wert);
     void SetzeAbiturFach(Zahl wert);
-    // Saves the edited row and what it sets off in one transaction; with `zeitstempel` the
-    // student's time stamp too.
-    void PlanSpeichern(const std::optional<std::string>& zeitstempel = std::nullopt);
+    // Saves the edited row and what it sets off in one transaction: the dates `daten` names
+    // follow the change, and with `zeitstempel` the student's time stamp is set too.
+    void PlanSpeichern(AutomatischeDaten daten = {},
+                       const std::optional<std::string>& zeitstempel = std::nullopt);
     void PlanVerwerfen();
     const SchuelerFachZeile& Plan() const { return Planzeilen.Aktuell(); }
     bool NurLesen(PlanFeld f) const { return nurLesen_[static_cast<int>(f)]; }
@@ -128,9 +132,8 @@ class PlanModul {
     // "Nur belegte Fächer zeigen": whether the grid shows the row.
     bool ZeileSichtbar(const SchuelerFachZeile& row) const;
 
-    // The counselling and return dates a saved plan change sets to today, each under its own
-    // setting; true when one of them changed.
-    bool FolgeAutomatischenDaten(SchuelerZeile& schueler) const;
+    // Sets the dates `daten` names to today; true when one of them changed.
+    bool FolgeAutomatischenDaten(SchuelerZeile& schueler, AutomatischeDaten daten) const;
 
     // ---------------------------------------------------------------- preparing a student
     void PrepareStudent(std::int64_t studentId, bool subjectsOnly);
@@ -172,17 +175,16 @@ class PlanModul {
     void bereinigePlanzeile();
     // What a saved plan row sets off: the notes of the combination rules, the check plan and
     // the cell states, the automatic dates, the void admission and Abitur results.
-    void folgenDesSpeicherns();
+    void folgenDesSpeicherns(AutomatischeDaten daten);
     void speichereZeitstempel(std::int64_t schuelerId, const std::string& zeitstempel);
-    // A course type chosen in Q1.1 … Q2.2 carried into the later half-years.
+    // A course type chosen in Q1.1 carried into the later half-years.
     void folgeKursartQ11();
-    void folgeKursartQ12();
-    void folgeKursartQ21();
-    void folgeKursartQ22();
     std::string schulformKrz() const;
     void korrigierePruefOrdnung();
-    void setzeBeratungsdaten();
+    void setzeBeratungsdaten(AutomatischeDaten daten);
     static void vergissAbiturergebnisse(SchuelerFachZeile& row);
+    // A course type chosen in Q1.2 … Q2.2: the Abitur subject and the other advanced courses
+    // it voids, the second half of a project course.
     void wendeKursartAenderungAn(int halbjahr);
     int lkAbiturfach(const SchuelerFachZeile& row) const;
     void setzeFolgezelle(SchuelerFachZeile& row, int halbjahr, const Text& wert);

@@ -35,14 +35,12 @@ std::string spalteNr(int n) {
     return spalte(Schluessel(HalbjahrNummer(n).value()));
 }
 
-// Clears the write-up flags and recomputes the cell states at the end, also after an error.
+// Recomputes the cell states at the end of a write-up, also after an error.
 class Gruppenabschluss {
   public:
     Gruppenabschluss(PlanModul& dm, std::int64_t schuelerId, bool skipRecompute)
         : dm_(dm), schuelerId_(schuelerId), skip_(skipRecompute) {}
     ~Gruppenabschluss() {
-        dm_.Gruppenaenderung = false;
-        dm_.Aenderungsquelle.clear();
         if (skip_) return;
         try {
             dm_.OeffnePruefPlan(schuelerId_);
@@ -115,8 +113,6 @@ void PlanModul::WriteUpCourseTypes(std::int64_t studentId, std::string_view from
                                     std::string(toKey));
     const auto quelle = spalte(fromKey);
     Gruppenabschluss abschluss(*this, studentId, skipRecompute);
-    Gruppenaenderung = true;
-    Aenderungsquelle = "HS";
     pendingColumns_.clear();
     pendingValues_.clear();
 
@@ -175,7 +171,6 @@ void PlanModul::WriteUpSubject(const SchuelerFachZeile& row, std::string_view fr
                                std::string_view toKey) {
     const int src = quellNummer(fromKey);
     int dst = zielNummer(toKey);
-    Aenderungsquelle = fromKey;
     const auto quelle = spalte(fromKey);
     const auto ende = spalte(toKey);
     const auto imBereich = [&](std::string_view c) { return c > quelle && c <= ende; };
@@ -256,7 +251,6 @@ void PlanModul::WriteUpSubject(const SchuelerFachZeile& row, std::string_view fr
     if (lkGesetzt && lkBisQ22 && !IstLeer(row.Kursart_E1) && !IstLeer(row.Kursart_E2) &&
         !row.AbiturFach)
         SetPending("AbiturFach", lkAbiturfach(row));
-    Aenderungsquelle = "HS";
 }
 
 }  // namespace wevo

@@ -123,6 +123,7 @@ Hauptfenster::Hauptfenster(SettingsStore& einstellungen, QWidget* parent)
     setWindowTitle(Produkttitel);
     skalierung_.SetScalePercent(LiesFormScaleFactor(einstellungen_));
     baueSeite();
+    legeTabReihenfolgeFest();
     wendeSkalierungAn();
     schriftBasisHoehe_ = QFontInfo(grid_->font()).pixelSize();
     ZeigeSteuerelemente(false);
@@ -223,10 +224,39 @@ void Hauptfenster::baueSeite() {
         MessageBox::information(
             this, QStringLiteral("Um eine Kursart einzutragen, führen Sie einen Einfachklick mit "
                                  "der rechten Maustaste durch. Bei jedem Klick werden "
-                                 "nacheinander die jeweils verfügbaren Kursarten eingetragen."));
+                                 "nacheinander die jeweils verfügbaren Kursarten eingetragen.\n\n"
+                                 "Mit der Tastatur: Die Pfeiltasten wählen ein Feld. S, M, L "
+                                 "(LK), Z (ZK), V und A (AT) tragen die Kursart ein, die das "
+                                 "Feld anbietet; die Leertaste schaltet wie ein Rechtsklick "
+                                 "weiter, Entf leert das Feld. Im Feld Abiturfach setzen 1 bis "
+                                 "4 das Abiturfach, 0 entfernt es. F4 öffnet die Listen der "
+                                 "Sprachenfolge und des Beginns. Tab führt zu den Knöpfen."));
     });
     grid_->Tastenbehandlung = [this](QKeyEvent* e) { return TasteImGrid(e); };
     connect(gridSplitter_, &QSplitter::splitterMoved, this, [this] { LegeMeldungsteileAn(); });
+}
+
+// Tab goes from the grid through the footer's buttons to the student panel; the grid's info
+// button comes last, so that the first Tab out of the grid reaches the plan's commands.
+void Hauptfenster::legeTabReihenfolgeFest() {
+    const std::vector<QWidget*> reihe = {grid_,
+                                         hochschreibenKnopf_,
+                                         hochschreibBereich_,
+                                         loeschenKnopf_,
+                                         loeschBereich_,
+                                         verlauf_->RueckgaengigKnopf(),
+                                         verlauf_->WiederholenKnopf(),
+                                         findChild<QPushButton*>(QStringLiteral("btnFontDecr")),
+                                         findChild<QPushButton*>(QStringLiteral("btnFontIncr")),
+                                         nurBelegte_,
+                                         phaseEF1_,
+                                         phaseEF2_,
+                                         phaseGesamt_,
+                                         druckenKnopf_,
+                                         komprimieren_,
+                                         sendenKnopf_,
+                                         grid_->InfoKnopf()};
+    for (std::size_t i = 0; i + 1 < reihe.size(); ++i) setTabOrder(reihe[i], reihe[i + 1]);
 }
 
 QWidget* Hauptfenster::baueFooter() {

@@ -89,6 +89,7 @@ class Hauptfenster : public QMainWindow {
     QWidget* baueFooter();
     QWidget* baueMeldungen();
     QWidget* baueSchuelerPanel();
+    void legeTabReihenfolgeFest();
     void wendeSkalierungAn();
     void passeAnBildschirmAn();
 

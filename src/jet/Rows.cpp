@@ -217,6 +217,12 @@ Value RowView::value(std::size_t index) const {
     return value;
 }
 
+bool RowView::isNull(std::size_t index) const {
+    if (definition_.table.columns[index].type == ColumnType::Boolean) return false;
+    PageBytes stored({}, row_.page());
+    return !storedBytes(index, stored);
+}
+
 void RowView::value(std::size_t index, Value& out) const {
     const Column& column = definition_.table.columns[index];
     if (column.type == ColumnType::Boolean) {

@@ -26,6 +26,8 @@ class RowView {
     Value value(std::size_t column) const;
     // The same into `out`, whose text or bytes keep their storage for the next value.
     void value(std::size_t column, Value& out) const;
+    // True when value(column) is NULL, found without decoding it.
+    bool isNull(std::size_t column) const;
 
   private:
     // The stored bytes of a column's value; false when it is NULL.

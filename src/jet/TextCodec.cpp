@@ -34,8 +34,13 @@ bool isLowSurrogate(char32_t unit) {
 
 void appendUcs2(std::span<const std::uint8_t> stored, std::string& out) {
     std::size_t units = stored.size() / 2;
-    out.reserve(out.size() + units);
-    for (std::size_t i = 0; i < units; ++i) {
+    // The common case first: a text of ASCII characters only, one byte each.
+    std::size_t ascii = 0;
+    while (ascii < units && stored[2 * ascii] < 0x80 && stored[2 * ascii + 1] == 0) ++ascii;
+    const std::size_t start = out.size();
+    out.resize(start + ascii);
+    for (std::size_t i = 0; i < ascii; ++i) out[start + i] = static_cast<char>(stored[2 * i]);
+    for (std::size_t i = ascii; i < units; ++i) {
         char32_t unit = stored[2 * i] | static_cast<char32_t>(stored[2 * i + 1]) << 8;
         if (unit < 0x80) {
             out += static_cast<char>(unit);

@@ -79,12 +79,37 @@ std::string tabellenErklaerung(const jet::Table& tabelle, const Spaltentyp& typ)
     return "CREATE TABLE " + SqlBezeichner(tabelle.name) + " (" + spalten + ")";
 }
 
-// Rows as SQLite takes them in from a source. Texts and blobs are handed over where the source
-// keeps them until its next row; the other kinds go through a text of the source's own.
+// Rows as SQLite takes them in from a source: only the columns that hold a value in some row
+// (the others stay NULL without SQLite asking for them). Texts and blobs are handed over where
+// the source keeps them until its next row; the other kinds go through a text of the source's
+// own.
 class Zeilenquelle : public sql::RowSource {
-  protected:
-    explicit Zeilenquelle(std::size_t spalten) : texte_(spalten) {}
+  public:
+    // The indexes of the table's columns the source fills, ascending.
+    const std::vector<std::size_t>& Spalten() const { return spalten_; }
+    // False when the table has no row.
+    bool HatZeilen() const { return hatZeilen_; }
 
+    void column(int index, sql::ColumnValue& wert) override {
+        const std::size_t spalte = spalten_[static_cast<std::size_t>(index)];
+        if (const jet::Value* v = Wert(spalte)) setze(*v, spalte, wert);
+    }
+
+  protected:
+    // `belegt` has a mark for each column that holds a value in some row; a table whose rows
+    // hold nothing but NULL fills its first column, so that its rows are still inserted.
+    Zeilenquelle(const std::vector<bool>& belegt, bool hatZeilen)
+        : hatZeilen_(hatZeilen), texte_(belegt.size()) {
+        for (std::size_t i = 0; i < belegt.size(); ++i)
+            if (belegt[i]) spalten_.push_back(i);
+        if (spalten_.empty() && !belegt.empty()) spalten_.push_back(0);
+    }
+
+    // The value of column `spalte` of the current row, kept until the next row; nullptr for
+    // NULL.
+    virtual const jet::Value* Wert(std::size_t spalte) = 0;
+
+  private:
     void setze(const jet::Value& v, std::size_t spalte, sql::ColumnValue& wert) {
         std::visit(
             [&](const auto& w) {
@@ -107,7 +132,6 @@ class Zeilenquelle : public sql::RowSource {
             v);
     }
 
-  private:
     // The text of a Currency, Decimal, Date/Time or GUID value, kept until the next row.
     template <typename T>
     const std::string& alsText(const T& w, std::size_t spalte) {
@@ -124,6 +148,8 @@ class Zeilenquelle : public sql::RowSource {
         return text;
     }
 
+    std::vector<std::size_t> spalten_;
+    bool hatZeilen_;
     std::vector<std::string> texte_;
 };
 
@@ -131,17 +157,25 @@ class Zeilenquelle : public sql::RowSource {
 class Tabellenzeilen : public Zeilenquelle {
   public:
     explicit Tabellenzeilen(const jet::Table& tabelle)
-        : Zeilenquelle(tabelle.columns.size()), tabelle_(tabelle) {}
+        : Zeilenquelle(Belegt(tabelle), !tabelle.rows.empty()), tabelle_(tabelle) {}
 
     bool next() override { return ++naechste_ <= tabelle_.rows.size(); }
 
-    void column(int index, sql::ColumnValue& wert) override {
-        const auto& zeile = tabelle_.rows[naechste_ - 1];
-        const auto i = static_cast<std::size_t>(index);
-        if (i < zeile.size()) setze(zeile[i], i, wert);
+  private:
+    static std::vector<bool> Belegt(const jet::Table& tabelle) {
+        std::vector<bool> belegt(tabelle.columns.size());
+        for (const auto& zeile : tabelle.rows) {
+            for (std::size_t i = 0; i < zeile.size() && i < belegt.size(); ++i)
+                if (!std::holds_alternative<std::monostate>(zeile[i])) belegt[i] = true;
+        }
+        return belegt;
     }
 
-  private:
+    const jet::Value* Wert(std::size_t spalte) override {
+        const auto& zeile = tabelle_.rows[naechste_ - 1];
+        return spalte < zeile.size() ? &zeile[spalte] : nullptr;
+    }
+
     const jet::Table& tabelle_;
     std::size_t naechste_ = 0;
 };
@@ -150,27 +184,55 @@ class Tabellenzeilen : public Zeilenquelle {
 class Dateizeilen : public Zeilenquelle {
   public:
     Dateizeilen(const jet::DatabaseReader& datei, std::size_t tabelle)
-        : Zeilenquelle(datei.layout().tables[tabelle].columns.size()),
-          zeilen_(datei.rows(tabelle)),
-          werte_(datei.layout().tables[tabelle].columns.size()) {}
+        : Dateizeilen(datei, tabelle, Durchsicht(datei, tabelle)) {}
 
     bool next() override { return zeilen_.next(); }
 
-    void column(int index, sql::ColumnValue& wert) override {
-        const auto i = static_cast<std::size_t>(index);
-        zeilen_.row().value(i, werte_[i]);
-        setze(werte_[i], i, wert);
+  private:
+    // Which columns hold a value in some row, and whether there is a row: one pass over the
+    // rows' null masks, until every column has shown a value.
+    struct Befund {
+        std::vector<bool> belegt;
+        bool hatZeilen = false;
+    };
+
+    static Befund Durchsicht(const jet::DatabaseReader& datei, std::size_t tabelle) {
+        const std::size_t spalten = datei.layout().tables[tabelle].columns.size();
+        Befund befund{std::vector<bool>(spalten), false};
+        std::size_t offen = spalten;
+        auto zeilen = datei.rows(tabelle);
+        while (zeilen.next()) {
+            befund.hatZeilen = true;
+            for (std::size_t i = 0; i < spalten && offen > 0; ++i) {
+                if (befund.belegt[i] || zeilen.row().isNull(i)) continue;
+                befund.belegt[i] = true;
+                --offen;
+            }
+            if (offen == 0) break;
+        }
+        return befund;
     }
 
-  private:
+    Dateizeilen(const jet::DatabaseReader& datei, std::size_t tabelle, const Befund& befund)
+        : Zeilenquelle(befund.belegt, befund.hatZeilen),
+          zeilen_(datei.rows(tabelle)),
+          werte_(befund.belegt.size()) {}
+
+    const jet::Value* Wert(std::size_t spalte) override {
+        zeilen_.row().value(spalte, werte_[spalte]);
+        return &werte_[spalte];
+    }
+
     jet::RowCursor zeilen_;
     std::vector<jet::Value> werte_;  // the current row's values, as far as SQLite took them
 };
 
-void fuelle(sql::Connection& db, const jet::Table& tabelle, sql::RowSource& zeilen) {
-    if (tabelle.columns.empty()) return;
-    sql::insertRows(db, SqlBezeichner(tabelle.name), static_cast<int>(tabelle.columns.size()),
-                    zeilen);
+void fuelle(sql::Connection& db, const jet::Table& tabelle, Zeilenquelle& zeilen) {
+    if (!zeilen.HatZeilen()) return;
+    std::vector<std::string> spalten;
+    for (const std::size_t i : zeilen.Spalten())
+        spalten.push_back(SqlBezeichner(tabelle.columns[i].name));
+    sql::insertRows(db, SqlBezeichner(tabelle.name), spalten, zeilen);
 }
 
 // What writing the file back needs of it: everything but the rows.

@@ -170,14 +170,18 @@ class Registration {
 
 }  // namespace
 
-void insertRows(Connection& db, const std::string& table, int columns, RowSource& source) {
-    if (columns < 1 || columns > kMaxSourceColumns)
-        throw Error("a row source has 1 to 255 columns, not " + std::to_string(columns));
-    Feed feed{&source, columns, nullptr};
+void insertRows(Connection& db, const std::string& table, const std::vector<std::string>& columns,
+                RowSource& source) {
+    const auto count = static_cast<int>(columns.size());
+    if (count < 1 || count > kMaxSourceColumns)
+        throw Error("a row source has 1 to 2000 columns, not " + std::to_string(count));
+    Feed feed{&source, count, nullptr};
     const Registration registration(db.handle().getHandle(), feed);
+    std::string names;
+    for (const auto& column : columns) names += (names.empty() ? "" : ", ") + column;
     try {
-        db.execute("INSERT INTO " + table + " SELECT " + columnNames(columns) + " FROM " +
-                   kModuleName);
+        db.execute("INSERT INTO " + table + " (" + names + ") SELECT " + columnNames(count) +
+                   " FROM " + kModuleName);
     } catch (const Error&) {
         if (feed.error) std::rethrow_exception(feed.error);
         throw;

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wevo::sql {
 
@@ -39,11 +40,13 @@ class RowSource {
 };
 
 // The most columns a source may have.
-inline constexpr int kMaxSourceColumns = 255;
+inline constexpr int kMaxSourceColumns = 2000;
 
-// Inserts every row of `source` into `table` (an SQL identifier, quoted as needed), whose
-// `columns` columns the source fills in column order. Throws Error when SQLite refuses a row;
-// inside a transaction nothing is then kept of the statement.
-void insertRows(Connection& db, const std::string& table, int columns, RowSource& source);
+// Inserts every row of `source` into `table` (an SQL identifier, quoted as needed): the source
+// fills the `columns` (SQL identifiers) in their order, every other column of the table keeps
+// its default. Throws Error when SQLite refuses a row; inside a transaction nothing is then kept
+// of the statement. An exception of the source arrives as itself.
+void insertRows(Connection& db, const std::string& table, const std::vector<std::string>& columns,
+                RowSource& source);
 
 }  // namespace wevo::sql

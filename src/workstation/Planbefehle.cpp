@@ -94,7 +94,6 @@ Planbefehle::Planbefehle(Arbeitsplatz& ap) : ap_(ap), verlauf_(ap) {
 
 void Planbefehle::SetzeAutomatischesBeratungsdatum(bool an) {
     autoBeratungsdatum_ = an;
-    if (ap_.DateiGeoeffnet()) ap_.DM().AutoSetBeratungsDatum = an;
 }
 
 void Planbefehle::DateiGeoeffnet() {
@@ -130,7 +129,7 @@ Befehlsergebnis Planbefehle::aufgezeichnet(const std::string& name,
 // Makes the row current; the cells the student may not change become read-only.
 void Planbefehle::waehleZeile(int zeilenindex) {
     auto& dm = ap_.DM();
-    if (dm.Planzeilen.Bearbeitet()) dm.PlanSpeichern();
+    if (dm.Planzeilen.Bearbeitet()) dm.PlanSpeichern(automatischeDaten());
     if (zeilenindex < 0 || zeilenindex >= static_cast<int>(dm.Planzeilen.Zeilen.size()))
         throw std::out_of_range("no plan row " + std::to_string(zeilenindex));
     dm.Planzeilen.Position = zeilenindex;
@@ -180,7 +179,7 @@ void Planbefehle::folgeBeratungsdatum() {
 
 PruefErgebnis Planbefehle::Pruefe() {
     auto& dm = ap_.DM();
-    if (dm.Planzeilen.Bearbeitet()) dm.PlanSpeichern();
+    if (dm.Planzeilen.Bearbeitet()) dm.PlanSpeichern(automatischeDaten());
     return ap_.PruefeLaufbahn();
 }
 
@@ -288,7 +287,7 @@ Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr,
             }
         }
         if (verwirftUnveraendert(z)) return Befehlsergebnis{};
-        dm.PlanSpeichern(Jetzt());
+        dm.PlanSpeichern(automatischeDaten(), Jetzt());
         auto ergebnis = geprueft();
         folgeBeratungsdatum();
         return ergebnis;
@@ -312,7 +311,7 @@ Befehlsergebnis Planbefehle::WaehleAbiturfach(int zeilenindex, std::optional<cha
                     : NaechsteKursart(aktuell, folge, af12, true);
         dm.SetzeAbiturFach(schritt.wert ? Zahl(std::stoll(*schritt.wert)) : std::nullopt);
         if (verwirftUnveraendert(z)) return Befehlsergebnis{};
-        dm.PlanSpeichern(Jetzt());
+        dm.PlanSpeichern(automatischeDaten(), Jetzt());
         return geprueft();
     });
 }
@@ -329,7 +328,7 @@ Befehlsergebnis Planbefehle::leere(int zeilenindex, PlanFeld feld) {
     else
         dm.SetzeKursart(static_cast<int>(feld) + 1, std::nullopt);
     const bool unveraendert = verwirftUnveraendert(z);
-    if (!unveraendert) dm.PlanSpeichern();
+    if (!unveraendert) dm.PlanSpeichern(automatischeDaten());
     dm.SetzeNurLesen(feld, nurLesen);
     return unveraendert ? Befehlsergebnis{} : geprueft();
 }
@@ -362,7 +361,7 @@ Befehlsergebnis Planbefehle::LeereSprachenfolge(int zeilenindex) {
         zeile(zeilenindex);
         dm.PlanBearbeiten();
         dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, std::nullopt);
-        dm.PlanSpeichern();
+        dm.PlanSpeichern(automatischeDaten());
         return geprueft();
     });
 }
@@ -378,7 +377,7 @@ Befehlsergebnis Planbefehle::EntferneFachbelegung(int zeilenindex) {
         const Zellzeile zellen = tabelle.Zeilen()[i];
         dm.PlanBearbeiten();
         LeereFachzeile(dm.Planzeilen.Bearbeitung(), zellen);
-        dm.PlanSpeichern();
+        dm.PlanSpeichern(automatischeDaten());
         auto ergebnis = neuGelesenUndGeprueft();
         folgeBeratungsdatum();
         return ergebnis;
@@ -400,7 +399,7 @@ void Planbefehle::speichereSprachwahl(int zeilenindex, Sprachspalte spalte,
         dm.SetzeFeld(&SchuelerFachZeile::FS_BeginnJg, wert);
         if (krz == "-") dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, std::nullopt);
     }
-    dm.PlanSpeichern();
+    dm.PlanSpeichern(automatischeDaten());
 }
 
 Befehlsergebnis Planbefehle::WaehleSprachenfolge(int zeilenindex, const std::string& krz) {
@@ -424,7 +423,7 @@ Befehlsergebnis Planbefehle::WaehleBeginnJahrgang(int zeilenindex, const std::st
 std::vector<Zellaenderung> Planbefehle::FolgenDerSprachwahl(int zeilenindex, Sprachspalte spalte,
                                                             const std::string& krz) {
     auto& dm = ap_.DM();
-    if (dm.Planzeilen.Bearbeitet()) dm.PlanSpeichern();
+    if (dm.Planzeilen.Bearbeitet()) dm.PlanSpeichern(automatischeDaten());
     const int position = dm.Planzeilen.Position;
     const auto planVorher = dm.Planzeilen.Zeilen;
     const auto schuelerVorher = dm.Schuelerzeilen;
@@ -508,7 +507,7 @@ Befehlsergebnis Planbefehle::Zuruecksetzen(bool abEF1) {
                 dm.Planzeilen.Position = i;
                 dm.PlanBearbeiten();
                 LeereBelegung(dm.Planzeilen.Bearbeitung(), abEF1);
-                dm.PlanSpeichern();
+                dm.PlanSpeichern(automatischeDaten());
             }
             t.commit();
         } catch (...) {
@@ -529,7 +528,7 @@ Befehlsergebnis Planbefehle::Zuruecksetzen(bool abEF1) {
 Befehlsergebnis Planbefehle::Rueckgaengig() {
     if (!verlauf_.KannRueckgaengig()) return {};
     const auto vorher = ap_.DM().Planzeilen.Zeilen;
-    verlauf_.Rueckgaengig();
+    verlauf_.Rueckgaengig(automatischeDaten());
     auto ergebnis = geprueft();
     folgeBeratungsdatum();
     ergebnis.geaendert = GeaenderteZellen(vorher, ap_.DM().Planzeilen.Zeilen);
@@ -539,7 +538,7 @@ Befehlsergebnis Planbefehle::Rueckgaengig() {
 Befehlsergebnis Planbefehle::Wiederholen() {
     if (!verlauf_.KannWiederholen()) return {};
     const auto vorher = ap_.DM().Planzeilen.Zeilen;
-    verlauf_.Wiederholen();
+    verlauf_.Wiederholen(automatischeDaten());
     auto ergebnis = geprueft();
     folgeBeratungsdatum();
     ergebnis.geaendert = GeaenderteZellen(vorher, ap_.DM().Planzeilen.Zeilen);

@@ -126,6 +126,8 @@ class Planbefehle {
     Befehlsergebnis neuGelesenUndGeprueft();
     Befehlsergebnis leere(int zeilenindex, PlanFeld feld);
     bool verwirftUnveraendert(const SchuelerFachZeile& vorher);
+    // The dates a saved change of the plan sets to today, as the user's setting says.
+    AutomatischeDaten automatischeDaten() const { return {.Beratung = autoBeratungsdatum_}; }
     void speichereSprachwahl(int zeilenindex, Sprachspalte spalte, const std::string& krz);
 
     Arbeitsplatz& ap_;

@@ -148,7 +148,7 @@ std::string Aenderungsverlauf::WiederholenText() const {
     return KannWiederholen() ? "Wiederholen: " + wiederholen_.back().name : "Wiederholen";
 }
 
-void Aenderungsverlauf::setzeStand(const Schritt& schritt, bool zurueck) {
+void Aenderungsverlauf::setzeStand(const Schritt& schritt, bool zurueck, AutomatischeDaten daten) {
     auto& dm = ap_.DM();
     auto& db = dm.Verbindung;
     sql::Transaction t(db);
@@ -167,7 +167,7 @@ void Aenderungsverlauf::setzeStand(const Schritt& schritt, bool zurueck) {
     for (auto feld : SchuelerTextfelder) schueler.*feld = stand.*feld;
     for (auto feld : SchuelerZahlfelder) schueler.*feld = stand.*feld;
     schueler.Zeitstempel = Jetzt();
-    dm.FolgeAutomatischenDaten(schueler);
+    dm.FolgeAutomatischenDaten(schueler, daten);
     SchreibeSchuelerZeile(db, schueler, schuelerId_);
     t.commit();
 }
@@ -185,25 +185,25 @@ void Aenderungsverlauf::ladeNeu() {
     dm.LoadCombinationRules();
 }
 
-void Aenderungsverlauf::Rueckgaengig() {
+void Aenderungsverlauf::Rueckgaengig(AutomatischeDaten daten) {
     if (!gehoertZumGezeigten()) Leeren();
     if (!KannRueckgaengig()) return;
     auto& dm = ap_.DM();
     dm.PlanVerwerfen();
     dm.SchuelerVerwerfen();
-    setzeStand(rueckgaengig_.back(), true);
+    setzeStand(rueckgaengig_.back(), true, daten);
     wiederholen_.push_back(std::move(rueckgaengig_.back()));
     rueckgaengig_.pop_back();
     ladeNeu();
 }
 
-void Aenderungsverlauf::Wiederholen() {
+void Aenderungsverlauf::Wiederholen(AutomatischeDaten daten) {
     if (!gehoertZumGezeigten()) Leeren();
     if (!KannWiederholen()) return;
     auto& dm = ap_.DM();
     dm.PlanVerwerfen();
     dm.SchuelerVerwerfen();
-    setzeStand(wiederholen_.back(), false);
+    setzeStand(wiederholen_.back(), false, daten);
     rueckgaengig_.push_back(std::move(wiederholen_.back()));
     wiederholen_.pop_back();
     ladeNeu();

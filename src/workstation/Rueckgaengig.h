@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "database/PlanModul.h"
 #include "database/PlanRows.h"
 
 namespace wevo {
@@ -52,10 +53,11 @@ class Aenderungsverlauf {
     std::string WiederholenText() const;
 
     // Writes the rows of the last step back as they were before it (after it), then reopens the
-    // plan rows and the cell states; the caller runs the check as after any change. A failing
-    // write leaves the file and the steps as they were and passes the error on.
-    void Rueckgaengig();
-    void Wiederholen();
+    // plan rows and the cell states; the dates `daten` names follow, and the caller runs the
+    // check as after any change. A failing write leaves the file and the steps as they were and
+    // passes the error on.
+    void Rueckgaengig(AutomatischeDaten daten = {});
+    void Wiederholen(AutomatischeDaten daten = {});
 
     // Forgets every step (another file or another student is opened).
     void Leeren();
@@ -74,7 +76,7 @@ class Aenderungsverlauf {
 
     bool gehoertZumGezeigten() const;
     Planstand liesStand() const;
-    void setzeStand(const Schritt& schritt, bool zurueck);
+    void setzeStand(const Schritt& schritt, bool zurueck, AutomatischeDaten daten);
     void ladeNeu();
 
     Arbeitsplatz& ap_;

@@ -58,7 +58,6 @@ TEST_F(WriteUpAbbruch, ARowRefusedFirstOrLastLeavesEveryRowAsItWas) {
         EXPECT_THROW(dm.WriteUpCourseTypes(1, "E1", false, "Q4"), sql::Error);
         EXPECT_EQ(PlanAbbild(db), vorher);
         EXPECT_FALSE(db.inTransaction());
-        EXPECT_FALSE(dm.Gruppenaenderung);
         db.execute("drop trigger abbruch");
     }
     // and without the fault the same write-up goes through

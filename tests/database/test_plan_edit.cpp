@@ -44,7 +44,6 @@ TEST_P(KursartAenderung, CarriesTheCourseTypeIntoDependentCells) {
 
     EXPECT_EQ(Kursartenmuster(dm.Plan()), f.nachher);
     EXPECT_EQ(dm.Plan().AbiturFach.value_or(0), f.abiturFachNachher);
-    EXPECT_TRUE(dm.Aenderungsquelle.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         AenderungsFall{"ProjektkursQ22Geleert_LKweg", "PX", ",,,,LK,LK", 0, "", 6, "", ",,,,,", 0}),
     [](const auto& fall) { return std::string(fall.param.name); });
 
-TEST_F(PlanEdit, ChangeRuleLeavesLockedCellsAndDoesNothingDuringAGroupChange) {
+TEST_F(PlanEdit, ChangeRuleLeavesLockedCells) {
     dm.AenderungenErlaubt = "12356";  // Q1.2 may not be changed
     setzeKursarten("D", "S,S,,M,,");
     neuLaden();
@@ -101,12 +100,6 @@ TEST_F(PlanEdit, ChangeRuleLeavesLockedCellsAndDoesNothingDuringAGroupChange) {
     bearbeite("D");
     dm.SetzeKursart(3, "LK");
     EXPECT_EQ(Kursartenmuster(dm.Plan()), "S,S,LK,M,LK,LK");
-    dm.PlanVerwerfen();
-
-    dm.Gruppenaenderung = true;
-    bearbeite("D");
-    dm.SetzeKursart(3, "LK");
-    EXPECT_EQ(Kursartenmuster(dm.Plan()), "S,S,LK,M,,");
 }
 
 // A cell the student cannot change by hand keeps its value through every rule that follows an
@@ -361,11 +354,9 @@ TEST_P(Beratungsdaten, FollowTheirFlagsOnEverySavedChange) {
     db.execute("update ABP_Schueler set DatumBeratung=:B, DatumRuecklauf='2026-01-05'",
                {{"B", f.beratungVorher}});
     neuLaden();
-    dm.AutoSetBeratungsDatum = f.autoBeratung;
-    dm.AutoSetRuecklaufDatum = f.autoRuecklauf;
     bearbeite("BI");
     dm.SetzeKursart(1, "S");
-    dm.PlanSpeichern();
+    dm.PlanSpeichern({.Beratung = f.autoBeratung, .Ruecklauf = f.autoRuecklauf});
     auto q = db.query("select DatumBeratung, DatumRuecklauf from ABP_Schueler where ID=1");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.textOr("DatumBeratung"), f.beratungNachher);
@@ -396,7 +387,6 @@ TEST_F(PlanEdit, AFailingSaveChangesNoRowAndKeepsTheEdit) {
     EXPECT_EQ(dm.Schueler().Zulassung, "J");
     EXPECT_TRUE(dm.Planzeilen.Bearbeitet());
     EXPECT_EQ(dm.AktuellePruefPhase, "E1");  // the cell states describe the saved plan
-    EXPECT_TRUE(dm.Aenderungsquelle.empty());
 }
 
 TEST_F(PlanEdit, RecordFilterShowsOnlyTakenSubjectsWhenAsked) {

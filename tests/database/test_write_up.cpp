@@ -46,8 +46,6 @@ TEST_P(Hochschreiben, FollowsTheContinuationRules) {
     const auto r = gespeichert(f.fach);
     EXPECT_EQ(Kursartenmuster(r), f.nachher);
     EXPECT_EQ(r.AbiturFach.value_or(0), f.abiturFachNachher);
-    EXPECT_FALSE(dm.Gruppenaenderung);
-    EXPECT_TRUE(dm.Aenderungsquelle.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,8 +161,6 @@ TEST_F(WriteUp, AFailingRowLeavesThePlanAsItWas) {
     ASSERT_EQ(nachher.size(), vorher.size());
     for (std::size_t i = 0; i < vorher.size(); ++i)
         EXPECT_EQ(Kursartenmuster(nachher[i]), Kursartenmuster(vorher[i])) << *vorher[i].FachKrz;
-    EXPECT_FALSE(dm.Gruppenaenderung);
-    EXPECT_TRUE(dm.Aenderungsquelle.empty());
     EXPECT_EQ(dm.AktuellePruefPhase, "E1");
 }
 
@@ -175,7 +171,6 @@ TEST_F(WriteUp, AnUnknownHalfYearIsRefusedBeforeAnythingChanges) {
     const auto nachher = LiesPlan(db, 1);
     for (std::size_t i = 0; i < vorher.size(); ++i)
         EXPECT_EQ(Kursartenmuster(nachher[i]), Kursartenmuster(vorher[i]));
-    EXPECT_FALSE(dm.Gruppenaenderung);
 }
 
 TEST_F(WriteUp, PendingColumnsReplaceTheirValueAndFlushOnce) {

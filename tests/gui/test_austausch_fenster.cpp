@@ -20,6 +20,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
 
 #include "Bediener.h"
 #include "database/Description.h"
@@ -29,6 +30,7 @@
 #include "settings/Settings.h"
 #include "support/Beschreibungen.h"
 #include "support/Files.h"
+#include "support/PlanningFiles.h"
 #include "workstation/EigenerSchueler.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +41,10 @@ using wevo::test::Bediener;
 namespace {
 
 using wevo::test::fileBytes;
+
+std::string OhneUmbrueche(const std::string& text) {
+    return std::regex_replace(text, std::regex("\\s+"), " ");
+}
 
 std::string s(const QString& text) {
     return text.toStdString();
@@ -301,7 +307,17 @@ TEST_F(AustauschFenster, TheSendButtonHandsTheFileToTheMailProgramAndEnds) {
 TEST_F(AustauschFenster, ThePrintButtonPreviewsTheFormOfTheShownStudent) {
     const auto datei = kopiere("gymnasium", "Schneider_Lena.wvo");
     ASSERT_TRUE(oeffne(datei));
-    const auto vorher = fileBytes(datei);  // the check run for the form stores nothing
+    // The form shows what a check run finds now, not what is stored (here: nothing), and the
+    // run stores nothing, neither in the file nor in the working database.
+    const auto vorher = fileBytes(datei);
+    auto& arbeit = fenster_->Platz().Verbindung();
+    arbeit.execute("delete from ABP_SchuelerFehlermeldungen");
+    arbeit.execute("update ABP_Schueler set AnzK_E1=null, AnzK_Summe=null, PruefPhase=null");
+    const auto gespeichert = [&] {
+        return test::asSqlText(arbeit.scalar("select count(*) from ABP_SchuelerFehlermeldungen")) +
+               test::asSqlText(arbeit.scalar("select AnzK_E1 from ABP_Schueler"));
+    };
+    const auto gespeichertVorher = gespeichert();
     auto* drucken = kind<QPushButton>("btnDrucken");
     ASSERT_TRUE(drucken->isEnabled());
     int seiten = 0;
@@ -339,6 +355,9 @@ TEST_F(AustauschFenster, ThePrintButtonPreviewsTheFormOfTheShownStudent) {
     }
     EXPECT_NE(alle.find("Instrumentalpraktischer Grundkurs"), std::string::npos);
     EXPECT_EQ(belegt.find("Instrumentalpraktischer Grundkurs"), std::string::npos);
+    EXPECT_NE(OhneUmbrueche(alle).find("Kurse 12 12 10 10 10 10 40"), std::string::npos) << alle;
+    EXPECT_NE(alle.find("Sonstige Hinweise zur Gesamtlaufbahn"), std::string::npos);
+    EXPECT_EQ(gespeichert(), gespeichertVorher);
     EXPECT_TRUE(fileBytes(datei) == vorher);
 }
 

@@ -305,9 +305,14 @@ TEST_F(FensterTest, TheKeyboardPlansACourse) {
     EXPECT_EQ(grid_->model()->index(zeile("L"), SpQ1).data(Qt::AccessibleTextRole).toString(),
               QStringLiteral("Latein, Q1.1, leer, gesperrt"));
 
+    fenster_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fenster_.get()));
     grid_->setFocus();
+    ASSERT_TRUE(grid_->hasFocus());
     QTest::keyClick(grid_, Qt::Key_Tab);
-    EXPECT_FALSE(grid_->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), kind<QPushButton>("btnKurseHochschreiben"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_TRUE(grid_->hasFocus());
     EXPECT_EQ(grid_->currentIndex(), grid_->model()->index(zeile("D"), SpAbiturFach));
 }
 

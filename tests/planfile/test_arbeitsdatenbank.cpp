@@ -204,7 +204,15 @@ struct JetDatei {
     explicit JetDatei(const test::TempDir& ordner) : pfad(ordner.file("alle.mdb")) {
         jet::Table t = AlleTypen();
         t.rows[1][0] = std::string("Marke");
-        quelle.tables = {t};
+        // rows of nothing but NULL, and a table without rows
+        jet::Table nichts;
+        nichts.name = "Nichts";
+        nichts.columns = {Spalte("A", ColumnType::Long, 4), Spalte("B", ColumnType::Text, 20)};
+        nichts.rows = {{jet::Value{}, jet::Value{}}, {jet::Value{}, jet::Value{}}};
+        jet::Table leer = nichts;
+        leer.name = "Leer";
+        leer.rows.clear();
+        quelle.tables = {t, nichts, leer};
         jet::writeDatabase(quelle, pfad);
     }
     // The number of the page whose bytes hold `text` as Jet stores it (UCS-2 or compressed).
@@ -238,6 +246,11 @@ TEST(Arbeitsdatenbank, AusDenSeitenGebautWieAusDerGanzGelesenenDatei) {
     EXPECT_EQ(Typen(seitenweise, "Alle Typen"), Typen(ganz, "Alle Typen"));
     EXPECT_EQ(Zeilen(seitenweise, "Alle Typen"), Zeilen(ganz, "Alle Typen"));
     EXPECT_EQ(Zeilen(seitenweise, "Alle Typen")[0].at(0), "'Grüße'");
+    for (auto* db : {&ganz, &seitenweise}) {
+        EXPECT_EQ(Zeilen(*db, "Nichts"),
+                  (std::vector<std::vector<std::string>>(2, {"NULL", "NULL"})));
+        EXPECT_EQ(test::textOf(*db, "select count(*) from Leer"), "0");
+    }
     EXPECT_EQ(test::textOf(seitenweise, "select katalog from " + std::string(JetKatalogTabelle)),
               test::textOf(ganz, "select katalog from " + std::string(JetKatalogTabelle)));
 }

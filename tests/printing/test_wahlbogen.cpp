@@ -14,6 +14,7 @@
 #include "database/Description.h"
 #include "database/WahlbogenDaten.h"
 #include "printing/Wahlbogen.h"
+#include "support/Files.h"
 
 using namespace wevo;
 namespace fs = std::filesystem;
@@ -240,4 +241,147 @@ TEST(WahlbogenPdf, PrintingWithoutALoginSessionWritesNothingOnStderr) {
     EXPECT_EQ(stderrText, "");
     EXPECT_TRUE(fs::exists(pdf));
     fs::remove_all(ordner);
+}
+
+namespace {
+
+struct Wortkasten {
+    double x0, y0, x1, y1;
+    std::string wort;
+    int seite;
+};
+
+// Every word of a PDF with its box in points, from pdftotext -bbox.
+std::vector<Wortkasten> Woerter(const fs::path& pdf) {
+    const auto html = Befehlsausgabe("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null");
+    std::vector<Wortkasten> woerter;
+    int seite = 0;
+    const std::regex muster(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (std::sregex_iterator i(html.begin(), html.end(), muster), ende; i != ende; ++i) {
+        const auto& m = *i;
+        if (!m[1].matched) {
+            ++seite;
+            continue;
+        }
+        woerter.push_back(
+            {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5], seite});
+    }
+    return woerter;
+}
+
+std::string SeitenText(const fs::path& pdf, int seite) {
+    const auto text = Befehlsausgabe("pdftotext -layout -f " + std::to_string(seite) + " -l " +
+                                     std::to_string(seite) + " '" + pdf.string() + "' - ");
+    return std::regex_replace(text, std::regex("\\s+"), " ");
+}
+
+WahlbogenSchueler Schueler(std::size_t faecher, const std::string& name, const std::string& vorname,
+                           const std::string& kommentar = "") {
+    WahlbogenSchueler s;
+    s.ID = 1;
+    s.Name = name;
+    s.Vorname = vorname;
+    s.Klasse = "EF a";
+    s.PruefOrdnung = "APO-GOSt(B)10/G8";
+    s.PruefPhase = "G";
+    s.Geschlecht = 3;
+    s.Kommentar = kommentar;
+    s.Beratungslehrer = "Frau Wagner";
+    s.Hinweise = {"Ein Hinweis der Prüfung."};
+    for (std::size_t i = 0; i < faecher; ++i) {
+        WahlbogenFach f;
+        f.Bezeichnung = "Fach " + std::to_string(i) + " mit einem sehr langen Namen";
+        f.Kursart = {"S", "S", "M", "M", "M", "M"};
+        s.Faecher.push_back(f);
+    }
+    return s;
+}
+
+}  // namespace
+
+// The cases of a form that outgrows its boxes or its page: each page carries the name and the
+// column titles, the signatures never stand alone, no word leaves the printable area or lies
+// over another.
+TEST(WahlbogenPdf, LongTextsAndLongPlansStayInsideTheirBoxesAndPages) {
+    SorgeFuerGuiAnwendung();
+    std::string langeBemerkung;
+    for (int i = 0; i < 400; ++i) langeBemerkung += "Eine sehr lange Bemerkung der Schule. ";
+    const std::string schule50 = "Städtisches Gymnasium und Gesamtschule am Stadtpar";
+    ASSERT_EQ(QString::fromStdString(schule50).size(), 50);
+    struct Fall {
+        const char* name;
+        std::string schulname;
+        WahlbogenSchueler schueler;
+        int seiten;
+        std::vector<std::string> erwartet;  // whole on the form
+    };
+    const std::vector<Fall> faelle = {
+        {"45 subjects", "Gymnasium Nord", Schueler(45, "Berg", "Tom"), 2, {"Fach 44 mit"}},
+        {"long name",
+         "Gymnasium Nord",
+         Schueler(10, "Papadopoulou-Schmidt", "Anna-Katharina Josephine"),
+         1,
+         {"Papadopoulou-Schmidt, Anna-Katharina Josephine"}},
+        {"school name of 50 characters", schule50, Schueler(10, "Berg", "Tom"), 1, {schule50}},
+        {"comment longer than a page",
+         "Gymnasium Nord",
+         Schueler(10, "Berg", "Tom", langeBemerkung),
+         2,
+         {"Ein Hinweis der Prüfung."}},
+    };
+    const test::TempDir tmp;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Wahlbogen bogen;
+        bogen.Schule.Bezeichnung1 = f.schulname;
+        bogen.Schule.Bezeichnung2 = "Weg 1";
+        bogen.Schule.Bezeichnung3 = "12345 Stadt";
+        bogen.Schule.Beratungshalbjahr = "EF.1";
+        bogen.Schueler = {f.schueler};
+        const auto pdf = tmp.path() / "bogen.pdf";
+        SchreibeWahlbogenPdf(bogen, pdf.string());
+        const auto text = PdfText(pdf);
+        for (const auto& e : f.erwartet) EXPECT_NE(text.find(e), std::string::npos) << e;
+
+        const auto woerter = Woerter(pdf);
+        ASSERT_FALSE(woerter.empty());
+        int seiten = 0;
+        for (const auto& w : woerter) seiten = std::max(seiten, w.seite);
+        EXPECT_EQ(seiten, f.seiten);
+        for (int seite = 1; seite <= seiten; ++seite) {
+            const auto t = SeitenText(pdf, seite);
+            EXPECT_NE(t.find(f.schueler.Name + ", " + f.schueler.Vorname), std::string::npos)
+                << seite;
+            EXPECT_NE(t.find("Fach Jahrg. Reihenf. EF.1 EF.2 Q1.1 Q1.2 Q2.1 Q2.2 AF"),
+                      std::string::npos)
+                << seite;
+        }
+        // the signatures share their page with subject rows or the school's remarks
+        const auto letzte = SeitenText(pdf, seiten);
+        EXPECT_NE(letzte.find("Unterschrift des Schülers"), std::string::npos);
+        EXPECT_TRUE(letzte.find("mit einem sehr langen Namen") != std::string::npos ||
+                    letzte.find("Bemerkung der Schule.") != std::string::npos);
+
+        // the printable area: A4 less the margins (15, 10, 10, 5 mm), in points
+        constexpr double mm = 72 / 25.4;
+        for (const auto& w : woerter) {
+            EXPECT_GE(w.x0, 15 * mm - 0.5) << w.wort;
+            EXPECT_LE(w.x1, (210 - 10) * mm + 0.5) << w.wort;
+            EXPECT_GE(w.y0, 10 * mm - 0.5) << w.wort;
+            EXPECT_LE(w.y1, (297 - 5) * mm + 0.5) << w.wort;
+        }
+        constexpr double spiel = 0.3;  // touching boxes do not overlap
+        int ueberlappt = 0;
+        for (std::size_t i = 0; i < woerter.size(); ++i) {
+            for (std::size_t j = i + 1; j < woerter.size(); ++j) {
+                const auto &a = woerter[i], &b = woerter[j];
+                if (a.seite != b.seite) continue;
+                if (std::min(a.x1, b.x1) - std::max(a.x0, b.x0) > spiel &&
+                    std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > spiel && ueberlappt++ < 5)
+                    ADD_FAILURE() << "\"" << a.wort << "\" lies over \"" << b.wort << "\" on page "
+                                  << a.seite;
+            }
+        }
+    }
 }

@@ -58,7 +58,7 @@ TEST(RowSource, EveryKindOfValueArrivesInColumnOrder) {
     TableSource source({{std::int64_t{-7}, 2.5, std::string("O'Brien")},
                         {std::monostate{}, Blob{}, Blob{0x00, 0xFF}},
                         {std::string(), std::monostate{}, std::int64_t{1} << 40}});
-    insertRows(db, "\"t\"", 3, source);
+    insertRows(db, "\"t\"", {"a", "b", "\"c\""}, source);
     EXPECT_EQ(quoted(db), (std::vector<std::string>{"-7 2.5 'O''Brien'", "NULL X'' X'00FF'",
                                                     "'' NULL 1099511627776"}));
 }
@@ -74,7 +74,7 @@ TEST(RowSource, AFaultOfTheSourceArrivesAsItselfAndTheTransactionKeepsNothing) {
         EXPECT_THROW(
             {
                 try {
-                    insertRows(db, "t", 3, source);
+                    insertRows(db, "t", {"a", "b", "c"}, source);
                 } catch (const std::runtime_error& e) {
                     EXPECT_STREQ(e.what(), "source fault");
                     throw;
@@ -85,15 +85,18 @@ TEST(RowSource, AFaultOfTheSourceArrivesAsItselfAndTheTransactionKeepsNothing) {
     EXPECT_TRUE(quoted(db).empty());
     // The connection stays usable for the next load.
     TableSource again({{std::int64_t{1}, std::monostate{}, std::monostate{}}});
-    insertRows(db, "t", 3, again);
+    insertRows(db, "t", {"a"}, again);
     EXPECT_EQ(quoted(db), (std::vector<std::string>{"1 NULL NULL"}));
 }
 
-TEST(RowSource, AColumnCountBeyondTheTableIsRefused) {
+TEST(RowSource, TheColumnsNotFilledKeepTheirDefaultAndUnknownOnesAreRefused) {
     auto db = Connection::inMemory();
-    db.execute("create table t (a, b, c)");
-    TableSource source({{std::int64_t{1}, std::int64_t{2}, std::int64_t{3}}});
-    EXPECT_THROW(insertRows(db, "t", 2, source), Error);
-    EXPECT_THROW(insertRows(db, "t", 0, source), Error);
-    EXPECT_TRUE(quoted(db).empty());
+    db.execute("create table t (a, b default 'B', c)");
+    TableSource source({{std::int64_t{3}, std::int64_t{1}}});
+    insertRows(db, "t", {"c", "a"}, source);
+    EXPECT_EQ(quoted(db), (std::vector<std::string>{"1 'B' 3"}));
+    TableSource again({{std::int64_t{1}, std::monostate{}}});
+    EXPECT_THROW(insertRows(db, "t", {"d"}, again), Error);
+    EXPECT_THROW(insertRows(db, "t", {}, again), Error);
+    EXPECT_EQ(quoted(db).size(), 1u);
 }

@@ -114,7 +114,7 @@ class RueckgaengigTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(RueckgaengigTest, AdvancedCourseInQ11IsUndoneWithItsPropagationAndRedone) {
-    dm().AutoSetBeratungsDatum = true;
+    const AutomatischeDaten beratungsdatum{.Beratung = true};
     dm().Heute = [] { return std::string("2027-01-10"); };
     const auto vorher = gespeichertePlanzeilen(db());
     ASSERT_TRUE(verlauf_.Aufzeichnen(SchrittName(3, "Mathematik"), [&] {
@@ -133,7 +133,7 @@ TEST_F(RueckgaengigTest, AdvancedCourseInQ11IsUndoneWithItsPropagationAndRedone)
     // The undo on a later day is a change of its own: time stamp and automatic date are today's.
     dm().Heute = [] { return std::string("2027-01-11"); };
     jetzt_ = "2027-01-11 08:00:00";
-    verlauf_.Rueckgaengig();
+    verlauf_.Rueckgaengig(beratungsdatum);
     EXPECT_EQ(gespeichertePlanzeilen(db()), vorher);
     EXPECT_EQ(schuelerFeld(db(), "Zulassung"), "'J'");
     EXPECT_EQ(schuelerFeld(db(), "Zeitstempel"), "'2027-01-11 08:00:00'");
@@ -145,7 +145,7 @@ TEST_F(RueckgaengigTest, AdvancedCourseInQ11IsUndoneWithItsPropagationAndRedone)
     EXPECT_FALSE(verlauf_.KannRueckgaengig());
     EXPECT_EQ(verlauf_.WiederholenText(), "Wiederholen: Q1.1 Mathematik");
 
-    verlauf_.Wiederholen();
+    verlauf_.Wiederholen(beratungsdatum);
     EXPECT_EQ(gespeichertePlanzeilen(db()), nachher);
     EXPECT_EQ(schuelerFeld(db(), "Zulassung"), "'N'");
     erwarteSpeicherWieDatei();
