@@ -19,8 +19,8 @@ import tempfile
 ORDER = ["app", "gui", "printing", "workstation", "planfile", "jet", "database", "supplementary",
          "checker", "regulations", "sql", "settings", "util"]
 USES = {
-    "app": {"gui", "printing", "workstation", "planfile", "database", "regulations", "sql",
-            "settings", "util"},
+    "app": {"gui", "printing", "workstation", "planfile", "database", "regulations", "settings",
+            "util"},
     "gui": {"printing", "workstation", "planfile", "database", "settings", "util"},
     "printing": {"database"},
     "workstation": {"planfile", "database", "supplementary", "checker", "regulations", "sql",
@@ -40,7 +40,7 @@ QT_LAYERS = {"gui", "printing"}
 # The SQLite connection and the SQL statements belong to the working database. The layers of
 # SQL_LEAVING still hold statements of their own; each leaves the list once they have moved.
 SQL_LAYERS = {"database", "sql"}
-SQL_LEAVING = {"app", "workstation", "planfile"}
+SQL_LEAVING = {"workstation", "planfile"}
 # Layers whose CMakeLists.txt is not one library of the layer (the programs).
 NO_LINK_LIST = {"app"}
 

@@ -46,6 +46,16 @@ void EntferneArbeitsindizes(sql::Connection& db) {
     for (const auto& i : Arbeitsindizes) db.execute(std::string("drop index if exists ") + i.name);
 }
 
+void IndiziereNachSchueler(sql::Connection& db) {
+    for (const char* tabelle :
+         {"ABP_SchuelerFaecher", "ABP_SchuelerSprachenfolge", "ABP_SchuelerFehlermeldungen"}) {
+        if (!db.tableExists(tabelle)) continue;
+        db.execute("create index if not exists wevo_split_" + std::string(tabelle) + " on " +
+                   tabelle + " (Schueler_ID)");
+    }
+    db.execute("create index if not exists wevo_split_schueler on ABP_Schueler (ID)");
+}
+
 namespace {
 
 // The tables a planning file holds before any upgrade; a file without one of them is not a
@@ -206,6 +216,12 @@ std::string UrsacheAufDeutsch(const sql::Error& e, const std::string& pfad) {
     if (schreibenAbgelehnt || nennt("disk I/O"))
         return "Die Datei kann nicht gelesen oder geschrieben werden (" + c + ").";
     return beschaedigt(c);
+}
+
+std::optional<std::string> DatenbankUrsache(const std::exception& e, const std::string& pfad) {
+    if (const auto* fehler = dynamic_cast<const sql::Error*>(&e))
+        return UrsacheAufDeutsch(*fehler, pfad);
+    return std::nullopt;
 }
 
 OeffnenFehler::OeffnenFehler(const std::string& pfad, const std::string& ursache)
