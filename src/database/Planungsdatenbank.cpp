@@ -46,6 +46,15 @@ void EntferneArbeitsindizes(sql::Connection& db) {
     for (const auto& i : Arbeitsindizes) db.execute(std::string("drop index if exists ") + i.name);
 }
 
+void SchreibeOhneSync(sql::Connection& db) {
+    db.execute("PRAGMA synchronous=OFF");
+}
+
+void SchliesseAbgebrochenesAb(const std::string& pfad) {
+    sql::Connection db(pfad);
+    db.scalar("select count(*) from sqlite_master");
+}
+
 void IndiziereNachSchueler(sql::Connection& db) {
     for (const char* tabelle :
          {"ABP_SchuelerFaecher", "ABP_SchuelerSprachenfolge", "ABP_SchuelerFehlermeldungen"}) {
@@ -282,8 +291,7 @@ void Planungsdatenbank::Connect() {
     }
     try {
         // a working copy that is thrown away or replaced as a whole needs no sync of each step
-        if (lower(ConnectionOption("Synchronous")) == "off")
-            Verbindung->execute("PRAGMA synchronous=OFF");
+        if (lower(ConnectionOption("Synchronous")) == "off") SchreibeOhneSync(*Verbindung);
         pruefeUnversehrt(*Verbindung);
         pruefePlanungsdatei();
         if (exklusiv()) sichereSchreibzugriff();

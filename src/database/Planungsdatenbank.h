@@ -70,6 +70,14 @@ std::string Schreibschutz(const std::string& pfad);
 void LegeArbeitsindizesAn(sql::Connection& db);
 void EntferneArbeitsindizes(sql::Connection& db);
 
+// The steps of a database that is thrown away or replaced as a whole need not reach the disk one
+// by one: they go without a sync each.
+void SchreibeOhneSync(sql::Connection& db);
+
+// Reads the schema of the database at `pfad` once, so that SQLite rolls back what a killed
+// session left half done in it; sql::Error when the database cannot be read.
+void SchliesseAbgebrochenesAb(const std::string& pfad);
+
 // The indexes by student key on the student table and the tables of a student's rows, for taking
 // every student's rows out of a collective file one student after the other. They are working
 // indexes ("wevo_…"): a file written from the database does not get them.
