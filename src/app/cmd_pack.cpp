@@ -36,14 +36,16 @@ const RegisterCommand pack([](CLI::App& app, int& status) {
             status = Unusable;
             return;
         }
-        if (!IstDatenbank(*datei)) {
-            std::cerr << "wevo-cli: Die Datei \"" << *datei
-                      << "\" ist keine ungepackte Planungsdatei; sie bleibt, wie sie ist.\n";
-            status = Unusable;
-            return;
-        }
         try {
+            // The lock comes first: taking it clears what a killed run left beside the file,
+            // also when that run had packed the file already.
             const WriterLock sperre(*datei);
+            if (!IstDatenbank(*datei)) {
+                std::cerr << "wevo-cli: Die Datei \"" << *datei
+                          << "\" ist keine ungepackte Planungsdatei; sie bleibt, wie sie ist.\n";
+                status = Unusable;
+                return;
+            }
             PackeFuerVersand(*datei, ArchivKennwortDesLaufs());
             std::cout << "gepackt: " << *datei << '\n';
             status = Ok;

@@ -9,6 +9,7 @@
 #include "settings/Settings.h"
 #include "util/AnsiText.h"
 #include "util/FileRoutines.h"
+#include "util/WriterLock.h"
 
 namespace fs = std::filesystem;
 
@@ -375,6 +376,9 @@ std::string ErzeugeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag&
         (ordner / ("Temp" + std::to_string(auftrag.SchuelerID) + ".wev")).string();
     const fs::path neu = PfadDerEinzeldatei(offen, auftrag);
 
+    // The copy's name is the same in every reduction of this student; the collective file's
+    // lock is held, so what a killed reduction left beside the copy can go first.
+    RemoveHalfWrittenBeside(kopie);
     SchreibeEinzeldatei(offen, auftrag, kopie, verdichter);
     try {
         SyncFile(kopie);

@@ -94,7 +94,9 @@ FileLocked lockedBy(const std::string& file, const std::string& line) {
 // What a killed writer left beside the file: ".NAME." or "NAME~" and six characters (the ZIP
 // library's own copy of the latter adds "." and six more), and the lock a killed process was
 // making (".~lock.NAME#." and its process number).
-void removeHalfWritten(const std::string& file) {
+}  // namespace
+
+void RemoveHalfWrittenBeside(const std::string& file) {
     const std::filesystem::path p(file);
     const std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
     const std::string name = p.filename().string();
@@ -117,6 +119,8 @@ void removeHalfWritten(const std::string& file) {
     ::closedir(dir);
 }
 
+namespace {
+
 // A folder where no file can be made, or none at all: whoever writes there is refused anyway.
 bool noFileCanBeMade(int error) {
     return error == EACCES || error == EROFS || error == EPERM || error == ENOENT ||
@@ -138,13 +142,13 @@ WriterLock::WriterLock(const std::string& file) : path_(PathFor(file)) {
         if (create(line)) {
             if (held()) {
                 RemoveOnSignal(path_);
-                removeHalfWritten(file);
+                RemoveHalfWrittenBeside(file);
             }
             return;
         }
         if (takeOverStale(file, line)) {
             RemoveOnSignal(path_);
-            removeHalfWritten(file);
+            RemoveHalfWrittenBeside(file);
             return;
         }
     }

@@ -42,4 +42,8 @@ class WriterLock {
     int fd_ = -1;
 };
 
+// Removes what a killed writer of `file` left beside it (see above). Only the holder of the lock
+// that guards `file` may call it: a writer at work leaves the same names.
+void RemoveHalfWrittenBeside(const std::string& file);
+
 }  // namespace wevo

@@ -77,6 +77,20 @@ TEST_F(Schreibsperre, EveryWritingRunRefusesAFileAnotherProcessHolds) {
     EXPECT_EQ(Cli("export " + Q(sammel_) + " " + Q(dir_ / "blick.sqlite")).status, 0);
 }
 
+// A pack killed after it had packed the file leaves its lock and the ZIP library's copy; the
+// next pack, which finds nothing to pack, still clears them.
+TEST_F(Schreibsperre, APackOfAFileAKilledPackHadPackedClearsWhatThatRunLeft) {
+    ASSERT_EQ(Cli("pack " + Q(schueler_)).status, 0);
+    const auto vorher = test::filesIn(dir_);
+    test::writeFile(WriterLock::PathFor(schueler_.string()),
+                    "anna," + HostName() + ",wevo-cli,999999,01.02.2027 08:15;\n");
+    test::writeFile((dir_ / "schueler.wvo~O3VLJF").string(), "halb gepackt");
+    const auto lauf = Cli("pack " + Q(schueler_));
+    EXPECT_EQ(lauf.status, 2) << lauf.fehler;
+    EXPECT_NE(lauf.fehler.find("keine ungepackte Planungsdatei"), std::string::npos) << lauf.fehler;
+    EXPECT_EQ(test::filesIn(dir_), vorher);
+}
+
 TEST_F(Schreibsperre, TwoWritersAtOnceNeverBothSucceedAndTheLockGoesOnEveryWayOut) {
     // Four check runs that write, started at once: each either wrote its results or was
     // refused with the lock's message; at least one wrote, and the file opens afterwards.

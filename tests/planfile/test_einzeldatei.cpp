@@ -109,6 +109,8 @@ TEST(Einzeldateiname, ALongNameIsCutToTheFileSystemsLimitBetweenCharacters) {
 }
 
 TEST_F(Einzeldatei, KeepsOnlyTheChosenStudentUnderHisNameWithoutTeachersBackupsPointsOrMail) {
+    // the half-written copy a killed reduction of this student left goes with the next one
+    test::writeFile((ordner_ / ".Temp7.wev.Xk3q9Z").string(), "halb geschrieben");
     std::string neu;
     {
         sql::Connection offen(sammel_.string());
