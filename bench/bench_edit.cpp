@@ -102,7 +102,7 @@ void EineKursartAendern(benchmark::State& state) {
     bool lk = false;
     for (auto _ : state) {
         dm.PlanBearbeiten();
-        dm.SetzeKursart(3, lk ? "LK" : "S");
+        dm.SetzeKursart(Halbjahr::Q11, lk ? "LK" : "S");
         dm.PlanSpeichern({.Beratung = true});
         lk = !lk;
         benchmark::DoNotOptimize(dm.AktuellePruefPhase);

@@ -41,7 +41,7 @@ struct Demodatei {
         }
         const bool leer = !dm.Plan().Kursart_Q4;
         dm.PlanBearbeiten();
-        dm.SetzeKursart(6, leer ? Text("M") : std::nullopt);
+        dm.SetzeKursart(Halbjahr::Q22, leer ? Text("M") : std::nullopt);
         dm.PlanSpeichern();
     }
 

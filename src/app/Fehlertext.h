@@ -7,7 +7,6 @@
 #include <string>
 
 #include "database/Planungsdatenbank.h"
-#include "sql/Connection.h"
 #include "util/AnsiText.h"
 #include "util/FileRoutines.h"
 
@@ -20,9 +19,9 @@ inline std::string Fehlertext(const std::exception& e, const std::string& datei)
         return "Die Datei \"" + Anzeigetext(pfad.string()) +
                "\" kann nicht geschrieben werden: " + UrsacheImDateisystem(f->code());
     }
-    if (const auto* s = dynamic_cast<const sql::Error*>(&e)) {
+    if (const auto ursache = DatenbankUrsache(e, datei)) {
         return "Die Datei \"" + Anzeigetext(datei) +
-               "\" kann nicht verarbeitet werden: " + UrsacheAufDeutsch(*s, datei);
+               "\" kann nicht verarbeitet werden: " + *ursache;
     }
     return e.what();
 }

@@ -11,6 +11,7 @@
 
 #include "app/Commands.h"
 #include "app/Pruefausgabe.h"
+#include "database/Planungsdatenbank.h"
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
 #include "regulations/Messenger.h"
@@ -186,13 +187,15 @@ const RegisterCommand check([](CLI::App& app, int& status) {
     cmd->callback([o, &status] {
         try {
             status = fuehreAus(*o);
-        } catch (const sql::Error& e) {
-            // the file failed after it was opened: a damaged page or a failed write
-            std::cerr << "wevo-cli: Fehler beim Prüfen der Datei \"" << o->datei
-                      << "\": " << UrsacheAufDeutsch(e, o->datei) << '\n';
-            status = Unusable;
         } catch (const std::exception& e) {
-            std::cerr << "wevo-cli: " << e.what() << '\n';
+            // a failure of the database after the file was opened: a damaged page or a failed
+            // write
+            if (const auto ursache = DatenbankUrsache(e, o->datei)) {
+                std::cerr << "wevo-cli: Fehler beim Prüfen der Datei \"" << o->datei
+                          << "\": " << *ursache << '\n';
+            } else {
+                std::cerr << "wevo-cli: " << e.what() << '\n';
+            }
             status = Unusable;
         }
     });

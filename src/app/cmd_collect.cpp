@@ -23,6 +23,7 @@
 #include "util/AnsiText.h"
 #include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
+#include "workstation/Jahrgangspruefung.h"
 
 namespace wevo::cli {
 namespace {
@@ -124,21 +125,14 @@ void SchreibeAlle(Sammelbestand& bestand, const std::vector<const Kandidat*>& ge
 }
 
 // The check run of every student taken, on the collective file's working copy, as the window
-// runs it: as far as the plan reaches; it stores messages, counts and phase.
+// runs it: as far as the plan reaches; messages, counts and phase are stored, for all students
+// in one transaction.
 void PruefeNeu(const std::string& kopie, const std::string& datei,
                const std::vector<std::int64_t>& schueler) {
     Arbeitsplatz ap{ArchivKennwortDesLaufs(), std::string(DatenbankKennwort.Default)};
     ap.OeffneBeratungsdatei(kopie, datei);
     Arbeitskopie::Beschleunige(ap.Verbindung());
-    auto& dm = ap.DM();
-    Fortschritt fortschritt(schueler.size(), "Schülern geprüft");
-    for (std::size_t i = 0; i < schueler.size(); ++i) {
-        fortschritt.Melde(i);
-        const auto id = schueler[i];
-        ap.WaehleSchueler(id);
-        ap.SetzePruefPhase(dm.AktuellePruefPhase.empty() ? "E1" : dm.AktuellePruefPhase);
-        ap.PruefeLaufbahn();
-    }
+    PruefeJahrgang(ap, schueler, "auto", true);
     Arbeitskopie::EntferneIndex(ap.Verbindung());
 }
 

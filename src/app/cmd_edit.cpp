@@ -9,6 +9,7 @@
 
 #include "app/Commands.h"
 #include "app/Pruefausgabe.h"
+#include "database/Planungsdatenbank.h"
 #include "settings/Settings.h"
 #include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
@@ -210,12 +211,13 @@ const RegisterCommand edit([](CLI::App& app, int& status) {
     cmd->callback([o, &status] {
         try {
             status = fuehreAus(*o);
-        } catch (const sql::Error& e) {
-            std::cerr << "wevo-cli: Fehler beim Ändern der Datei \"" << o->datei
-                      << "\": " << UrsacheAufDeutsch(e, o->datei) << '\n';
-            status = Unusable;
         } catch (const std::exception& e) {
-            std::cerr << "wevo-cli: " << e.what() << '\n';
+            if (const auto ursache = DatenbankUrsache(e, o->datei)) {
+                std::cerr << "wevo-cli: Fehler beim Ändern der Datei \"" << o->datei
+                          << "\": " << *ursache << '\n';
+            } else {
+                std::cerr << "wevo-cli: " << e.what() << '\n';
+            }
             status = Unusable;
         }
     });

@@ -10,7 +10,6 @@
 #include "planfile/Export.h"
 #include "planfile/Planungsdatei.h"
 #include "settings/Settings.h"
-#include "sql/Connection.h"
 #include "util/WriterLock.h"
 
 namespace wevo::cli {
@@ -27,10 +26,7 @@ void SchreibeNeueDatei(const NewOptions& o) {
     const auto beschreibung = LiesBeschreibungsdatei(o.beschreibung);
     const std::string arbeit = NeuerArbeitspfad();
     try {
-        {
-            sql::Connection db(arbeit, sql::OpenMode::Create);
-            FuelleBeratungsdatei(db, beschreibung);
-        }
+        SchreibeBeratungsdatenbank(arbeit, beschreibung);
         ImportiereAlsJet(arbeit, o.ziel, true, DatenbankKennwort.Default);
     } catch (...) {
         EntferneDatenbankdatei(arbeit);

@@ -64,18 +64,6 @@ Sammelinhalt LiesSammelinhalt(sql::Connection& db) {
             SprachfolgemodusVon(schule.Schulnr)};
 }
 
-// Each student file takes its rows out of the working copy by student key: indexes on it, which
-// the student files do not get (they are working indexes, "wevo_…").
-void IndiziereNachSchueler(sql::Connection& db) {
-    for (const char* tabelle :
-         {"ABP_SchuelerFaecher", "ABP_SchuelerSprachenfolge", "ABP_SchuelerFehlermeldungen"}) {
-        if (!db.tableExists(tabelle)) continue;
-        db.execute("create index if not exists wevo_split_" + std::string(tabelle) + " on " +
-                   tabelle + " (Schueler_ID)");
-    }
-    db.execute("create index if not exists wevo_split_schueler on ABP_Schueler (ID)");
-}
-
 std::string DateinameVon(const SchuelerZeile& s, const std::string& beratungshalbjahr) {
     return Einzeldateiname(s.Name.value_or(""), s.Vorname.value_or(""), s.Klasse.value_or(""),
                            beratungshalbjahr);

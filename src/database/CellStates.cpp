@@ -165,10 +165,10 @@ void PlanModul::ComputeSubjectState(const SchuelerFachZeile& row) {
                               startUnbekannt || !abiturfachMoeglich(row));
 }
 
-bool PlanModul::zelleGesperrt(const std::string& fachKrz, int halbjahr) const {
+bool PlanModul::zelleGesperrt(const std::string& fachKrz, Halbjahr h) const {
     const int index = Partner.Zellen.SucheZeile(fachKrz);
     if (index < 0) return false;
-    return Partner.Zellen.Zeilen()[index].Zellen[halbjahr - 1].Gesperrt;
+    return Partner.Zellen.Zeilen()[index].Zellen[Position(h)].Gesperrt;
 }
 
 }  // namespace wevo

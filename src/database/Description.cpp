@@ -772,6 +772,11 @@ void FuelleBeratungsdatei(sql::Connection& db, const nlohmann::json& beschreibun
     tx.commit();
 }
 
+void SchreibeBeratungsdatenbank(const std::string& pfad, const nlohmann::json& beschreibung) {
+    sql::Connection db(pfad, sql::OpenMode::Create);
+    FuelleBeratungsdatei(db, beschreibung);
+}
+
 sql::Connection ErzeugeBeratungsdatenbank(const nlohmann::json& beschreibung) {
     auto db = sql::Connection::inMemory();
     FuelleBeratungsdatei(db, beschreibung);
@@ -790,10 +795,7 @@ void BaueBeratungsdatei(const nlohmann::json& beschreibung, const std::string& z
     std::error_code ignoriert;
     fs::remove(tmp, ignoriert);
     try {
-        {
-            sql::Connection db(tmp, sql::OpenMode::Create);
-            FuelleBeratungsdatei(db, beschreibung);
-        }
+        SchreibeBeratungsdatenbank(tmp, beschreibung);
         // a planning file holds personal data: a new one is for its owner's eyes only
         fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write,
                         fs::perm_options::replace);

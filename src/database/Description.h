@@ -32,6 +32,9 @@ nlohmann::json LiesBeschreibungsdatei(const std::string& pfad);
 // transaction: on a fault nothing stays behind.
 void FuelleBeratungsdatei(sql::Connection& db, const nlohmann::json& beschreibung);
 
+// Creates the database file `pfad` and fills it from the description as FuelleBeratungsdatei does.
+void SchreibeBeratungsdatenbank(const std::string& pfad, const nlohmann::json& beschreibung);
+
 // A planning database in memory, built from the description (tests of the layers above).
 sql::Connection ErzeugeBeratungsdatenbank(const nlohmann::json& beschreibung);
 

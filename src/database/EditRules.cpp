@@ -10,38 +10,39 @@ namespace wevo {
 
 namespace {
 
-constexpr PlanTextFeld kursartFeld(int halbjahr) {
-    return KursartFelder[halbjahr - 1];
-}
-// Q-phase half-year n (1 … 4) as half-year 3 … 6.
-constexpr int Q(int n) {
-    return n + 2;
+Text& kursart(SchuelerFachZeile& row, Halbjahr h) {
+    return row.*KursartFelder[Position(h)];
 }
 
-bool angeboten(const SchuelerFachZeile& row, int halbjahr) {
-    return IstJa(row.*AngebotFelder[halbjahr - 1]);
+bool angeboten(const SchuelerFachZeile& row, Halbjahr h) {
+    return IstJa(row.*AngebotFelder[Position(h)]);
+}
+
+// The mark of a Q-phase half-year.
+PlanTextFeld markiertFeld(Halbjahr h) {
+    return MarkiertFelder[Position(h) - Position(Halbjahr::Q11)];
 }
 
 }  // namespace
 
 // A cell a rule changes along with the edited one; a cell the student could not change by hand
 // keeps its value.
-void PlanModul::setzeFolgezelle(SchuelerFachZeile& row, int halbjahr, const Text& wert) {
-    if (zelleGesperrt(row.FachKrz.value_or(""), halbjahr)) return;
-    row.*kursartFeld(halbjahr) = wert;
+void PlanModul::setzeFolgezelle(SchuelerFachZeile& row, Halbjahr h, const Text& wert) {
+    if (zelleGesperrt(row.FachKrz.value_or(""), h)) return;
+    kursart(row, h) = wert;
 }
 
-// Every "LK" among the given Q-phase half-years becomes empty.
-void PlanModul::entferneLK(SchuelerFachZeile& row, std::initializer_list<int> qHalbjahre) {
-    for (int n : qHalbjahre) {
-        if (row.*kursartFeld(Q(n)) == "LK") setzeFolgezelle(row, Q(n), std::nullopt);
+// Every "LK" of the Q-phase outside half-year `ausser` becomes empty.
+void PlanModul::entferneLK(SchuelerFachZeile& row, Halbjahr ausser) {
+    for (auto h : QPhase) {
+        if (h != ausser && kursart(row, h) == "LK") setzeFolgezelle(row, h, std::nullopt);
     }
 }
 
 // The Abitur number an advanced course chosen in Q1.1 brings needs the course to reach Q2.2:
 // not when a locked Q2.2 keeps another course type.
 bool PlanModul::lkReichtBisQ22(const SchuelerFachZeile& row) const {
-    return row.Kursart_Q4 == "LK" || !zelleGesperrt(row.FachKrz.value_or(""), Q(4));
+    return row.Kursart_Q4 == "LK" || !zelleGesperrt(row.FachKrz.value_or(""), Halbjahr::Q22);
 }
 
 // ------------------------------------------------------------------------------ edit cycle
@@ -59,7 +60,7 @@ void PlanModul::PlanBearbeiten() {
     Planzeilen.Puffer = Planzeilen.Aktuell();
     Planzeilen.Zustand = Zeilenzustand::Bearbeiten;
     planAlteId_ = Planzeilen.Puffer.Id();
-    SetPlanFieldsEditable(true);
+    hebeSchreibschutzAuf();
 }
 
 void PlanModul::PlanEinfuegen(const SchuelerFachZeile& neu) {
@@ -71,36 +72,32 @@ void PlanModul::PlanEinfuegen(const SchuelerFachZeile& neu) {
 
 void PlanModul::PlanVerwerfen() {
     if (!Planzeilen.Bearbeitet()) return;
-    if (Planzeilen.Zustand == Zeilenzustand::Bearbeiten) SetPlanFieldsEditable(false);
+    if (Planzeilen.Zustand == Zeilenzustand::Bearbeiten) stelleSchreibschutzWiederHer();
     Planzeilen.Zustand = Zeilenzustand::Lesen;
     frischEingefuegt_ = false;
 }
 
-void PlanModul::SetzeKursart(int halbjahr, Text wert) {
-    if (halbjahr < 1 || halbjahr > AnzahlHalbjahre)
-        throw std::out_of_range("no half-year " + std::to_string(halbjahr));
-    const auto feld = static_cast<PlanFeld>(halbjahr - 1);
+void PlanModul::SetzeKursart(Halbjahr h, Text wert) {
     if (!Planzeilen.Bearbeitet()) throw std::logic_error("plan row is not being edited");
-    if (NurLesen(feld))
-        throw EingabeFehler("Die Kursart in " +
-                            std::string(Anzeigename(HalbjahrNummer(halbjahr).value())) +
+    if (NurLesen(h))
+        throw EingabeFehler("Die Kursart in " + std::string(Anzeigename(h)) +
                             " kann nicht geändert werden.");
-    auto& zelle = Planzeilen.Puffer.*kursartFeld(halbjahr);
+    auto& zelle = kursart(Planzeilen.Puffer, h);
     // A course type set to what the cell holds already is no change, and a stay abroad ("AT")
     // leaves the later half-years as they are: no rule follows. The rules write the cells they
     // change directly, so none of them sets off another.
     const bool gleich = Getrimmt(zelle) == Getrimmt(wert);
     zelle = std::move(wert);
     if (gleich || Getrimmt(zelle) == "AT") return;
-    if (halbjahr == Nummer(Halbjahr::Q11))
+    if (h == Halbjahr::Q11)
         folgeKursartQ11();
-    else if (halbjahr > Nummer(Halbjahr::Q11))
-        wendeKursartAenderungAn(halbjahr);
+    else if (h > Halbjahr::Q11)
+        wendeKursartAenderungAn(h);
 }
 
 void PlanModul::SetzeFeld(PlanTextFeld feld, Text wert) {
-    for (int hj = 1; hj <= AnzahlHalbjahre; ++hj) {
-        if (feld == kursartFeld(hj)) return SetzeKursart(hj, std::move(wert));
+    for (auto h : AlleHalbjahre) {
+        if (feld == KursartFelder[Position(h)]) return SetzeKursart(h, std::move(wert));
     }
     if (!Planzeilen.Bearbeitet()) throw std::logic_error("plan row is not being edited");
     if (feld == &SchuelerFachZeile::FachKrz || !IstPlanSpalte(feld))
@@ -117,13 +114,13 @@ void PlanModul::SetzeAbiturFach(Zahl wert) {
     Planzeilen.Puffer.AbiturFach = wert;
 }
 
-void PlanModul::SetPlanFieldsEditable(bool editable) {
-    if (editable) {
-        gemerktesNurLesen_ = nurLesen_;
-        nurLesen_.fill(false);
-    } else {
-        nurLesen_ = gemerktesNurLesen_;
-    }
+void PlanModul::hebeSchreibschutzAuf() {
+    gemerkterSchreibschutz_ = schreibschutz_;
+    schreibschutz_ = {};
+}
+
+void PlanModul::stelleSchreibschutzWiederHer() {
+    schreibschutz_ = gemerkterSchreibschutz_;
 }
 
 void PlanModul::PlanSpeichern(AutomatischeDaten daten,
@@ -196,10 +193,10 @@ void PlanModul::bereinigePlanzeile() {
     }
 
     // An empty cell has no conflict and no mark (also a cell emptied just above).
-    for (int n = 1; n <= 4; ++n) {
-        if (!(row.*kursartFeld(Q(n)))) {
-            (row.*MarkiertFelder[n - 1]).reset();
-            row.*KonfliktFelder[Q(n) - 1] = "N";
+    for (auto h : QPhase) {
+        if (!kursart(row, h)) {
+            (row.*markiertFeld(h)).reset();
+            row.*KonfliktFelder[Position(h)] = "N";
         }
     }
     if (!row.Kursart_E1) row.Konflikt_E1 = "N";
@@ -214,7 +211,7 @@ void PlanModul::folgenDesSpeicherns(AutomatischeDaten daten) {
     }
     const auto& row = Planzeilen.Puffer;
     meldeBelegung(row);
-    SetPlanFieldsEditable(false);
+    stelleSchreibschutzWiederHer();
 
     const auto schuelerId = row.Schueler_ID.value_or(0);
     const bool schuelerDa = Schuelerzeilen.GeheZuId(schuelerId);
@@ -285,26 +282,17 @@ bool PlanModul::ZeileSichtbar(const SchuelerFachZeile& row) const {
 
 // ------------------------------------------------------------------- field change rules
 
-void PlanModul::wendeKursartAenderungAn(int halbjahr) {
+void PlanModul::wendeKursartAenderungAn(Halbjahr h) {
     auto& row = Planzeilen.Puffer;
-    const int n = halbjahr - 2;  // Q-phase half-year 1 … 4
-    const bool leer = IstLeer(row.*kursartFeld(halbjahr));
+    const bool leer = IstLeer(kursart(row, h));
     const bool projekt = row.StatistikKrz == "PX";
+    const auto folgendes = Folgehalbjahr(h);
 
-    if (n < 4 || leer) row.AbiturFach.reset();
-    if (leer && (!projekt || n == 4)) {
-        switch (n) {
-            case 2:
-                return entferneLK(row, {1, 3, 4});
-            case 3:
-                return entferneLK(row, {1, 2, 4});
-            case 4:
-                return entferneLK(row, {1, 2, 3});
-        }
-    }
+    if (folgendes || leer) row.AbiturFach.reset();
+    if (leer && (!projekt || !folgendes)) return entferneLK(row, h);
     // A project course runs over two half-years: the following one takes the same type.
-    if (!leer && projekt && n < 4 && angeboten(row, Q(n + 1)))
-        setzeFolgezelle(row, Q(n + 1), row.*kursartFeld(halbjahr));
+    if (!leer && projekt && folgendes && angeboten(row, *folgendes))
+        setzeFolgezelle(row, *folgendes, kursart(row, h));
 }
 
 void PlanModul::folgeKursartQ11() {
@@ -316,36 +304,35 @@ void PlanModul::folgeKursartQ11() {
     row.AbiturFach.reset();
     if (IstLeer(v)) {
         if (sk != "PX") {
-            for (int q = 2; q <= 4; ++q) setzeFolgezelle(row, Q(q), std::nullopt);
+            for (auto h : VonBis(Halbjahr::Q12, Halbjahr::Q22))
+                setzeFolgezelle(row, h, std::nullopt);
         }
         return;
     }
     if (sk == "VX") return;
     if (sk == "PX") {
-        setzeFolgezelle(row, Q(2), v);
+        setzeFolgezelle(row, Halbjahr::Q12, v);
         return;
     }
 
     // How far the course type is carried: religion and the arts taken orally, and the
     // additional course in history or social sciences, end after Q1.2.
-    int letztes = 3;
-    if (IstEinerVon(fg, {"RE", "MS", "ME"}) && v == "M")
-        letztes = 2;
-    else if (IstEinerVon(sk, {"GE", "SW"}) && v == "ZK")
-        letztes = 2;
-    for (int q = 2; q <= letztes; ++q)
-        setzeFolgezelle(row, Q(q), angeboten(row, Q(q)) ? v : std::nullopt);
-    if (letztes == 3) {
-        if (!angeboten(row, Q(4)))
-            setzeFolgezelle(row, Q(4), std::nullopt);
+    const bool endetInQ12 = (IstEinerVon(fg, {"RE", "MS", "ME"}) && v == "M") ||
+                            (IstEinerVon(sk, {"GE", "SW"}) && v == "ZK");
+    const auto letztes = endetInQ12 ? Halbjahr::Q12 : Halbjahr::Q21;
+    for (auto h : VonBis(Halbjahr::Q12, letztes))
+        setzeFolgezelle(row, h, angeboten(row, h) ? v : std::nullopt);
+    if (!endetInQ12) {
+        if (!angeboten(row, Halbjahr::Q22))
+            setzeFolgezelle(row, Halbjahr::Q22, std::nullopt);
         else if (v == "LK")
-            setzeFolgezelle(row, Q(4), "LK");
+            setzeFolgezelle(row, Halbjahr::Q22, "LK");
         else if (v == "S" || v == "M")
-            setzeFolgezelle(row, Q(4), "M");
+            setzeFolgezelle(row, Halbjahr::Q22, "M");
     }
     if (IstEinerVon(sk, {"GE", "SW"}) && row.Kursart_Q1 == "ZK") {
-        setzeFolgezelle(row, Q(3), std::nullopt);
-        setzeFolgezelle(row, Q(4), std::nullopt);
+        setzeFolgezelle(row, Halbjahr::Q21, std::nullopt);
+        setzeFolgezelle(row, Halbjahr::Q22, std::nullopt);
     }
     if (v == "LK" && !IstLeer(row.Kursart_E1) && !IstLeer(row.Kursart_E2) && lkReichtBisQ22(row))
         row.AbiturFach = lkAbiturfach(row);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "database/PlanRows.h"
+#include "regulations/Halbjahr.h"
 #include "sql/Connection.h"
 
 namespace wevo {
@@ -52,18 +53,9 @@ struct Auswahl {
     std::string Klartext;
 };
 
-// The fields of a plan row whose read-only state the grid sets from the cell states.
-enum class PlanFeld {
-    Kursart_E1,
-    Kursart_E2,
-    Kursart_Q1,
-    Kursart_Q2,
-    Kursart_Q3,
-    Kursart_Q4,
-    AbiturFach,
-    FS_BeginnJg
-};
-constexpr int AnzahlPlanFelder = 8;
+// The fields of a plan row besides the course types whose read-only state the grid sets from
+// the cell states.
+enum class PlanFeld { AbiturFach, FS_BeginnJg };
 
 class PlanModul {
   public:
@@ -115,8 +107,8 @@ class PlanModul {
     void OeffnePruefPlan(std::int64_t schuelerId);
     void PlanBearbeiten();
     void PlanEinfuegen(const SchuelerFachZeile& neu);
-    // Sets a field of the edited row; the course types of Q1 … Q4 run their change rule.
-    void SetzeKursart(int halbjahr, Text wert);  // halbjahr 1 … 6 = E1 … Q4
+    // Sets a field of the edited row; the course types of the Q-phase run their change rule.
+    void SetzeKursart(Halbjahr h, Text wert);
     void SetzeFeld(PlanTextFeld feld, Text wert);
     void SetzeAbiturFach(Zahl wert);
     // Saves the edited row and what it sets off in one transaction: the dates `daten` names
@@ -125,9 +117,12 @@ class PlanModul {
                        const std::optional<std::string>& zeitstempel = std::nullopt);
     void PlanVerwerfen();
     const SchuelerFachZeile& Plan() const { return Planzeilen.Aktuell(); }
-    bool NurLesen(PlanFeld f) const { return nurLesen_[static_cast<int>(f)]; }
-    void SetzeNurLesen(PlanFeld f, bool r) { nurLesen_[static_cast<int>(f)] = r; }
-    void SetPlanFieldsEditable(bool editable);
+    // Whether the student may not change the cell of the current row; lifted while a row is
+    // in edit.
+    bool NurLesen(Halbjahr h) const { return schreibschutz_.kursarten[h]; }
+    bool NurLesen(PlanFeld f) const { return schreibschutz_.feld(f); }
+    void SetzeNurLesen(Halbjahr h, bool r) { schreibschutz_.kursarten[h] = r; }
+    void SetzeNurLesen(PlanFeld f, bool r) { schreibschutz_.feld(f) = r; }
 
     // "Nur belegte Fächer zeigen": whether the grid shows the row.
     bool ZeileSichtbar(const SchuelerFachZeile& row) const;
@@ -185,30 +180,40 @@ class PlanModul {
     static void vergissAbiturergebnisse(SchuelerFachZeile& row);
     // A course type chosen in Q1.2 … Q2.2: the Abitur subject and the other advanced courses
     // it voids, the second half of a project course.
-    void wendeKursartAenderungAn(int halbjahr);
+    void wendeKursartAenderungAn(Halbjahr h);
     int lkAbiturfach(const SchuelerFachZeile& row) const;
-    void setzeFolgezelle(SchuelerFachZeile& row, int halbjahr, const Text& wert);
-    void entferneLK(SchuelerFachZeile& row, std::initializer_list<int> qHalbjahre);
+    void setzeFolgezelle(SchuelerFachZeile& row, Halbjahr h, const Text& wert);
+    void entferneLK(SchuelerFachZeile& row, Halbjahr ausser);
     bool lkReichtBisQ22(const SchuelerFachZeile& row) const;
     std::string bilingualeSpracheVon(std::int64_t schuelerId) const;
-    // Whether the student may not change the cell (half-year 1 … 6) by hand, as the cell
-    // states last computed say. No rule that follows an edit writes such a cell.
-    bool zelleGesperrt(const std::string& fachKrz, int halbjahr) const;
+    // Whether the student may not change the cell by hand, as the cell states last computed
+    // say. No rule that follows an edit writes such a cell.
+    bool zelleGesperrt(const std::string& fachKrz, Halbjahr h) const;
     // The half-years of a row the student may not change for a reason other than an unknown
     // language start: not open to changes, not offered, blocked by a forbidden combination.
     std::array<bool, 6> gesperrteHalbjahre(const SchuelerFachZeile& row) const;
     void meldeBelegung(const SchuelerFachZeile& row);
     void meldeSprachpaare();
-    void WriteUpSubject(const SchuelerFachZeile& row, std::string_view fromKey,
-                        std::string_view toKey);
+    void WriteUpSubject(const SchuelerFachZeile& row, Halbjahr von, Halbjahr bis);
     // History or social sciences as additional courses in Q2.1 and Q2.2 for a student who
     // dropped the subject.
-    void WriteUpAdditionalCourse(const SchuelerFachZeile& row, std::string_view fromKey, bool geQ12,
-                                 bool swQ12, std::string_view toKey);
-    void setzeHochgeschrieben(const SchuelerFachZeile& row, int halbjahr, sql::Value wert);
+    void WriteUpAdditionalCourse(const SchuelerFachZeile& row, Halbjahr von, bool geQ12, bool swQ12,
+                                 Halbjahr bis);
+    void setzeHochgeschrieben(const SchuelerFachZeile& row, Halbjahr h, sql::Value wert);
 
-    std::array<bool, AnzahlPlanFelder> nurLesen_{};
-    std::array<bool, AnzahlPlanFelder> gemerktesNurLesen_{};
+    // The read-only cells of the current row, and while it is in edit the ones it had before.
+    struct Schreibschutz {
+        ProHalbjahr<bool> kursarten;
+        bool abiturFach = false;
+        bool beginnJg = false;
+        bool& feld(PlanFeld f) { return f == PlanFeld::AbiturFach ? abiturFach : beginnJg; }
+        bool feld(PlanFeld f) const { return f == PlanFeld::AbiturFach ? abiturFach : beginnJg; }
+    };
+    void hebeSchreibschutzAuf();
+    void stelleSchreibschutzWiederHer();
+
+    Schreibschutz schreibschutz_;
+    Schreibschutz gemerkterSchreibschutz_;
     bool frischEingefuegt_ = false;
     std::int64_t planAlteId_ = 0;
     std::int64_t schuelerAlteId_ = 0;

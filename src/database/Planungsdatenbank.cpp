@@ -46,6 +46,25 @@ void EntferneArbeitsindizes(sql::Connection& db) {
     for (const auto& i : Arbeitsindizes) db.execute(std::string("drop index if exists ") + i.name);
 }
 
+void SchreibeOhneSync(sql::Connection& db) {
+    db.execute("PRAGMA synchronous=OFF");
+}
+
+void SchliesseAbgebrochenesAb(const std::string& pfad) {
+    sql::Connection db(pfad);
+    db.scalar("select count(*) from sqlite_master");
+}
+
+void IndiziereNachSchueler(sql::Connection& db) {
+    for (const char* tabelle :
+         {"ABP_SchuelerFaecher", "ABP_SchuelerSprachenfolge", "ABP_SchuelerFehlermeldungen"}) {
+        if (!db.tableExists(tabelle)) continue;
+        db.execute("create index if not exists wevo_split_" + std::string(tabelle) + " on " +
+                   tabelle + " (Schueler_ID)");
+    }
+    db.execute("create index if not exists wevo_split_schueler on ABP_Schueler (ID)");
+}
+
 namespace {
 
 // The tables a planning file holds before any upgrade; a file without one of them is not a
@@ -208,6 +227,12 @@ std::string UrsacheAufDeutsch(const sql::Error& e, const std::string& pfad) {
     return beschaedigt(c);
 }
 
+std::optional<std::string> DatenbankUrsache(const std::exception& e, const std::string& pfad) {
+    if (const auto* fehler = dynamic_cast<const sql::Error*>(&e))
+        return UrsacheAufDeutsch(*fehler, pfad);
+    return std::nullopt;
+}
+
 OeffnenFehler::OeffnenFehler(const std::string& pfad, const std::string& ursache)
     : std::runtime_error("Fehler beim Öffnen der Datei \"" + pfad + "\": " + ursache),
       ursache_(ursache) {}
@@ -266,8 +291,7 @@ void Planungsdatenbank::Connect() {
     }
     try {
         // a working copy that is thrown away or replaced as a whole needs no sync of each step
-        if (lower(ConnectionOption("Synchronous")) == "off")
-            Verbindung->execute("PRAGMA synchronous=OFF");
+        if (lower(ConnectionOption("Synchronous")) == "off") SchreibeOhneSync(*Verbindung);
         pruefeUnversehrt(*Verbindung);
         pruefePlanungsdatei();
         if (exklusiv()) sichereSchreibzugriff();

@@ -55,6 +55,10 @@ class OeffnenFehler : public std::runtime_error {
 // statement worked on, or its folder.
 std::string UrsacheAufDeutsch(const sql::Error& e, const std::string& pfad);
 
+// The same for any failure: the German cause when `e` is a failure of the database, none when it
+// came from elsewhere.
+std::optional<std::string> DatenbankUrsache(const std::exception& e, const std::string& pfad);
+
 // What keeps the file at `pfad` from being written or replaced: the file itself or its folder,
 // where the journal goes; empty when both can be written.
 std::string Schreibschutz(const std::string& pfad);
@@ -65,6 +69,19 @@ std::string Schreibschutz(const std::string& pfad);
 // file written from the working database keeps the schema it had.
 void LegeArbeitsindizesAn(sql::Connection& db);
 void EntferneArbeitsindizes(sql::Connection& db);
+
+// The steps of a database that is thrown away or replaced as a whole need not reach the disk one
+// by one: they go without a sync each.
+void SchreibeOhneSync(sql::Connection& db);
+
+// Reads the schema of the database at `pfad` once, so that SQLite rolls back what a killed
+// session left half done in it; sql::Error when the database cannot be read.
+void SchliesseAbgebrochenesAb(const std::string& pfad);
+
+// The indexes by student key on the student table and the tables of a student's rows, for taking
+// every student's rows out of a collective file one student after the other. They are working
+// indexes ("wevo_…"): a file written from the database does not get them.
+void IndiziereNachSchueler(sql::Connection& db);
 
 // Texts of the version check.
 inline constexpr std::string_view TextNeuereVersion =

@@ -12,27 +12,12 @@ namespace wevo {
 
 namespace {
 
-std::string spalte(std::string_view key) {
-    return "Kursart_" + std::string(key);
+Text kursart(const SchuelerFachZeile& row, Halbjahr h) {
+    return row.*KursartFelder[Position(h)];
 }
 
-// Half-year number of a source key (E1 … Q3 = 1 … 5, Q4 = 0) and of an end key
-// (E2 … Q4 = 2 … 6, E1 = 0).
-int nummerVonKey(std::string_view key) {
-    const auto h = HalbjahrAusSchluessel(key);
-    return h ? Nummer(*h) : 0;
-}
-int quellNummer(std::string_view key) {
-    const int n = nummerVonKey(key);
-    return n == 6 ? 0 : n;
-}
-int zielNummer(std::string_view key) {
-    const int n = nummerVonKey(key);
-    return n == 1 ? 0 : n;
-}
-
-std::string spalteNr(int n) {
-    return spalte(Schluessel(HalbjahrNummer(n).value()));
+std::string spalte(Halbjahr h) {
+    return Spaltenname("Kursart_", h);
 }
 
 // Recomputes the cell states at the end of a write-up, also after an error.
@@ -108,10 +93,11 @@ bool PlanModul::HatQ12Belegung(std::int64_t studentId, std::string_view statisti
 
 void PlanModul::WriteUpCourseTypes(std::int64_t studentId, std::string_view fromKey,
                                    bool skipRecompute, std::string_view toKey) {
-    if (!HalbjahrAusSchluessel(fromKey) || !HalbjahrAusSchluessel(toKey))
+    const auto von = HalbjahrAusSchluessel(fromKey);
+    const auto bis = HalbjahrAusSchluessel(toKey);
+    if (!von || !bis)
         throw std::invalid_argument("no half-year range " + std::string(fromKey) + " to " +
                                     std::string(toKey));
-    const auto quelle = spalte(fromKey);
     Gruppenabschluss abschluss(*this, studentId, skipRecompute);
     pendingColumns_.clear();
     pendingValues_.clear();
@@ -123,15 +109,16 @@ void PlanModul::WriteUpCourseTypes(std::int64_t studentId, std::string_view from
 
     sql::Transaction t(Verbindung);
     for (const auto& row : Pruefplan) {
-        if (quelle == "Kursart_E1") {
+        if (*von == Halbjahr::EF1) {
             const bool fortsetzen =
                 row.StatistikKrz != "VX" && !IstLeer(row.Kursart_E1) && IstJa(row.E2);
-            setzeHochgeschrieben(row, 2, fortsetzen ? sql::toValue(row.Kursart_E1) : nullptr);
+            setzeHochgeschrieben(row, Halbjahr::EF2,
+                                 fortsetzen ? sql::toValue(row.Kursart_E1) : nullptr);
         }
-        for (int n = 3; n <= AnzahlHalbjahre; ++n) {
-            if (spalteNr(n) > quelle) setzeHochgeschrieben(row, n, nullptr);
+        for (auto h : QPhase) {
+            if (h > *von) setzeHochgeschrieben(row, h, nullptr);
         }
-        WriteUpSubject(row, fromKey, toKey);
+        WriteUpSubject(row, *von, *bis);
         FlushPending(row.Id());
     }
     // Additional courses go only to a student who took the subject in Q1.1 and Q1.2 neither
@@ -139,44 +126,35 @@ void PlanModul::WriteUpCourseTypes(std::int64_t studentId, std::string_view from
     geQ12 = geQ12 || HatQ12Belegung(studentId, "GE");
     swQ12 = swQ12 || HatQ12Belegung(studentId, "SW");
     for (const auto& row : Pruefplan) {
-        WriteUpAdditionalCourse(row, fromKey, geQ12, swQ12, toKey);
+        WriteUpAdditionalCourse(row, *von, geQ12, swQ12, *bis);
         FlushPending(row.Id());
     }
     t.commit();
 }
 
 // A cell the write-up sets; a cell the student could not change by hand keeps its value.
-void PlanModul::setzeHochgeschrieben(const SchuelerFachZeile& row, int halbjahr, sql::Value wert) {
-    if (zelleGesperrt(row.FachKrz.value_or(""), halbjahr)) return;
-    SetPending(spalteNr(halbjahr), std::move(wert));
+void PlanModul::setzeHochgeschrieben(const SchuelerFachZeile& row, Halbjahr h, sql::Value wert) {
+    if (zelleGesperrt(row.FachKrz.value_or(""), h)) return;
+    SetPending(spalte(h), std::move(wert));
 }
 
-void PlanModul::WriteUpAdditionalCourse(const SchuelerFachZeile& row, std::string_view fromKey,
-                                        bool geQ12, bool swQ12, std::string_view toKey) {
+void PlanModul::WriteUpAdditionalCourse(const SchuelerFachZeile& row, Halbjahr von, bool geQ12,
+                                        bool swQ12, Halbjahr bis) {
     const auto sk = Getrimmt(row.StatistikKrz);
     if ((sk != "GE" && sk != "SW") || row.USprache != "D") return;
-    const auto v = Getrimmt(row.*KursartFelder[Position(HalbjahrAusSchluessel(fromKey).value())]);
+    const auto v = Getrimmt(kursart(row, von));
     const auto& beginn = sk == "GE" ? Schuldaten.ZK_Beginn_GE : Schuldaten.ZK_Beginn_SW;
     if (!v.empty() || Getrimmt(beginn) != "Q3" || (sk == "GE" ? geQ12 : swQ12)) return;
-    const auto quelle = spalte(fromKey);
-    const auto ende = spalte(toKey);
-    for (int n : {5, 6}) {
-        const auto c = spalteNr(n);
-        if (c > quelle && c <= ende && IstJa(row.*AngebotFelder[n - 1]))
-            setzeHochgeschrieben(row, n, "ZK");
+    for (auto h : {Halbjahr::Q21, Halbjahr::Q22}) {
+        if (h > von && h <= bis && IstJa(row.*AngebotFelder[Position(h)]))
+            setzeHochgeschrieben(row, h, "ZK");
     }
 }
 
-void PlanModul::WriteUpSubject(const SchuelerFachZeile& row, std::string_view fromKey,
-                               std::string_view toKey) {
-    const int src = quellNummer(fromKey);
-    int dst = zielNummer(toKey);
-    const auto quelle = spalte(fromKey);
-    const auto ende = spalte(toKey);
-    const auto imBereich = [&](std::string_view c) { return c > quelle && c <= ende; };
+void PlanModul::WriteUpSubject(const SchuelerFachZeile& row, Halbjahr von, Halbjahr bis) {
+    const auto imBereich = [&](Halbjahr h) { return h > von && h <= bis; };
 
-    const auto v = Getrimmt(
-        row.*KursartFelder[Position(HalbjahrAusSchluessel(fromKey).value_or(Halbjahr::EF1))]);
+    const auto v = Getrimmt(kursart(row, von));
     bool lkGesetzt = v == "LK";
     const auto fg = Getrimmt(row.Fachgruppe);
     const auto sk = Getrimmt(row.StatistikKrz);
@@ -188,60 +166,51 @@ void PlanModul::WriteUpSubject(const SchuelerFachZeile& row, std::string_view fr
 
     // How far the course type is carried: religion and the arts taken orally, additional
     // courses and deepening courses begun before Q1.2 end there; from Q1.2 and Q2.1 the course
-    // type goes into every later half-year; from Q2.2 there is nothing after it.
-    int letztes = 0;
-    if (src >= 1) {
-        const bool endetInQ12 =
-            src < 4 && ((IstEinerVon(fg, {"RE", "MS", "ME"}) && v == "M") ||
-                        (IstEinerVon(sk, {"GE", "SW"}) && v == "ZK") || sk == "VX");
-        letztes = endetInQ12 ? 4 : 5;
-    }
-    letztes = std::min(letztes, dst);
-    if (letztes + 1 < dst) dst = letztes;
+    // type goes into every later half-year, into Q2.2 by the rules below; from Q2.2 there is
+    // nothing after it.
+    const bool endetInQ12 =
+        von < Halbjahr::Q12 && ((IstEinerVon(fg, {"RE", "MS", "ME"}) && v == "M") ||
+                                (IstEinerVon(sk, {"GE", "SW"}) && v == "ZK") || sk == "VX");
+    const auto folgendes = Folgehalbjahr(von);
+    const auto letztes = std::min(endetInQ12 ? Halbjahr::Q12 : Halbjahr::Q21, bis);
+    const bool bisQ22 = folgendes && !endetInQ12 && bis == Halbjahr::Q22;
 
-    if (!v.empty()) {
-        for (int n = src + 1; n <= letztes; ++n) {
-            const auto c = spalteNr(n);
-            bool ok = Getrimmt(row.*AngebotFelder[n - 1]).starts_with('J');
-            if (sk == "VX" && n > 2) ok = false;
+    if (!v.empty() && folgendes) {
+        for (auto h : VonBis(*folgendes, letztes)) {
+            bool ok = Getrimmt(row.*AngebotFelder[Position(h)]).starts_with('J');
+            if (sk == "VX" && IstQPhase(h)) ok = false;
+            const auto zweites = Folgehalbjahr(h);
             if (!ok) {
-                setzeHochgeschrieben(row, n, nullptr);
+                setzeHochgeschrieben(row, h, nullptr);
             } else if (sk != "PX") {
-                if (n >= 3 && bilingualeSprache) {
-                    setzeHochgeschrieben(row, n, "LK");
+                if (IstQPhase(h) && bilingualeSprache) {
+                    setzeHochgeschrieben(row, h, "LK");
                     lkGesetzt = true;
                 } else {
-                    setzeHochgeschrieben(row, n, v);
+                    setzeHochgeschrieben(row, h, v);
                 }
-            } else if (n == 3 && imBereich("Kursart_Q2")) {
+            } else if (IstQPhase(h) && zweites && imBereich(*zweites)) {
                 // A project course takes two half-years: it ends in the last pair the range
-                // allows.
-                setzeHochgeschrieben(row, 4, v);
-                setzeHochgeschrieben(row, 5, nullptr);
-                setzeHochgeschrieben(row, 6, nullptr);
-            } else if (n == 4 && imBereich("Kursart_Q3")) {
-                setzeHochgeschrieben(row, 3, nullptr);
-                setzeHochgeschrieben(row, 5, v);
-                setzeHochgeschrieben(row, 6, nullptr);
-            } else if (n == 5 && imBereich("Kursart_Q4")) {
-                setzeHochgeschrieben(row, 3, nullptr);
-                setzeHochgeschrieben(row, 4, nullptr);
-                setzeHochgeschrieben(row, 6, v);
+                // allows, every other Q-phase half-year is emptied.
+                for (auto q : QPhase) {
+                    if (q != h)
+                        setzeHochgeschrieben(row, q, q == *zweites ? sql::Value(v) : nullptr);
+                }
             }
         }
     }
 
-    const bool q22Gesperrt = zelleGesperrt(fachKrz, 6);
-    if (dst == 6) {
+    const bool q22Gesperrt = zelleGesperrt(fachKrz, Halbjahr::Q22);
+    if (bisQ22) {
         if (!IstJa(row.Q4) || v.empty()) {
-            setzeHochgeschrieben(row, 6, nullptr);
+            setzeHochgeschrieben(row, Halbjahr::Q22, nullptr);
         } else if (bilingualeSprache || v == "LK") {
-            setzeHochgeschrieben(row, 6, "LK");
+            setzeHochgeschrieben(row, Halbjahr::Q22, "LK");
             lkGesetzt = true;
         } else if (v == "S") {
-            setzeHochgeschrieben(row, 6, row.AbiturFach == 3 ? "S" : "M");
+            setzeHochgeschrieben(row, Halbjahr::Q22, row.AbiturFach == 3 ? "S" : "M");
         } else if (v == "M" || v == "ZK") {
-            setzeHochgeschrieben(row, 6, v);
+            setzeHochgeschrieben(row, Halbjahr::Q22, v);
         }
     }
 

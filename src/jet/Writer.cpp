@@ -946,10 +946,16 @@ void writeDatabase(const Database& database, const std::string& path) {
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    // The system's cause as its number, for the caller to name in the user's language (a full
+    // disk as such); the system's own text is English.
     const auto fail = [&](const std::string& what) {
-        throw std::runtime_error("Die Datei „" + path + "“ konnte nicht geschrieben werden (" +
-                                 what + ": " + std::strerror(errno) + ").");
+        throw std::filesystem::filesystem_error(what, target,
+                                                std::error_code(errno, std::generic_category()));
     };
+    // A file written over another keeps its permissions; a new planning file holds personal
+    // data and is its owner's only.
+    struct stat bisher {};
+    const mode_t mode = ::stat(path.c_str(), &bisher) == 0 ? (bisher.st_mode & 07777) : 0600;
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) fail("Anlegen");
     std::size_t written = 0;
@@ -963,7 +969,7 @@ void writeDatabase(const Database& database, const std::string& path) {
         }
         written += static_cast<std::size_t>(n);
     }
-    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) {
+    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
         ::close(fd);
         ::unlink(temporary.c_str());
         fail("Sichern");

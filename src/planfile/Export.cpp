@@ -144,6 +144,8 @@ void ImportiereAlsJet(const std::string& datei, const std::string& ziel, bool er
         jet::writeDatabase(abbild, ziel);
     } catch (const sql::Error& e) {
         throw nichtGeschrieben(UrsacheAufDeutsch(e, kopie.pfad()));
+    } catch (const std::filesystem::filesystem_error& e) {
+        throw nichtGeschrieben(UrsacheImDateisystem(e.code()));
     } catch (const std::runtime_error& e) {
         throw nichtGeschrieben(e.what());
     }
@@ -159,6 +161,9 @@ void VerdichteJetDatenbank(const std::string& datei) {
     }
     try {
         jet::writeDatabase(jet::readFile(datei), datei);
+    } catch (const std::filesystem::filesystem_error& e) {
+        throw ExportFehler("Die Datei \"" + datei + "\" kann nicht verdichtet werden: " +
+                           UrsacheImDateisystem(e.code()) + " Sie bleibt, wie sie war.");
     } catch (const std::runtime_error& e) {
         throw ExportFehler("Die Datei \"" + datei + "\" kann nicht verdichtet werden: " + e.what() +
                            " Sie bleibt, wie sie war.");

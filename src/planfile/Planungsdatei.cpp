@@ -82,7 +82,7 @@ bool BereiteArbeitsdatenbankVor(const std::string& datei, const std::string& zie
         throw OeffnenFehler(genannt, ablehnung);
     if (art != Dateiart::Jet4) return false;
     // The rows go from the file's pages straight into the working database.
-    const auto [bytes, leser] = [&] {
+    const auto bytesUndLeser = [&] {
         try {
             auto gelesen = jet::readFileBytes(datei);
             jet::DatabaseReader geoeffnet(gelesen);
@@ -91,6 +91,8 @@ bool BereiteArbeitsdatenbankVor(const std::string& datei, const std::string& zie
             throw OeffnenFehler(genannt, e.what());
         }
     }();
+    // Not a structured binding: a lambda may not capture one (clang refuses it).
+    const auto& leser = bytesUndLeser.second;
     BaueNeben(ziel, genannt, leser.layout().password, datenbankKennwort,
               [&](sql::Connection& arbeit) { BaueArbeitsdatenbank(leser, arbeit); });
     return true;

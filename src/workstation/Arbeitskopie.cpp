@@ -120,7 +120,7 @@ Arbeitskopie::~Arbeitskopie() {
 }
 
 void Arbeitskopie::Beschleunige(sql::Connection& db) {
-    db.execute("PRAGMA synchronous=OFF");
+    SchreibeOhneSync(db);
     LegeArbeitsindizesAn(db);
 }
 

@@ -133,11 +133,7 @@ void Arbeitsplatz::OeffneWiederhergestellt(const Wiederherstellung& w) {
     schliesse();
     try {
         sperre_ = std::make_unique<WriterLock>(dateiname_);
-        // SQLite rolls back what the killed session left half done when it first reads it.
-        {
-            sql::Connection alt(w.arbeitsdatenbank);
-            alt.scalar("select count(*) from sqlite_master");
-        }
+        SchliesseAbgebrochenesAb(w.arbeitsdatenbank);
         arbeitsdatenbank_ = neueArbeitsdatenbank();
         if (std::rename(w.arbeitsdatenbank.c_str(), arbeitsdatenbank_.c_str()) != 0)
             throw DateiAbgelehnt("Der gesicherte Stand der Datei \"" + dateiname_ +

@@ -11,8 +11,11 @@ namespace wevo {
 
 namespace {
 
-constexpr PlanFeld kursartFeld(int halbjahr) {
-    return static_cast<PlanFeld>(halbjahr - 1);
+// The half-year of a course-type cell, numbered 1 … 6 as the grid's columns count them.
+Halbjahr halbjahrDerZelle(int halbjahr) {
+    const auto h = HalbjahrNummer(halbjahr);
+    if (!h) throw std::out_of_range("no half-year " + std::to_string(halbjahr));
+    return *h;
 }
 
 std::string halbjahrName(std::string_view krz) {
@@ -137,9 +140,7 @@ void Planbefehle::waehleZeile(int zeilenindex) {
     const int i = tabelle.SucheZeile(dm.Plan().FachKrz.value_or(""));
     if (i < 0) return;
     const auto& zellen = tabelle.Zeilen()[i];
-    for (int halbjahr = 1; halbjahr <= AnzahlHalbjahre; ++halbjahr) {
-        dm.SetzeNurLesen(kursartFeld(halbjahr), zellen.Halbjahr(halbjahr).Gesperrt);
-    }
+    for (auto h : AlleHalbjahre) dm.SetzeNurLesen(h, zellen.Zellen[Position(h)].Gesperrt);
     dm.SetzeNurLesen(PlanFeld::AbiturFach, zellen.Abitur().Gesperrt);
     dm.SetzeNurLesen(PlanFeld::FS_BeginnJg, zellen.BeginnGesperrt);
     sprachenfolgeNurLesen_ = zellen.SprachenfolgeGesperrt;
@@ -228,7 +229,7 @@ KursartFolge Planbefehle::kursartFolge(const SchuelerFachZeile& z, int halbjahr)
 
 std::string Planbefehle::AngeboteneKursarten(int zeilenindex, int halbjahr) {
     const SchuelerFachZeile z = zeile(zeilenindex);
-    if (ap_.DM().NurLesen(kursartFeld(halbjahr))) return {};
+    if (ap_.DM().NurLesen(halbjahrDerZelle(halbjahr))) return {};
     const auto folge = kursartFolge(z, halbjahr);
     if (folge.lkFest) return "L";
     // an empty sequence empties the cell
@@ -256,20 +257,21 @@ Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr,
         const SchuelerFachZeile z = zeile(zeilenindex);
         dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(halbjahr);
         dm.Partner.Profil.SetzeAktuellesHalbjahr(halbjahr);
-        if (dm.NurLesen(kursartFeld(halbjahr))) return Befehlsergebnis{};
+        const auto hj = halbjahrDerZelle(halbjahr);
+        if (dm.NurLesen(hj)) return Befehlsergebnis{};
         // The cells the student may not change keep their course type also when the click
         // changes others with it.
-        std::array<bool, AnzahlHalbjahre + 1> gesperrt{};
-        for (int h = 1; h <= AnzahlHalbjahre; ++h) gesperrt[h] = dm.NurLesen(kursartFeld(h));
-        const auto setzeMit = [&](int h, const Text& wert) {
+        ProHalbjahr<bool> gesperrt;
+        for (auto h : AlleHalbjahre) gesperrt[h] = dm.NurLesen(h);
+        const auto setzeMit = [&](Halbjahr h, const Text& wert) {
             if (!gesperrt[h]) dm.SetzeKursart(h, wert);
         };
         dm.PlanBearbeiten();
         const auto folge = kursartFolge(z, halbjahr);
         if (folge.lkFest) {
-            dm.SetzeKursart(halbjahr, "LK");
+            dm.SetzeKursart(hj, "LK");
         } else {
-            const auto aktuell = Getrimmt(z.*KursartFelder[halbjahr - 1]);
+            const auto aktuell = Getrimmt(z.*KursartFelder[Position(hj)]);
             const auto af12 = Getrimmt(z.AF12_Moegl);
             const auto schritt =
                 eintrag ? GewaehlterEintrag(*eintrag, folge.folge.empty() ? " " : folge.folge, af12,
@@ -277,13 +279,13 @@ Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr,
                               .value_or(KursartSchritt{})
                         : NaechsteKursart(aktuell, folge.folge, af12, false);
             if (schritt.zusatzkurs) {
-                setzeMit(4, std::nullopt);
+                setzeMit(Halbjahr::Q12, std::nullopt);
                 if (Getrimmt(z.USprache) == "D") {
-                    setzeMit(5, "ZK");
-                    setzeMit(6, "ZK");
+                    setzeMit(Halbjahr::Q21, "ZK");
+                    setzeMit(Halbjahr::Q22, "ZK");
                 }
             } else {
-                dm.SetzeKursart(halbjahr, schritt.wert);
+                dm.SetzeKursart(hj, schritt.wert);
             }
         }
         if (verwirftUnveraendert(z)) return Befehlsergebnis{};
@@ -318,18 +320,21 @@ Befehlsergebnis Planbefehle::WaehleAbiturfach(int zeilenindex, std::optional<cha
 
 // A cell emptied by the Delete key: its read-only state is lifted for the edit and comes back
 // after it.
-Befehlsergebnis Planbefehle::leere(int zeilenindex, PlanFeld feld) {
+Befehlsergebnis Planbefehle::leere(int zeilenindex, std::optional<Halbjahr> halbjahr) {
     auto& dm = ap_.DM();
     const SchuelerFachZeile z = zeile(zeilenindex);
-    const bool nurLesen = dm.NurLesen(feld);
+    const bool nurLesen = halbjahr ? dm.NurLesen(*halbjahr) : dm.NurLesen(PlanFeld::FS_BeginnJg);
     dm.PlanBearbeiten();
-    if (feld == PlanFeld::FS_BeginnJg)
-        dm.SetzeFeld(&SchuelerFachZeile::FS_BeginnJg, std::nullopt);
+    if (halbjahr)
+        dm.SetzeKursart(*halbjahr, std::nullopt);
     else
-        dm.SetzeKursart(static_cast<int>(feld) + 1, std::nullopt);
+        dm.SetzeFeld(&SchuelerFachZeile::FS_BeginnJg, std::nullopt);
     const bool unveraendert = verwirftUnveraendert(z);
     if (!unveraendert) dm.PlanSpeichern(automatischeDaten());
-    dm.SetzeNurLesen(feld, nurLesen);
+    if (halbjahr)
+        dm.SetzeNurLesen(*halbjahr, nurLesen);
+    else
+        dm.SetzeNurLesen(PlanFeld::FS_BeginnJg, nurLesen);
     return unveraendert ? Befehlsergebnis{} : geprueft();
 }
 
@@ -345,13 +350,12 @@ bool Planbefehle::verwirftUnveraendert(const SchuelerFachZeile& vorher) {
 Befehlsergebnis Planbefehle::LeereKursart(int zeilenindex, int halbjahr) {
     const auto fach = Getrimmt(ap_.DM().Planzeilen.Zeilen.at(zeilenindex).FachBez);
     return aufgezeichnet(SchrittName(halbjahr, fach),
-                         [&] { return leere(zeilenindex, kursartFeld(halbjahr)); });
+                         [&] { return leere(zeilenindex, halbjahrDerZelle(halbjahr)); });
 }
 
 Befehlsergebnis Planbefehle::LeereBeginnJahrgang(int zeilenindex) {
     const auto fach = Getrimmt(ap_.DM().Planzeilen.Zeilen.at(zeilenindex).FachBez);
-    return aufgezeichnet("ab Jg. " + fach,
-                         [&] { return leere(zeilenindex, PlanFeld::FS_BeginnJg); });
+    return aufgezeichnet("ab Jg. " + fach, [&] { return leere(zeilenindex, std::nullopt); });
 }
 
 Befehlsergebnis Planbefehle::LeereSprachenfolge(int zeilenindex) {
@@ -456,7 +460,7 @@ bool Planbefehle::TastenErlaubt() const {
 
 bool Planbefehle::KursartAenderbar(int zeilenindex, int halbjahr) {
     waehleZeile(zeilenindex);
-    return !ap_.DM().NurLesen(kursartFeld(halbjahr));
+    return !ap_.DM().NurLesen(halbjahrDerZelle(halbjahr));
 }
 
 bool Planbefehle::SprachenfolgeAenderbar(int zeilenindex) {

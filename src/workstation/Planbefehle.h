@@ -124,7 +124,8 @@ class Planbefehle {
     void folgeBeratungsdatum();
     Befehlsergebnis geprueft(bool planNeuGelesen = false);
     Befehlsergebnis neuGelesenUndGeprueft();
-    Befehlsergebnis leere(int zeilenindex, PlanFeld feld);
+    // Empties the course type of `halbjahr`, without one the begin year of the language.
+    Befehlsergebnis leere(int zeilenindex, std::optional<Halbjahr> halbjahr);
     bool verwirftUnveraendert(const SchuelerFachZeile& vorher);
     // The dates a saved change of the plan sets to today, as the user's setting says.
     AutomatischeDaten automatischeDaten() const { return {.Beratung = autoBeratungsdatum_}; }

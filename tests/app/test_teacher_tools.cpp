@@ -206,7 +206,7 @@ TEST_F(Beratungslehrer, APlanMadeInAStudentFileComesBackIntoTheCollectiveFile) {
             }
             ASSERT_EQ(dm.Plan().FachKrz, "D");
             dm.PlanBearbeiten();
-            dm.SetzeKursart(2, "S");
+            dm.SetzeKursart(Halbjahr::EF2, "S");
             dm.PlanSpeichern();
         }
         plan.Zurueckschreiben();

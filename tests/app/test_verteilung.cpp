@@ -83,6 +83,14 @@ TEST_F(Verteilung, StudentFilesKeepTheCollectiveFilesPermissions) {
     EXPECT_EQ(RechteVon(lauf.aus.substr(0, lauf.aus.find('\n'))), 0600u);
 }
 
+TEST_F(Verteilung, ANewPlanningFileIsItsOwnersOnly) {
+    const auto neu = dir_ / "neu.wvo";
+    const auto lauf =
+        Cli("new " + Q(fs::path(WEVO_DATA_DIR) / "demo" / "gymnasium.json") + " " + Q(neu));
+    ASSERT_EQ(lauf.status, 0) << lauf.fehler;
+    EXPECT_EQ(RechteVon(neu), 0600u);
+}
+
 TEST_F(Verteilung, LeftoversOfAKilledSplitGoAndThoseOfARunningOneStay) {
     fs::create_directories(aus_);
     const auto tot = aus_ / (".wevo-split-" + std::to_string(FreiePid()) + "-abc123");

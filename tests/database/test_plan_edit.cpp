@@ -40,7 +40,7 @@ TEST_P(KursartAenderung, CarriesTheCourseTypeIntoDependentCells) {
     neuLaden();
     dm.AbiturfachKette = f.kette;
     bearbeite(f.fach);
-    dm.SetzeKursart(f.halbjahr, *f.wert ? Text(f.wert) : Text());
+    dm.SetzeKursart(HalbjahrNummer(f.halbjahr).value(), *f.wert ? Text(f.wert) : Text());
 
     EXPECT_EQ(Kursartenmuster(dm.Plan()), f.nachher);
     EXPECT_EQ(dm.Plan().AbiturFach.value_or(0), f.abiturFachNachher);
@@ -98,7 +98,7 @@ TEST_F(PlanEdit, ChangeRuleLeavesLockedCells) {
     neuLaden();
     ASSERT_TRUE(zellenVon("D").Zelle(4).Gesperrt);
     bearbeite("D");
-    dm.SetzeKursart(3, "LK");
+    dm.SetzeKursart(Halbjahr::Q11, "LK");
     EXPECT_EQ(Kursartenmuster(dm.Plan()), "S,S,LK,M,LK,LK");
 }
 
@@ -148,7 +148,7 @@ TEST_P(GesperrteZellen, KeepTheirValueThroughEveryFollowingRule) {
     neuLaden();
     dm.LoadCombinationRules();
     bearbeite(f.fach);
-    dm.SetzeKursart(f.halbjahr, *f.wert ? Text(f.wert) : Text());
+    dm.SetzeKursart(HalbjahrNummer(f.halbjahr).value(), *f.wert ? Text(f.wert) : Text());
     EXPECT_EQ(Kursartenmuster(dm.Plan()), f.nachher);
     EXPECT_EQ(dm.Plan().AbiturFach.value_or(0), f.abiturFachNachher);
 }
@@ -207,17 +207,17 @@ TEST_F(PlanEdit, NoEntryInTheLanguageSequenceKeepsTheCoursesOfLockedHalfYears) {
 }
 
 TEST_F(PlanEdit, ReadOnlyFieldsAreWritableOnlyDuringAnEditAndComeBackAfterSaving) {
-    dm.SetzeNurLesen(PlanFeld::Kursart_Q1, true);
+    dm.SetzeNurLesen(Halbjahr::Q11, true);
     bearbeite("BI");
-    EXPECT_FALSE(dm.NurLesen(PlanFeld::Kursart_Q1));
-    dm.SetzeKursart(3, "S");
+    EXPECT_FALSE(dm.NurLesen(Halbjahr::Q11));
+    dm.SetzeKursart(Halbjahr::Q11, "S");
     EXPECT_EQ(Kursartenmuster(dm.Plan()), ",,S,S,S,M");
     // the subject key and the joined subject columns stay as the subject table has them
     EXPECT_THROW(dm.SetzeFeld(&SchuelerFachZeile::FachKrz, "X"), std::logic_error);
     EXPECT_THROW(dm.SetzeFeld(&SchuelerFachZeile::StatistikKrz, "X"), std::logic_error);
     dm.PlanSpeichern();
-    EXPECT_TRUE(dm.NurLesen(PlanFeld::Kursart_Q1));
-    EXPECT_THROW(dm.SetzeKursart(3, "M"), std::logic_error);  // not in edit
+    EXPECT_TRUE(dm.NurLesen(Halbjahr::Q11));
+    EXPECT_THROW(dm.SetzeKursart(Halbjahr::Q11, "M"), std::logic_error);  // not in edit
 }
 
 struct SpeicherFall {
@@ -307,7 +307,7 @@ TEST_F(PlanEdit, SavingVoidsAdmissionAndResultsAndRefreshesThePlanInMemory) {
     dm.OeffnePlan(1);
     ASSERT_EQ(dm.AktuellePruefPhase, "E1");
     bearbeite("BI");
-    dm.SetzeKursart(3, "S");
+    dm.SetzeKursart(Halbjahr::Q11, "S");
     dm.PlanSpeichern();
 
     EXPECT_EQ(dm.Schueler().Zulassung, "N");
@@ -355,7 +355,7 @@ TEST_P(Beratungsdaten, FollowTheirFlagsOnEverySavedChange) {
                {{"B", f.beratungVorher}});
     neuLaden();
     bearbeite("BI");
-    dm.SetzeKursart(1, "S");
+    dm.SetzeKursart(Halbjahr::EF1, "S");
     dm.PlanSpeichern({.Beratung = f.autoBeratung, .Ruecklauf = f.autoRuecklauf});
     auto q = db.query("select DatumBeratung, DatumRuecklauf from ABP_Schueler where ID=1");
     ASSERT_TRUE(q.next());
@@ -377,7 +377,7 @@ TEST_F(PlanEdit, AFailingSaveChangesNoRowAndKeepsTheEdit) {
         "begin select raise(abort, 'gesperrt'); end");
     const auto vorher = LiesPlan(db, 1);
     bearbeite("D");
-    dm.SetzeKursart(3, "LK");
+    dm.SetzeKursart(Halbjahr::Q11, "LK");
     EXPECT_THROW(dm.PlanSpeichern(), sql::Error);
 
     const auto nachher = LiesPlan(db, 1);

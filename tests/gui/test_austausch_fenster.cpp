@@ -50,18 +50,16 @@ std::string s(const QString& text) {
     return text.toStdString();
 }
 
-// The demo files, built once per run from their descriptions.
+// The demo files, built once per run from their descriptions, in a folder that goes with the
+// test program.
 fs::path demoOrdner() {
-    static const fs::path ordner = [] {
-        const auto o = fs::temp_directory_path() / ("wevo-austausch-" + std::to_string(::getpid()));
-        fs::remove_all(o);
-        fs::create_directories(o);
-        for (const char* name : {"gymnasium", "gymnasium-sammeldatei"}) {
-            test::BaueDemodatei(name, (o / (std::string(name) + ".vorlage")).string());
-        }
-        return o;
+    static const test::TempDir ordner;
+    static const bool gebaut = [] {
+        for (const char* name : {"gymnasium", "gymnasium-sammeldatei"})
+            test::BaueDemodatei(name, ordner.file(std::string(name) + ".vorlage"));
+        return true;
     }();
-    return ordner;
+    return gebaut ? ordner.path() : fs::path();
 }
 
 class AustauschFenster : public ::testing::Test {

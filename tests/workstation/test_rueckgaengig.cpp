@@ -118,7 +118,7 @@ TEST_F(RueckgaengigTest, AdvancedCourseInQ11IsUndoneWithItsPropagationAndRedone)
     dm().Heute = [] { return std::string("2027-01-10"); };
     const auto vorher = gespeichertePlanzeilen(db());
     ASSERT_TRUE(verlauf_.Aufzeichnen(SchrittName(3, "Mathematik"), [&] {
-        bearbeite("M", [](PlanModul& m) { m.SetzeKursart(3, "LK"); });
+        bearbeite("M", [](PlanModul& m) { m.SetzeKursart(Halbjahr::Q11, "LK"); });
     }));
     const auto& m = zeile("M");
     for (auto feld : {&SchuelerFachZeile::Kursart_Q2, &SchuelerFachZeile::Kursart_Q3,
@@ -197,7 +197,7 @@ TEST_F(RueckgaengigTest, AFailingWriteLeavesFileAndStepsAsTheyWere) {
     for (const char* tabelle : {"ABP_SchuelerFaecher", "ABP_Schueler"}) {
         SCOPED_TRACE(tabelle);
         ASSERT_TRUE(verlauf_.Aufzeichnen("Q2.2 Physik", [&] {
-            bearbeite("PH", [](PlanModul& m) { m.SetzeKursart(6, std::nullopt); });
+            bearbeite("PH", [](PlanModul& m) { m.SetzeKursart(Halbjahr::Q22, std::nullopt); });
         }));
         const auto nachher = gespeichertePlanzeilen(db());
         const auto stempel = schuelerFeld(db(), "Zeitstempel");
@@ -241,7 +241,7 @@ TEST_F(RueckgaengigTest, OnlyActionsThatChangeThePlanBecomeSteps) {
         return [&, nachDemSpeichern] {
             geheZu("M");
             dm().PlanBearbeiten();
-            dm().SetzeKursart(3, "LK");
+            dm().SetzeKursart(Halbjahr::Q11, "LK");
             if (nachDemSpeichern) dm().PlanSpeichern();
             throw std::runtime_error("abgebrochen");
         };
@@ -260,9 +260,9 @@ TEST_F(RueckgaengigTest, OnlyActionsThatChangeThePlanBecomeSteps) {
         bearbeite("D", [](PlanModul& m) { m.SetzeFeld(&SchuelerFachZeile::Bemerkungen, "x"); });
     }));
     ASSERT_TRUE(verlauf_.Aufzeichnen("außen", [&] {
-        bearbeite("M", [](PlanModul& m) { m.SetzeKursart(3, "LK"); });
+        bearbeite("M", [](PlanModul& m) { m.SetzeKursart(Halbjahr::Q11, "LK"); });
         EXPECT_FALSE(verlauf_.Aufzeichnen("innen", [&] {
-            bearbeite("PH", [](PlanModul& m) { m.SetzeKursart(6, std::nullopt); });
+            bearbeite("PH", [](PlanModul& m) { m.SetzeKursart(Halbjahr::Q22, std::nullopt); });
         }));
         // nor can an undo cut into the step being recorded
         EXPECT_FALSE(verlauf_.KannRueckgaengig());
@@ -276,7 +276,7 @@ TEST_F(RueckgaengigTest, OnlyActionsThatChangeThePlanBecomeSteps) {
 
 TEST_F(RueckgaengigTest, AnotherStudentEmptiesTheSteps) {
     ASSERT_TRUE(verlauf_.Aufzeichnen("Q2.2 Physik", [&] {
-        bearbeite("PH", [](PlanModul& m) { m.SetzeKursart(6, std::nullopt); });
+        bearbeite("PH", [](PlanModul& m) { m.SetzeKursart(Halbjahr::Q22, std::nullopt); });
     }));
     ap_.WaehleSchueler(2);
     const auto vorher = gespeichertePlanzeilen(db());
