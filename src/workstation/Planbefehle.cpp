@@ -140,7 +140,7 @@ void Planbefehle::waehleZeile(int zeilenindex) {
     const int i = tabelle.SucheZeile(dm.Plan().FachKrz.value_or(""));
     if (i < 0) return;
     const auto& zellen = tabelle.Zeilen()[i];
-    for (auto h : AlleHalbjahre) dm.SetzeNurLesen(h, zellen.Zellen[Position(h)].Gesperrt);
+    for (auto h : AlleHalbjahre) dm.SetzeNurLesen(h, zellen.Zelle(h).Gesperrt);
     dm.SetzeNurLesen(PlanFeld::AbiturFach, zellen.Abitur().Gesperrt);
     dm.SetzeNurLesen(PlanFeld::FS_BeginnJg, zellen.BeginnGesperrt);
     sprachenfolgeNurLesen_ = zellen.SprachenfolgeGesperrt;
@@ -205,10 +205,10 @@ Befehlsergebnis Planbefehle::neuGelesenUndGeprueft() {
 
 // The cell's course-type sequence, narrowed by the school profile and the combination rules
 // for this half-year.
-KursartFolge Planbefehle::kursartFolge(const SchuelerFachZeile& z, int halbjahr) {
+KursartFolge Planbefehle::kursartFolge(const SchuelerFachZeile& z, Halbjahr halbjahr) {
     auto& dm = ap_.DM();
-    dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(halbjahr);
-    dm.Partner.Profil.SetzeAktuellesHalbjahr(halbjahr);
+    dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(Nummer(halbjahr));
+    dm.Partner.Profil.SetzeAktuellesHalbjahr(Nummer(halbjahr));
     const auto fachKrz = Getrimmt(z.FachKrz);
     const auto sk = Getrimmt(z.StatistikKrz);
     const auto& schule = dm.Schuldaten;
@@ -219,18 +219,20 @@ KursartFolge Planbefehle::kursartFolge(const SchuelerFachZeile& z, int halbjahr)
                              dm.IsLateBeginningLanguage(z),
                              Getrimmt(sk == "SW" ? schule.ZK_Beginn_SW : schule.ZK_Beginn_GE)};
     const auto filter = [&](std::string_view folge) {
-        return FiltereKursarten(folge, dm.Partner.Profil.ErlaubteKursarten(fachKrz),
-                                dm.Partner.Kombinationen.ErlaubteKursarten(
-                                    fachKrz, sk, PlanModul::IsReligionKey(sk) ? halbjahr : 0),
-                                halbjahr);
+        return FiltereKursarten(
+            folge, dm.Partner.Profil.ErlaubteKursarten(fachKrz),
+            dm.Partner.Kombinationen.ErlaubteKursarten(
+                fachKrz, sk, PlanModul::IsReligionKey(sk) ? Nummer(halbjahr) : 0),
+            halbjahr);
     };
     return WaehleKursartFolge(z, zelle, filter);
 }
 
 std::string Planbefehle::AngeboteneKursarten(int zeilenindex, int halbjahr) {
     const SchuelerFachZeile z = zeile(zeilenindex);
-    if (ap_.DM().NurLesen(halbjahrDerZelle(halbjahr))) return {};
-    const auto folge = kursartFolge(z, halbjahr);
+    const auto hj = halbjahrDerZelle(halbjahr);
+    if (ap_.DM().NurLesen(hj)) return {};
+    const auto folge = kursartFolge(z, hj);
     if (folge.lkFest) return "L";
     // an empty sequence empties the cell
     return folge.folge.empty() ? std::string(" ")
@@ -267,7 +269,7 @@ Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr,
             if (!gesperrt[h]) dm.SetzeKursart(h, wert);
         };
         dm.PlanBearbeiten();
-        const auto folge = kursartFolge(z, halbjahr);
+        const auto folge = kursartFolge(z, hj);
         if (folge.lkFest) {
             dm.SetzeKursart(hj, "LK");
         } else {

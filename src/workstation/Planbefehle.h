@@ -117,7 +117,7 @@ class Planbefehle {
     Befehlsergebnis aufgezeichnet(const std::string& name,
                                   const std::function<Befehlsergebnis()>& befehl);
     void waehleZeile(int zeilenindex);
-    KursartFolge kursartFolge(const SchuelerFachZeile& z, int halbjahr);
+    KursartFolge kursartFolge(const SchuelerFachZeile& z, Halbjahr halbjahr);
     const SchuelerFachZeile& zeile(int zeilenindex);
     void stellePositionWiederHer(int position);
     std::string heute() const;
