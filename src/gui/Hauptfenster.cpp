@@ -143,6 +143,9 @@ void Hauptfenster::SetzeSpeicherpause(int millisekunden) {
 Hauptfenster::~Hauptfenster() {
     SchliesseDatei();
     AbiBeratungsDatumAuto.Write(einstellungen_, befehle_.AutomatischesBeratungsdatum());
+    // The page goes while the window is whole: the grid, emptied by the closing, still signals
+    // the window while it is taken apart.
+    delete takeCentralWidget();
 }
 
 void Hauptfenster::closeEvent(QCloseEvent* event) {
@@ -731,7 +734,7 @@ void Hauptfenster::Zeige(const Befehlsergebnis& ergebnis, std::optional<int> spa
 
 void Hauptfenster::WaehleKursart(int row, int spalte) {
     FuehreAus([&] {
-        Zeige(befehle_.WaehleKursart(planzeile(row), ZellenNrDerSpalte(spalte)), std::nullopt,
+        Zeige(befehle_.WaehleKursart(planzeile(row), HalbjahrDerSpalte(spalte)), std::nullopt,
               zelle(row, spalte));
     });
 }
@@ -825,7 +828,7 @@ bool Hauptfenster::TasteImGrid(QKeyEvent* e) {
 void Hauptfenster::TippeKursart(int row, int spalte, char zeichen) {
     FuehreAus([&] {
         const int i = planzeile(row);
-        const int halbjahr = ZellenNrDerSpalte(spalte);
+        const auto halbjahr = HalbjahrDerSpalte(spalte);
         if (zeichen == ' ') {
             if (befehle_.KursartAenderbar(i, halbjahr))
                 Zeige(befehle_.LeereKursart(i, halbjahr), spalte, zelle(row, spalte));
