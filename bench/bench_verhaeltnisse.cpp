@@ -216,11 +216,18 @@ struct Einzelcommit {
 };
 
 // On the working database the window builds from a Jet 4 planning file. Argument 0: with the
-// window's settings (durable); 1: without waiting for the disk, as a working copy of wevo-cli
-// check is written.
+// window's settings (rollback journal, synchronous=FULL: durable); 1: without waiting for the
+// disk, as a working copy of wevo-cli check is written; 2: a write-ahead log with
+// synchronous=FULL (durable at every commit too, one sync of the log per commit), for
+// comparison.
 void KlickGegenCommit(benchmark::State& state) {
     Kopie kopie("klick", JetSammeldatei());
-    if (state.range(0) == 1) kopie.ap.Verbindung().execute("PRAGMA synchronous=OFF");
+    auto& db = kopie.ap.Verbindung();
+    if (state.range(0) == 1) db.execute("PRAGMA synchronous=OFF");
+    if (state.range(0) == 2) {
+        db.scalar("PRAGMA journal_mode=WAL");
+        db.execute("PRAGMA synchronous=FULL");
+    }
     Klick klick(kopie.ap);
     Einzelcommit commit(kopie.ap.Verbindung(), kopie.ap.AktuelleSchuelerID());
     if (klick.zeile < 0) {
@@ -246,6 +253,6 @@ void KlickGegenCommit(benchmark::State& state) {
     Zaehler(state, "Klick_us", klicks, "Commit_us", commits);
     state.SetLabel(kopie.Einstellungen());
 }
-BENCHMARK(KlickGegenCommit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KlickGegenCommit)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

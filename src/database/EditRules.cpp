@@ -215,7 +215,10 @@ void PlanModul::folgenDesSpeicherns(AutomatischeDaten daten) {
 
     const auto schuelerId = row.Schueler_ID.value_or(0);
     const bool schuelerDa = Schuelerzeilen.GeheZuId(schuelerId);
-    OeffnePruefPlan(schuelerId);
+    // The plan as it now stands in the file: the rows in memory with the saved one in its
+    // place, not read again.
+    Pruefplan = Planzeilen.Zeilen;
+    Pruefplan.at(Planzeilen.Position) = row;
     ComputeGridState();
     if (schuelerDa) setzeBeratungsdaten(daten);
     // Any change of the plan makes the admission and the Abitur results void.

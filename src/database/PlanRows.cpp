@@ -307,8 +307,7 @@ const std::string FachspaltenText =
     "F.LK_Moegl as AF12_Moegl, F.E1_S_M, F.E2_S_M, F.NurMuendlich, F.E1_WStd, F.E2_WStd, "
     "F.Q_WStd";
 
-std::vector<SchuelerFachZeile> LiesPlan(sql::Connection& db, std::int64_t schuelerId,
-                                        GespeichertePlanzeilen* gespeichert) {
+std::vector<SchuelerFachZeile> LiesPlan(sql::Connection& db, std::int64_t schuelerId) {
     static const std::string sqlText =
         "select SF.*, " + FachspaltenText +
         " from ABP_SchuelerFaecher SF join ABP_Faecher F on F.ID = SF.Fach_ID "
@@ -325,15 +324,15 @@ std::vector<SchuelerFachZeile> LiesPlan(sql::Connection& db, std::int64_t schuel
         SchuelerFachZeile row;
         lies(q, plan, row);
         lies(q, fach, row);
-        if (gespeichert) {
-            // the stored columns come first, the subject's after them
-            auto& werte = (*gespeichert)[row.ID.value_or(0)];
-            const int anzahl = q.columnCount() - static_cast<int>(std::size(fachSpalten));
-            for (int i = 0; i < anzahl; ++i) werte.push_back(q.value(i));
-        }
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+bool GleicheGespeicherteSpalten(const SchuelerFachZeile& a, const SchuelerFachZeile& b) {
+    return std::all_of(std::begin(planSpalten), std::end(planSpalten), [&](const Spalte<P>& s) {
+        return s.text ? a.*(s.text) == b.*(s.text) : a.*(s.zahl) == b.*(s.zahl);
+    });
 }
 
 std::vector<Schulfach> LiesSchulfaecher(sql::Connection& db) {

@@ -131,14 +131,12 @@ struct SchuldatenZeile {
 
 // ------------------------------------------------------------------ reading and writing rows
 
-// Every stored column of plan rows as read, by row ID: what tells whether an action changed a
-// row.
-using GespeichertePlanzeilen = std::map<std::int64_t, std::vector<sql::Value>>;
+// The plan of one student with its subject columns, ordered by task field and sort number.
+std::vector<SchuelerFachZeile> LiesPlan(sql::Connection& db, std::int64_t schuelerId);
 
-// The plan of one student with its subject columns, ordered by task field and sort number; with
-// `gespeichert` also the stored columns of its rows as read.
-std::vector<SchuelerFachZeile> LiesPlan(sql::Connection& db, std::int64_t schuelerId,
-                                        GespeichertePlanzeilen* gespeichert = nullptr);
+// Whether two plan rows hold the same value in every stored column (the subject's joined
+// columns aside): what tells whether an action changed a row.
+bool GleicheGespeicherteSpalten(const SchuelerFachZeile& a, const SchuelerFachZeile& b);
 
 // A subject of the school: its key columns and, in `Spalten`, the subject columns a plan row of
 // it joins (FachBez, StatistikKrz, IstFS, … as LiesPlan names them).

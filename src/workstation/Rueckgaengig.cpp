@@ -42,16 +42,15 @@ std::string SchrittName(int halbjahr, std::string_view fachBez) {
     return std::string(Anzeigename(HalbjahrNummer(halbjahr).value())) + " " + std::string(fachBez);
 }
 
+// The plan rows as the file holds them, by row ID, and the student row.
 struct Aenderungsverlauf::Planstand {
-    GespeichertePlanzeilen gespeichert;
-    std::vector<SchuelerFachZeile> zeilen;
+    std::map<std::int64_t, SchuelerFachZeile> zeilen;
     SchuelerZeile schueler;
 
     std::optional<SchuelerFachZeile> zeile(std::int64_t id) const {
-        for (const auto& z : zeilen) {
-            if (z.ID == id) return z;
-        }
-        return std::nullopt;
+        const auto z = zeilen.find(id);
+        if (z == zeilen.end()) return std::nullopt;
+        return z->second;
     }
 };
 
@@ -64,11 +63,24 @@ bool Aenderungsverlauf::gehoertZumGezeigten() const {
            ap_.Dateiname() == datei_;
 }
 
-Aenderungsverlauf::Planstand Aenderungsverlauf::liesStand() const {
+// Before an action the plan rows come from memory: when a step begins, the rows the commands
+// work on are those the file holds (every save puts its row in place, a change of many rows
+// reads them anew). After it they are read from the file, which catches every change, also one
+// written past the rows in memory. The student row is always read, because the check run stores
+// its counts and phase in the file only.
+Aenderungsverlauf::Planstand Aenderungsverlauf::standVorher() const {
+    auto& dm = ap_.DM();
+    Planstand stand;
+    for (const auto& z : dm.Planzeilen.Zeilen) stand.zeilen.emplace(z.Id(), z);
+    stand.schueler = liesSchuelerZeile(dm.Verbindung, ap_.AktuelleSchuelerID());
+    return stand;
+}
+
+Aenderungsverlauf::Planstand Aenderungsverlauf::standNachher() const {
     auto& db = ap_.DM().Verbindung;
     const auto id = ap_.AktuelleSchuelerID();
     Planstand stand;
-    stand.zeilen = LiesPlan(db, id, &stand.gespeichert);
+    for (auto& z : LiesPlan(db, id)) stand.zeilen.emplace(z.Id(), std::move(z));
     stand.schueler = liesSchuelerZeile(db, id);
     return stand;
 }
@@ -96,7 +108,7 @@ void Aenderungsverlauf::Beginne(std::string name) {
         schuelerId_ = ap_.AktuelleSchuelerID();
     }
     try {
-        vorher_ = std::make_unique<Planstand>(liesStand());
+        vorher_ = std::make_unique<Planstand>(standVorher());
     } catch (...) {
         --tiefe_;
         throw;
@@ -110,18 +122,18 @@ bool Aenderungsverlauf::Beende() {
     const auto vorher = std::move(vorher_);
     // The action may have shown another student; its changes are no step of this one.
     if (!gehoertZumGezeigten()) return false;
-    const auto nachher = liesStand();
+    const auto nachher = standNachher();
 
     Schritt schritt{std::move(laufenderName_), {}, vorher->schueler, nachher.schueler};
     const auto merke = [&](std::int64_t id) {
         schritt.zeilen.push_back({id, vorher->zeile(id), nachher.zeile(id)});
     };
-    for (const auto& [id, werte] : vorher->gespeichert) {
-        const auto n = nachher.gespeichert.find(id);
-        if (n == nachher.gespeichert.end() || n->second != werte) merke(id);
+    for (const auto& [id, zeile] : vorher->zeilen) {
+        const auto n = nachher.zeilen.find(id);
+        if (n == nachher.zeilen.end() || !GleicheGespeicherteSpalten(n->second, zeile)) merke(id);
     }
-    for (const auto& [id, werte] : nachher.gespeichert) {
-        if (!vorher->gespeichert.contains(id)) merke(id);
+    for (const auto& [id, zeile] : nachher.zeilen) {
+        if (!vorher->zeilen.contains(id)) merke(id);
     }
     if (schritt.zeilen.empty()) return false;
 

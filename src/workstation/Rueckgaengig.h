@@ -75,7 +75,8 @@ class Aenderungsverlauf {
     struct Planstand;
 
     bool gehoertZumGezeigten() const;
-    Planstand liesStand() const;
+    Planstand standVorher() const;
+    Planstand standNachher() const;
     void setzeStand(const Schritt& schritt, bool zurueck, AutomatischeDaten daten);
     void ladeNeu();
 
