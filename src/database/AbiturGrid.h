@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "regulations/Halbjahr.h"
+
 namespace wevo {
 
 // A row colour, 24-bit RGB.
@@ -36,8 +38,8 @@ struct Zellzeile {
 
     // Cell 1 … 7; throws std::out_of_range otherwise.
     const Zellzustand& Zelle(int nr) const { return Zellen.at(nr - 1); }
-    // The cell of half-year 1 … 6 and the Abitur cell.
-    const Zellzustand& Halbjahr(int halbjahr) const { return Zelle(halbjahr); }
+    // The cell of a half-year and the Abitur cell.
+    const Zellzustand& Zelle(wevo::Halbjahr h) const { return Zellen[Position(h)]; }
     const Zellzustand& Abitur() const { return Zellen.back(); }
 };
 using Zellzeilen = std::vector<Zellzeile>;

@@ -63,18 +63,10 @@ void PlanModul::PlanBearbeiten() {
     hebeSchreibschutzAuf();
 }
 
-void PlanModul::PlanEinfuegen(const SchuelerFachZeile& neu) {
-    if (Planzeilen.Bearbeitet()) PlanSpeichern();
-    frischEingefuegt_ = true;
-    Planzeilen.Puffer = neu;
-    Planzeilen.Zustand = Zeilenzustand::Einfuegen;
-}
-
 void PlanModul::PlanVerwerfen() {
     if (!Planzeilen.Bearbeitet()) return;
-    if (Planzeilen.Zustand == Zeilenzustand::Bearbeiten) stelleSchreibschutzWiederHer();
+    stelleSchreibschutzWiederHer();
     Planzeilen.Zustand = Zeilenzustand::Lesen;
-    frischEingefuegt_ = false;
 }
 
 void PlanModul::SetzeKursart(Halbjahr h, Text wert) {
@@ -132,10 +124,7 @@ void PlanModul::PlanSpeichern(AutomatischeDaten daten,
     const auto planVorher = menge.Zeilen;
     try {
         sql::Transaction t(Verbindung);
-        if (menge.Zustand == Zeilenzustand::Einfuegen)
-            FuegePlanZeileEin(Verbindung, menge.Puffer);
-        else
-            SchreibePlanZeile(Verbindung, menge.Puffer, planAlteId_);
+        SchreibePlanZeile(Verbindung, menge.Puffer, planAlteId_);
         folgenDesSpeicherns(daten);
         if (zeitstempel) speichereZeitstempel(menge.Puffer.Schueler_ID.value_or(0), *zeitstempel);
         t.commit();
@@ -150,14 +139,8 @@ void PlanModul::PlanSpeichern(AutomatischeDaten daten,
         }
         throw;
     }
-    const auto id = menge.Puffer.Id();
-    if (menge.Zustand == Zeilenzustand::Einfuegen) {
-        OeffnePlan(menge.Puffer.Schueler_ID.value_or(0));
-        menge.GeheZuId(id);
-    } else {
-        menge.Zeilen.at(menge.Position) = menge.Puffer;
-        menge.Zustand = Zeilenzustand::Lesen;
-    }
+    menge.Zeilen.at(menge.Position) = menge.Puffer;
+    menge.Zustand = Zeilenzustand::Lesen;
 }
 
 // ------------------------------------------------------------- before and after a save
@@ -205,10 +188,6 @@ void PlanModul::bereinigePlanzeile() {
 }
 
 void PlanModul::folgenDesSpeicherns(AutomatischeDaten daten) {
-    if (frischEingefuegt_) {
-        frischEingefuegt_ = false;
-        return;
-    }
     const auto& row = Planzeilen.Puffer;
     meldeBelegung(row);
     stelleSchreibschutzWiederHer();

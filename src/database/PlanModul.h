@@ -106,7 +106,6 @@ class PlanModul {
     void OeffnePlan(std::int64_t schuelerId);
     void OeffnePruefPlan(std::int64_t schuelerId);
     void PlanBearbeiten();
-    void PlanEinfuegen(const SchuelerFachZeile& neu);
     // Sets a field of the edited row; the course types of the Q-phase run their change rule.
     void SetzeKursart(Halbjahr h, Text wert);
     void SetzeFeld(PlanTextFeld feld, Text wert);
@@ -214,7 +213,6 @@ class PlanModul {
 
     Schreibschutz schreibschutz_;
     Schreibschutz gemerkterSchreibschutz_;
-    bool frischEingefuegt_ = false;
     std::int64_t planAlteId_ = 0;
     std::int64_t schuelerAlteId_ = 0;
     std::vector<std::string> pendingColumns_;

@@ -244,11 +244,6 @@ void Planungsdatenbank::SetzeDatenbank(const std::string& pfad) {
     pfad_ = pfad;
 }
 
-std::string Planungsdatenbank::ConnectString() const {
-    return "Provider Name=Access;User ID=Administrator;Password=" + kennwort_ +
-           ";Database=" + pfad_;
-}
-
 void Planungsdatenbank::SetConnectionOption(std::string_view name, std::string_view value) {
     const std::string line = std::string(name) + "=" + std::string(value);
     for (auto& existing : optionen_) {
@@ -303,14 +298,6 @@ void Planungsdatenbank::Connect() {
 
 void Planungsdatenbank::Disconnect() {
     Verbindung.reset();
-}
-
-bool Planungsdatenbank::DateiVerschoben() {
-    if (!Verbindung) return false;
-    int verschoben = 0;
-    sqlite3_file_control(Verbindung->handle().getHandle(), "main", SQLITE_FCNTL_HAS_MOVED,
-                         &verschoben);
-    return verschoben != 0;
 }
 
 void Planungsdatenbank::pruefePlanungsdatei() {

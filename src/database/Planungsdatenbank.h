@@ -105,12 +105,8 @@ class Planungsdatenbank {
 
     // Sets the database file of the next Connect.
     void SetzeDatenbank(const std::string& pfad);
-    const std::string& Datenbankpfad() const { return pfad_; }
     // The database password of the settings, which a planning file's password must match.
     const std::string& Kennwort() const { return kennwort_; }
-    // "Provider Name=Access;User ID=Administrator;Password=…;Database=…", as the teachers'
-    // edition keeps it.
-    std::string ConnectString() const;
     // Provider options, one "name=value" line each. "ExclusiveLock=true" opens every later
     // connection in SQLite's exclusive locking mode.
     const std::vector<std::string>& SpecificOptions() const { return optionen_; }
@@ -123,10 +119,6 @@ class Planungsdatenbank {
     // Opening without exclusive mode only reads.
     void Connect();
     void Disconnect();
-    bool Connected() const { return Verbindung.has_value(); }
-    // The open database file was deleted, or another file was renamed into its place, since it
-    // was opened: what is written now goes to a file no name leads to any more.
-    bool DateiVerschoben();
 
     // --------------------------------------------------------------------- opening
     // Compares the file's version with ours and upgrades an older file exclusively, and a

@@ -43,7 +43,7 @@ using Filter = std::function<std::string(std::string_view)>;
 
 KursartFolge folgeEPhase(const SchuelerFachZeile& z, const KursartZelle& c, const Filter& f) {
     const auto sk = Getrimmt(z.StatistikKrz);
-    const auto& sm = c.halbjahr == 1 ? z.E1_S_M : z.E2_S_M;
+    const auto& sm = c.halbjahr == Halbjahr::EF1 ? z.E1_S_M : z.E2_S_M;
     if (c.schulform == "WB" && istJa(z.NurMuendlich)) return {f("M ")};
     if (istJa(sm)) return {f("S ")};
     if (istEinerVon(sk, {"D", "M"})) return {f("S")};
@@ -58,8 +58,8 @@ KursartFolge folgeEPhase(const SchuelerFachZeile& z, const KursartZelle& c, cons
 std::string gesellschaftFolge(const SchuelerFachZeile& z, const KursartZelle& c, const Filter& f) {
     const auto zk =
         ZusatzkursZeichen(c.halbjahr, c.zkBeginn, Getrimmt(z.USprache), Getrimmt(z.Kursart_Q2));
-    const auto folge = ohneZeichen(f(c.halbjahr == 3 ? "MSL" : "MS"), ' ') + zk + " ";
-    if (c.halbjahr <= 4) return folge;
+    const auto folge = ohneZeichen(f(c.halbjahr == Halbjahr::Q11 ? "MSL" : "MS"), ' ') + zk + " ";
+    if (c.halbjahr <= Halbjahr::Q12) return folge;
     if (z.AbiturFach == 3) return "S";
     return ersetzeZZ(folge);
 }
@@ -67,7 +67,7 @@ std::string gesellschaftFolge(const SchuelerFachZeile& z, const KursartZelle& c,
 std::string sportFolge(const SchuelerFachZeile& z, const KursartZelle& c, const Filter& f) {
     std::string folge;
     if (istJa(z.AF12_Moegl))
-        folge = c.halbjahr == 3 ? "MSL" : "MS";
+        folge = c.halbjahr == Halbjahr::Q11 ? "MSL" : "MS";
     else
         folge = istJa(z.AF14_Moegl) ? "MS" : "M";
     if (c.sportattest) folge += "A";
@@ -76,17 +76,19 @@ std::string sportFolge(const SchuelerFachZeile& z, const KursartZelle& c, const 
 
 KursartFolge folgeQPhase(const SchuelerFachZeile& z, const KursartZelle& c, const Filter& f) {
     const auto sk = Getrimmt(z.StatistikKrz);
-    const int k = c.halbjahr;
+    const bool q11 = c.halbjahr == Halbjahr::Q11;
+    const bool q12 = c.halbjahr == Halbjahr::Q12;
+    const bool q22 = c.halbjahr == Halbjahr::Q22;
     const bool wb = c.schulform == "WB";
     const bool dm = istEinerVon(sk, {"D", "M"});
-    if (k == 6 && Getrimmt(z.Kursart_Q3) == "LK") return {"", true};
+    if (q22 && Getrimmt(z.Kursart_Q3) == "LK") return {"", true};
     if (!dm && wb && istJa(z.NurMuendlich)) return {f("M ")};
     if (istEinerVon(sk, {"VX", "PX", "LI", "IV"})) return {f("M ")};
     if (c.spaetBeginnend && !wb) {
         if (!c.bekannterBeginn) return {};
         const auto af = z.AbiturFach.value_or(0);
         if (af >= 1 && af <= 3) return {"S"};
-        return {k == 6 ? "M " : "MS "};
+        return {q22 ? "M " : "MS "};
     }
     if (c.spaetBeginnend) return {c.bekannterBeginn ? "MS " : ""};
     if (istEinerVon(sk, {"GE", "SW"})) return {gesellschaftFolge(z, c, f)};
@@ -94,15 +96,15 @@ KursartFolge folgeQPhase(const SchuelerFachZeile& z, const KursartZelle& c, cons
     // sport follows the advanced-course and Abitur possibilities of the subject.
     if (!dm && !istEinerVon(sk, {"SP", "S3", "S4"})) {
         if (!istJa(z.AF12_Moegl)) return {f(istJa(z.AF14_Moegl) ? "MS " : "M ")};
-        return {f(k == 3 ? "MSL " : "MS ")};
+        return {f(q11 ? "MSL " : "MS ")};
     }
     if (!dm) return {sportFolge(z, c, f)};
     if (!wb) {
-        if (k == 6) return {f("MS ")};
-        return {f(k == 3 ? "LS" : "S")};
+        if (q22) return {f("MS ")};
+        return {f(q11 ? "LS" : "S")};
     }
-    if (k == 3) return {f("SL")};
-    if (k == 4) return {f("S")};
+    if (q11) return {f("SL")};
+    if (q12) return {f("S")};
     return {f("MS ")};
 }
 
@@ -122,12 +124,12 @@ std::string KursartAusZeichen(char zeichen) {
 }
 
 std::string FiltereKursarten(std::string_view folge, std::string_view profil,
-                             std::string_view kombination, int halbjahr) {
+                             std::string_view kombination, Halbjahr halbjahr) {
     const std::string_view erlaubt = profil.empty() ? kombination : profil;
     if (erlaubt.empty()) return std::string(folge);
     std::string ergebnis(erlaubt);
     const bool folgeMitL = enthaelt(folge, 'L');
-    if ((!folgeMitL && enthaelt(ergebnis, 'L')) || (folgeMitL && halbjahr != 3)) {
+    if ((!folgeMitL && enthaelt(ergebnis, 'L')) || (folgeMitL && halbjahr != Halbjahr::Q11)) {
         ergebnis = ohneZeichen(ergebnis, 'L');
         if (ergebnis.empty()) ergebnis = " ";
     }
@@ -136,17 +138,17 @@ std::string FiltereKursarten(std::string_view folge, std::string_view profil,
     return ergebnis;
 }
 
-std::string ZusatzkursZeichen(int halbjahr, std::string_view zkBeginn,
+std::string ZusatzkursZeichen(Halbjahr halbjahr, std::string_view zkBeginn,
                               std::string_view unterrichtssprache, std::string_view kursartQ12) {
     if (zkBeginn == "N" || unterrichtssprache != "D") return "";
-    const bool q2 = halbjahr == 5 || halbjahr == 6;
+    const bool q2 = halbjahr >= Halbjahr::Q21;
     return q2 && kursartQ12.find_first_not_of(' ') == std::string_view::npos ? "Z" : "";
 }
 
 KursartFolge WaehleKursartFolge(const SchuelerFachZeile& zeile, const KursartZelle& zelle,
                                 const std::function<std::string(std::string_view)>& filter) {
-    return zelle.halbjahr <= 2 ? folgeEPhase(zeile, zelle, filter)
-                               : folgeQPhase(zeile, zelle, filter);
+    return IstEPhase(zelle.halbjahr) ? folgeEPhase(zeile, zelle, filter)
+                                     : folgeQPhase(zeile, zelle, filter);
 }
 
 namespace {
@@ -240,19 +242,18 @@ std::string AbiturfachFolge(const SchuelerFachZeile& zeile, std::string_view ket
 
 void LeereFachzeile(SchuelerFachZeile& zeile, const Zellzeile& zellen) {
     const auto sk = Getrimmt(zeile.StatistikKrz);
-    for (int halbjahr = 1; halbjahr <= AnzahlHalbjahre; ++halbjahr) {
-        if (zellen.Halbjahr(halbjahr).Gesperrt) continue;
-        if (halbjahr == 1 && (sk == "D" || sk == "M")) continue;
-        (zeile.*KursartFelder[halbjahr - 1]).reset();
+    for (auto h : AlleHalbjahre) {
+        if (zellen.Zelle(h).Gesperrt) continue;
+        if (h == Halbjahr::EF1 && (sk == "D" || sk == "M")) continue;
+        (zeile.*KursartFelder[Position(h)]).reset();
     }
     if (!zellen.Abitur().Gesperrt) zeile.AbiturFach.reset();
 }
 
 void LeereBelegung(SchuelerFachZeile& zeile, bool abEF1) {
-    const int erstes = abEF1 ? 0 : 2;
-    for (int i = erstes; i < 6; ++i) {
-        (zeile.*KursartFelder[i]).reset();
-        zeile.*KonfliktFelder[i] = "N";
+    for (auto h : abEF1 ? VonBis(Halbjahr::EF1, Halbjahr::Q22) : QPhase) {
+        (zeile.*KursartFelder[Position(h)]).reset();
+        zeile.*KonfliktFelder[Position(h)] = "N";
     }
     const auto sk = Getrimmt(zeile.StatistikKrz);
     if (abEF1 && (sk == "D" || sk == "M")) zeile.Kursart_E1 = "S";

@@ -12,6 +12,7 @@
 
 #include "database/AbiturGrid.h"
 #include "database/PlanRows.h"
+#include "regulations/Halbjahr.h"
 
 namespace wevo {
 
@@ -20,19 +21,19 @@ std::string KursartAusZeichen(char zeichen);
 
 // Narrows a sequence by the letters the school profile allows (`profil`) or, when that is
 // empty, the letters the combination rules allow (`kombination`); with neither the sequence
-// stays as it is. `halbjahr` is the half-year of the cell (1 … 6).
+// stays as it is. `halbjahr` is the half-year of the cell.
 std::string FiltereKursarten(std::string_view folge, std::string_view profil,
-                             std::string_view kombination, int halbjahr);
+                             std::string_view kombination, Halbjahr halbjahr);
 
-// "Z" when an additional course may be chosen in this half-year (3 … 6): only in Q2.1 and
-// Q2.2, only while Q1.2 is empty, not when the school offers none (`zkBeginn` "N") and only
-// for German teaching.
-std::string ZusatzkursZeichen(int halbjahr, std::string_view zkBeginn,
+// "Z" when an additional course may be chosen in this half-year: only in Q2.1 and Q2.2, only
+// while Q1.2 is empty, not when the school offers none (`zkBeginn` "N") and only for German
+// teaching.
+std::string ZusatzkursZeichen(Halbjahr halbjahr, std::string_view zkBeginn,
                               std::string_view unterrichtssprache, std::string_view kursartQ12);
 
 // What the grid knows about one course-type cell when the student clicks it.
 struct KursartZelle {
-    int halbjahr = 1;  // 1 … 6 = EF.1 … Q2.2
+    Halbjahr halbjahr = Halbjahr::EF1;
     std::string schulform;
     bool sportattest = false;     // the student's attest
     bool bekannterBeginn = true;  // a language whose start is known (or no language)

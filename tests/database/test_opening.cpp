@@ -176,18 +176,13 @@ TEST_F(Opening, BlankCourseTypesBecomeNull) {
               "M|  ");
 }
 
-TEST_F(Opening, ConnectionOptionsReplaceTheirLineAndTheConnectStringNamesTheFile) {
+TEST_F(Opening, ConnectionOptionsReplaceTheirLine) {
     Planungsdatenbank mitKennwort("geheim");
     mitKennwort.SetConnectionOption("ExclusiveLock", "false");
     mitKennwort.SetConnectionOption("Other", "1");
     mitKennwort.SetConnectionOption("exclusivelock", "true");
     EXPECT_EQ(mitKennwort.SpecificOptions(),
               (std::vector<std::string>{"exclusivelock=true", "Other=1"}));
-    mitKennwort.SetzeDatenbank("/tmp/a.wvo");
-    EXPECT_EQ(mitKennwort.ConnectString(),
-              "Provider Name=Access;User ID=Administrator;Password=geheim;Database=/tmp/a.wvo");
-    EXPECT_EQ(Planungsdatenbank().ConnectString(),
-              "Provider Name=Access;User ID=Administrator;Password=WKTdmE*R;Database=");
 }
 
 // ------------------------------------------------------------------ files that cannot be used

@@ -22,7 +22,7 @@ SchuelerFachZeile fach(const char* sk, const char* af12 = "J", const char* af14 
 
 KursartZelle zelle(int halbjahr, const char* schulform, bool attest = false, bool bekannt = true,
                    bool spaet = false, const char* zk = "") {
-    return {halbjahr, schulform, attest, bekannt, spaet, zk};
+    return {HalbjahrNummer(halbjahr).value(), schulform, attest, bekannt, spaet, zk};
 }
 
 std::string ungefiltert(std::string_view f) {
@@ -32,7 +32,7 @@ std::string ungefiltert(std::string_view f) {
 // Cycles a cell from empty through its sequence and returns the values seen, "-" for empty.
 std::string zyklus(SchuelerFachZeile z, KursartZelle c, int schritte) {
     std::string gesehen;
-    auto& feld = z.*KursartFelder[c.halbjahr - 1];
+    auto& feld = z.*KursartFelder[Position(c.halbjahr)];
     for (int i = 0; i < schritte; ++i) {
         const auto folge = WaehleKursartFolge(z, c, ungefiltert);
         if (folge.lkFest) {
@@ -185,7 +185,9 @@ TEST(Kursartwahl, FilterByProfileOrCombination) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folge);
-        EXPECT_EQ(FiltereKursarten(c.folge, c.profil, c.kombination, c.halbjahr), c.erwartet);
+        EXPECT_EQ(
+            FiltereKursarten(c.folge, c.profil, c.kombination, HalbjahrNummer(c.halbjahr).value()),
+            c.erwartet);
     }
 }
 
