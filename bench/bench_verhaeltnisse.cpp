@@ -178,7 +178,7 @@ struct Klick {
         }
     }
 
-    void operator()() { benchmark::DoNotOptimize(befehle.WaehleKursart(zeile, 6)); }
+    void operator()() { benchmark::DoNotOptimize(befehle.WaehleKursart(zeile, Halbjahr::Q22)); }
 
     // What the working database holds in Q2.2 of the row.
     std::string Gespeichert() {

@@ -731,7 +731,7 @@ void Hauptfenster::Zeige(const Befehlsergebnis& ergebnis, std::optional<int> spa
 
 void Hauptfenster::WaehleKursart(int row, int spalte) {
     FuehreAus([&] {
-        Zeige(befehle_.WaehleKursart(planzeile(row), ZellenNrDerSpalte(spalte)), std::nullopt,
+        Zeige(befehle_.WaehleKursart(planzeile(row), HalbjahrDerSpalte(spalte)), std::nullopt,
               zelle(row, spalte));
     });
 }
@@ -825,7 +825,7 @@ bool Hauptfenster::TasteImGrid(QKeyEvent* e) {
 void Hauptfenster::TippeKursart(int row, int spalte, char zeichen) {
     FuehreAus([&] {
         const int i = planzeile(row);
-        const int halbjahr = ZellenNrDerSpalte(spalte);
+        const auto halbjahr = HalbjahrDerSpalte(spalte);
         if (zeichen == ' ') {
             if (befehle_.KursartAenderbar(i, halbjahr))
                 Zeige(befehle_.LeereKursart(i, halbjahr), spalte, zelle(row, spalte));

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <stdexcept>
 
 namespace wevo::gui {
 
@@ -54,6 +55,11 @@ const QColor gelb(255, 255, 0);
 int ZellenNrDerSpalte(int spalte) {
     if (IstKursartSpalte(spalte)) return spalte - SpE1 + 1;
     return spalte == SpAbiturFach ? 7 : 0;
+}
+
+Halbjahr HalbjahrDerSpalte(int spalte) {
+    if (!IstKursartSpalte(spalte)) throw std::out_of_range("no course-type column");
+    return HalbjahrNummer(spalte - SpE1 + 1).value();
 }
 
 QString Feldname(int spalte) {

@@ -36,6 +36,8 @@ enum Spalte {
 };
 // The half-year 1 … 6 of a course-type column, 7 for the Abitur column, 0 for any other.
 int ZellenNrDerSpalte(int spalte);
+// The half-year of a course-type column; throws std::out_of_range for any other column.
+Halbjahr HalbjahrDerSpalte(int spalte);
 inline bool IstKursartSpalte(int spalte) {
     return spalte >= SpE1 && spalte <= SpQ4;
 }

@@ -73,7 +73,7 @@ Bearbeitungsschritt fachschritt(std::string_view fach, std::string_view rest) {
             s.art = Art::Entfernen;
         } else if (!was.empty() && was.back() == '+') {
             s.art = Art::Klick;
-            s.halbjahr = Nummer(halbjahrAus(std::string_view(was).substr(0, was.size() - 1)));
+            s.halbjahr = halbjahrAus(std::string_view(was).substr(0, was.size() - 1));
         } else {
             throw SchrittFehler("");
         }
@@ -93,7 +93,7 @@ Bearbeitungsschritt fachschritt(std::string_view fach, std::string_view rest) {
         s.wert = spracheintrag(wert);
     } else {
         s.art = Art::Kursart;
-        s.halbjahr = Nummer(halbjahrAus(was));
+        s.halbjahr = halbjahrAus(was);
         s.wert = zyklusEintrag(wert);
     }
     return s;
@@ -130,25 +130,25 @@ int zeileVon(Arbeitsplatz& ap, const std::string& fachKrz) {
     throw Abgelehnt{"Das Fach " + inAnfuehrungszeichen(fachKrz) + " gibt es in der Planung nicht."};
 }
 
-std::string zellname(Arbeitsplatz& ap, int zeile, int halbjahr) {
+std::string zellname(Arbeitsplatz& ap, int zeile, Halbjahr halbjahr) {
     const auto& z = ap.DM().Planzeilen.Zeilen.at(zeile);
-    return "Die Zelle " + std::string(Anzeigename(HalbjahrNummer(halbjahr).value())) + " von " +
-           Getrimmt(z.FachBez);
+    return "Die Zelle " + std::string(Anzeigename(halbjahr)) + " von " + Getrimmt(z.FachBez);
 }
 
 Befehlsergebnis kursartSetzen(Planbefehle& befehle, Arbeitsplatz& ap, int i,
                               const Bearbeitungsschritt& s) {
-    if (!befehle.KursartAenderbar(i, s.halbjahr))
-        throw Abgelehnt{zellname(ap, i, s.halbjahr) + " ist gesperrt."};
+    const auto halbjahr = s.halbjahr.value();
+    if (!befehle.KursartAenderbar(i, halbjahr))
+        throw Abgelehnt{zellname(ap, i, halbjahr) + " ist gesperrt."};
     const char eintrag = s.wert.front();
-    const auto angeboten = befehle.AngeboteneKursarten(i, s.halbjahr);
+    const auto angeboten = befehle.AngeboteneKursarten(i, halbjahr);
     if (angeboten.find(eintrag) != std::string::npos)
-        return befehle.WaehleKursart(i, s.halbjahr, eintrag);
+        return befehle.WaehleKursart(i, halbjahr, eintrag);
     // The Delete key empties every cell the student may change.
-    if (eintrag == ' ') return befehle.LeereKursart(i, s.halbjahr);
+    if (eintrag == ' ') return befehle.LeereKursart(i, halbjahr);
     const auto& z = ap.DM().Planzeilen.Zeilen.at(i);
-    if (Getrimmt(z.*KursartFelder[s.halbjahr - 1]) == kursartName(eintrag)) return {};
-    throw Abgelehnt{zellname(ap, i, s.halbjahr) + " bietet " +
+    if (Getrimmt(z.*KursartFelder[Position(halbjahr)]) == kursartName(eintrag)) return {};
+    throw Abgelehnt{zellname(ap, i, halbjahr) + " bietet " +
                     inAnfuehrungszeichen(kursartName(eintrag)) +
                     " nicht an (wählbar: " + angeboteneNamen(angeboten, false) + ")."};
 }
@@ -226,9 +226,9 @@ Befehlsergebnis fuehreAus(Planbefehle& befehle, Arbeitsplatz& ap, const Bearbeit
         case Art::Kursart:
             return kursartSetzen(befehle, ap, i, s);
         case Art::Klick:
-            if (!befehle.KursartAenderbar(i, s.halbjahr))
-                throw Abgelehnt{zellname(ap, i, s.halbjahr) + " ist gesperrt."};
-            return befehle.WaehleKursart(i, s.halbjahr);
+            if (!befehle.KursartAenderbar(i, s.halbjahr.value()))
+                throw Abgelehnt{zellname(ap, i, s.halbjahr.value()) + " ist gesperrt."};
+            return befehle.WaehleKursart(i, s.halbjahr.value());
         case Art::Abiturfach:
             return abiturfachSetzen(befehle, ap, i, s);
         case Art::Sprachenfolge:

@@ -32,9 +32,9 @@ struct Bearbeitungsschritt {
         Loeschen,       // loeschen:VON:BIS
     };
     Art art = Art::Klick;
-    std::string text;     // the step as given
-    std::string fachKrz;  // the subject's key, as given
-    int halbjahr = 0;     // 1 … 6 for the course-type steps
+    std::string text;                  // the step as given
+    std::string fachKrz;               // the subject's key, as given
+    std::optional<Halbjahr> halbjahr;  // of the course-type steps
     // The entry chosen: a course-type letter of the cycle (" " empties the cell), an Abitur
     // digit (" " = none), the key of a language column ("-" = "kein Eintrag").
     std::string wert;

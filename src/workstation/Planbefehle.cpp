@@ -11,13 +11,6 @@ namespace wevo {
 
 namespace {
 
-// The half-year of a course-type cell, numbered 1 … 6 as the grid's columns count them.
-Halbjahr halbjahrDerZelle(int halbjahr) {
-    const auto h = HalbjahrNummer(halbjahr);
-    if (!h) throw std::out_of_range("no half-year " + std::to_string(halbjahr));
-    return *h;
-}
-
 std::string halbjahrName(std::string_view krz) {
     const auto h = HalbjahrAusSchluessel(krz);
     return std::string(h ? Anzeigename(*h) : krz);
@@ -228,11 +221,10 @@ KursartFolge Planbefehle::kursartFolge(const SchuelerFachZeile& z, Halbjahr halb
     return WaehleKursartFolge(z, zelle, filter);
 }
 
-std::string Planbefehle::AngeboteneKursarten(int zeilenindex, int halbjahr) {
+std::string Planbefehle::AngeboteneKursarten(int zeilenindex, Halbjahr halbjahr) {
     const SchuelerFachZeile z = zeile(zeilenindex);
-    const auto hj = halbjahrDerZelle(halbjahr);
-    if (ap_.DM().NurLesen(hj)) return {};
-    const auto folge = kursartFolge(z, hj);
+    if (ap_.DM().NurLesen(halbjahr)) return {};
+    const auto folge = kursartFolge(z, halbjahr);
     if (folge.lkFest) return "L";
     // an empty sequence empties the cell
     return folge.folge.empty() ? std::string(" ")
@@ -246,7 +238,7 @@ std::string Planbefehle::AngeboteneAbiturfaecher(int zeilenindex) {
                                Getrimmt(z.AF12_Moegl));
 }
 
-Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr,
+Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, Halbjahr halbjahr,
                                            std::optional<char> eintrag) {
     auto& dm = ap_.DM();
     const auto fach = Getrimmt(dm.Planzeilen.Zeilen.at(zeilenindex).FachBez);
@@ -257,10 +249,9 @@ Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr,
         return {};
     return aufgezeichnet(SchrittName(halbjahr, fach), [&] {
         const SchuelerFachZeile z = zeile(zeilenindex);
-        dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(halbjahr);
-        dm.Partner.Profil.SetzeAktuellesHalbjahr(halbjahr);
-        const auto hj = halbjahrDerZelle(halbjahr);
-        if (dm.NurLesen(hj)) return Befehlsergebnis{};
+        dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(Nummer(halbjahr));
+        dm.Partner.Profil.SetzeAktuellesHalbjahr(Nummer(halbjahr));
+        if (dm.NurLesen(halbjahr)) return Befehlsergebnis{};
         // The cells the student may not change keep their course type also when the click
         // changes others with it.
         ProHalbjahr<bool> gesperrt;
@@ -269,11 +260,11 @@ Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr,
             if (!gesperrt[h]) dm.SetzeKursart(h, wert);
         };
         dm.PlanBearbeiten();
-        const auto folge = kursartFolge(z, hj);
+        const auto folge = kursartFolge(z, halbjahr);
         if (folge.lkFest) {
-            dm.SetzeKursart(hj, "LK");
+            dm.SetzeKursart(halbjahr, "LK");
         } else {
-            const auto aktuell = Getrimmt(z.*KursartFelder[Position(hj)]);
+            const auto aktuell = Getrimmt(z.*KursartFelder[Position(halbjahr)]);
             const auto af12 = Getrimmt(z.AF12_Moegl);
             const auto schritt =
                 eintrag ? GewaehlterEintrag(*eintrag, folge.folge.empty() ? " " : folge.folge, af12,
@@ -287,7 +278,7 @@ Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, int halbjahr,
                     setzeMit(Halbjahr::Q22, "ZK");
                 }
             } else {
-                dm.SetzeKursart(hj, schritt.wert);
+                dm.SetzeKursart(halbjahr, schritt.wert);
             }
         }
         if (verwirftUnveraendert(z)) return Befehlsergebnis{};
@@ -349,10 +340,9 @@ bool Planbefehle::verwirftUnveraendert(const SchuelerFachZeile& vorher) {
     return true;
 }
 
-Befehlsergebnis Planbefehle::LeereKursart(int zeilenindex, int halbjahr) {
+Befehlsergebnis Planbefehle::LeereKursart(int zeilenindex, Halbjahr halbjahr) {
     const auto fach = Getrimmt(ap_.DM().Planzeilen.Zeilen.at(zeilenindex).FachBez);
-    return aufgezeichnet(SchrittName(halbjahr, fach),
-                         [&] { return leere(zeilenindex, halbjahrDerZelle(halbjahr)); });
+    return aufgezeichnet(SchrittName(halbjahr, fach), [&] { return leere(zeilenindex, halbjahr); });
 }
 
 Befehlsergebnis Planbefehle::LeereBeginnJahrgang(int zeilenindex) {
@@ -460,9 +450,9 @@ bool Planbefehle::TastenErlaubt() const {
     return ap_.DateiGeoeffnet() && ap_.DM().Sprachfolgemodus == 0;
 }
 
-bool Planbefehle::KursartAenderbar(int zeilenindex, int halbjahr) {
+bool Planbefehle::KursartAenderbar(int zeilenindex, Halbjahr halbjahr) {
     waehleZeile(zeilenindex);
-    return !ap_.DM().NurLesen(halbjahrDerZelle(halbjahr));
+    return !ap_.DM().NurLesen(halbjahr);
 }
 
 bool Planbefehle::SprachenfolgeAenderbar(int zeilenindex) {

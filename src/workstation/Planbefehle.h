@@ -62,21 +62,21 @@ class Planbefehle {
     // A planning file was opened: its plan module takes today from Jetzt.
     void DateiGeoeffnet();
 
-    // A right click into a course-type cell of half-year 1 … 6: the next course type of the
+    // A right click into the course-type cell of a half-year: the next course type of the
     // cell's sequence (with an additional course in Q2.1, Q1.2 emptied and Q2.1, Q2.2 "ZK").
     // With `eintrag` ("S", "M", "L", "Z", "A", a blank; case is ignored) that entry of the
     // sequence instead of the next one; nothing changes when the cell does not offer it.
-    Befehlsergebnis WaehleKursart(int zeilenindex, int halbjahr,
+    Befehlsergebnis WaehleKursart(int zeilenindex, Halbjahr halbjahr,
                                   std::optional<char> eintrag = std::nullopt);
     // A right click into the Abitur cell: the next free Abitur number; with `eintrag` ("1" …
     // "4", a blank) that number when the cell offers it.
     Befehlsergebnis WaehleAbiturfach(int zeilenindex, std::optional<char> eintrag = std::nullopt);
     // The entries a cell offers, each once, in upper case ("MSL ", "34 "; a blank empties the
     // cell); empty for a locked cell.
-    std::string AngeboteneKursarten(int zeilenindex, int halbjahr);
+    std::string AngeboteneKursarten(int zeilenindex, Halbjahr halbjahr);
     std::string AngeboteneAbiturfaecher(int zeilenindex);
     // Delete in a cell: the course type, the place in the sequence or the begin year is emptied.
-    Befehlsergebnis LeereKursart(int zeilenindex, int halbjahr);
+    Befehlsergebnis LeereKursart(int zeilenindex, Halbjahr halbjahr);
     Befehlsergebnis LeereSprachenfolge(int zeilenindex);
     Befehlsergebnis LeereBeginnJahrgang(int zeilenindex);
     // The reset column: every unlocked course-type cell and the Abitur cell of the row.
@@ -104,7 +104,7 @@ class Planbefehle {
 
     // Whether a cell takes the Delete key: no locked cell. The keyboard edits the grid only
     // while the school leaves the language columns free.
-    bool KursartAenderbar(int zeilenindex, int halbjahr);
+    bool KursartAenderbar(int zeilenindex, Halbjahr halbjahr);
     bool SprachenfolgeAenderbar(int zeilenindex);
     bool BeginnJahrgangAenderbar(int zeilenindex);
     bool TastenErlaubt() const;

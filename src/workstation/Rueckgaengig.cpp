@@ -38,8 +38,8 @@ SchuelerZeile liesSchuelerZeile(sql::Connection& db, std::int64_t id) {
 
 }  // namespace
 
-std::string SchrittName(int halbjahr, std::string_view fachBez) {
-    return std::string(Anzeigename(HalbjahrNummer(halbjahr).value())) + " " + std::string(fachBez);
+std::string SchrittName(Halbjahr halbjahr, std::string_view fachBez) {
+    return std::string(Anzeigename(halbjahr)) + " " + std::string(fachBez);
 }
 
 // The plan rows as the file holds them, by row ID, and the student row.

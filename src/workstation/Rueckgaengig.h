@@ -24,7 +24,7 @@ namespace wevo {
 class Arbeitsplatz;
 
 // The name of a step that changed one cell: "Q1.1 Mathematik".
-std::string SchrittName(int halbjahr, std::string_view fachBez);
+std::string SchrittName(Halbjahr halbjahr, std::string_view fachBez);
 
 class Aenderungsverlauf {
   public:

@@ -37,7 +37,7 @@ TEST_P(SchrittLesen, NamesWhatTheStudentDoes) {
     EXPECT_EQ(s.text, f.text);
     EXPECT_EQ(s.art, f.art);
     EXPECT_EQ(s.fachKrz, f.fach);
-    EXPECT_EQ(s.halbjahr, f.halbjahr);
+    EXPECT_EQ(s.halbjahr, HalbjahrNummer(f.halbjahr));
     EXPECT_EQ(s.wert, f.wert);
     EXPECT_EQ(s.vonKrz, f.von);
     EXPECT_EQ(s.bisKrz, f.bis);

@@ -60,7 +60,7 @@ class PlanbefehleTest : public ::testing::Test {
 
 TEST_F(PlanbefehleTest, ACourseTypeIsSavedWithTheTimeStampCheckedAndOneStepBack) {
     ASSERT_EQ(gespeichert("CH"), "MM----");
-    const auto e = befehle_.WaehleKursart(zeile("CH"), 3);
+    const auto e = befehle_.WaehleKursart(zeile("CH"), Halbjahr::Q11);
     ASSERT_TRUE(e.pruefung);
     EXPECT_TRUE(e.abgelehnt.empty());
     // Q1.1 carried up into Q1.2 … Q2.2
@@ -77,7 +77,7 @@ TEST_F(PlanbefehleTest, ACourseTypeIsSavedWithTheTimeStampCheckedAndOneStepBack)
 }
 
 TEST_F(PlanbefehleTest, ACommandNamesEveryCellItChangedAndUndoNamesThemBack) {
-    const auto e = befehle_.WaehleKursart(zeile("CH"), 3);
+    const auto e = befehle_.WaehleKursart(zeile("CH"), Halbjahr::Q11);
     const std::vector<Zellaenderung> erwartet = {{"CH", "Chemie", "Q1.1", std::nullopt, "M"},
                                                  {"CH", "Chemie", "Q1.2", std::nullopt, "M"},
                                                  {"CH", "Chemie", "Q2.1", std::nullopt, "M"},
@@ -94,13 +94,13 @@ TEST_F(PlanbefehleTest, AClickThatLeavesTheCourseTypeChangesNothing) {
     // German Q1.2 cycles through "S" alone; German is Abitur subject 3
     const auto vorher = test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher");
     const auto zeitstempel = schuelerFeld("Zeitstempel");
-    const auto e = befehle_.WaehleKursart(zeile("D"), 4);
+    const auto e = befehle_.WaehleKursart(zeile("D"), Halbjahr::Q12);
     EXPECT_FALSE(e.pruefung);
     EXPECT_TRUE(e.geaendert.empty());
     EXPECT_EQ(test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher"), vorher);
     EXPECT_EQ(ap_.DM().Planzeilen.Zeilen[zeile("D")].AbiturFach, 3);
     // Delete in an empty cell neither
-    EXPECT_FALSE(befehle_.LeereKursart(zeile("L"), 1).pruefung);
+    EXPECT_FALSE(befehle_.LeereKursart(zeile("L"), Halbjahr::EF1).pruefung);
     EXPECT_EQ(test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher"), vorher);
     EXPECT_EQ(schuelerFeld("Zeitstempel"), zeitstempel);
     EXPECT_FALSE(befehle_.Verlauf().KannRueckgaengig());
@@ -113,7 +113,7 @@ TEST_F(PlanbefehleTest, AnAdditionalCourseLeavesALockedQ22AsItWas) {
     ap_.DM().AenderungenErlaubt = "12345";
     ap_.DM().ComputeGridState();
     // social sciences "S" in Q2.1: the next click chooses the additional course
-    const auto e = befehle_.WaehleKursart(zeile("SW"), 5);
+    const auto e = befehle_.WaehleKursart(zeile("SW"), Halbjahr::Q21);
     EXPECT_EQ(gespeichert("SW"), "----Z-");
     EXPECT_EQ(e.geaendert,
               (std::vector<Zellaenderung>{{"SW", "Sozialwissenschaften", "Q2.1", "S", "ZK"}}));
@@ -171,7 +171,7 @@ TEST(GeaenderteZellen, ComparesEveryColumnOfRowsWithTheSameKey) {
 }
 
 TEST_F(PlanbefehleTest, CellsAndRowsAreEmptiedAndTheLanguageColumnsStored) {
-    befehle_.LeereKursart(zeile("IF"), 2);
+    befehle_.LeereKursart(zeile("IF"), Halbjahr::EF2);
     EXPECT_EQ(gespeichert("IF"), "M-----");
     befehle_.EntferneFachbelegung(zeile("PH"));
     EXPECT_EQ(gespeichert("PH"), "------");

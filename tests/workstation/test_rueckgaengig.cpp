@@ -117,7 +117,7 @@ TEST_F(RueckgaengigTest, AdvancedCourseInQ11IsUndoneWithItsPropagationAndRedone)
     const AutomatischeDaten beratungsdatum{.Beratung = true};
     dm().Heute = [] { return std::string("2027-01-10"); };
     const auto vorher = gespeichertePlanzeilen(db());
-    ASSERT_TRUE(verlauf_.Aufzeichnen(SchrittName(3, "Mathematik"), [&] {
+    ASSERT_TRUE(verlauf_.Aufzeichnen(SchrittName(Halbjahr::Q11, "Mathematik"), [&] {
         bearbeite("M", [](PlanModul& m) { m.SetzeKursart(Halbjahr::Q11, "LK"); });
     }));
     const auto& m = zeile("M");
