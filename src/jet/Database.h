@@ -79,7 +79,10 @@ struct Column {
     ColumnType type = ColumnType::Text;
     std::uint16_t number = 0;  // column number as stored; gaps remain after deleted columns
     std::uint16_t length = 0;  // bytes of storage (Text: 2 per character; Memo, Ole: 0)
-    std::uint8_t flags = 0;    // column flags as stored (fixed length, nullable, auto number, …)
+    // Column flags as stored: the flags byte (fixed length, nullable, auto number, …) and above it
+    // the extended flags byte (unicode compression, …). 0 for a column that was never in a Jet
+    // file: the writer gives it what Access gives a new column.
+    std::uint16_t flags = 0;
     std::uint8_t precision = 0;       // Numeric only
     std::uint8_t scale = 0;           // Numeric only
     std::uint16_t sortOrder = 0x409;  // Text and Memo: the collation of the column

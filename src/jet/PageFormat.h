@@ -78,6 +78,8 @@ inline constexpr std::uint16_t kGeneralSortOrder = 0x409;
 inline constexpr std::uint8_t kColumnFixedLength = 0x01;
 inline constexpr std::uint8_t kColumnMayBeNull = 0x02;
 inline constexpr std::uint8_t kColumnAutoNumber = 0x04;
+// In the extended flags byte: Text and Memo values may be stored unicode compressed.
+inline constexpr std::uint16_t kColumnCompressedUnicode = 0x0100;
 
 // Index definitions.
 inline constexpr std::uint8_t kAscending = 0x01;

@@ -18,7 +18,7 @@ constexpr std::size_t kVariableIndex = 7;
 constexpr std::size_t kPrecision = 11;
 constexpr std::size_t kScale = 12;
 constexpr std::size_t kSortOrder = 11;
-constexpr std::size_t kColumnFlags = 15;
+constexpr std::size_t kColumnFlags = 15;  // the flags byte, then the extended flags byte
 constexpr std::size_t kFixedOffset = 21;
 constexpr std::size_t kColumnLength = 23;
 
@@ -75,7 +75,7 @@ ColumnEntry readColumn(const PageBytes& block) {
     Column& column = entry.column;
     column.type = static_cast<ColumnType>(block.u8(kColumnType));
     column.number = block.u16(kColumnNumber);
-    column.flags = block.u8(kColumnFlags);
+    column.flags = block.u16(kColumnFlags);
     column.length = block.u16(kColumnLength);
     if (column.type == ColumnType::Numeric) {
         column.precision = block.u8(kPrecision);

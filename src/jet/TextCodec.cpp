@@ -30,7 +30,54 @@ bool isLowSurrogate(char32_t unit) {
     return unit >= 0xDC00 && unit < 0xE000;
 }
 
+bool inOneByteRun(char16_t c) {
+    return c <= 0xFF;
+}
+
+// The length of the compressed form, or 0 when the text cannot be compressed.
+std::size_t compressedSize(std::u16string_view text) {
+    std::size_t size = 2;
+    bool oneByte = true;
+    for (const char16_t c : text) {
+        if ((c & 0xFF) == 0) return 0;
+        if (inOneByteRun(c) != oneByte) {
+            oneByte = !oneByte;
+            ++size;
+        }
+        size += oneByte ? 1 : 2;
+    }
+    return size;
+}
+
+void appendCompressed(std::u16string_view text, std::vector<std::uint8_t>& out) {
+    out.push_back(0xFF);
+    out.push_back(0xFE);
+    bool oneByte = true;
+    for (const char16_t c : text) {
+        if (inOneByteRun(c) != oneByte) {
+            oneByte = !oneByte;
+            out.push_back(0x00);
+        }
+        out.push_back(static_cast<std::uint8_t>(c));
+        if (!oneByte) out.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+}
+
 }  // namespace
+
+void appendStoredForm(std::u16string_view text, bool compress, std::vector<std::uint8_t>& out) {
+    const std::size_t compressed = compress ? compressedSize(text) : 0;
+    if (compressed != 0 && compressed < 2 * text.size()) {
+        out.reserve(out.size() + compressed);
+        appendCompressed(text, out);
+        return;
+    }
+    out.reserve(out.size() + 2 * text.size());
+    for (const char16_t c : text) {
+        out.push_back(static_cast<std::uint8_t>(c));
+        out.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+}
 
 void appendUcs2(std::span<const std::uint8_t> stored, std::string& out) {
     std::size_t units = stored.size() / 2;

@@ -23,6 +23,7 @@
 #include "jet/IndexKey.h"
 #include "jet/PageFormat.h"
 #include "jet/SystemTables.h"
+#include "jet/TextCodec.h"
 
 namespace wevo::jet {
 namespace {
@@ -263,13 +264,32 @@ void appendFixedValue(Bytes& out, const ValueContext& at, const Value& value) {
     }
 }
 
+// A column that was never in a Jet file gets what Access gives a new column: it may be NULL, and
+// Text and Memo values may be stored unicode compressed.
+std::uint16_t columnFlags(const Column& column) {
+    std::uint16_t flags = column.flags;
+    if (flags == 0) {
+        flags = kColumnMayBeNull | (isText(column.type) ? kColumnCompressedUnicode : 0);
+    }
+    flags = static_cast<std::uint16_t>(flags & ~kColumnFixedLength);
+    if (isFixedLength(column.type)) flags |= kColumnFixedLength;
+    return flags;
+}
+
+// The stored form of a Text or Memo value; a Text value longer than its column is refused.
 Bytes textBytes(const ValueContext& at, const Value& value) {
-    Bytes out;
+    std::u16string text;
     try {
-        appendText(out, utf16(valueAs<std::string>(at, value, "Text")));
+        text = utf16(valueAs<std::string>(at, value, "Text"));
     } catch (const FormatError&) {
         refuseValue(at.table, at.column, "er ist kein gültiger UTF-8-Text");
     }
+    if (at.column.type == ColumnType::Text && 2 * text.size() > at.column.length) {
+        refuseValue(at.table, at.column,
+                    "er ist länger als " + std::to_string(at.column.length / 2) + " Zeichen");
+    }
+    Bytes out;
+    appendStoredForm(text, (columnFlags(at.column) & kColumnCompressedUnicode) != 0, out);
     return out;
 }
 
@@ -329,11 +349,6 @@ Bytes variableValue(const ValueContext& at, const Value& value, LongValues* long
     switch (at.column.type) {
         case ColumnType::Text:
             out = textBytes(at, value);
-            if (out.size() > at.column.length) {
-                refuseValue(
-                    at.table, at.column,
-                    "er ist länger als " + std::to_string(at.column.length / 2) + " Zeichen");
-            }
             break;
         case ColumnType::Binary:
             out = valueAs<Bytes>(at, value, "Binärwert");
@@ -678,13 +693,6 @@ void writeTableContent(PageFile& file, UsageMaps& maps, WrittenTable& written) {
     }
 }
 
-std::uint8_t columnFlags(const Column& column) {
-    std::uint8_t flags = column.flags ? column.flags : kColumnMayBeNull;
-    flags = static_cast<std::uint8_t>(flags & ~kColumnFixedLength);
-    if (isFixedLength(column.type)) flags |= kColumnFixedLength;
-    return flags;
-}
-
 std::uint16_t columnLength(const Column& column) {
     if (isLongValue(column.type)) return 0;
     if (isFixedLength(column.type)) return fixedStorageSize(column.type);
@@ -752,8 +760,7 @@ Bytes tableDefinition(const WrittenTable& written, const UsageMaps* maps) {
             append16(out, column.sortOrder ? column.sortOrder : kGeneralSortOrder);
             append16(out, isText(column.type) ? column.codePage : 0);
         }
-        out.push_back(columnFlags(column));
-        out.push_back(0);
+        append16(out, columnFlags(column));
         append32(out, 0);
         append16(out, place.fixed ? place.fixedOffset : 0);
         append16(out, columnLength(column));

@@ -9,8 +9,9 @@
 
 namespace wevo::jet::testing {
 
+// `flags` 0: a new column, as in a file that was never Jet (the writer chooses its flags).
 inline Column planningColumn(const char* name, ColumnType type, std::uint16_t length,
-                             std::uint8_t flags = 0x02) {
+                             std::uint16_t flags = 0) {
     Column c;
     c.name = name;
     c.type = type;

@@ -17,6 +17,7 @@
 #include "jet/PageFormat.h"
 #include "jet/Reader.h"
 #include "jet/StructureCheck.h"
+#include "jet/TextCodec.h"
 #include "jet/ValueText.h"
 #include "jet/Writer.h"
 
@@ -339,6 +340,68 @@ TEST(JetWriter, EveryColumnTypeReadsBackWithItsValues) {
     expectOurReaderReads(db, path);
     expectMdbReaderReads(db, path);
     expectMdbToolsRead(db, path);
+}
+
+// Texts of every kind of run, each in a Text and a Memo column that may be stored compressed and
+// in a Text column whose flags (as read from a file) do not allow it.
+TEST(JetWriter, TextIsStoredUnicodeCompressedWhereShorterAndReadBackByEveryReader) {
+    struct Case {
+        const char* text;
+        bool compressed;
+    };
+    const Case cases[] = {
+        {"only ascii chars", true},
+        {"ääkkösiä über Öl", true},
+        {"Straße – Ωmega", true},                    // one-byte, two-byte and back
+        {"Ελληνικά και Deutsch über Größe", true},   // begins with a two-byte run
+        {"Привет, мир", false},                      // the switches would cost more
+        {"漢字仮名交じり文", false},                 // all two-byte
+        {"Āpfel und Birnen aus dem Garten", false},  // U+0100 holds a 0x00 byte
+        {"ab", false},                               // not shorter
+        {"\x01\x02 Steuerzeichen\t", true},
+        {"", false},
+    };
+    Table t;
+    t.name = "Texte";
+    t.columns = {planningColumn("Nr", ColumnType::Long, 4),
+                 planningColumn("Kurz", ColumnType::Text, 510),
+                 planningColumn("Lang", ColumnType::Memo, 0),
+                 planningColumn("Unkomprimiert", ColumnType::Text, 510, kColumnMayBeNull)};
+    t.indexes = {planningIndex("PrimaryKey", {{"Nr"}}, IndexKind::Primary, true)};
+    std::int64_t number = 0;
+    for (const Case& c : cases) t.rows.push_back({++number, c.text, c.text, c.text});
+    t.rows.push_back({++number, Value{}, Value{}, Value{}});
+    std::string longMemo;  // mixed runs over a chain of long value pages
+    while (longMemo.size() < 3 * kPageSize) longMemo += "Größe Ωmega Мир 漢字 ";
+    t.rows.push_back({++number, Value{}, longMemo, Value{}});
+    Database db;
+    db.tables = {t};
+    const std::string path = written(db, "unicode.mdb");
+    expectConsistent(path);
+    expectOurReaderReads(db, path);
+    expectMdbReaderReads(db, path);
+    expectMdbToolsRead(db, path);
+
+    const Bytes file = readBytes(path);
+    const auto stored = [&](const Bytes& form) {
+        return std::search(file.begin(), file.end(), form.begin(), form.end()) != file.end();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Bytes plain;
+        appendStoredForm(utf16(c.text), false, plain);
+        Bytes compressed;
+        appendStoredForm(utf16(c.text), true, compressed);
+        EXPECT_EQ(compressed != plain, c.compressed);
+        if (c.compressed) {
+            EXPECT_TRUE(stored(compressed));
+            EXPECT_LT(compressed.size(), plain.size());
+        }
+        EXPECT_TRUE(stored(plain));  // the column without the flag
+    }
+    Bytes memo;
+    appendStoredForm(utf16(longMemo), true, memo);
+    EXPECT_LT(memo.size(), 2 * utf16(longMemo).size());
 }
 
 TEST(JetWriter, ManyRowsMakeMultiLevelIndexesThatStayConsistent) {
