@@ -143,6 +143,9 @@ void Hauptfenster::SetzeSpeicherpause(int millisekunden) {
 Hauptfenster::~Hauptfenster() {
     SchliesseDatei();
     AbiBeratungsDatumAuto.Write(einstellungen_, befehle_.AutomatischesBeratungsdatum());
+    // The page goes while the window is whole: the grid, emptied by the closing, still signals
+    // the window while it is taken apart.
+    delete takeCentralWidget();
 }
 
 void Hauptfenster::closeEvent(QCloseEvent* event) {
