@@ -104,30 +104,59 @@ std::string ersteVerpflichtung(const Pruefmeldungen& meldungen) {
     return erste ? erste->Fehlertext : std::string();
 }
 
-// One row per student, for an overview of a class. The byte-order mark tells spreadsheets that
-// the text is UTF-8, so umlauts come out right.
-void druckeCsv(const std::vector<Schuelerpruefung>& ergebnisse, bool mitBom) {
-    if (mitBom) std::cout << "\xEF\xBB\xBF";
-    druckeCsvZeile({"Name", "Vorname", "Klasse", "Prüfungsordnung", "Phase",
-                    std::string(MeldungsgruppeTitel(meldungsgruppe::Belegung)),
-                    std::string(MeldungsgruppeTitel(meldungsgruppe::Klausur)),
-                    std::string(MeldungsgruppeTitel(meldungsgruppe::Info)), "Anrechenbare Kurse",
-                    "Summe der Jahresstunden", "Erste Belegungsverpflichtung"});
-    for (const auto& e : ergebnisse) {
+// The overview of a class, one row per student. The byte-order mark tells spreadsheets that the
+// text is UTF-8, so umlauts come out right. The head comes with the first row (or at the end,
+// when there is none), so a file refused before any student is checked leaves stdout empty.
+class CsvAusgabe {
+  public:
+    explicit CsvAusgabe(bool mitBom) : mitBom_(mitBom) {}
+
+    // Written and flushed at once, so a long run shows its rows as they come.
+    void Zeile(const Schuelerpruefung& e) {
+        Kopf();
         const auto& m = e.pruefung.meldungen;
         druckeCsvZeile({Getrimmt(e.schueler.Name), Getrimmt(e.schueler.Vorname),
                         Getrimmt(e.schueler.Klasse), Getrimmt(e.schueler.PruefOrdnung), e.phase,
                         anzahlIn(m, meldungsgruppe::Belegung), anzahlIn(m, meldungsgruppe::Klausur),
                         anzahlIn(m, meldungsgruppe::Info), e.pruefung.footer.anrechenbareKurse.text,
                         e.pruefung.footer.jahresstunden.text, ersteVerpflichtung(m)});
+        std::cout.flush();
     }
-}
+
+    void Kopf() {
+        if (kopfGedruckt_) return;
+        kopfGedruckt_ = true;
+        if (mitBom_) std::cout << "\xEF\xBB\xBF";
+        druckeCsvZeile({"Name", "Vorname", "Klasse", "Prüfungsordnung", "Phase",
+                        std::string(MeldungsgruppeTitel(meldungsgruppe::Belegung)),
+                        std::string(MeldungsgruppeTitel(meldungsgruppe::Klausur)),
+                        std::string(MeldungsgruppeTitel(meldungsgruppe::Info)),
+                        "Anrechenbare Kurse", "Summe der Jahresstunden",
+                        "Erste Belegungsverpflichtung"});
+    }
+
+  private:
+    bool mitBom_;
+    bool kopfGedruckt_ = false;
+};
 
 int fuehreAus(const CheckOptionen& o) {
     Arbeitskopie kopie(o.datei, o.schreiben);
     std::vector<Schuelerpruefung> ergebnisse;
     std::string schulform;
     bool warGepackt = false;
+    bool fehler = false;
+    CsvAusgabe csv(!o.ohneBom);
+    // the read-only overview prints each row as its student is checked; a run that writes
+    // prints only after the file was replaced, so a refused write leaves stdout empty
+    const bool sofort = o.csv && !o.schreiben;
+    const auto geprueft = [&](const Schuelerpruefung& e) {
+        fehler = fehler || HatBelegungsfehler(e.pruefung.meldungen);
+        if (sofort)
+            csv.Zeile(e);
+        else
+            ergebnisse.push_back(e);
+    };
     {
         Arbeitsplatz ap{ArchivKennwortDesLaufs(), std::string(DatenbankKennwort.Default)};
         ap.OeffneBeratungsdatei(kopie.pfad(), o.datei);
@@ -137,7 +166,7 @@ int fuehreAus(const CheckOptionen& o) {
         const auto ids = gewaehlteSchueler(o, ap.DM());
         if (!ids.empty()) PruefeGewaehltePhase(o.phase, ap);
         if (o.schreiben) Arbeitskopie::Beschleunige(ap.Verbindung());
-        ergebnisse = PruefeJahrgang(ap, ids, o.phase, o.schreiben);
+        PruefeJahrgang(ap, ids, o.phase, o.schreiben, geprueft);
         if (o.schreiben) Arbeitskopie::EntferneIndex(ap.Verbindung());
     }
     if (o.schreiben) SchreibeZurueck(kopie, o.datei, warGepackt);
@@ -148,13 +177,11 @@ int fuehreAus(const CheckOptionen& o) {
                          .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
                   << '\n';
     } else if (o.csv) {
-        druckeCsv(ergebnisse, !o.ohneBom);
+        for (const auto& e : ergebnisse) csv.Zeile(e);
+        csv.Kopf();
     } else {
         for (const auto& e : ergebnisse) DruckeText(e);
     }
-    const bool fehler = std::any_of(ergebnisse.begin(), ergebnisse.end(), [](const auto& e) {
-        return HatBelegungsfehler(e.pruefung.meldungen);
-    });
     return fehler ? ErrorsFound : Ok;
 }
 

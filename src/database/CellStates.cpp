@@ -14,7 +14,7 @@ namespace wevo {
 
 namespace {
 
-// A plan row as the language pairs see it: joined with its subject by the subject key.
+// A plan row as the language pairs see it.
 struct Sprachpartner {
     std::string FachKrz;
     std::string StatistikKrz;
@@ -22,25 +22,13 @@ struct Sprachpartner {
     std::string Muster;  // course types with "-" for an empty cell
 };
 
+// The student's stored plan rows, read as every plan row is read: joined with their subject by
+// its ID.
 std::vector<Sprachpartner> liesSprachpartner(sql::Connection& db, std::int64_t schuelerId) {
     std::vector<Sprachpartner> partner;
-    auto q = db.query(
-        "select SF.FachKrz, SF.FS_BeginnJg, SF.Kursart_E1, SF.Kursart_E2, SF.Kursart_Q1, "
-        "SF.Kursart_Q2, SF.Kursart_Q3, SF.Kursart_Q4, F.StatistikKrz, F.IstSprache, "
-        "F.Unterichtssprache from ABP_SchuelerFaecher SF join ABP_Faecher F "
-        "on F.FachKrz = SF.FachKrz where SF.Schueler_ID = :ID "
-        "order by SF.Aufgabenfeld, SF.Sortierung",
-        {{"ID", schuelerId}});
-    while (q.next()) {
-        SchuelerFachZeile kurs;
-        kurs.Kursart_E1 = q.text("Kursart_E1");
-        kurs.Kursart_E2 = q.text("Kursart_E2");
-        kurs.Kursart_Q1 = q.text("Kursart_Q1");
-        kurs.Kursart_Q2 = q.text("Kursart_Q2");
-        kurs.Kursart_Q3 = q.text("Kursart_Q3");
-        kurs.Kursart_Q4 = q.text("Kursart_Q4");
-        partner.push_back({q.textOr("FachKrz"), q.textOr("StatistikKrz"),
-                           q.textOr("IstSprache") == "J", kurs.Kursartmuster('-')});
+    for (const auto& kurs : LiesPlan(db, schuelerId)) {
+        partner.push_back({kurs.FachKrz.value_or(""), kurs.StatistikKrz.value_or(""),
+                           IstJa(kurs.IstFS), kurs.Kursartmuster('-')});
     }
     return partner;
 }

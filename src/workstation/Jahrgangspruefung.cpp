@@ -124,12 +124,11 @@ class Jahrgangslauf {
 
 }  // namespace
 
-std::vector<Schuelerpruefung> PruefeJahrgang(Arbeitsplatz& ap, const std::vector<std::int64_t>& ids,
-                                             std::string_view phase, bool speichern) {
+void PruefeJahrgang(Arbeitsplatz& ap, const std::vector<std::int64_t>& ids, std::string_view phase,
+                    bool speichern, const std::function<void(const Schuelerpruefung&)>& geprueft) {
     std::map<std::int64_t, const SchuelerZeile*> schueler;
     for (const auto& s : ap.DM().Schuelerzeilen.Zeilen) schueler.emplace(s.ID.value_or(0), &s);
-    std::vector<Schuelerpruefung> ergebnisse;
-    if (ids.empty()) return ergebnisse;
+    if (ids.empty()) return;
     std::optional<sql::Transaction> tx;
     if (speichern) tx.emplace(ap.Verbindung());
     Jahrgangslauf lauf(ap, speichern);
@@ -137,9 +136,16 @@ std::vector<Schuelerpruefung> PruefeJahrgang(Arbeitsplatz& ap, const std::vector
         const auto s = schueler.find(id);
         if (s == schueler.end())
             throw std::invalid_argument("no student with id " + std::to_string(id));
-        ergebnisse.push_back(lauf.Pruefe(*s->second, phase));
+        geprueft(lauf.Pruefe(*s->second, phase));
     }
     if (tx) tx->commit();
+}
+
+std::vector<Schuelerpruefung> PruefeJahrgang(Arbeitsplatz& ap, const std::vector<std::int64_t>& ids,
+                                             std::string_view phase, bool speichern) {
+    std::vector<Schuelerpruefung> ergebnisse;
+    PruefeJahrgang(ap, ids, phase, speichern,
+                   [&](const Schuelerpruefung& p) { ergebnisse.push_back(p); });
     return ergebnisse;
 }
 

@@ -4,6 +4,7 @@
 // group read once instead of once per student.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,5 +27,9 @@ struct Schuelerpruefung {
 // database stays as it is.
 std::vector<Schuelerpruefung> PruefeJahrgang(Arbeitsplatz& ap, const std::vector<std::int64_t>& ids,
                                              std::string_view phase, bool speichern);
+// The same, each result handed to `geprueft` as soon as its student is checked, before the next
+// one is; with `speichern` the transaction is committed after the last.
+void PruefeJahrgang(Arbeitsplatz& ap, const std::vector<std::int64_t>& ids, std::string_view phase,
+                    bool speichern, const std::function<void(const Schuelerpruefung&)>& geprueft);
 
 }  // namespace wevo

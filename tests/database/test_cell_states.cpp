@@ -150,4 +150,16 @@ TEST_F(CellStates, SameLanguagesBecomeACombinationPairInBothOrders) {
     EXPECT_EQ(zellen.Zeilen().size(), Standardfaecher().size());
 }
 
+// A plan row belongs to its subject by the subject's ID, not by the key it carries.
+TEST_F(CellStates, ALanguagePairsByItsSubjectEvenWhereTheRowCarriesAnotherKey) {
+    db.execute(
+        "update ABP_SchuelerFaecher set FachKrz=case FachKrz when 'F' then 'F8' else 'F9' end "
+        "where FachKrz in ('F', 'F0')");
+    dm.PrepareStudent(1, false);
+    dm.LoadCombinationRules();
+    std::set<std::pair<std::string, std::string>> paare;
+    for (const auto& p : kombi.Paare()) paare.insert({p.Seite1.Fach, p.Seite2.Fach});
+    EXPECT_EQ(paare, (std::set<std::pair<std::string, std::string>>{{"F8", "F9"}, {"F9", "F8"}}));
+}
+
 }  // namespace

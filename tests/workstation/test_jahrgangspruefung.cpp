@@ -148,3 +148,30 @@ TEST(Jahrgangspruefung, StoresWhatTheWindowStoresInOneTransaction) {
     EXPECT_EQ(Inhalt(ap.Verbindung()), vorher);
     EXPECT_FALSE(ap.Verbindung().inTransaction());
 }
+
+TEST(Jahrgangspruefung, HandsOnEachStudentBeforeTheNextIsChecked) {
+    test::TempDir ordner;
+    Geoeffnet ap(Jahrgangsdatei(ordner));
+    const auto ids = AlleSchueler(ap);
+    ASSERT_GE(ids.size(), 2u);
+    // storing a student's counts updates their row: the log shows who is checked so far
+    auto& db = ap.Verbindung();
+    db.execute("create temp table geprueft (ID integer)");
+    db.execute(
+        "create temp trigger protokoll after update on ABP_Schueler begin insert into "
+        "geprueft values (new.ID); end");
+    const auto geprueftBis = [&] {
+        std::vector<std::int64_t> folge;
+        for (auto q = db.query("select distinct ID from geprueft order by rowid"); q.next();)
+            folge.push_back(q.integerOr("ID", 0));
+        return folge;
+    };
+
+    std::vector<std::int64_t> gereicht;
+    PruefeJahrgang(ap, ids, "auto", true, [&](const Schuelerpruefung& p) {
+        gereicht.push_back(p.schueler.ID.value_or(0));
+        // this student is checked and stored, the next one not yet
+        EXPECT_EQ(geprueftBis(), gereicht);
+    });
+    EXPECT_EQ(gereicht, ids);
+}
