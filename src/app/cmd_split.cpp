@@ -203,7 +203,8 @@ int Teile(const SplitOptionen& o) {
         dateien.push_back(
             {"Temp" + std::to_string(id) + ".wev", DateinameVon(s, inhalt.beratungshalbjahr)});
         const auto datei = (entwurf.pfad() / dateien.back().arbeitsname).string();
-        vorlage.Schreibe(id, datei);
+        // the draft folder's file system is synced once before its files are published
+        vorlage.Schreibe(id, datei, nullptr, jet::Durability::SyncedByCaller);
         if (o.packen) PackeFuerVersand(datei, ArchivKennwortDesLaufs(), dateien.back().name);
         fortschritt.Melde(dateien.size());
     }

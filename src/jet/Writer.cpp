@@ -940,7 +940,8 @@ Bytes databaseImage(const Database& database) {
     return file.bytes();
 }
 
-void writeDatabase(const Database& database, const std::string& path) {
+void writeDatabase(const Database& database, const std::string& path, Durability durability) {
+    const bool synced = durability == Durability::Synced;
     const Bytes image = databaseImage(database);
     const std::filesystem::path target(path);
     const std::filesystem::path folder =
@@ -969,7 +970,7 @@ void writeDatabase(const Database& database, const std::string& path) {
         }
         written += static_cast<std::size_t>(n);
     }
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+    if (::fchmod(fd, mode) != 0 || (synced && ::fsync(fd) != 0)) {
         ::close(fd);
         ::unlink(temporary.c_str());
         fail("Sichern");
@@ -979,6 +980,7 @@ void writeDatabase(const Database& database, const std::string& path) {
         ::unlink(temporary.c_str());
         fail("Umbenennen");
     }
+    if (!synced) return;
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
         ::fsync(dir);

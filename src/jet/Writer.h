@@ -14,9 +14,15 @@ namespace wevo::jet {
 // outside the General sort order, a name Access reserves for itself.
 Bytes databaseImage(const Database& database);
 
+// Whether writing waits until the file is on the disk. Only a caller that syncs the whole file
+// system itself before anyone may rely on the file (a split publishing its draft folder) leaves
+// the syncing to itself.
+enum class Durability { Synced, SyncedByCaller };
+
 // Writes the file beside `path`, syncs it and renames it over `path`: a reader of `path` sees
 // the old file or the complete new one. Throws FormatError as databaseImage does and
 // std::runtime_error (German) when the file cannot be written; then `path` is unchanged.
-void writeDatabase(const Database& database, const std::string& path);
+void writeDatabase(const Database& database, const std::string& path,
+                   Durability durability = Durability::Synced);
 
 }  // namespace wevo::jet

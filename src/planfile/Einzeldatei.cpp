@@ -327,7 +327,7 @@ Einzeldateivorlage::~Einzeldateivorlage() {
 }
 
 void Einzeldateivorlage::Schreibe(std::int64_t schuelerId, const std::string& ziel,
-                                  const Verdichter* verdichter) const {
+                                  const Verdichter* verdichter, jet::Durability dauer) const {
     auto auftrag = auftrag_;
     auftrag.SchuelerID = schuelerId;
     const std::string sammeldatei = SammeldateiDes(offen_, auftrag).string();
@@ -349,7 +349,7 @@ void Einzeldateivorlage::Schreibe(std::int64_t schuelerId, const std::string& zi
             Reduziere(neu, auftrag);
         }
         if (verdichter) Verdichte(ziel, *verdichter);
-        SchreibePlanungsdatei(ziel, ziel, sammeldatei, DatenbankKennwort.Default);
+        SchreibePlanungsdatei(ziel, ziel, sammeldatei, DatenbankKennwort.Default, dauer);
         TakeOverPermissions(sammeldatei, ziel);
     } catch (const EinzeldateiFehler&) {
         reste.Entferne();

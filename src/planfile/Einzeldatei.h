@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/Compaction.h"
+#include "jet/Writer.h"
 #include "sql/Connection.h"
 
 namespace wevo {
@@ -82,7 +83,8 @@ class Einzeldateivorlage {
     // Writes the file of one student to the new path `ziel`, as SchreibeEinzeldatei does;
     // compacted only with `verdichter` (a copy of a compacted template gains no free pages).
     void Schreibe(std::int64_t schuelerId, const std::string& ziel,
-                  const Verdichter* verdichter = nullptr) const;
+                  const Verdichter* verdichter = nullptr,
+                  jet::Durability dauer = jet::Durability::Synced) const;
 
   private:
     sql::Connection& offen_;

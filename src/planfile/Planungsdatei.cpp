@@ -99,7 +99,8 @@ bool BereiteArbeitsdatenbankVor(const std::string& datei, const std::string& zie
 }
 
 void SchreibePlanungsdatei(const std::string& arbeitsdatenbank, const std::string& ziel,
-                           const std::string& genannt, std::string_view datenbankKennwort) {
+                           const std::string& genannt, std::string_view datenbankKennwort,
+                           jet::Durability dauer) {
     const auto nichtGeschrieben = [&](const std::string& ursache) {
         return SchreibFehler("Die Datei \"" + genannt +
                              "\" kann nicht geschrieben werden: " + ursache);
@@ -111,7 +112,7 @@ void SchreibePlanungsdatei(const std::string& arbeitsdatenbank, const std::strin
             sql::Connection db(arbeitsdatenbank, sql::OpenMode::ReadOnly);
             return JetAusArbeitsdatenbank(db, datenbankKennwort);
         }();
-        jet::writeDatabase(abbild, ziel);
+        jet::writeDatabase(abbild, ziel, dauer);
     } catch (const sql::Error& e) {
         throw nichtGeschrieben(UrsacheAufDeutsch(e, ziel));
     } catch (const jet::FormatError& e) {

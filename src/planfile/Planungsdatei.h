@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "jet/Database.h"
+#include "jet/Writer.h"
 
 namespace wevo {
 
@@ -46,7 +47,8 @@ class SchreibFehler : public std::runtime_error {
 // earlier version gets those of its tables and a primary key on every ID. Throws SchreibFehler
 // naming `genannt`; then the planning file and the working database are as they were.
 void SchreibePlanungsdatei(const std::string& arbeitsdatenbank, const std::string& ziel,
-                           const std::string& genannt, std::string_view datenbankKennwort);
+                           const std::string& genannt, std::string_view datenbankKennwort,
+                           jet::Durability dauer = jet::Durability::Synced);
 
 // A new, empty file in the user's private folder for a working database of this process.
 std::string NeuerArbeitspfad();
