@@ -472,6 +472,8 @@ void SpeichereKurszahlen(sql::Connection& db, std::int64_t schuelerId, const Kur
     // Parameters refer to their names, so the names live until the statement has run.
     std::array<std::string, 12> namen;
     std::string befehl = "update ABP_Schueler set ";
+    // A row that holds these values already is not written again (no page write).
+    std::string unveraendert;
     sql::ParamList params;
     for (std::size_t i = 0; i < halbjahre.size(); ++i) {
         const std::string key = halbjahre[i];
@@ -479,10 +481,13 @@ void SpeichereKurszahlen(sql::Connection& db, std::int64_t schuelerId, const Kur
         namen[2 * i + 1] = "S" + key;
         befehl +=
             "AnzK_" + key + "=:" + namen[2 * i] + ", AnzS_" + key + "=:" + namen[2 * i + 1] + ", ";
+        unveraendert += "AnzK_" + key + " is :" + namen[2 * i] + " and AnzS_" + key +
+                        " is :" + namen[2 * i + 1] + " and ";
         params.emplace_back(namen[2 * i], z.kurse[i]);
         params.emplace_back(namen[2 * i + 1], z.stunden[i]);
     }
-    befehl += "AnzK_Summe=:KS, AnzS_Summe=:SS, PruefPhase=:P where ID=:ID";
+    befehl += "AnzK_Summe=:KS, AnzS_Summe=:SS, PruefPhase=:P where ID=:ID and not (" +
+              unveraendert + "AnzK_Summe is :KS and AnzS_Summe is :SS and PruefPhase is :P)";
     params.emplace_back("KS", z.anrechenbareKurse);
     params.emplace_back("SS", z.jahresstunden);
     params.emplace_back("P", z.phasenCode);

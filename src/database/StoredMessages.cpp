@@ -1,5 +1,7 @@
 #include "database/StoredMessages.h"
 
+#include <optional>
+
 namespace wevo {
 
 void LoescheMeldungen(sql::Connection& db, long long schuelerId) {
@@ -18,7 +20,33 @@ void SpeichereMeldung(sql::Connection& db, long long schuelerId, const Pruefmeld
          {"S", m.Sortierung}});
 }
 
+namespace {
+
+// The student's stored rows in the order they were written; none when a row holds an empty
+// field, which a check run never writes.
+std::optional<Pruefmeldungen> gespeicherteInSchreibfolge(sql::Connection& db,
+                                                         long long schuelerId) {
+    Pruefmeldungen rows;
+    auto q = db.query(
+        "select Fehlercode, Fehlertext, Fehlergruppe, Sortierung from ABP_SchuelerFehlermeldungen "
+        "where Schueler_ID=:ID order by rowid",
+        {{"ID", schuelerId}});
+    while (q.next()) {
+        for (const char* spalte : {"Fehlercode", "Fehlertext", "Fehlergruppe", "Sortierung"}) {
+            if (q.isNull(spalte)) return std::nullopt;
+        }
+        rows.push_back({q.textOr("Fehlercode"), q.textOr("Fehlertext"), q.textOr("Fehlergruppe"),
+                        static_cast<std::int32_t>(q.integerOr("Sortierung", 0))});
+    }
+    return rows;
+}
+
+}  // namespace
+
 void ErsetzeMeldungen(sql::Connection& db, long long schuelerId, const Pruefmeldungen& meldungen) {
+    // A check run that finds what the last one found leaves the file as it is: deleting and
+    // writing the same rows again would only cost page writes.
+    if (gespeicherteInSchreibfolge(db, schuelerId) == meldungen) return;
     sql::Transaction t(db);
     LoescheMeldungen(db, schuelerId);
     for (const auto& m : meldungen) SpeichereMeldung(db, schuelerId, m);

@@ -2,6 +2,7 @@
 // those of a new check run in one transaction.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -86,4 +87,32 @@ TEST_F(GespeicherteMeldungen, FailedReplacementLeavesTheOldRows) {
         sql::Error);
     EXPECT_EQ(LeseMeldungen(db, 1), vorher);
     EXPECT_FALSE(db.inTransaction());
+}
+
+TEST_F(GespeicherteMeldungen, TheSameFindingsAgainWriteNothingAndAnyDifferenceIsWritten) {
+    const Pruefmeldungen befund = {{"SP_1", "Sport", "B", 20}, {"D_1", "Deutsch", "B", 10}};
+    auto aenderungen = [&] { return std::get<std::int64_t>(db.scalar("select total_changes()")); };
+    struct Case {
+        const char* name;
+        Pruefmeldungen gespeichert;
+        bool geschrieben;
+    } cases[] = {
+        {"gleich", befund, false},
+        {"andere Reihenfolge", {befund[1], befund[0]}, true},
+        {"eine weniger", {befund[0]}, true},
+        {"anderer Text", {befund[0], {"D_1", "Deutsch!", "B", 10}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ErsetzeMeldungen(db, 1, c.gespeichert);
+        const auto vorher = aenderungen();
+        ErsetzeMeldungen(db, 1, befund);
+        EXPECT_EQ(aenderungen() != vorher, c.geschrieben);
+        EXPECT_EQ(LeseMeldungen(db, 1), (Pruefmeldungen{befund[1], befund[0]}));
+    }
+
+    // A row with an empty field is not what a check run writes: it is replaced.
+    db.execute("update ABP_SchuelerFehlermeldungen set Fehlercode = null where Fehlercode = 'D_1'");
+    ErsetzeMeldungen(db, 1, befund);
+    EXPECT_EQ(LeseMeldungen(db, 1), (Pruefmeldungen{befund[1], befund[0]}));
 }

@@ -132,4 +132,14 @@ TEST(FooterSpeichern, WritesTheTwelveCountsTotalsAndPhase) {
     EXPECT_EQ(q.textOr("AnzS_Summe"), "99,5");
     EXPECT_EQ(q.textOr("AnzK_Summe"), "38");
     EXPECT_EQ(q.textOr("PruefPhase"), "G");
+
+    // The same counts again leave the row as it is; one changed count is written.
+    auto aenderungen = [&] { return std::get<std::int64_t>(db.scalar("select total_changes()")); };
+    const auto vorher = aenderungen();
+    SchreibeKurszahlen(db, 4, BerechneFooter(z, "GY", "APO-GOSt(B)10/G8"), "G");
+    EXPECT_EQ(aenderungen(), vorher);
+    z.kurse[5] = 8;
+    SchreibeKurszahlen(db, 4, BerechneFooter(z, "GY", "APO-GOSt(B)10/G8"), "G");
+    EXPECT_EQ(aenderungen(), vorher + 1);
+    EXPECT_EQ(std::get<std::int64_t>(db.scalar("select AnzK_Q4 from ABP_Schueler where ID=4")), 8);
 }
