@@ -9,6 +9,7 @@
 
 #include "database/PlanRows.h"
 #include "planfile/Archiv.h"
+#include "planfile/Dateiart.h"
 #include "planfile/Planungsdatei.h"
 #include "regulations/Halbjahr.h"
 #include "regulations/Kursart.h"
@@ -274,13 +275,13 @@ Ruecklaufdatei::Kopie::~Kopie() {
     if (!pfad.empty()) EntferneDatenbankdatei(pfad);
 }
 
-GeoeffneteKopie OeffneKopie(Planungsdatenbank& datenbank, const std::string& kopie,
-                            const std::string& original, std::string_view archivKennwort) {
-    const auto entpackt = EntpackeFallsGepackt(kopie, archivKennwort);
-    if (!entpackt.oeffenbar()) throw OeffnenFehler(original, entpackt.meldung);
-    BereiteArbeitsdatenbankVor(kopie, kopie, original, datenbank.Kennwort());
+namespace {
+
+// Opens the working database `kopie` of the planning file `original`: checks its version and
+// upgrades an older one.
+GeoeffneteKopie OeffneArbeitsdatenbank(Planungsdatenbank& datenbank, const std::string& kopie,
+                                       const std::string& original) {
     GeoeffneteKopie ergebnis;
-    ergebnis.WarGepackt = entpackt.status == EntpackStatus::Entpackt;
     try {
         const auto version = datenbank.OeffneDatenbank(kopie);
         if (!version.Verwendbar) {
@@ -295,13 +296,30 @@ GeoeffneteKopie OeffneKopie(Planungsdatenbank& datenbank, const std::string& kop
     return ergebnis;
 }
 
+}  // namespace
+
+GeoeffneteKopie OeffneKopie(Planungsdatenbank& datenbank, const std::string& kopie,
+                            const std::string& original, std::string_view archivKennwort) {
+    const auto entpackt = EntpackeFallsGepackt(kopie, archivKennwort);
+    if (!entpackt.oeffenbar()) throw OeffnenFehler(original, entpackt.meldung);
+    BereiteArbeitsdatenbankVor(kopie, kopie, original, datenbank.Kennwort());
+    auto ergebnis = OeffneArbeitsdatenbank(datenbank, kopie, original);
+    ergebnis.WarGepackt = entpackt.status == EntpackStatus::Entpackt;
+    return ergebnis;
+}
+
 Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivKennwort,
                                std::string datenbankKennwort)
     : datenbank_(std::move(datenbankKennwort)) {
     std::error_code ec;
     if (!fs::is_regular_file(pfad, ec)) throw RuecklaufFehler("Die Datei gibt es nicht.");
+    // A Jet file, as students return them, is only read: its working database is built
+    // straight from it, without a copy of the file itself. A wrapped or SQLite file is copied
+    // first, since unwrapping and upgrading work on the copy.
+    const bool jet = DateiartDer(pfad) == Dateiart::Jet4;
     try {
-        kopie_.pfad = PrivateCopyOf(pfad, "ruecklauf", ".wvo");
+        kopie_.pfad =
+            jet ? NewPrivateFile("ruecklauf", ".wvo") : PrivateCopyOf(pfad, "ruecklauf", ".wvo");
     } catch (const UnreadableSource&) {
         throw RuecklaufFehler("Die Datei kann nicht gelesen werden.");
     } catch (const PrivateFolderError& e) {
@@ -309,7 +327,12 @@ Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivK
     }
     datenbank_.SetConnectionOption("Synchronous", "off");
     try {
-        OeffneKopie(datenbank_, kopie_.pfad, pfad, archivKennwort);
+        if (jet) {
+            BereiteArbeitsdatenbankVor(pfad, kopie_.pfad, pfad, datenbank_.Kennwort());
+            OeffneArbeitsdatenbank(datenbank_, kopie_.pfad, pfad);
+        } else {
+            OeffneKopie(datenbank_, kopie_.pfad, pfad, archivKennwort);
+        }
     } catch (const OeffnenFehler& e) {
         throw RuecklaufFehler("Die Datei kann nicht geöffnet werden: " + e.Ursache());
     }
