@@ -1,6 +1,9 @@
 // Index keys of Jet 4 indexes. Integers and floating-point numbers become big-endian bytes whose
-// sign is arranged to compare as unsigned bytes; text becomes the character codes of the
-// "General" sort order of Access 2000 to 2007 (sort order 0x409, version 0).
+// sign is arranged to compare as unsigned bytes; Yes/No one byte (Yes first); GUIDs and binary
+// data groups of 8 bytes with a count byte; Decimals a sign byte and the magnitude, as Jet 4
+// writes them (its descending Decimal keys keep the ascending sign byte); text becomes the
+// character codes of the "General" sort order of Access 2000 to 2007 (sort order 0x409,
+// version 0).
 //
 // The character codes are data of the file format. They are taken from Jackcess (Apache-2.0,
 // github.com/jahlborn/jackcess), src/main/resources/com/healthmarketscience/jackcess/
@@ -218,8 +221,67 @@ double realNumber(const Value& value) {
     throw FormatError("Ein Indexwert ist keine Zahl.");
 }
 
+// Binary data in groups of 8 bytes, each followed by a count byte: 9 when more data follows, else
+// the number of bytes the last, zero-padded group holds. A shorter value thus sorts first.
+void appendBinary(Bytes& out, const std::uint8_t* data, std::size_t size) {
+    for (std::size_t start = 0; start < size; start += 8) {
+        const std::size_t count = std::min<std::size_t>(8, size - start);
+        out.insert(out.end(), data + start, data + start + count);
+        out.insert(out.end(), 8 - count, 0x00);
+        out.push_back(start + 8 < size ? 9 : static_cast<std::uint8_t>(count));
+    }
+}
+
+// A GUID sorts by its bytes in the order it is written as text: the first three groups, stored
+// little-endian, turned big-endian.
+void appendGuid(Bytes& out, const Guid& guid) {
+    static constexpr std::array<std::size_t, 16> kTextOrder = {3, 2, 1,  0,  5,  4,  7,  6,
+                                                               8, 9, 10, 11, 12, 13, 14, 15};
+    std::array<std::uint8_t, 16> ordered{};
+    for (std::size_t i = 0; i < ordered.size(); ++i) ordered[i] = guid.bytes[kTextOrder[i]];
+    appendBinary(out, ordered.data(), ordered.size());
+}
+
+// A Decimal at the column's scale: a sign byte (FF positive, 00 negative), then the 128-bit
+// magnitude big-endian, inverted for a negative number so that larger magnitudes sort first.
+__extension__ using Magnitude = unsigned __int128;
+
+void appendDecimal(Bytes& out, const Column& column, const Decimal& decimal) {
+    Magnitude magnitude = (static_cast<Magnitude>(decimal.high) << 64) | decimal.low;
+    if (decimal.scale > column.scale) {
+        throw FormatError("Ein Dezimalwert hat mehr Nachkommastellen als die Spalte „" +
+                          column.name + "“.");
+    }
+    for (int i = decimal.scale; i < column.scale; ++i) {
+        if (magnitude > ~Magnitude{0} / 10) {
+            throw FormatError("Ein Dezimalwert ist zu groß für die Spalte „" + column.name + "“.");
+        }
+        magnitude *= 10;
+    }
+    const bool negative = decimal.negative && magnitude != 0;
+    out.push_back(negative ? 0x00 : 0xFF);
+    for (int shift = 120; shift >= 0; shift -= 8) {
+        const auto byte = static_cast<std::uint8_t>(magnitude >> shift);
+        out.push_back(negative ? static_cast<std::uint8_t>(~byte) : byte);
+    }
+}
+
 void appendValueBytes(Bytes& out, const Column& column, const Value& value) {
     switch (column.type) {
+        case ColumnType::Boolean:
+            out.push_back(std::get<bool>(value) ? 0x00 : 0xFF);
+            return;
+        case ColumnType::Guid:
+            appendGuid(out, std::get<Guid>(value));
+            return;
+        case ColumnType::Binary: {
+            const Bytes& data = std::get<Bytes>(value);
+            appendBinary(out, data.data(), data.size());
+            return;
+        }
+        case ColumnType::Numeric:
+            appendDecimal(out, column, std::get<Decimal>(value));
+            return;
         case ColumnType::Byte:
             out.push_back(static_cast<std::uint8_t>(wholeNumber(value)));
             return;
@@ -249,6 +311,17 @@ void appendValueBytes(Bytes& out, const Column& column, const Value& value) {
             throw FormatError("Ein Index über die Spalte „" + column.name +
                               "“ kann nicht geschrieben werden: ihr Typ ist als Indexschlüssel "
                               "nicht vorgesehen.");
+    }
+}
+
+// A descending key holds the inverted bytes, with two exceptions Jet makes: the count bytes 9
+// between binary groups stay as they are, and a Decimal keeps its sign byte.
+void invertDescending(Bytes& key, std::size_t start, ColumnType type) {
+    for (std::size_t i = start; i < key.size(); ++i) {
+        const bool isGroupCount = (type == ColumnType::Guid || type == ColumnType::Binary) &&
+                                  (i - start) % 9 == 8 && i + 1 < key.size();
+        const bool isSign = type == ColumnType::Numeric && i == start;
+        if (!isGroupCount && !isSign) key[i] = static_cast<std::uint8_t>(~key[i]);
     }
 }
 
@@ -348,7 +421,7 @@ void appendIndexKey(Bytes& key, const Column& column, const Value& value, bool a
     const std::size_t start = key.size();
     appendValueBytes(key, column, value);
     if (ascending) return;
-    for (std::size_t i = start; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(~key[i]);
+    invertDescending(key, start, column.type);
     // A descending text ends with a plain end byte after its inverted bytes.
     if (column.type == ColumnType::Text || column.type == ColumnType::Memo) {
         key.push_back(kEndExtraText);

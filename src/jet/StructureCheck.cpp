@@ -1,6 +1,7 @@
 #include "jet/StructureCheck.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <optional>
 #include <set>
@@ -37,6 +38,10 @@ std::uint32_t u16(std::span<const std::uint8_t> b, std::size_t at) {
 
 std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at) {
     return u16(b, at) | (u16(b, at + 2) << 16);
+}
+
+std::uint64_t u64(std::span<const std::uint8_t> b) {
+    return std::uint64_t{u32(b, 4)} << 32 | u32(b, 0);
 }
 
 struct ColumnInfo {
@@ -225,8 +230,29 @@ std::optional<Value> keyValue(const RowView& row, const ColumnInfo& c) {
             return Value{std::int64_t{static_cast<std::int16_t>(u16(row.fixed(c), 0))}};
         case ColumnType::Long:
             return Value{std::int64_t{static_cast<std::int32_t>(u32(row.fixed(c), 0))}};
+        case ColumnType::Money:
+            return Value{Money{static_cast<std::int64_t>(u64(row.fixed(c)))}};
+        case ColumnType::Double:
+            return Value{std::bit_cast<double>(u64(row.fixed(c)))};
+        case ColumnType::DateTime:
+            return Value{DateTime{std::bit_cast<double>(u64(row.fixed(c)))}};
         case ColumnType::Text:
             return Value{utf8(decodeText(row.variable(c)))};
+        case ColumnType::Binary: {
+            const auto bytes = row.variable(c);
+            return Value{Bytes(bytes.begin(), bytes.end())};
+        }
+        case ColumnType::Guid: {
+            Guid guid;
+            std::copy_n(row.fixed(c).begin(), guid.bytes.size(), guid.bytes.begin());
+            return Value{guid};
+        }
+        case ColumnType::Numeric: {
+            // The stored magnitude is already at the column's scale, so it keys at scale 0.
+            const auto b = row.fixed(c);
+            return Value{Decimal{b[0] != 0, std::uint64_t{u32(b, 1)} << 32 | u32(b, 5),
+                                 std::uint64_t{u32(b, 9)} << 32 | u32(b, 13), 0}};
+        }
         default:
             return std::nullopt;
     }

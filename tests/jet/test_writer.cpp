@@ -296,7 +296,13 @@ Database everyType() {
     t.indexes = {
         planningIndex("PrimaryKey", {{"Nummer"}}, IndexKind::Primary, true),
         planningIndex("Text", {{"Text", false}}, IndexKind::Normal, false),
-        planningIndex("Doppelt", {{"Doppelt"}, {"Klein", false}}, IndexKind::Normal, false)};
+        planningIndex("Doppelt", {{"Doppelt"}, {"Klein", false}}, IndexKind::Normal, false),
+        planningIndex("Ja", {{"Ja"}, {"Roh"}}, IndexKind::Normal, false),
+        planningIndex("JaAb", {{"Ja", false}, {"Roh", false}}, IndexKind::Normal, false),
+        planningIndex("Kennung", {{"Kennung"}}, IndexKind::Normal, false),
+        planningIndex("KennungAb", {{"Kennung", false}}, IndexKind::Normal, false),
+        planningIndex("Dezimal", {{"Dezimal"}}, IndexKind::Normal, false),
+        planningIndex("DezimalAb", {{"Dezimal", false}}, IndexKind::Normal, false)};
     Guid guid;
     for (std::uint8_t i = 0; i < 16; ++i) guid.bytes[i] = static_cast<std::uint8_t>(i * 17);
     Bytes ole(30000);
@@ -495,6 +501,65 @@ TEST(JetWriter, TextKeysSortInTheGeneralOrder) {
     for (const char16_t c : windows1252) {
         EXPECT_NO_THROW(key(utf8(std::u16string(1, c)))) << static_cast<int>(c);
     }
+}
+
+TEST(JetWriter, BooleanGuidBinaryAndDecimalKeysSortAsJetSortsTheirValues) {
+    // Each list ascends in Jet's order: Yes (-1) before No (0); a GUID by its text; binary data
+    // byte by byte, a shorter value before its extensions; a Decimal by its value.
+    const auto guid = [](std::uint8_t first, std::uint8_t last) {
+        Guid g;
+        g.bytes[3] = first;  // stored little-endian: the first byte of the text
+        g.bytes[15] = last;
+        return Value{g};
+    };
+    Column decimal = planningColumn("D", ColumnType::Numeric, 17);
+    decimal.scale = 2;
+    struct Case {
+        Column column;
+        std::vector<Value> ascending;
+        bool descendingToo;  // Jet 4 sorts descending Decimals with the sign unflipped
+    };
+    const std::vector<Case> cases = {
+        {planningColumn("B", ColumnType::Boolean, 1), {true, false}, true},
+        {planningColumn("G", ColumnType::Guid, 16), {guid(0, 5), guid(1, 0), guid(1, 1)}, true},
+        {planningColumn("R", ColumnType::Binary, 20),
+         {Bytes{0}, Bytes(8, 1), Bytes(9, 1), Bytes{1, 2}, Bytes(20, 0xFF)},
+         true},
+        {decimal,
+         {Decimal{true, 1, 0, 2}, Decimal{true, 0, 5, 0}, Decimal{true, 0, 1, 2}, Decimal{},
+          Decimal{false, 0, 1, 2}, Decimal{false, 0, 15, 1}, Decimal{false, 0, 151, 2}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column.name);
+        for (const bool ascending : {true, false}) {
+            if (!ascending && !c.descendingToo) continue;
+            std::vector<Bytes> keys;
+            for (const Value& value : c.ascending) {
+                keys.emplace_back();
+                appendIndexKey(keys.back(), c.column, value, ascending);
+            }
+            for (std::size_t i = 1; i < keys.size(); ++i) {
+                EXPECT_EQ(keys[i - 1] < keys[i], ascending) << i;
+                EXPECT_NE(keys[i - 1], keys[i]) << i;
+            }
+        }
+    }
+    // The bytes of the format: flag, value; binary in 8-byte groups with a count byte.
+    Bytes key;
+    appendIndexKey(key, planningColumn("B", ColumnType::Boolean, 1), false, true);
+    EXPECT_EQ(key, (Bytes{0x7F, 0xFF}));
+    key.clear();
+    appendIndexKey(key, planningColumn("R", ColumnType::Binary, 20), Bytes(9, 0xAA), false);
+    EXPECT_EQ(key, (Bytes{0x80, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x09, 0x55, 0xFF,
+                          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}));
+    key.clear();
+    appendIndexKey(key, decimal, Decimal{true, 0, 1, 0}, true);  // -1.00: magnitude 100
+    Bytes minusOne(18, 0xFF);
+    minusOne[0] = 0x7F;
+    minusOne[1] = 0x00;
+    minusOne[17] = static_cast<std::uint8_t>(~100);
+    EXPECT_EQ(key, minusOne);
 }
 
 TEST(JetWriter, RefusesWhatItCannotWriteAndLeavesTheFileAlone) {
