@@ -26,4 +26,14 @@ inline std::string Fehlertext(const std::exception& e, const std::string& datei)
     return e.what();
 }
 
+// The line of a run that failed while it was `beim` ("Prüfen", "Ändern") the file it had opened:
+// a failure of the database there (a damaged page, a failed write) is named in German.
+inline std::string FehlertextBeim(const std::string& beim, const std::exception& e,
+                                  const std::string& datei) {
+    if (const auto ursache = DatenbankUrsache(e, datei)) {
+        return "Fehler beim " + beim + " der Datei \"" + Anzeigetext(datei) + "\": " + *ursache;
+    }
+    return e.what();
+}
+
 }  // namespace wevo::cli

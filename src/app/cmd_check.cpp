@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/Fehlertext.h"
 #include "app/Pruefausgabe.h"
 #include "database/Planungsdatenbank.h"
 #include "planfile/Archiv.h"
@@ -215,14 +216,7 @@ const RegisterCommand check([](CLI::App& app, int& status) {
         try {
             status = fuehreAus(*o);
         } catch (const std::exception& e) {
-            // a failure of the database after the file was opened: a damaged page or a failed
-            // write
-            if (const auto ursache = DatenbankUrsache(e, o->datei)) {
-                std::cerr << "wevo-cli: Fehler beim Prüfen der Datei \"" << o->datei
-                          << "\": " << *ursache << '\n';
-            } else {
-                std::cerr << "wevo-cli: " << e.what() << '\n';
-            }
+            std::cerr << "wevo-cli: " << FehlertextBeim("Prüfen", e, o->datei) << '\n';
             status = Unusable;
         }
     });

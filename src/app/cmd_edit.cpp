@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/Fehlertext.h"
 #include "app/Pruefausgabe.h"
 #include "database/Planungsdatenbank.h"
 #include "settings/Settings.h"
@@ -212,12 +213,7 @@ const RegisterCommand edit([](CLI::App& app, int& status) {
         try {
             status = fuehreAus(*o);
         } catch (const std::exception& e) {
-            if (const auto ursache = DatenbankUrsache(e, o->datei)) {
-                std::cerr << "wevo-cli: Fehler beim Ändern der Datei \"" << o->datei
-                          << "\": " << *ursache << '\n';
-            } else {
-                std::cerr << "wevo-cli: " << e.what() << '\n';
-            }
+            std::cerr << "wevo-cli: " << FehlertextBeim("Ändern", e, o->datei) << '\n';
             status = Unusable;
         }
     });
