@@ -239,8 +239,7 @@ FooterWerte BerechneFooter(const KursZahlen& zahlen, std::string_view schulform,
                                       : footerAllgemein(zahlen, pruefOrdnung);
 }
 
-void SchreibeKurszahlen(sql::Connection& db, long long schuelerId, const FooterWerte& f,
-                        std::string_view phasenCode) {
+Kurszahltexte KurszahltexteVon(const FooterWerte& f, std::string_view phasenCode) {
     Kurszahltexte z;
     for (std::size_t i = 0; i < z.kurse.size(); ++i) {
         z.kurse[i] = f.kurse[i].text;
@@ -249,7 +248,12 @@ void SchreibeKurszahlen(sql::Connection& db, long long schuelerId, const FooterW
     z.anrechenbareKurse = f.anrechenbareKurse.text;
     z.jahresstunden = f.jahresstunden.text;
     z.phasenCode = std::string(phasenCode);
-    SpeichereKurszahlen(db, schuelerId, z);
+    return z;
+}
+
+void SchreibeKurszahlen(sql::Connection& db, long long schuelerId, const FooterWerte& f,
+                        std::string_view phasenCode) {
+    SpeichereKurszahlen(db, schuelerId, KurszahltexteVon(f, phasenCode));
 }
 
 }  // namespace wevo

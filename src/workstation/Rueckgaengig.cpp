@@ -1,5 +1,6 @@
 #include "workstation/Rueckgaengig.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <map>
@@ -63,25 +64,20 @@ bool Aenderungsverlauf::gehoertZumGezeigten() const {
            ap_.Dateiname() == datei_;
 }
 
-// Before an action the plan rows come from memory: when a step begins, the rows the commands
-// work on are those the file holds (every save puts its row in place, a change of many rows
-// reads them anew). After it they are read from the file, which catches every change, also one
-// written past the rows in memory. The student row is always read, because the check run stores
-// its counts and phase in the file only.
-Aenderungsverlauf::Planstand Aenderungsverlauf::standVorher() const {
+// The plan rows and the student row before and after an action come from memory: the rows the
+// commands work on are those the file holds (every save writes what it changed in memory, a
+// change of many rows reads them anew, the check run keeps its counts and phase in the student
+// row too), so nothing is read back.
+Aenderungsverlauf::Planstand Aenderungsverlauf::stand() const {
     auto& dm = ap_.DM();
-    Planstand stand;
-    for (const auto& z : dm.Planzeilen.Zeilen) stand.zeilen.emplace(z.Id(), z);
-    stand.schueler = liesSchuelerZeile(dm.Verbindung, ap_.AktuelleSchuelerID());
-    return stand;
-}
-
-Aenderungsverlauf::Planstand Aenderungsverlauf::standNachher() const {
-    auto& db = ap_.DM().Verbindung;
     const auto id = ap_.AktuelleSchuelerID();
     Planstand stand;
-    for (auto& z : LiesPlan(db, id)) stand.zeilen.emplace(z.Id(), std::move(z));
-    stand.schueler = liesSchuelerZeile(db, id);
+    for (const auto& z : dm.Planzeilen.Zeilen) stand.zeilen.emplace(z.Id(), z);
+    const auto& schueler = dm.Schuelerzeilen.Zeilen;
+    const auto s = std::find_if(schueler.begin(), schueler.end(),
+                                [&](const SchuelerZeile& z) { return z.ID == id; });
+    if (s == schueler.end()) throw std::logic_error("no student with id " + std::to_string(id));
+    stand.schueler = *s;
     return stand;
 }
 
@@ -108,7 +104,7 @@ void Aenderungsverlauf::Beginne(std::string name) {
         schuelerId_ = ap_.AktuelleSchuelerID();
     }
     try {
-        vorher_ = std::make_unique<Planstand>(standVorher());
+        vorher_ = std::make_unique<Planstand>(stand());
     } catch (...) {
         --tiefe_;
         throw;
@@ -122,7 +118,7 @@ bool Aenderungsverlauf::Beende() {
     const auto vorher = std::move(vorher_);
     // The action may have shown another student; its changes are no step of this one.
     if (!gehoertZumGezeigten()) return false;
-    const auto nachher = standNachher();
+    const auto nachher = stand();
 
     Schritt schritt{std::move(laufenderName_), {}, vorher->schueler, nachher.schueler};
     const auto merke = [&](std::int64_t id) {
