@@ -55,6 +55,8 @@ struct SchuelerZeile {
     std::string GeschlechtText() const;
     std::string ZulassungText() const;
     std::string AnzeigeText() const;
+
+    bool operator==(const SchuelerZeile&) const = default;
 };
 
 // A plan row of the open student: every stored column of ABP_SchuelerFaecher and the read-only
