@@ -23,8 +23,7 @@ USES = {
             "util"},
     "gui": {"printing", "workstation", "planfile", "database", "settings", "util"},
     "printing": {"database"},
-    "workstation": {"planfile", "database", "supplementary", "checker", "regulations", "sql",
-                    "util"},
+    "workstation": {"planfile", "database", "supplementary", "checker", "regulations", "util"},
     "planfile": {"jet", "database", "regulations", "sql", "settings", "util"},
     "jet": set(),
     "database": {"supplementary", "checker", "regulations", "sql", "settings", "util"},
@@ -37,14 +36,11 @@ USES = {
 }
 # Qt (widgets, painting, printing) stays in the window and the choice form.
 QT_LAYERS = {"gui", "printing"}
-# The SQLite connection and the SQL statements belong to the working database. The layers of
-# SQL_LEAVING still hold statements of their own; each leaves the list once they have moved. The
-# layers of CONNECTION_LEAVING hold no statement, but still open transactions on the connection
-# and hand it to the working database's functions; each leaves once that goes through the
-# working database as well.
+# The SQLite connection, its transactions and the SQL statements belong to the working database.
+# The layers of SQL_LEAVING still hold statements of their own; each leaves the list once they
+# have moved.
 SQL_LAYERS = {"database", "sql"}
 SQL_LEAVING = {"planfile"}
-CONNECTION_LEAVING = {"workstation"}
 # Layers whose CMakeLists.txt is not one library of the layer (the programs).
 NO_LINK_LIST = {"app"}
 
@@ -68,7 +64,7 @@ def table_findings():
         for used in sorted(uses):
             if used not in ORDER or ORDER.index(used) <= ORDER.index(layer):
                 found.append(f"check-layers.py: {layer} may not use {used}, which is not below it")
-            if used == "sql" and layer not in SQL_LAYERS | SQL_LEAVING | CONNECTION_LEAVING:
+            if used == "sql" and layer not in SQL_LAYERS | SQL_LEAVING:
                 found.append(f"check-layers.py: {layer} holds no SQL but may use sql")
     return found
 
