@@ -16,7 +16,7 @@
 
 #include "database/Befehl.h"
 #include "database/Description.h"
-#include "database/PlanRows.h"
+#include "database/Planzeilen.h"
 #include "planfile/Archiv.h"
 #include "planfile/Export.h"
 #include "settings/Settings.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "database/PlanRows.h"
 #include "database/Planvorbereitung.h"
+#include "database/Planzeilen.h"
 #include "regulations/Messenger.h"
 #include "sql/Connection.h"
 

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "database/PlanRows.h"
+#include "database/Planzeilen.h"
 #include "planfile/Archiv.h"
 #include "planfile/Dateiart.h"
 #include "planfile/Planungsdatei.h"

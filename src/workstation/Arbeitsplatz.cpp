@@ -304,7 +304,7 @@ void Arbeitsplatz::meldeSprachfaecher() {
 void Arbeitsplatz::SetzeSchulform() {
     const auto schulform = Getrimmt(dm_->Schuldaten.SchulformKrz);
     katalog_.LadeKatalog(schulform);
-    dm_->SetSchoolFormGrades(schulform);
+    dm_->SchulformJahrgaengeSetzen(schulform);
     if (schulform == schulform::WB) {
         std::erase_if(dm_->BeginnJahrgangAuswahl, [](const Auswahl& a) { return a.Krz == "11"; });
     }
@@ -320,7 +320,7 @@ void Arbeitsplatz::WaehleSchueler(std::int64_t schuelerId) {
         throw std::invalid_argument("no student with id " + std::to_string(schuelerId));
     }
     aktuelleSchuelerId_ = schuelerId;
-    dm.PrepareStudent(schuelerId, false);
+    dm.SchuelerVorbereiten(schuelerId, false);
 }
 
 PruefErgebnis Arbeitsplatz::PruefeLaufbahn() {

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "database/AbiturGrid.h"
 #include "database/MasterData.h"
 #include "database/PlanModul.h"
 #include "database/Planungsdatenbank.h"
 #include "database/WahlbogenDaten.h"
+#include "database/Zellzustaende.h"
 #include "regulations/Messenger.h"
 #include "regulations/Vocabulary.h"
 #include "supplementary/Kombinationsregeln.h"

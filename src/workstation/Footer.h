@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "database/PlanRows.h"
+#include "database/Planzeilen.h"
 
 namespace wevo {
 
