@@ -51,6 +51,9 @@ SQL_TEXT = re.compile(
     r'"\s*(select\s|insert\s+into\s|update\s+\w+\s+set\s|delete\s+from\s|create\s+(table|index|'
     r"unique\s+index|view)\s|alter\s+table\s|drop\s+table\s|pragma\s|vacuum\b|attach\s)",
     re.IGNORECASE)
+# A name of the connection layer (sql::Connection, sql::Transaction, sql::Error): the layers
+# above the working database reach it through the working database's own functions and types.
+SQL_NAME = re.compile(r"\bsql::\w+")
 SOURCE_SUFFIXES = (".cpp", ".h")
 
 
@@ -90,6 +93,9 @@ def file_findings(root, path, layer, included):
         if not m:
             if not may_sql and SQL_TEXT.search(line):
                 found.append(f"{where}: SQL statement outside the working database: {line.strip()}")
+            elif not may_sql and SQL_NAME.search(line):
+                found.append(f"{where}: {SQL_NAME.search(line).group(0)} outside the working "
+                             "database")
             continue
         quote, header = m.groups()
         top = header.split("/")[0]
@@ -160,7 +166,8 @@ def self_test():
                                    "#include <QString>\n",
         "src/checker/CMakeLists.txt": "wevo_add_layer(checker DEPS wevo_regulations)\n",
         "src/jet/Reader.cpp": 'auto q = "SELECT * FROM MSysObjects";\n'
-                              "// select nothing in a comment\n#include <sqlite3.h>\n",
+                              "// select nothing in a comment\n#include <sqlite3.h>\n"
+                              "void Lies(sql::Connection& db);\n",
         "src/jet/CMakeLists.txt": "wevo_add_layer(jet DEPS)\n",
     }
     expected = [
@@ -172,6 +179,7 @@ def self_test():
         "src/jet/Reader.cpp:1: SQL statement outside the working database: "
         'auto q = "SELECT * FROM MSysObjects";',
         "src/jet/Reader.cpp:3: SQLite header <sqlite3.h> outside the working database",
+        "src/jet/Reader.cpp:4: sql::Connection outside the working database",
     ]
     with tempfile.TemporaryDirectory() as root:
         for name, text in files.items():
