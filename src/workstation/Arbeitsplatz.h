@@ -117,7 +117,9 @@ class Arbeitsplatz {
     std::string neueArbeitsdatenbank(const std::string& kopieVon = {});
     bool ungespeichert() const;
     void notiere();
-    void oeffneDatenbank(const std::string& pfad, const std::string& genannt);
+    // `gebaut`: the working database was built from the planning file a moment ago, and SQLite's
+    // check of its pages is left out.
+    void oeffneDatenbank(const std::string& pfad, const std::string& genannt, bool gebaut);
     void legeArbeitsindizesAn(const std::string& genannt);
     void schliesse(bool journalBehalten = false);
 
