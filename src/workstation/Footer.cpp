@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "database/Planzeilen.h"
 #include "regulations/Vocabulary.h"
 
 namespace wevo {
@@ -249,11 +248,6 @@ Kurszahltexte KurszahltexteVon(const FooterWerte& f, std::string_view phasenCode
     z.jahresstunden = f.jahresstunden.text;
     z.phasenCode = std::string(phasenCode);
     return z;
-}
-
-void SchreibeKurszahlen(sql::Connection& db, long long schuelerId, const FooterWerte& f,
-                        std::string_view phasenCode) {
-    SpeichereKurszahlen(db, schuelerId, KurszahltexteVon(f, phasenCode));
 }
 
 }  // namespace wevo

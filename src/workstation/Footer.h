@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "database/Planzeilen.h"
-#include "sql/Connection.h"
 
 namespace wevo {
 
@@ -51,8 +50,5 @@ std::string FormatDurchschnitt(double wert, bool qPhase);
 
 // The footer texts and the check phase ("E" or "G") as the student row keeps them.
 Kurszahltexte KurszahltexteVon(const FooterWerte& footer, std::string_view phasenCode);
-// Writes the footer texts and the check phase ("E" or "G") into the student row.
-void SchreibeKurszahlen(sql::Connection& db, long long schuelerId, const FooterWerte& footer,
-                        std::string_view phasenCode);
 
 }  // namespace wevo
