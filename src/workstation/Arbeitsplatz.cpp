@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "database/Befehl.h"
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
 #include "regulations/Vocabulary.h"
@@ -26,18 +27,6 @@ std::string KeineSchuelerdatei(const std::string& datei) {
     return "Die Datei \"" + datei + "\" ist keine Schülerdatei, sie kann nicht geöffnet werden.";
 }
 
-// A teacher's file is refused before the opening's upgrade and clean-ups write into it, so that
-// the refused file stays as it was. A file whose school row cannot be read here goes on to the
-// opening, which names what is wrong with it.
-bool OffenbarKeineSchuelerdatei(const std::string& pfad) {
-    try {
-        sql::Connection db(pfad, sql::OpenMode::ReadOnly);
-        return !IstSchuelerdatei(LiesSchuldaten(db));
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 Arbeitsplatz::Arbeitsplatz(std::string archivKennwort, std::string datenbankKennwort)
@@ -49,7 +38,7 @@ Arbeitsplatz::~Arbeitsplatz() {
 }
 
 std::string MeldungFuer(const std::exception& e) {
-    const auto* fehler = dynamic_cast<const sql::Error*>(&e);
+    const auto* fehler = dynamic_cast<const Datenbankfehler*>(&e);
     if (!fehler) return e.what();
     const bool voll = fehler->cause().find("full") != std::string::npos;
     return std::string("Die Änderung konnte nicht gespeichert werden") +
@@ -59,18 +48,14 @@ std::string MeldungFuer(const std::exception& e) {
 Wahlbogen Arbeitsplatz::WahlbogenDesSchuelers(bool alleFaecher) {
     // The form shows what a check run finds now, whatever the file stored; what the run writes
     // is rolled back with the transaction, so printing leaves the database as it was.
-    sql::Transaction nurLesen(Verbindung());
+    Versuch nurLesen(DM().Verbindung);
     PruefeLaufbahn();
-    return LiesWahlbogen(Verbindung(), {aktuelleSchuelerId_}, alleFaecher);
+    return LiesWahlbogen(DM().Verbindung, {aktuelleSchuelerId_}, alleFaecher);
 }
 
 PlanModul& Arbeitsplatz::DM() {
     if (!dm_) throw std::logic_error("no planning file is open");
     return *dm_;
-}
-
-sql::Connection& Arbeitsplatz::Verbindung() {
-    return DM().Verbindung;
 }
 
 std::string Arbeitsplatz::Schulform() const {
@@ -140,11 +125,11 @@ void Arbeitsplatz::OeffneWiederhergestellt(const Wiederherstellung& w) {
                                  "\" kann nicht übernommen werden.");
         VerwirfWiederherstellung(w);  // its note
         warGepackt_ = false;
-        oeffneDatenbank(arbeitsdatenbank_, dateiname_);
+        oeffneDatenbank(arbeitsdatenbank_, dateiname_, false);
     } catch (const FileLocked& e) {
         schliesse();
         throw DateiAbgelehnt(e.what());
-    } catch (const sql::Error&) {
+    } catch (const Datenbankfehler&) {
         schliesse();
         throw DateiAbgelehnt("Der gesicherte Stand der Datei \"" + dateiname_ +
                              "\" ist nicht lesbar.");
@@ -229,21 +214,26 @@ void Arbeitsplatz::oeffne(const std::string& pfad, const std::string& genannt, b
     // The plan is worked on in a working database: the copy handed in becomes it, the user's own
     // file gets one in the private folder, which the file is written from.
     if (keineDatei || !eigeneDatei) {
+        bool gebaut = false;
         try {
-            if (!keineDatei) BereiteArbeitsdatenbankVor(pfad, pfad, genannt, datenbank_.Kennwort());
+            gebaut = !keineDatei &&
+                     BereiteArbeitsdatenbankVor(pfad, pfad, genannt, datenbank_.Kennwort());
         } catch (const OeffnenFehler& e) {
             throw DateiAbgelehnt(e.what());
         }
-        return oeffneDatenbank(pfad, genannt);
+        return oeffneDatenbank(pfad, genannt, gebaut);
     }
     // The plan goes back into the file: a file that cannot be replaced is refused at once.
     if (const auto schutz = Schreibschutz(pfad); !schutz.empty())
         throw DateiAbgelehnt(OeffnenFehler(genannt, schutz).what());
     arbeitsdatenbank_ = neueArbeitsdatenbank();
+    bool gebaut = false;
     try {
         // An SQLite planning file of an earlier version, or a file of no known kind, is copied
         // as it is; its opening names what is wrong with it.
-        if (!BereiteArbeitsdatenbankVor(pfad, arbeitsdatenbank_, genannt, datenbank_.Kennwort())) {
+        gebaut =
+            BereiteArbeitsdatenbankVor(pfad, arbeitsdatenbank_, genannt, datenbank_.Kennwort());
+        if (!gebaut) {
             EntferneDatenbankdatei(arbeitsdatenbank_);
             arbeitsdatenbank_.clear();
             arbeitsdatenbank_ = neueArbeitsdatenbank(pfad);
@@ -253,7 +243,7 @@ void Arbeitsplatz::oeffne(const std::string& pfad, const std::string& genannt, b
     } catch (const std::runtime_error& e) {
         throw DateiAbgelehnt(OeffnenFehler(genannt, e.what()).what());
     }
-    oeffneDatenbank(arbeitsdatenbank_, genannt);
+    oeffneDatenbank(arbeitsdatenbank_, genannt, gebaut);
     legeArbeitsindizesAn(genannt);
     gespeichert_ = ArbeitsstandVon(arbeitsdatenbank_);
     notiere();
@@ -263,15 +253,19 @@ void Arbeitsplatz::oeffne(const std::string& pfad, const std::string& genannt, b
 // only.
 void Arbeitsplatz::legeArbeitsindizesAn(const std::string& genannt) {
     try {
-        LegeArbeitsindizesAn(Verbindung());
-    } catch (const sql::Error& e) {
+        LegeArbeitsindizesAn(DM().Verbindung);
+    } catch (const Datenbankfehler& e) {
         throw DateiAbgelehnt(
             OeffnenFehler(genannt, UrsacheAufDeutsch(e, arbeitsdatenbank_)).what());
     }
 }
 
-void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& genannt) {
+void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& genannt,
+                                   bool gebaut) {
+    // A teacher's file is refused before the opening's upgrade and clean-ups write into it, so
+    // that the refused file stays as it was.
     if (OffenbarKeineSchuelerdatei(pfad)) throw DateiAbgelehnt(KeineSchuelerdatei(genannt));
+    datenbank_.SetConnectionOption("QuickCheck", gebaut ? "off" : "on");
     try {
         const auto version = datenbank_.OeffneDatenbank(pfad);
         if (version.Meldung && version.Verwendbar) hinweise_.push_back(version.Meldung->Text);
@@ -301,7 +295,7 @@ void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& g
         dm_ = std::move(dm);
         SetzeSchulform();
         pruefung_ = std::make_unique<Laufbahnpruefung>(*dm_, katalog_);
-    } catch (const sql::Error& e) {
+    } catch (const Datenbankfehler& e) {
         schliesse();
         throw DateiAbgelehnt(OeffnenFehler(genannt, UrsacheAufDeutsch(e, pfad)).what());
     }

@@ -15,7 +15,6 @@
 #include "database/Zellzustaende.h"
 #include "regulations/Messenger.h"
 #include "regulations/Vocabulary.h"
-#include "sql/Connection.h"
 #include "supplementary/Kombinationsregeln.h"
 #include "supplementary/SprachenfolgenPruefer.h"
 #include "util/WriterLock.h"
@@ -84,7 +83,6 @@ class Arbeitsplatz {
     Wahlbogen WahlbogenDesSchuelers(bool alleFaecher);
 
     PlanModul& DM();
-    sql::Connection& Verbindung();
     const Meldungskatalog& Katalog() const { return katalog_; }
     std::string Schulform() const;
 
@@ -119,7 +117,9 @@ class Arbeitsplatz {
     std::string neueArbeitsdatenbank(const std::string& kopieVon = {});
     bool ungespeichert() const;
     void notiere();
-    void oeffneDatenbank(const std::string& pfad, const std::string& genannt);
+    // `gebaut`: the working database was built from the planning file a moment ago, and SQLite's
+    // check of its pages is left out.
+    void oeffneDatenbank(const std::string& pfad, const std::string& genannt, bool gebaut);
     void legeArbeitsindizesAn(const std::string& genannt);
     void schliesse(bool journalBehalten = false);
 

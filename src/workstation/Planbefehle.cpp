@@ -4,6 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "database/Befehl.h"
 #include "regulations/Vocabulary.h"
 #include "workstation/Kursartwahl.h"
 
@@ -105,9 +106,9 @@ Befehlsergebnis Planbefehle::aufgezeichnet(const std::string& name,
     try {
         // The save, the check's messages and counts and the counselling date reach the file in
         // one transaction, with one commit.
-        sql::Transaction einBefehl(dm.Verbindung);
+        EinBefehl einBefehl(dm.Verbindung);
         verlauf_.Aufzeichnen(name, [&] { ergebnis = befehl(); });
-        einBefehl.commit();
+        einBefehl.Abschliessen();
     } catch (...) {
         // What the failed command left in edit is not saved.
         dm.PlanVerwerfen();
@@ -428,7 +429,7 @@ std::vector<Zellaenderung> Planbefehle::FolgenDerSprachwahl(int zeilenindex, Spr
     };
     std::vector<Zellaenderung> folgen;
     try {
-        sql::Transaction probe(dm.Verbindung);
+        Versuch probe(dm.Verbindung);
         speichereSprachwahl(zeilenindex, spalte, krz);
         folgen = GeaenderteZellen(planVorher, dm.Planzeilen.Zeilen);
     } catch (const EingabeFehler&) {
@@ -487,32 +488,32 @@ Befehlsergebnis Planbefehle::Hochschreiben(int eintrag, Halbjahresbereich gewaeh
 
 Befehlsergebnis Planbefehle::Zuruecksetzen(bool abEF1) {
     auto& dm = ap_.DM();
-    return aufgezeichnet(
-        bereichsschritt("Löschen", {abEF1 ? Halbjahr::EF1 : Halbjahr::Q11, Halbjahr::Q22}), [&] {
-            const int position = dm.Planzeilen.Position;
-            const auto id = ap_.AktuelleSchuelerID();
-            try {
-                // The whole reset is one change of the plan.
-                sql::Transaction t(dm.Verbindung);
-                for (int i = 0; i < static_cast<int>(dm.Planzeilen.Zeilen.size()); ++i) {
-                    dm.Planzeilen.Position = i;
-                    dm.PlanBearbeiten();
-                    LeereBelegung(dm.Planzeilen.Bearbeitung(), abEF1);
-                    dm.PlanSpeichern(automatischeDaten());
-                }
-                t.commit();
-            } catch (...) {
-                dm.PlanVerwerfen();
-                dm.OeffnePlan(id);
-                dm.OeffnePruefPlan(id);
-                dm.BerechneZellzustaende();
-                throw;
+    const Halbjahresbereich bereich{abEF1 ? Halbjahr::EF1 : Halbjahr::Q11, Halbjahr::Q22};
+    return aufgezeichnet(bereichsschritt("Löschen", bereich), [&] {
+        const int position = dm.Planzeilen.Position;
+        const auto id = ap_.AktuelleSchuelerID();
+        try {
+            // The whole reset is one change of the plan.
+            EinBefehl zuruecksetzen(dm.Verbindung);
+            for (int i = 0; i < static_cast<int>(dm.Planzeilen.Zeilen.size()); ++i) {
+                dm.Planzeilen.Position = i;
+                dm.PlanBearbeiten();
+                LeereBelegung(dm.Planzeilen.Bearbeitung(), abEF1);
+                dm.PlanSpeichern(automatischeDaten());
             }
-            stellePositionWiederHer(position);
-            auto ergebnis = geprueft();
-            folgeBeratungsdatum();
-            return ergebnis;
-        });
+            zuruecksetzen.Abschliessen();
+        } catch (...) {
+            dm.PlanVerwerfen();
+            dm.OeffnePlan(id);
+            dm.OeffnePruefPlan(id);
+            dm.BerechneZellzustaende();
+            throw;
+        }
+        stellePositionWiederHer(position);
+        auto ergebnis = geprueft();
+        folgeBeratungsdatum();
+        return ergebnis;
+    });
 }
 
 // Going back or forth is a change of the plan: the check and the counselling date follow.
