@@ -115,12 +115,50 @@ void PlanModul::stelleSchreibschutzWiederHer() {
     schreibschutz_ = gemerkterSchreibschutz_;
 }
 
+namespace {
+
+// What a save may change of the student rows: the cursor and the row of the plan's student.
+// The other rows stay as they are, so they are not copied.
+class Schuelerstand {
+  public:
+    Schuelerstand(const Zeilenmenge<SchuelerZeile>& menge, std::int64_t schuelerId)
+        : position_(menge.Position), zustand_(menge.Zustand), puffer_(menge.Puffer) {
+        for (std::size_t i = 0; i < menge.Zeilen.size(); ++i) {
+            if (menge.Zeilen[i].ID != schuelerId) continue;
+            index_ = i;
+            zeile_ = menge.Zeilen[i];
+        }
+    }
+
+    // Puts them back after a failed save; rows that were read anew in between (a name changed
+    // with the save) are read again from the file, which the failed save left as it was.
+    void StelleWiederHer(PlanModul& dm) const {
+        auto& menge = dm.Schuelerzeilen;
+        if (zeile_ && (index_ >= menge.Zeilen.size() || menge.Zeilen[index_].ID != zeile_->ID))
+            dm.OeffneSchueler();
+        else if (zeile_)
+            menge.Zeilen[index_] = *zeile_;
+        menge.Position = position_;
+        menge.Zustand = zustand_;
+        menge.Puffer = puffer_;
+    }
+
+  private:
+    int position_;
+    Zeilenzustand zustand_;
+    SchuelerZeile puffer_;
+    std::size_t index_ = 0;
+    std::optional<SchuelerZeile> zeile_;
+};
+
+}  // namespace
+
 void PlanModul::PlanSpeichern(AutomatischeDaten daten,
                               const std::optional<std::string>& zeitstempel) {
     auto& menge = Planzeilen;
     if (!menge.Bearbeitet()) return;
     bereinigePlanzeile();
-    const auto schuelerVorher = Schuelerzeilen;
+    const Schuelerstand schuelerVorher(Schuelerzeilen, menge.Puffer.Schueler_ID.value_or(0));
     const auto planVorher = menge.Zeilen;
     try {
         sql::Transaction t(Verbindung);
@@ -134,7 +172,7 @@ void PlanModul::PlanSpeichern(AutomatischeDaten daten,
     } catch (...) {
         // Nothing was written: the row stays in edit, and what the rules computed in memory
         // from the unsaved row is put back to what the database holds.
-        Schuelerzeilen = schuelerVorher;
+        schuelerVorher.StelleWiederHer(*this);
         menge.Zeilen = planVorher;
         if (!Pruefplan.empty()) {
             OeffnePruefPlan(menge.Puffer.Schueler_ID.value_or(0));

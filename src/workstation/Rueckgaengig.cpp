@@ -65,16 +65,19 @@ bool Aenderungsverlauf::gehoertZumGezeigten() const {
 // change of many rows reads them anew, the check run keeps its counts and phase in the student
 // row too), so nothing is read back.
 Aenderungsverlauf::Planstand Aenderungsverlauf::stand() const {
-    auto& dm = ap_.DM();
-    const auto id = ap_.AktuelleSchuelerID();
     Planstand stand;
-    for (const auto& z : dm.Planzeilen.Zeilen) stand.zeilen.emplace(z.Id(), z);
-    const auto& schueler = dm.Schuelerzeilen.Zeilen;
+    for (const auto& z : ap_.DM().Planzeilen.Zeilen) stand.zeilen.emplace(z.Id(), z);
+    stand.schueler = gezeigterSchueler();
+    return stand;
+}
+
+const SchuelerZeile& Aenderungsverlauf::gezeigterSchueler() const {
+    const auto id = ap_.AktuelleSchuelerID();
+    const auto& schueler = ap_.DM().Schuelerzeilen.Zeilen;
     const auto s = std::find_if(schueler.begin(), schueler.end(),
                                 [&](const SchuelerZeile& z) { return z.ID == id; });
     if (s == schueler.end()) throw std::logic_error("no student with id " + std::to_string(id));
-    stand.schueler = *s;
-    return stand;
+    return *s;
 }
 
 bool Aenderungsverlauf::Aufzeichnen(std::string name, const std::function<void()>& aktion) {
@@ -114,17 +117,22 @@ bool Aenderungsverlauf::Beende() {
     const auto vorher = std::move(vorher_);
     // The action may have shown another student; its changes are no step of this one.
     if (!gehoertZumGezeigten()) return false;
-    const auto nachher = stand();
+    // The rows after the action are compared where they are; only the changed ones are kept.
+    std::map<std::int64_t, const SchuelerFachZeile*> nachher;
+    for (const auto& z : ap_.DM().Planzeilen.Zeilen) nachher.emplace(z.Id(), &z);
 
-    Schritt schritt{std::move(laufenderName_), {}, vorher->schueler, nachher.schueler};
+    Schritt schritt{std::move(laufenderName_), {}, vorher->schueler, gezeigterSchueler()};
     const auto merke = [&](std::int64_t id) {
-        schritt.zeilen.push_back({id, vorher->zeile(id), nachher.zeile(id)});
+        const auto n = nachher.find(id);
+        schritt.zeilen.push_back(
+            {id, vorher->zeile(id),
+             n == nachher.end() ? std::nullopt : std::optional<SchuelerFachZeile>(*n->second)});
     };
     for (const auto& [id, zeile] : vorher->zeilen) {
-        const auto n = nachher.zeilen.find(id);
-        if (n == nachher.zeilen.end() || !GleicheGespeicherteSpalten(n->second, zeile)) merke(id);
+        const auto n = nachher.find(id);
+        if (n == nachher.end() || !GleicheGespeicherteSpalten(*n->second, zeile)) merke(id);
     }
-    for (const auto& [id, zeile] : nachher.zeilen) {
+    for (const auto& [id, zeile] : nachher) {
         if (!vorher->zeilen.contains(id)) merke(id);
     }
     if (schritt.zeilen.empty()) return false;

@@ -76,6 +76,7 @@ class Aenderungsverlauf {
 
     bool gehoertZumGezeigten() const;
     Planstand stand() const;
+    const SchuelerZeile& gezeigterSchueler() const;
     void setzeStand(const Schritt& schritt, bool zurueck, AutomatischeDaten daten);
     void ladeNeu();
 
