@@ -24,8 +24,8 @@ namespace wevo {
 
 // How far the search goes before it hands back the best plan found so far.
 struct Suchgrenze {
-    long long kandidaten = 200000;              // plans checked
-    std::chrono::milliseconds zeit{1000};       // time spent
+    long long kandidaten = 200000;         // plans checked
+    std::chrono::milliseconds zeit{1000};  // time spent
 };
 
 // One step of the proposal: the text `wevo-cli edit` reads ("PH:Q1.2=S", "D:abi=3",
