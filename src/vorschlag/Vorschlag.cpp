@@ -225,13 +225,15 @@ class Suche {
     }
 
     PruefErgebnis pruefe() {
-        ++versucht_;
         return PruefePlan(pruefung_.Pruefer(), rahmen_, dm_.Schueler(), arbeit_,
                           LetztesHalbjahr(rahmen_.schulform, zielphase()));
     }
 
-    // The number of B/S messages of the plan in arbeit_.
-    int bewerte() { return static_cast<int>(belegungsfehler(pruefe().meldungen).size()); }
+    // The number of B/S messages of the plan in arbeit_, one more plan the search checked.
+    int bewerte() {
+        ++versucht_;
+        return static_cast<int>(belegungsfehler(pruefe().meldungen).size());
+    }
 
     // The plan of arbeit_ with row `i` holding `zellen`, as a key of the plans already seen.
     std::string planschluessel(int i, const Zellwerte& zellen) const {
@@ -288,6 +290,7 @@ class Suche {
 
     void pruefeKind(const KnotenPtr& k, int i, std::string schritt, std::string spalte,
                     const SchuelerFachZeile& zeile) {
+        if (grenzeErreicht()) return;
         auto kind = std::make_shared<Knoten>();
         kind->vor = k;
         kind->zeile = i;
