@@ -11,8 +11,8 @@
 #include <functional>
 #include <vector>
 
-#include "database/AbiturGrid.h"
 #include "database/PlanModul.h"
+#include "database/Zellzustaende.h"
 
 class QToolButton;
 
