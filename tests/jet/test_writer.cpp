@@ -302,7 +302,8 @@ Database everyType() {
         planningIndex("Kennung", {{"Kennung"}}, IndexKind::Normal, false),
         planningIndex("KennungAb", {{"Kennung", false}}, IndexKind::Normal, false),
         planningIndex("Dezimal", {{"Dezimal"}}, IndexKind::Normal, false),
-        planningIndex("DezimalAb", {{"Dezimal", false}}, IndexKind::Normal, false)};
+        planningIndex("DezimalAb", {{"Dezimal", false}}, IndexKind::Normal, false),
+        planningIndex("EinfachAb", {{"Einfach", false}}, IndexKind::Normal, false)};
     Guid guid;
     for (std::uint8_t i = 0; i < 16; ++i) guid.bytes[i] = static_cast<std::uint8_t>(i * 17);
     Bytes ole(30000);
