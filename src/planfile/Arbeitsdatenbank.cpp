@@ -410,10 +410,18 @@ class Aufbau {
 // Fills the table `tabelle` of the file into the working database.
 using Fuellen = std::function<void(sql::Connection&, std::size_t tabelle)>;
 
+// Whether a table of the file goes into the working database at all.
+using Anlegen = std::function<bool(const jet::Table&)>;
+
+bool alle(const jet::Table&) {
+    return true;
+}
+
 void schreibe(const jet::Database& quelle, sql::Connection& ziel, const Spaltentyp& typ,
-              bool mitKatalog, const Fuellen& fuellen) {
+              bool mitKatalog, const Fuellen& fuellen, const Anlegen& anlegen = alle) {
     sql::Transaction tx(ziel);
     for (std::size_t t = 0; t < quelle.tables.size(); ++t) {
+        if (!anlegen(quelle.tables[t])) continue;
         ziel.execute(tabellenErklaerung(quelle.tables[t], typ));
         fuellen(ziel, t);
     }
@@ -429,6 +437,13 @@ Fuellen ausDemSpeicher(const jet::Database& quelle) {
     return [&](sql::Connection& db, std::size_t t) {
         Tabellenzeilen zeilen(quelle.tables[t]);
         fuelle(db, quelle.tables[t], zeilen);
+    };
+}
+
+Fuellen ausDerDatei(const jet::DatabaseReader& quelle) {
+    return [&](sql::Connection& db, std::size_t t) {
+        Dateizeilen zeilen(quelle, t);
+        fuelle(db, quelle.layout().tables[t], zeilen);
     };
 }
 
@@ -448,10 +463,23 @@ void BaueArbeitsdatenbank(const jet::Database& quelle, sql::Connection& ziel) {
 
 void BaueArbeitsdatenbank(const jet::DatabaseReader& quelle, sql::Connection& ziel) {
     const Aufbau aufbau(ziel);
-    schreibe(quelle.layout(), ziel, arbeitstyp, true, [&](sql::Connection& db, std::size_t t) {
-        Dateizeilen zeilen(quelle, t);
-        fuelle(db, quelle.layout().tables[t], zeilen);
-    });
+    schreibe(quelle.layout(), ziel, arbeitstyp, true, ausDerDatei(quelle));
+}
+
+void BaueAuszug(const jet::DatabaseReader& quelle, sql::Connection& ziel, const Auszug& auszug) {
+    const auto genannt = [](std::span<const std::string_view> namen, const jet::Table& tabelle) {
+        return std::any_of(namen.begin(), namen.end(), [&](std::string_view name) {
+            return NameKlein(name) == NameKlein(tabelle.name);
+        });
+    };
+    const auto zeilen = ausDerDatei(quelle);
+    const Aufbau aufbau(ziel);
+    schreibe(
+        quelle.layout(), ziel, arbeitstyp, false,
+        [&](sql::Connection& db, std::size_t t) {
+            if (genannt(auszug.mitZeilen, quelle.layout().tables[t])) zeilen(db, t);
+        },
+        [&](const jet::Table& tabelle) { return genannt(auszug.tabellen, tabelle); });
 }
 
 void SchreibeTabellen(const jet::Database& quelle, sql::Connection& ziel) {

@@ -11,6 +11,7 @@
 // (".mmm" with milliseconds), Yes/No as 0 and 1, binary and OLE as blobs, GUIDs as
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}". NULL stays NULL.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,18 @@ void BaueArbeitsdatenbank(const jet::Database& quelle, sql::Connection& ziel);
 // The same from a Jet file opened for reading: the rows go from its pages straight into `ziel`.
 // A damaged row throws jet::FormatError, and the transaction keeps nothing.
 void BaueArbeitsdatenbank(const jet::DatabaseReader& quelle, sql::Connection& ziel);
+
+// The part of a Jet file a working database that is only read needs (names in any case): the
+// tables in `tabellen` are created as always and the others left out; of them only those in
+// `mitZeilen` get their rows.
+struct Auszug {
+    std::span<const std::string_view> tabellen;
+    std::span<const std::string_view> mitZeilen;
+};
+
+// BaueArbeitsdatenbank of only the part `auszug` of the file, without the record of the Jet
+// definitions: such a working database is never written back into a file.
+void BaueAuszug(const jet::DatabaseReader& quelle, sql::Connection& ziel, const Auszug& auszug);
 
 // Writes every user table of `quelle` into the empty database `ziel` as it is, in one
 // transaction: same names, columns in order with the SQLite type of their Jet type (Text(n)

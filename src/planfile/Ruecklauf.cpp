@@ -30,6 +30,25 @@ constexpr std::array<const char*, 3> kIndexe = {
     "wevo_ruecklauf_plan on ABP_SchuelerFaecher (Schueler_ID)",
     "wevo_ruecklauf_planzeile on ABP_SchuelerFaecher (ID)"};
 
+// The part of a returned Jet file its working database holds, which is only read: the tables
+// the opening checks (the planning file's tables and its version), and rows only of those that
+// bring something to the collective file: the school row and the student to match it by, the
+// plan rows with their subjects (and subject groups, which an upgrade of an older file
+// completes), the version.
+constexpr std::array<std::string_view, 6> kBeigetrageneTabellen = {
+    "ABP_Schuldaten", "ABP_Schueler",    "ABP_SchuelerFaecher",
+    "ABP_Faecher",    "ABP_Fachgruppen", "ABP_Version"};
+
+const Auszug& RuecklaufAuszug() {
+    static const std::vector<std::string_view> tabellen = [] {
+        std::vector<std::string_view> t(Basistabellen().begin(), Basistabellen().end());
+        t.push_back("ABP_Version");
+        return t;
+    }();
+    static const Auszug auszug{tabellen, kBeigetrageneTabellen};
+    return auszug;
+}
+
 // ------------------------------------------------------------------------ refusing a file
 
 void PruefeSchule(const SchuldatenZeile& sammel, const SchuldatenZeile& ruecklauf) {
@@ -245,8 +264,11 @@ Uebernahme Sammelbestand::Schreibe(const Ruecklaufplan& plan) {
             const auto krz = Getrimmt(zeile.FachKrz);
             if (auto it = vorhanden.find(krz); it != vorhanden.end()) {
                 NotiereBehaltene(zeile, it->second, erstesHalbjahr_, ergebnis.Behalten);
+                const SchuelerFachZeile vorher = it->second;
                 UebernimmPlanfelder(zeile, it->second, erstesHalbjahr_);
-                SchreibePlanZeile(sammel_, it->second, it->second.Id());
+                // a row that comes back as the collective file holds it is not written again
+                if (!GleicheGespeicherteSpalten(vorher, it->second))
+                    SchreibePlanZeile(sammel_, it->second, it->second.Id());
             } else {
                 SchuelerFachZeile neu;
                 neu.FachKrz = zeile.FachKrz;
@@ -277,13 +299,14 @@ Ruecklaufdatei::Kopie::~Kopie() {
 
 namespace {
 
-// Opens the working database `kopie` of the planning file `original`: checks its version and
-// upgrades an older one.
+// Opens the working database `kopie` of the planning file `original` for `zweck`: checks its
+// version and upgrades an older one.
 GeoeffneteKopie OeffneArbeitsdatenbank(Planungsdatenbank& datenbank, const std::string& kopie,
-                                       const std::string& original) {
+                                       const std::string& original,
+                                       Planungsdatenbank::Zweck zweck) {
     GeoeffneteKopie ergebnis;
     try {
-        const auto version = datenbank.OeffneDatenbank(kopie);
+        const auto version = datenbank.OeffneDatenbank(kopie, zweck);
         if (!version.Verwendbar) {
             throw OeffnenFehler(original, version.Meldung
                                               ? version.Meldung->Text
@@ -304,7 +327,8 @@ GeoeffneteKopie OeffneKopie(Planungsdatenbank& datenbank, const std::string& kop
     if (!entpackt.oeffenbar()) throw OeffnenFehler(original, entpackt.meldung);
     const bool gebaut = BereiteArbeitsdatenbankVor(kopie, kopie, original, datenbank.Kennwort());
     datenbank.SetConnectionOption("QuickCheck", gebaut ? "off" : "on");
-    auto ergebnis = OeffneArbeitsdatenbank(datenbank, kopie, original);
+    auto ergebnis =
+        OeffneArbeitsdatenbank(datenbank, kopie, original, Planungsdatenbank::Zweck::Bearbeiten);
     ergebnis.WarGepackt = entpackt.status == EntpackStatus::Entpackt;
     return ergebnis;
 }
@@ -329,9 +353,10 @@ Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivK
     datenbank_.SetConnectionOption("Synchronous", "off");
     try {
         if (jet) {
-            BereiteArbeitsdatenbankVor(pfad, kopie_.pfad, pfad, datenbank_.Kennwort());
+            BereiteArbeitsdatenbankVor(pfad, kopie_.pfad, pfad, datenbank_.Kennwort(),
+                                       &RuecklaufAuszug());
             datenbank_.SetConnectionOption("QuickCheck", "off");  // built just now
-            OeffneArbeitsdatenbank(datenbank_, kopie_.pfad, pfad);
+            OeffneArbeitsdatenbank(datenbank_, kopie_.pfad, pfad, Planungsdatenbank::Zweck::Lesen);
         } else {
             OeffneKopie(datenbank_, kopie_.pfad, pfad, archivKennwort);
         }
