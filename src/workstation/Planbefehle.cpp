@@ -4,6 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "database/Befehl.h"
 #include "regulations/Vocabulary.h"
 #include "workstation/Kursartwahl.h"
 
@@ -110,9 +111,9 @@ Befehlsergebnis Planbefehle::aufgezeichnet(const std::string& name,
     try {
         // The save, the check's messages and counts and the counselling date reach the file in
         // one transaction, with one commit.
-        sql::Transaction einBefehl(dm.Verbindung);
+        EinBefehl einBefehl(dm.Verbindung);
         verlauf_.Aufzeichnen(name, [&] { ergebnis = befehl(); });
-        einBefehl.commit();
+        einBefehl.Abschliessen();
     } catch (...) {
         // What the failed command left in edit is not saved.
         dm.PlanVerwerfen();
@@ -432,7 +433,7 @@ std::vector<Zellaenderung> Planbefehle::FolgenDerSprachwahl(int zeilenindex, Spr
     };
     std::vector<Zellaenderung> folgen;
     try {
-        sql::Transaction probe(dm.Verbindung);
+        Versuch probe(dm.Verbindung);
         speichereSprachwahl(zeilenindex, spalte, krz);
         folgen = GeaenderteZellen(planVorher, dm.Planzeilen.Zeilen);
     } catch (const EingabeFehler&) {
@@ -497,14 +498,14 @@ Befehlsergebnis Planbefehle::Zuruecksetzen(bool abEF1) {
         const auto id = ap_.AktuelleSchuelerID();
         try {
             // The whole reset is one change of the plan.
-            sql::Transaction t(dm.Verbindung);
+            EinBefehl zuruecksetzen(dm.Verbindung);
             for (int i = 0; i < static_cast<int>(dm.Planzeilen.Zeilen.size()); ++i) {
                 dm.Planzeilen.Position = i;
                 dm.PlanBearbeiten();
                 LeereBelegung(dm.Planzeilen.Bearbeitung(), abEF1);
                 dm.PlanSpeichern(automatischeDaten());
             }
-            t.commit();
+            zuruecksetzen.Abschliessen();
         } catch (...) {
             dm.PlanVerwerfen();
             dm.OeffnePlan(id);

@@ -47,7 +47,7 @@ class RueckgaengigTest : public ::testing::Test {
     void TearDown() override { fs::remove(datei_); }
 
     PlanModul& dm() { return ap_.DM(); }
-    sql::Connection& db() { return ap_.Verbindung(); }
+    sql::Connection& db() { return ap_.DM().Verbindung; }
 
     void geheZu(std::string_view fachKrz) {
         for (std::size_t i = 0; i < dm().Planzeilen.Zeilen.size(); ++i) {
