@@ -15,20 +15,18 @@
 #include <string>
 #include <string_view>
 
+#include "database/Arbeitstabellen.h"
 #include "jet/Database.h"
 #include "jet/Reader.h"
 #include "sql/Connection.h"
 
 namespace wevo {
 
-// The table of the working database that records the Jet definitions of the file it came from.
-inline constexpr std::string_view JetKatalogTabelle = "wevo_jet_katalog";
-
 // Writes the working database of the planning file `quelle` into the empty database `ziel`, in
 // one transaction: every table in catalogue order with its columns in column order; a column the
 // planning schema knows gets the schema's type, any other the SQLite type of its Jet type. The
 // Jet definitions of tables, columns and indexes, the code page, sort order and password go into
-// JetKatalogTabelle.
+// JetKatalogTabelle (database/Arbeitstabellen.h).
 void BaueArbeitsdatenbank(const jet::Database& quelle, sql::Connection& ziel);
 
 // The same from a Jet file opened for reading: the rows go from its pages straight into `ziel`.
@@ -54,17 +52,7 @@ void BaueAuszug(const jet::DatabaseReader& quelle, sql::Connection& ziel, const 
 // GUID TEXT), no indexes.
 void SchreibeTabellen(const jet::Database& quelle, sql::Connection& ziel);
 
-// True when the working database `db` was built from a Jet file.
-bool StammtAusJet(sql::Connection& db);
-
-// Leaves the working database `db` without the record of the Jet definitions: it is then a plain
-// SQLite planning database.
-void EntferneJetKatalog(sql::Connection& db);
-
 // A table or column name in lower case, as Jet compares names (without regard to case).
 std::string NameKlein(std::string_view name);
-
-// A name from the file as an SQL identifier: in double quotes, its own quotes doubled.
-std::string SqlBezeichner(std::string_view name);
 
 }  // namespace wevo

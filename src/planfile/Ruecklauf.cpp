@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "database/Befehl.h"
 #include "database/Planzeilen.h"
 #include "planfile/Archiv.h"
 #include "planfile/Dateiart.h"
@@ -22,13 +23,6 @@ namespace fs = std::filesystem;
 namespace wevo {
 
 namespace {
-
-// The keys the taking-back looks rows up by; the collective file's own schema has no index on
-// them.
-constexpr std::array<const char*, 3> kIndexe = {
-    "wevo_ruecklauf_schueler on ABP_Schueler (ID)",
-    "wevo_ruecklauf_plan on ABP_SchuelerFaecher (Schueler_ID)",
-    "wevo_ruecklauf_planzeile on ABP_SchuelerFaecher (ID)"};
 
 // The part of a returned Jet file its working database holds, which is only read: the tables
 // the opening checks (the planning file's tables and its version), and rows only of those that
@@ -122,14 +116,6 @@ const SchuelerZeile& FindeSchueler(const std::vector<SchuelerZeile>& sammel,
     return *treffer.front();
 }
 
-// Subject key → subject ID of the collective file.
-std::map<std::string, std::int64_t> FaecherDerSammeldatei(sql::Connection& sammel) {
-    std::map<std::string, std::int64_t> faecher;
-    auto q = sammel.query("select ID, FachKrz from ABP_Faecher");
-    while (q.next()) faecher.emplace(Getrimmt(q.text("FachKrz")), q.integerOr("ID", 0));
-    return faecher;
-}
-
 void PruefeFaecher(const std::vector<SchuelerFachZeile>& plan,
                    const std::map<std::string, std::int64_t>& faecher) {
     std::string unbekannt;
@@ -216,23 +202,7 @@ Sammelbestand::Sammelbestand(sql::Connection& sammel, int erstesHalbjahr)
       erstesHalbjahr_(erstesHalbjahr),
       schule_(LiesSchuldaten(sammel)),
       schueler_(LiesSchueler(sammel)),
-      faecher_(FaecherDerSammeldatei(sammel)) {}
-
-Ruecklaufindexe::Ruecklaufindexe(sql::Connection& db) : db_(db) {
-    for (const auto& index : kIndexe)
-        db_.execute("create index if not exists " + std::string(index));
-}
-
-Ruecklaufindexe::~Ruecklaufindexe() {
-    try {
-        for (const auto& index : kIndexe) {
-            const std::string_view ganz(index);
-            db_.execute("drop index if exists " + std::string(ganz.substr(0, ganz.find(' '))));
-        }
-    } catch (const sql::Error&) {
-        // an index left in a working copy costs nothing but room
-    }
-}
+      faecher_(FachIdsNachKuerzel(sammel)) {}
 
 Ruecklaufplan Sammelbestand::Pruefe(sql::Connection& ruecklauf) const {
     try {
@@ -245,7 +215,7 @@ Ruecklaufplan Sammelbestand::Pruefe(sql::Connection& ruecklauf) const {
         PruefeFaecher(plan.Plan, faecher_);
         PruefeKursarten(plan.Plan);
         return plan;
-    } catch (const sql::Error& e) {
+    } catch (const Datenbankfehler& e) {
         throw RuecklaufFehler("Die Datei kann nicht gelesen werden: " + e.cause());
     }
 }
@@ -259,7 +229,7 @@ Uebernahme Sammelbestand::Schreibe(const Ruecklaufplan& plan) {
         }
         auto ziel = *std::find_if(schueler_.begin(), schueler_.end(),
                                   [&](const SchuelerZeile& s) { return s.ID == plan.ZielId; });
-        sql::Transaction tx(sammel_);
+        EinBefehl befehl(sammel_);
         for (const auto& zeile : plan.Plan) {
             const auto krz = Getrimmt(zeile.FachKrz);
             if (auto it = vorhanden.find(krz); it != vorhanden.end()) {
@@ -286,8 +256,8 @@ Uebernahme Sammelbestand::Schreibe(const Ruecklaufplan& plan) {
         }
         UebernimmSchuelerfelder(plan.Zeile, ziel);
         SchreibeSchuelerZeile(sammel_, ziel, plan.ZielId);
-        tx.commit();
-    } catch (const sql::Error& e) {
+        befehl.Abschliessen();
+    } catch (const Datenbankfehler& e) {
         throw RuecklaufFehler("Der Plan kann nicht übernommen werden: " + e.cause());
     }
     return ergebnis;
