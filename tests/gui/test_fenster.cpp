@@ -398,7 +398,9 @@ TEST_F(FensterTest, TheFreeRangeDialogRefusesAnEndBeforeItsStartAndIsRemembered)
         QTimer::singleShot(0, [&, von, bis, ok] {
             auto* d = qobject_cast<HochschreibBereichDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(d, nullptr);
-            vorauswahl << d->Von() + d->Bis();
+            const auto b = d->Bereich();
+            vorauswahl << QString::fromStdString(std::string(Schluessel(b.von)) +
+                                                 std::string(Schluessel(b.bis)));
             EXPECT_FALSE(d->findChild<QWidget*>(QStringLiteral("NotenHochschreiben"))->isVisible());
             d->findChild<QComboBox*>(QStringLiteral("VonHalbjahr"))->setCurrentIndex(von);
             d->findChild<QComboBox*>(QStringLiteral("BisHalbjahr"))->setCurrentIndex(0);

@@ -187,7 +187,7 @@ TEST_F(PlanbefehleTest, CellsAndRowsAreEmptiedAndTheLanguageColumnsStored) {
 TEST_F(PlanbefehleTest, ARefusedWriteUpChangesNothingAndAResetIsOneStep) {
     ap_.DM().Schuldaten.AenderungenErlauben = "3456";
     const auto vorher = test::rowsOf(ap_.DM().Verbindung, "ABP_SchuelerFaecher");
-    const auto abgelehnt = befehle_.Hochschreiben(0, "E1", "Q4");
+    const auto abgelehnt = befehle_.Hochschreiben(0);
     EXPECT_EQ(abgelehnt.abgelehnt, "Die ausgewählte Hochschreibungsart ist nicht erlaubt.");
     EXPECT_FALSE(abgelehnt.pruefung);
     EXPECT_EQ(test::rowsOf(ap_.DM().Verbindung, "ABP_SchuelerFaecher"), vorher);
