@@ -78,7 +78,7 @@ class Jetzeilen : public Zeilenquelle {
   protected:
     // `belegt` has a mark for each column that holds a value in some row; a table whose rows
     // hold nothing but NULL fills its first column, so that its rows are still inserted.
-    Jetzeilen(const std::vector<bool>& belegt, bool hatZeilen)
+    Jetzeilen(const std::vector<char>& belegt, bool hatZeilen)
         : hatZeilen_(hatZeilen), texte_(belegt.size()) {
         for (std::size_t i = 0; i < belegt.size(); ++i)
             if (belegt[i]) spalten_.push_back(i);
@@ -142,8 +142,8 @@ class Tabellenzeilen : public Jetzeilen {
     bool next() override { return ++naechste_ <= tabelle_.rows.size(); }
 
   private:
-    static std::vector<bool> Belegt(const jet::Table& tabelle) {
-        std::vector<bool> belegt(tabelle.columns.size());
+    static std::vector<char> Belegt(const jet::Table& tabelle) {
+        std::vector<char> belegt(tabelle.columns.size());
         for (const auto& zeile : tabelle.rows) {
             for (std::size_t i = 0; i < zeile.size() && i < belegt.size(); ++i)
                 if (!std::holds_alternative<std::monostate>(zeile[i])) belegt[i] = true;
@@ -180,13 +180,13 @@ class Dateizeilen : public Jetzeilen {
     // Which columns hold a value in some row, and whether there is a row: one pass over the
     // rows' null masks, until every column has shown a value.
     struct Befund {
-        std::vector<bool> belegt;
+        std::vector<char> belegt;
         bool hatZeilen = false;
     };
 
     static Befund Durchsicht(const jet::DatabaseReader& datei, std::size_t tabelle) {
         const std::size_t spalten = datei.layout().tables[tabelle].columns.size();
-        Befund befund{std::vector<bool>(spalten), false};
+        Befund befund{std::vector<char>(spalten), false};
         std::size_t offen = spalten;
         auto zeilen = datei.rows(tabelle);
         while (zeilen.next()) {
@@ -218,7 +218,7 @@ class Dateizeilen : public Jetzeilen {
     jet::RowCursor zeilen_;
     std::vector<jet::Value> werte_;        // the current row's values, as far as SQLite took them
     std::vector<std::string> textpuffer_;  // the same of the text columns
-    std::vector<bool> istText_;            // by column: Text or Memo
+    std::vector<char> istText_;            // by column: Text or Memo
 };
 
 void fuelle(sql::Connection& db, const jet::Table& tabelle, Jetzeilen& zeilen) {
