@@ -80,6 +80,14 @@ constexpr std::array<std::string_view, 10> basisTabellen{"ABP_Schuldaten",
                                                          "ABP_SchuelerSprachenfolge",
                                                          "ABP_SchuelerFehlermeldungen"};
 
+}  // namespace
+
+std::span<const std::string_view> Basistabellen() {
+    return basisTabellen;
+}
+
+namespace {
+
 std::string lower(std::string_view s) {
     std::string out(s);
     std::transform(out.begin(), out.end(), out.begin(),
@@ -406,14 +414,14 @@ void Planungsdatenbank::ClearBlankCourseTypes() {
     wevo::ClearBlankCourseTypes(*Verbindung);
 }
 
-VersionsPruefung Planungsdatenbank::OeffneDatenbank(const std::string& pfad) {
+VersionsPruefung Planungsdatenbank::OeffneDatenbank(const std::string& pfad, Zweck zweck) {
     try {
         Disconnect();
         SetzeDatenbank(pfad);
         Connect();
         pruefeSchluessel(*Verbindung);
         auto ergebnis = CheckDatabaseVersion();
-        if (ergebnis.Verwendbar) {
+        if (ergebnis.Verwendbar && zweck == Zweck::Bearbeiten) {
             try {
                 sichereSchreibzugriff();
             } catch (const sql::Error& e) {

@@ -12,6 +12,7 @@
 // back when it fails.
 
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -93,6 +94,10 @@ inline constexpr std::string_view TextKeinExklusivmodus =
 inline constexpr std::string_view TextAktualisierungsfehler =
     "Fehler beim Aktualisieren der Datenbankstruktur: ";
 
+// The tables every planning file holds, also before any upgrade: the opening refuses a file
+// that lacks one of them or a column the schema gives it.
+std::span<const std::string_view> Basistabellen();
+
 class Planungsdatenbank {
   public:
     explicit Planungsdatenbank(
@@ -130,12 +135,17 @@ class Planungsdatenbank {
     void EnsureLanguageSubjectGroups();
     void ClearBlankCourseTypes();
 
+    // What a file is opened for: to work on it (the window, every command that changes it), or
+    // only to read it (a returned student file collect takes the plan from).
+    enum class Zweck { Bearbeiten, Lesen };
+
     // The database part of opening a planning file: disconnect, connect to `pfad`, check and
-    // upgrade, make sure the file can be written, clear stored Abitur subject numbers 0.
+    // upgrade; to work on it also make sure the file can be written and clear stored Abitur
+    // subject numbers 0 (the window's opening does it for the file the plan goes back into).
     // Throws OeffnenFehler, and leaves the connection closed, when the file cannot be opened
     // (missing, no database, damaged, no planning file, locked, read-only); a declined version
     // check comes back as a result.
-    VersionsPruefung OeffneDatenbank(const std::string& pfad);
+    VersionsPruefung OeffneDatenbank(const std::string& pfad, Zweck zweck = Zweck::Bearbeiten);
 
   private:
     bool exklusiv() const;

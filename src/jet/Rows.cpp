@@ -223,6 +223,20 @@ bool RowView::isNull(std::size_t index) const {
     return !storedBytes(index, stored);
 }
 
+bool RowView::text(std::size_t index, std::string& out) const {
+    out.clear();
+    const Column& column = definition_.table.columns[index];
+    PageBytes stored({}, row_.page());
+    if (!storedBytes(index, stored)) return false;
+    if (column.type == ColumnType::Text) {
+        appendStoredText(stored.all(), out);
+    } else {
+        std::vector<std::uint8_t> buffer;
+        appendStoredText(longValue(pages_, stored, buffer), out);
+    }
+    return true;
+}
+
 void RowView::value(std::size_t index, Value& out) const {
     const Column& column = definition_.table.columns[index];
     if (column.type == ColumnType::Boolean) {

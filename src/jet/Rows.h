@@ -28,6 +28,9 @@ class RowView {
     void value(std::size_t column, Value& out) const;
     // True when value(column) is NULL, found without decoding it.
     bool isNull(std::size_t column) const;
+    // The text of a Text or Memo column into `out`, whose storage is kept; false, with `out`
+    // empty, when it is NULL. Quicker than value() for a caller that keeps one text per column.
+    bool text(std::size_t column, std::string& out) const;
 
   private:
     // The stored bytes of a column's value; false when it is NULL.

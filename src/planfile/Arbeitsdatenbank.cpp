@@ -5,12 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <utility>
 
-#include "database/Schema.h"
+#include "database/Befehl.h"
 #include "jet/ValueText.h"
-#include "sql/RowSource.h"
 
 namespace wevo {
 
@@ -51,47 +49,28 @@ std::string sqliteTypDer(const jet::Column& spalte) {
     return "BLOB";
 }
 
-// The declared type of every column of the planning schema, by lower-case table and column.
-using Schematypen = std::map<std::pair<std::string, std::string>, std::string>;
-
-const Schematypen& planungsSchema() {
-    static const Schematypen typen = [] {
-        auto schema = sql::Connection::inMemory();
-        ErzeugeSchema(schema);
-        Schematypen t;
-        auto q = schema.query(
-            "select m.name as tabelle, p.name as spalte, p.type as typ from sqlite_master m, "
-            "pragma_table_info(m.name) p where m.type = 'table'");
-        while (q.next())
-            t[{NameKlein(q.textOr("tabelle")), NameKlein(q.textOr("spalte"))}] = q.textOr("typ");
-        return t;
-    }();
-    return typen;
-}
-
 using Spaltentyp = std::function<std::string(const jet::Table&, const jet::Column&)>;
 
-std::string tabellenErklaerung(const jet::Table& tabelle, const Spaltentyp& typ) {
-    std::string spalten;
-    for (const auto& spalte : tabelle.columns) {
-        spalten +=
-            (spalten.empty() ? "" : ", ") + SqlBezeichner(spalte.name) + " " + typ(tabelle, spalte);
-    }
-    return "CREATE TABLE " + SqlBezeichner(tabelle.name) + " (" + spalten + ")";
+void legeAn(sql::Connection& db, const jet::Table& tabelle, const Spaltentyp& typ) {
+    std::vector<Spaltenerklaerung> spalten;
+    spalten.reserve(tabelle.columns.size());
+    for (const auto& spalte : tabelle.columns)
+        spalten.push_back({spalte.name, typ(tabelle, spalte)});
+    LegeTabelleAn(db, tabelle.name, spalten);
 }
 
 // Rows as SQLite takes them in from a source: only the columns that hold a value in some row
 // (the others stay NULL without SQLite asking for them). Texts and blobs are handed over where
 // the source keeps them until its next row; the other kinds go through a text of the source's
 // own.
-class Zeilenquelle : public sql::RowSource {
+class Jetzeilen : public Zeilenquelle {
   public:
     // The indexes of the table's columns the source fills, ascending.
     const std::vector<std::size_t>& Spalten() const { return spalten_; }
     // False when the table has no row.
     bool HatZeilen() const { return hatZeilen_; }
 
-    void column(int index, sql::ColumnValue& wert) override {
+    void column(int index, Spaltenwert& wert) override {
         const std::size_t spalte = spalten_[static_cast<std::size_t>(index)];
         if (const jet::Value* v = Wert(spalte)) setze(*v, spalte, wert);
     }
@@ -99,7 +78,7 @@ class Zeilenquelle : public sql::RowSource {
   protected:
     // `belegt` has a mark for each column that holds a value in some row; a table whose rows
     // hold nothing but NULL fills its first column, so that its rows are still inserted.
-    Zeilenquelle(const std::vector<bool>& belegt, bool hatZeilen)
+    Jetzeilen(const std::vector<char>& belegt, bool hatZeilen)
         : hatZeilen_(hatZeilen), texte_(belegt.size()) {
         for (std::size_t i = 0; i < belegt.size(); ++i)
             if (belegt[i]) spalten_.push_back(i);
@@ -111,7 +90,7 @@ class Zeilenquelle : public sql::RowSource {
     virtual const jet::Value* Wert(std::size_t spalte) = 0;
 
   private:
-    void setze(const jet::Value& v, std::size_t spalte, sql::ColumnValue& wert) {
+    void setze(const jet::Value& v, std::size_t spalte, Spaltenwert& wert) {
         std::visit(
             [&](const auto& w) {
                 using T = std::decay_t<decltype(w)>;
@@ -155,16 +134,16 @@ class Zeilenquelle : public sql::RowSource {
 };
 
 // The rows of a table held in memory.
-class Tabellenzeilen : public Zeilenquelle {
+class Tabellenzeilen : public Jetzeilen {
   public:
     explicit Tabellenzeilen(const jet::Table& tabelle)
-        : Zeilenquelle(Belegt(tabelle), !tabelle.rows.empty()), tabelle_(tabelle) {}
+        : Jetzeilen(Belegt(tabelle), !tabelle.rows.empty()), tabelle_(tabelle) {}
 
     bool next() override { return ++naechste_ <= tabelle_.rows.size(); }
 
   private:
-    static std::vector<bool> Belegt(const jet::Table& tabelle) {
-        std::vector<bool> belegt(tabelle.columns.size());
+    static std::vector<char> Belegt(const jet::Table& tabelle) {
+        std::vector<char> belegt(tabelle.columns.size());
         for (const auto& zeile : tabelle.rows) {
             for (std::size_t i = 0; i < zeile.size() && i < belegt.size(); ++i)
                 if (!std::holds_alternative<std::monostate>(zeile[i])) belegt[i] = true;
@@ -182,24 +161,32 @@ class Tabellenzeilen : public Zeilenquelle {
 };
 
 // The rows of a table decoded from the pages of its file one at a time.
-class Dateizeilen : public Zeilenquelle {
+class Dateizeilen : public Jetzeilen {
   public:
     Dateizeilen(const jet::DatabaseReader& datei, std::size_t tabelle)
         : Dateizeilen(datei, tabelle, Durchsicht(datei, tabelle)) {}
 
     bool next() override { return zeilen_.next(); }
 
+    // Texts, most of a planning file's values, go from the page into one text per column kept
+    // from the row before, without a value between; the other kinds go through their value.
+    void column(int index, Spaltenwert& wert) override {
+        const std::size_t spalte = Spalten()[static_cast<std::size_t>(index)];
+        if (!istText_[spalte]) return Jetzeilen::column(index, wert);
+        if (zeilen_.row().text(spalte, textpuffer_[spalte])) wert.text(textpuffer_[spalte]);
+    }
+
   private:
     // Which columns hold a value in some row, and whether there is a row: one pass over the
     // rows' null masks, until every column has shown a value.
     struct Befund {
-        std::vector<bool> belegt;
+        std::vector<char> belegt;
         bool hatZeilen = false;
     };
 
     static Befund Durchsicht(const jet::DatabaseReader& datei, std::size_t tabelle) {
         const std::size_t spalten = datei.layout().tables[tabelle].columns.size();
-        Befund befund{std::vector<bool>(spalten), false};
+        Befund befund{std::vector<char>(spalten), false};
         std::size_t offen = spalten;
         auto zeilen = datei.rows(tabelle);
         while (zeilen.next()) {
@@ -215,9 +202,13 @@ class Dateizeilen : public Zeilenquelle {
     }
 
     Dateizeilen(const jet::DatabaseReader& datei, std::size_t tabelle, const Befund& befund)
-        : Zeilenquelle(befund.belegt, befund.hatZeilen),
+        : Jetzeilen(befund.belegt, befund.hatZeilen),
           zeilen_(datei.rows(tabelle)),
-          werte_(befund.belegt.size()) {}
+          werte_(befund.belegt.size()),
+          textpuffer_(befund.belegt.size()) {
+        for (const auto& c : datei.layout().tables[tabelle].columns)
+            istText_.push_back(c.type == jet::ColumnType::Text || c.type == jet::ColumnType::Memo);
+    }
 
     const jet::Value* Wert(std::size_t spalte) override {
         zeilen_.row().value(spalte, werte_[spalte]);
@@ -225,15 +216,16 @@ class Dateizeilen : public Zeilenquelle {
     }
 
     jet::RowCursor zeilen_;
-    std::vector<jet::Value> werte_;  // the current row's values, as far as SQLite took them
+    std::vector<jet::Value> werte_;        // the current row's values, as far as SQLite took them
+    std::vector<std::string> textpuffer_;  // the same of the text columns
+    std::vector<char> istText_;            // by column: Text or Memo
 };
 
-void fuelle(sql::Connection& db, const jet::Table& tabelle, Zeilenquelle& zeilen) {
+void fuelle(sql::Connection& db, const jet::Table& tabelle, Jetzeilen& zeilen) {
     if (!zeilen.HatZeilen()) return;
     std::vector<std::string> spalten;
-    for (const std::size_t i : zeilen.Spalten())
-        spalten.push_back(SqlBezeichner(tabelle.columns[i].name));
-    sql::insertRows(db, SqlBezeichner(tabelle.name), spalten, zeilen);
+    for (const std::size_t i : zeilen.Spalten()) spalten.push_back(tabelle.columns[i].name);
+    FuelleTabelle(db, tabelle.name, spalten, zeilen);
 }
 
 // The record of the Jet definitions is JSON, written here straight into one text: it is made at
@@ -378,51 +370,26 @@ std::string katalog(const jet::Database& quelle) {
     return std::move(k).ergebnis();
 }
 
-// While a fresh working database is built, SQLite keeps its rollback journal in memory and waits
-// for no disk: a build that is cut off leaves a file that is thrown away and built again from
-// the planning file. Afterwards the connection writes durably again, as every click does.
-class Aufbau {
-  public:
-    explicit Aufbau(sql::Connection& db)
-        : db_(db),
-          journal_(std::get<std::string>(db.scalar("PRAGMA journal_mode"))),
-          synchron_(std::get<std::int64_t>(db.scalar("PRAGMA synchronous"))) {
-        db_.execute("PRAGMA journal_mode = MEMORY");
-        db_.execute("PRAGMA synchronous = OFF");
-    }
-    Aufbau(const Aufbau&) = delete;
-    Aufbau& operator=(const Aufbau&) = delete;
-    ~Aufbau() {
-        try {
-            db_.execute("PRAGMA synchronous = " + std::to_string(synchron_));
-            db_.execute("PRAGMA journal_mode = " + journal_);
-        } catch (const sql::Error&) {
-            // A connection that cannot take its settings back is closed by its owner anyway.
-        }
-    }
-
-  private:
-    sql::Connection& db_;
-    const std::string journal_;
-    const std::int64_t synchron_;
-};
-
 // Fills the table `tabelle` of the file into the working database.
 using Fuellen = std::function<void(sql::Connection&, std::size_t tabelle)>;
 
+// Whether a table of the file goes into the working database at all.
+using Anlegen = std::function<bool(const jet::Table&)>;
+
+bool alle(const jet::Table&) {
+    return true;
+}
+
 void schreibe(const jet::Database& quelle, sql::Connection& ziel, const Spaltentyp& typ,
-              bool mitKatalog, const Fuellen& fuellen) {
-    sql::Transaction tx(ziel);
+              bool mitKatalog, const Fuellen& fuellen, const Anlegen& anlegen = alle) {
+    EinBefehl befehl(ziel);
     for (std::size_t t = 0; t < quelle.tables.size(); ++t) {
-        ziel.execute(tabellenErklaerung(quelle.tables[t], typ));
+        if (!anlegen(quelle.tables[t])) continue;
+        legeAn(ziel, quelle.tables[t], typ);
         fuellen(ziel, t);
     }
-    if (mitKatalog) {
-        ziel.execute("CREATE TABLE " + std::string(JetKatalogTabelle) + " (katalog TEXT)");
-        ziel.execute("insert into " + std::string(JetKatalogTabelle) + " values (:K)",
-                     {{"K", katalog(quelle)}});
-    }
-    tx.commit();
+    if (mitKatalog) SpeichereJetKatalog(ziel, katalog(quelle));
+    befehl.Abschliessen();
 }
 
 Fuellen ausDemSpeicher(const jet::Database& quelle) {
@@ -432,26 +399,45 @@ Fuellen ausDemSpeicher(const jet::Database& quelle) {
     };
 }
 
+Fuellen ausDerDatei(const jet::DatabaseReader& quelle) {
+    return [&](sql::Connection& db, std::size_t t) {
+        Dateizeilen zeilen(quelle, t);
+        fuelle(db, quelle.layout().tables[t], zeilen);
+    };
+}
+
 // The working database's type of a column: the planning schema's, else that of its Jet type.
 std::string arbeitstyp(const jet::Table& t, const jet::Column& c) {
-    const auto& schema = planungsSchema();
-    const auto bekannt = schema.find({NameKlein(t.name), NameKlein(c.name)});
-    return bekannt == schema.end() ? sqliteTypDer(c) : bekannt->second;
+    auto typ = SchemaTypDer(t.name, c.name);
+    return typ ? std::move(*typ) : sqliteTypDer(c);
 }
 
 }  // namespace
 
 void BaueArbeitsdatenbank(const jet::Database& quelle, sql::Connection& ziel) {
-    const Aufbau aufbau(ziel);
+    const Neuaufbau aufbau(ziel);
     schreibe(quelle, ziel, arbeitstyp, true, ausDemSpeicher(quelle));
 }
 
 void BaueArbeitsdatenbank(const jet::DatabaseReader& quelle, sql::Connection& ziel) {
-    const Aufbau aufbau(ziel);
-    schreibe(quelle.layout(), ziel, arbeitstyp, true, [&](sql::Connection& db, std::size_t t) {
-        Dateizeilen zeilen(quelle, t);
-        fuelle(db, quelle.layout().tables[t], zeilen);
-    });
+    const Neuaufbau aufbau(ziel);
+    schreibe(quelle.layout(), ziel, arbeitstyp, true, ausDerDatei(quelle));
+}
+
+void BaueAuszug(const jet::DatabaseReader& quelle, sql::Connection& ziel, const Auszug& auszug) {
+    const auto genannt = [](std::span<const std::string_view> namen, const jet::Table& tabelle) {
+        return std::any_of(namen.begin(), namen.end(), [&](std::string_view name) {
+            return NameKlein(name) == NameKlein(tabelle.name);
+        });
+    };
+    const auto zeilen = ausDerDatei(quelle);
+    const Neuaufbau aufbau(ziel);
+    schreibe(
+        quelle.layout(), ziel, arbeitstyp, false,
+        [&](sql::Connection& db, std::size_t t) {
+            if (genannt(auszug.mitZeilen, quelle.layout().tables[t])) zeilen(db, t);
+        },
+        [&](const jet::Table& tabelle) { return genannt(auszug.tabellen, tabelle); });
 }
 
 void SchreibeTabellen(const jet::Database& quelle, sql::Connection& ziel) {
@@ -460,25 +446,11 @@ void SchreibeTabellen(const jet::Database& quelle, sql::Connection& ziel) {
         false, ausDemSpeicher(quelle));
 }
 
-bool StammtAusJet(sql::Connection& db) {
-    return db.tableExists(JetKatalogTabelle);
-}
-
-void EntferneJetKatalog(sql::Connection& db) {
-    db.execute("DROP TABLE IF EXISTS " + std::string(JetKatalogTabelle));
-}
-
 std::string NameKlein(std::string_view s) {
     std::string out(s);
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
-}
-
-std::string SqlBezeichner(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + '"';
 }
 
 }  // namespace wevo

@@ -11,28 +11,39 @@
 // (".mmm" with milliseconds), Yes/No as 0 and 1, binary and OLE as blobs, GUIDs as
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}". NULL stays NULL.
 
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "database/Arbeitstabellen.h"
 #include "jet/Database.h"
 #include "jet/Reader.h"
 #include "sql/Connection.h"
 
 namespace wevo {
 
-// The table of the working database that records the Jet definitions of the file it came from.
-inline constexpr std::string_view JetKatalogTabelle = "wevo_jet_katalog";
-
 // Writes the working database of the planning file `quelle` into the empty database `ziel`, in
 // one transaction: every table in catalogue order with its columns in column order; a column the
 // planning schema knows gets the schema's type, any other the SQLite type of its Jet type. The
 // Jet definitions of tables, columns and indexes, the code page, sort order and password go into
-// JetKatalogTabelle.
+// JetKatalogTabelle (database/Arbeitstabellen.h).
 void BaueArbeitsdatenbank(const jet::Database& quelle, sql::Connection& ziel);
 
 // The same from a Jet file opened for reading: the rows go from its pages straight into `ziel`.
 // A damaged row throws jet::FormatError, and the transaction keeps nothing.
 void BaueArbeitsdatenbank(const jet::DatabaseReader& quelle, sql::Connection& ziel);
+
+// The part of a Jet file a working database that is only read needs (names in any case): the
+// tables in `tabellen` are created as always and the others left out; of them only those in
+// `mitZeilen` get their rows.
+struct Auszug {
+    std::span<const std::string_view> tabellen;
+    std::span<const std::string_view> mitZeilen;
+};
+
+// BaueArbeitsdatenbank of only the part `auszug` of the file, without the record of the Jet
+// definitions: such a working database is never written back into a file.
+void BaueAuszug(const jet::DatabaseReader& quelle, sql::Connection& ziel, const Auszug& auszug);
 
 // Writes every user table of `quelle` into the empty database `ziel` as it is, in one
 // transaction: same names, columns in order with the SQLite type of their Jet type (Text(n)
@@ -41,17 +52,7 @@ void BaueArbeitsdatenbank(const jet::DatabaseReader& quelle, sql::Connection& zi
 // GUID TEXT), no indexes.
 void SchreibeTabellen(const jet::Database& quelle, sql::Connection& ziel);
 
-// True when the working database `db` was built from a Jet file.
-bool StammtAusJet(sql::Connection& db);
-
-// Leaves the working database `db` without the record of the Jet definitions: it is then a plain
-// SQLite planning database.
-void EntferneJetKatalog(sql::Connection& db);
-
 // A table or column name in lower case, as Jet compares names (without regard to case).
 std::string NameKlein(std::string_view name);
-
-// A name from the file as an SQL identifier: in double quotes, its own quotes doubled.
-std::string SqlBezeichner(std::string_view name);
 
 }  // namespace wevo

@@ -88,9 +88,9 @@ struct Katalog {
 };
 
 std::optional<Katalog> LiesKatalog(sql::Connection& db) {
-    if (!StammtAusJet(db)) return std::nullopt;
-    const auto j = nlohmann::json::parse(
-        std::get<std::string>(db.scalar("select katalog from " + std::string(JetKatalogTabelle))));
+    const auto text = LiesJetKatalog(db);
+    if (!text) return std::nullopt;
+    const auto j = nlohmann::json::parse(*text);
     Katalog k;
     k.datei.format =
         j.at("format") == 2002 ? jet::FileFormat::Access2002 : jet::FileFormat::Access2000;
@@ -189,11 +189,8 @@ jet::Value JetWert(const sql::Value& v, const jet::Column& c) {
 std::vector<jet::Column> Spalten(sql::Connection& db, const std::string& tabelle,
                                  const jet::Table* bisher) {
     std::vector<jet::Column> spalten;
-    auto q =
-        db.query("select name, type from pragma_table_info(:T) order by cid", {{"T", tabelle}});
-    while (q.next()) {
-        const auto name = q.textOr("name");
-        auto neu = SpalteAusTyp(name, q.textOr("type"));
+    for (const auto& [name, typ] : SpaltenDer(db, tabelle)) {
+        auto neu = SpalteAusTyp(name, typ);
         const jet::Column* alt = nullptr;
         if (bisher) {
             for (const auto& c : bisher->columns)
@@ -237,13 +234,12 @@ jet::Table Tabelle(sql::Connection& db, const std::string& name, const jet::Tabl
     t.name = bisher ? bisher->name : name;
     t.columns = Spalten(db, name, bisher);
     t.indexes = Indizes(t.columns, bisher);
-    auto q = db.query("select * from " + SqlBezeichner(name));
-    while (q.next()) {
+    JedeZeileDer(db, name, [&](std::span<const sql::Value> werte) {
         std::vector<jet::Value> zeile;
         for (std::size_t i = 0; i < t.columns.size(); ++i)
-            zeile.push_back(JetWert(q.value(static_cast<int>(i)), t.columns[i]));
+            zeile.push_back(JetWert(werte[i], t.columns[i]));
         t.rows.push_back(std::move(zeile));
-    }
+    });
     return t;
 }
 
@@ -262,15 +258,7 @@ double JetzigerZeitpunkt() {
 
 jet::Database JetAusArbeitsdatenbank(sql::Connection& db, std::string_view datenbankKennwort) {
     const auto katalog = LiesKatalog(db);
-    std::vector<std::string> namen;
-    {
-        auto q = db.query(
-            "select name from sqlite_master where type = 'table' and "
-            "name not like 'sqlite\\_%' "
-            "escape '\\' and name <> :K order by rowid",
-            {{"K", std::string(JetKatalogTabelle)}});
-        while (q.next()) namen.push_back(q.textOr("name"));
-    }
+    auto namen = ArbeitstabellenDer(db);
     // The tables of the file first, in its catalogue order, then those added
     // since.
     std::stable_sort(namen.begin(), namen.end(), [&](const auto& a, const auto& b) {

@@ -76,7 +76,8 @@ void SchreibeArbeitsdatenbank(const jet::Database& db, const std::string& ziel,
 }
 
 bool BereiteArbeitsdatenbankVor(const std::string& datei, const std::string& ziel,
-                                const std::string& genannt, std::string_view datenbankKennwort) {
+                                const std::string& genannt, std::string_view datenbankKennwort,
+                                const Auszug* auszug) {
     const auto art = DateiartDer(datei);
     if (const auto ablehnung = AblehnungDerArt(art); !ablehnung.empty())
         throw OeffnenFehler(genannt, ablehnung);
@@ -94,7 +95,13 @@ bool BereiteArbeitsdatenbankVor(const std::string& datei, const std::string& zie
     // Not a structured binding: a lambda may not capture one (clang refuses it).
     const auto& leser = bytesUndLeser.second;
     BaueNeben(ziel, genannt, leser.layout().password, datenbankKennwort,
-              [&](sql::Connection& arbeit) { BaueArbeitsdatenbank(leser, arbeit); });
+              [&](sql::Connection& arbeit) {
+                  if (auszug) {
+                      BaueAuszug(leser, arbeit, *auszug);
+                  } else {
+                      BaueArbeitsdatenbank(leser, arbeit);
+                  }
+              });
     return true;
 }
 

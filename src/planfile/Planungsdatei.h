@@ -10,6 +10,7 @@
 
 #include "jet/Database.h"
 #include "jet/Writer.h"
+#include "planfile/Arbeitsdatenbank.h"
 
 namespace wevo {
 
@@ -19,9 +20,11 @@ namespace wevo {
 // is left as it is for the database's opening, which names what is wrong with it: false.
 // Refused with OeffnenFehler naming the file as `genannt`, nothing changed: a Jet 3 or ACE
 // database, a damaged or cut Jet file, and one whose database password is neither empty nor
-// `datenbankKennwort`.
+// `datenbankKennwort`. With `auszug` the working database of a Jet file holds only that part of
+// it (BaueAuszug), for a file that is only read.
 bool BereiteArbeitsdatenbankVor(const std::string& datei, const std::string& ziel,
-                                const std::string& genannt, std::string_view datenbankKennwort);
+                                const std::string& genannt, std::string_view datenbankKennwort,
+                                const Auszug* auszug = nullptr);
 
 // The Jet 4 database at `datei`, read whole. A damaged or cut file: OeffnenFehler naming it as
 // `genannt`.

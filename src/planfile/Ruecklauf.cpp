@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "database/Befehl.h"
 #include "database/Planzeilen.h"
 #include "planfile/Archiv.h"
 #include "planfile/Dateiart.h"
@@ -23,12 +24,24 @@ namespace wevo {
 
 namespace {
 
-// The keys the taking-back looks rows up by; the collective file's own schema has no index on
-// them.
-constexpr std::array<const char*, 3> kIndexe = {
-    "wevo_ruecklauf_schueler on ABP_Schueler (ID)",
-    "wevo_ruecklauf_plan on ABP_SchuelerFaecher (Schueler_ID)",
-    "wevo_ruecklauf_planzeile on ABP_SchuelerFaecher (ID)"};
+// The part of a returned Jet file its working database holds, which is only read: the tables
+// the opening checks (the planning file's tables and its version), and rows only of those that
+// bring something to the collective file: the school row and the student to match it by, the
+// plan rows with their subjects (and subject groups, which an upgrade of an older file
+// completes), the version.
+constexpr std::array<std::string_view, 6> kBeigetrageneTabellen = {
+    "ABP_Schuldaten", "ABP_Schueler",    "ABP_SchuelerFaecher",
+    "ABP_Faecher",    "ABP_Fachgruppen", "ABP_Version"};
+
+const Auszug& RuecklaufAuszug() {
+    static const std::vector<std::string_view> tabellen = [] {
+        std::vector<std::string_view> t(Basistabellen().begin(), Basistabellen().end());
+        t.push_back("ABP_Version");
+        return t;
+    }();
+    static const Auszug auszug{tabellen, kBeigetrageneTabellen};
+    return auszug;
+}
 
 // ------------------------------------------------------------------------ refusing a file
 
@@ -101,14 +114,6 @@ const SchuelerZeile& FindeSchueler(const std::vector<SchuelerZeile>& sammel,
                               " mehrmals; die Datei ist keinem zuzuordnen.");
     }
     return *treffer.front();
-}
-
-// Subject key → subject ID of the collective file.
-std::map<std::string, std::int64_t> FaecherDerSammeldatei(sql::Connection& sammel) {
-    std::map<std::string, std::int64_t> faecher;
-    auto q = sammel.query("select ID, FachKrz from ABP_Faecher");
-    while (q.next()) faecher.emplace(Getrimmt(q.text("FachKrz")), q.integerOr("ID", 0));
-    return faecher;
 }
 
 void PruefeFaecher(const std::vector<SchuelerFachZeile>& plan,
@@ -197,23 +202,7 @@ Sammelbestand::Sammelbestand(sql::Connection& sammel, int erstesHalbjahr)
       erstesHalbjahr_(erstesHalbjahr),
       schule_(LiesSchuldaten(sammel)),
       schueler_(LiesSchueler(sammel)),
-      faecher_(FaecherDerSammeldatei(sammel)) {}
-
-Ruecklaufindexe::Ruecklaufindexe(sql::Connection& db) : db_(db) {
-    for (const auto& index : kIndexe)
-        db_.execute("create index if not exists " + std::string(index));
-}
-
-Ruecklaufindexe::~Ruecklaufindexe() {
-    try {
-        for (const auto& index : kIndexe) {
-            const std::string_view ganz(index);
-            db_.execute("drop index if exists " + std::string(ganz.substr(0, ganz.find(' '))));
-        }
-    } catch (const sql::Error&) {
-        // an index left in a working copy costs nothing but room
-    }
-}
+      faecher_(FachIdsNachKuerzel(sammel)) {}
 
 Ruecklaufplan Sammelbestand::Pruefe(sql::Connection& ruecklauf) const {
     try {
@@ -226,7 +215,7 @@ Ruecklaufplan Sammelbestand::Pruefe(sql::Connection& ruecklauf) const {
         PruefeFaecher(plan.Plan, faecher_);
         PruefeKursarten(plan.Plan);
         return plan;
-    } catch (const sql::Error& e) {
+    } catch (const Datenbankfehler& e) {
         throw RuecklaufFehler("Die Datei kann nicht gelesen werden: " + e.cause());
     }
 }
@@ -240,13 +229,16 @@ Uebernahme Sammelbestand::Schreibe(const Ruecklaufplan& plan) {
         }
         auto ziel = *std::find_if(schueler_.begin(), schueler_.end(),
                                   [&](const SchuelerZeile& s) { return s.ID == plan.ZielId; });
-        sql::Transaction tx(sammel_);
+        EinBefehl befehl(sammel_);
         for (const auto& zeile : plan.Plan) {
             const auto krz = Getrimmt(zeile.FachKrz);
             if (auto it = vorhanden.find(krz); it != vorhanden.end()) {
                 NotiereBehaltene(zeile, it->second, erstesHalbjahr_, ergebnis.Behalten);
+                const SchuelerFachZeile vorher = it->second;
                 UebernimmPlanfelder(zeile, it->second, erstesHalbjahr_);
-                SchreibePlanZeile(sammel_, it->second, it->second.Id());
+                // a row that comes back as the collective file holds it is not written again
+                if (!GleicheGespeicherteSpalten(vorher, it->second))
+                    SchreibePlanZeile(sammel_, it->second, it->second.Id());
             } else {
                 SchuelerFachZeile neu;
                 neu.FachKrz = zeile.FachKrz;
@@ -264,8 +256,8 @@ Uebernahme Sammelbestand::Schreibe(const Ruecklaufplan& plan) {
         }
         UebernimmSchuelerfelder(plan.Zeile, ziel);
         SchreibeSchuelerZeile(sammel_, ziel, plan.ZielId);
-        tx.commit();
-    } catch (const sql::Error& e) {
+        befehl.Abschliessen();
+    } catch (const Datenbankfehler& e) {
         throw RuecklaufFehler("Der Plan kann nicht übernommen werden: " + e.cause());
     }
     return ergebnis;
@@ -277,13 +269,14 @@ Ruecklaufdatei::Kopie::~Kopie() {
 
 namespace {
 
-// Opens the working database `kopie` of the planning file `original`: checks its version and
-// upgrades an older one.
+// Opens the working database `kopie` of the planning file `original` for `zweck`: checks its
+// version and upgrades an older one.
 GeoeffneteKopie OeffneArbeitsdatenbank(Planungsdatenbank& datenbank, const std::string& kopie,
-                                       const std::string& original) {
+                                       const std::string& original,
+                                       Planungsdatenbank::Zweck zweck) {
     GeoeffneteKopie ergebnis;
     try {
-        const auto version = datenbank.OeffneDatenbank(kopie);
+        const auto version = datenbank.OeffneDatenbank(kopie, zweck);
         if (!version.Verwendbar) {
             throw OeffnenFehler(original, version.Meldung
                                               ? version.Meldung->Text
@@ -304,7 +297,8 @@ GeoeffneteKopie OeffneKopie(Planungsdatenbank& datenbank, const std::string& kop
     if (!entpackt.oeffenbar()) throw OeffnenFehler(original, entpackt.meldung);
     const bool gebaut = BereiteArbeitsdatenbankVor(kopie, kopie, original, datenbank.Kennwort());
     datenbank.SetConnectionOption("QuickCheck", gebaut ? "off" : "on");
-    auto ergebnis = OeffneArbeitsdatenbank(datenbank, kopie, original);
+    auto ergebnis =
+        OeffneArbeitsdatenbank(datenbank, kopie, original, Planungsdatenbank::Zweck::Bearbeiten);
     ergebnis.WarGepackt = entpackt.status == EntpackStatus::Entpackt;
     return ergebnis;
 }
@@ -329,9 +323,10 @@ Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivK
     datenbank_.SetConnectionOption("Synchronous", "off");
     try {
         if (jet) {
-            BereiteArbeitsdatenbankVor(pfad, kopie_.pfad, pfad, datenbank_.Kennwort());
+            BereiteArbeitsdatenbankVor(pfad, kopie_.pfad, pfad, datenbank_.Kennwort(),
+                                       &RuecklaufAuszug());
             datenbank_.SetConnectionOption("QuickCheck", "off");  // built just now
-            OeffneArbeitsdatenbank(datenbank_, kopie_.pfad, pfad);
+            OeffneArbeitsdatenbank(datenbank_, kopie_.pfad, pfad, Planungsdatenbank::Zweck::Lesen);
         } else {
             OeffneKopie(datenbank_, kopie_.pfad, pfad, archivKennwort);
         }

@@ -13,6 +13,7 @@
 
 #include "database/Planungsdatenbank.h"
 #include "database/Planzeilen.h"
+#include "database/Ruecklaufdaten.h"
 #include "settings/Settings.h"
 #include "sql/Connection.h"
 
@@ -76,21 +77,6 @@ struct Ruecklaufplan {
     std::string Schueler;     // "Vorname Name, Klasse" as the collective file has it
     SchuelerZeile Zeile;      // the student row of the returned file
     std::vector<SchuelerFachZeile> Plan;
-};
-
-// Indexes on the keys the taking-back looks rows up by (the student's ID, the plan rows' student
-// and row IDs), which the collective file's own schema lacks, so that every returned row is
-// found without a scan. For a working copy: they go with the object, but the file's pages stay
-// changed.
-class Ruecklaufindexe {
-  public:
-    explicit Ruecklaufindexe(sql::Connection& db);
-    ~Ruecklaufindexe();
-    Ruecklaufindexe(const Ruecklaufindexe&) = delete;
-    Ruecklaufindexe& operator=(const Ruecklaufindexe&) = delete;
-
-  private:
-    sql::Connection& db_;
 };
 
 // The collective file as the taking-back of many returned files needs it: the school row, the

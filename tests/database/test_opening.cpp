@@ -136,6 +136,28 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"2019-03-24", false, false, DatenbankMeldung::Art::Fehler, "2019-03-24"},
         VersionCase{"V2", false, false, DatenbankMeldung::Art::Fehler, "V2"}));
 
+// Opened only to be read, a current file is checked as always but neither probed for writing
+// nor repaired: it stays byte for byte as it was, Abitur subject numbers 0 included, which the
+// opening to work on the file clears.
+TEST_F(Opening, ToReadLeavesACurrentFileAsItIsAndToWorkClearsAbiturSubjectsZero) {
+    test::makeCurrentFile(path);
+    {
+        sql::Connection db(path);
+        db.execute("update ABP_SchuelerFaecher set AbiturFach=0");
+    }
+    const auto vorher = checksum(path);
+    const auto gelesen = dm.OeffneDatenbank(path, Planungsdatenbank::Zweck::Lesen);
+    ASSERT_TRUE(gelesen.Verwendbar);
+    EXPECT_GT(
+        countOf(*dm.Verbindung, "select count(*) from ABP_SchuelerFaecher where AbiturFach=0"), 0);
+    dm.Disconnect();
+    EXPECT_EQ(checksum(path), vorher);
+
+    ASSERT_TRUE(dm.OeffneDatenbank(path).Verwendbar);
+    EXPECT_EQ(
+        countOf(*dm.Verbindung, "select count(*) from ABP_SchuelerFaecher where AbiturFach=0"), 0);
+}
+
 TEST_F(Opening, NewerVersionWarnsWithTheGivenText) {
     test::makeCurrentFile(path);
     sql::Connection(path).execute("update ABP_Version set Version='20991231'");

@@ -255,6 +255,29 @@ TEST(Arbeitsdatenbank, AusDenSeitenGebautWieAusDerGanzGelesenenDatei) {
               test::textOf(ganz, "select katalog from " + std::string(JetKatalogTabelle)));
 }
 
+// A working database of part of a file: the tables named are created with their planning
+// schema types, only those named for it get their rows, the others are left out, and nothing
+// is recorded for writing back.
+TEST(Arbeitsdatenbank, EinAuszugHatNurDieGenanntenTabellenUndZeilen) {
+    test::TempDir ordner;
+    const JetDatei datei(ordner);
+    const auto bytes = jet::readFileBytes(datei.pfad);
+    const jet::DatabaseReader leser(bytes);
+    constexpr std::string_view tabellen[] = {"alle typen", "Nichts"};
+    constexpr std::string_view mitZeilen[] = {"Alle Typen"};
+    auto auszug = sql::Connection::inMemory();
+    BaueAuszug(leser, auszug, {tabellen, mitZeilen});
+    auto ganz = sql::Connection::inMemory();
+    BaueArbeitsdatenbank(leser, ganz);
+
+    EXPECT_EQ(Typen(auszug, "Alle Typen"), Typen(ganz, "Alle Typen"));
+    EXPECT_EQ(Zeilen(auszug, "Alle Typen"), Zeilen(ganz, "Alle Typen"));
+    EXPECT_EQ(Typen(auszug, "Nichts"), Typen(ganz, "Nichts"));
+    EXPECT_EQ(test::textOf(auszug, "select count(*) from Nichts"), "0");
+    EXPECT_FALSE(auszug.tableExists("Leer"));
+    EXPECT_FALSE(StammtAusJet(auszug));
+}
+
 // A row found damaged only while the working database is built: the file is named with the
 // damage, and neither a working database nor a piece of one is left; one there before stays.
 TEST(Arbeitsdatenbank, EinBeschaedigterDatensatzHinterlaesstKeineArbeitsdatenbank) {
