@@ -144,7 +144,7 @@ bool PlanModul::HatBekanntenSprachbeginn(const SchuelerFachZeile& row) const {
     if (!IstJa(row.IstFS)) return true;
     const auto beginn = Getrimmt(row.FS_BeginnJg);
     if (IstSekIJahrgang(beginn) || IstSpaetbeginnJahrgang(beginn)) return true;
-    if (IstJa(row.AlsNeueFSInSII)) return true;
+    if (row.AlsNeueFSInSII.IstJa()) return true;
     if (schulformKrz() == schulform::WB) return !IstLeer(row.Sprachenfolge);
     const auto sk = Getrimmt(row.StatistikKrz);
     return sk.size() == 2 && (sk[1] == '0' || sk[1] == '1' || istZifferZwischen(sk[1], '5', '9'));
