@@ -339,7 +339,7 @@ std::optional<std::string> Planungsdatenbank::liesVersion() {
     }
 }
 
-VersionsPruefung Planungsdatenbank::CheckDatabaseVersion() {
+VersionsPruefung Planungsdatenbank::PruefeDatenbankversion() {
     if (!Verbindung) throw sql::Error("Die Datenbank ist nicht verbunden.");
     const auto gelesen = liesVersion();
     const std::string version = gelesen.value_or("");
@@ -381,11 +381,11 @@ VersionsPruefung Planungsdatenbank::aktualisiere() {
         } catch (const sql::Error&) {
             // the table exists
         }
-        fehlertext = UpdateDatabaseStructure(*Verbindung, Dialekt);
+        fehlertext = AktualisiereDatenbankstruktur(*Verbindung, Dialekt);
         if (fehlertext.empty()) {
             pruefeSpalten(*Verbindung);  // a column no upgrade adds: rolled back and refused
-            wevo::EnsureLanguageSubjectGroups(*Verbindung);
-            DeleteOrphanRows(*Verbindung);
+            wevo::ErgaenzeSprachfachgruppen(*Verbindung);
+            LoescheVerwaistePlanzeilen(*Verbindung);
             tx.commit();
         }
     }
@@ -396,14 +396,14 @@ VersionsPruefung Planungsdatenbank::aktualisiere() {
     return {true, std::nullopt, true};
 }
 
-void Planungsdatenbank::EnsureLanguageSubjectGroups() {
+void Planungsdatenbank::ErgaenzeSprachfachgruppen() {
     if (!Verbindung) throw sql::Error("Die Datenbank ist nicht verbunden.");
-    wevo::EnsureLanguageSubjectGroups(*Verbindung);
+    wevo::ErgaenzeSprachfachgruppen(*Verbindung);
 }
 
-void Planungsdatenbank::ClearBlankCourseTypes() {
+void Planungsdatenbank::LeereBlankeKursarten() {
     if (!Verbindung) throw sql::Error("Die Datenbank ist nicht verbunden.");
-    wevo::ClearBlankCourseTypes(*Verbindung);
+    wevo::LeereBlankeKursarten(*Verbindung);
 }
 
 VersionsPruefung Planungsdatenbank::OeffneDatenbank(const std::string& pfad) {
@@ -412,7 +412,7 @@ VersionsPruefung Planungsdatenbank::OeffneDatenbank(const std::string& pfad) {
         SetzeDatenbank(pfad);
         Connect();
         pruefeSchluessel(*Verbindung);
-        auto ergebnis = CheckDatabaseVersion();
+        auto ergebnis = PruefeDatenbankversion();
         if (ergebnis.Verwendbar) {
             try {
                 sichereSchreibzugriff();

@@ -126,9 +126,9 @@ class Planungsdatenbank {
     // Compares the file's version with ours and upgrades an older file exclusively, and a
     // current one that lacks a column the upgrade adds. A file that lacks any other column of
     // the schema is refused (sql::Error) and stays unchanged.
-    VersionsPruefung CheckDatabaseVersion();
-    void EnsureLanguageSubjectGroups();
-    void ClearBlankCourseTypes();
+    VersionsPruefung PruefeDatenbankversion();
+    void ErgaenzeSprachfachgruppen();
+    void LeereBlankeKursarten();
 
     // The database part of opening a planning file: disconnect, connect to `pfad`, check and
     // upgrade, make sure the file can be written, clear stored Abitur subject numbers 0.

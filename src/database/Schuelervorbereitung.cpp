@@ -58,7 +58,7 @@ int PlanModul::FehlendeFaecherErgaenzen(std::int64_t schuelerId) {
     pruefer.StarteSchueler(schuelerId);
 
     // Opening the subject groups restores the row of Islamic religion, as the upgrade does.
-    EnsureIslamicReligionGroup(Verbindung);
+    ErgaenzeIslamischeReligion(Verbindung);
     const auto gruppen = LiesFachgruppen(Verbindung);
     int ergaenzt = 0;
     auto q = Verbindung.query(
