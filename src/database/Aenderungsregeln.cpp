@@ -15,7 +15,7 @@ Text& kursart(SchuelerFachZeile& row, Halbjahr h) {
 }
 
 bool angeboten(const SchuelerFachZeile& row, Halbjahr h) {
-    return IstJa(row.*AngebotFelder[Position(h)]);
+    return (row.*AngebotFelder[Position(h)]).IstJa();
 }
 
 // The mark of a Q-phase half-year.

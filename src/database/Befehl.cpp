@@ -41,7 +41,7 @@ bool FuegePlanZeileEinFallsMoeglich(sql::Connection& db, const SchuelerFachZeile
 }
 
 Jahrgang LiesJahrgangZurPruefung(sql::Connection& db) {
-    EnsureIslamicReligionGroup(db);
+    ErgaenzeIslamischeReligion(db);
     return LiesJahrgang(db);
 }
 

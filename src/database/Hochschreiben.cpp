@@ -114,7 +114,7 @@ void PlanModul::KursartenHochschreiben(std::int64_t schuelerId, Halbjahr von,
     for (const auto& row : Pruefplan) {
         if (von == Halbjahr::EF1) {
             const bool fortsetzen =
-                row.StatistikKrz != "VX" && !IstLeer(row.Kursart_E1) && IstJa(row.E2);
+                row.StatistikKrz != "VX" && !IstLeer(row.Kursart_E1) && row.E2.IstJa();
             setzeHochgeschrieben(row, Halbjahr::EF2,
                                  fortsetzen ? sql::toValue(row.Kursart_E1) : nullptr);
         }
@@ -149,7 +149,7 @@ void PlanModul::ZusatzkursHochschreiben(const SchuelerFachZeile& row, Halbjahr v
     const auto& beginn = sk == "GE" ? Schuldaten.ZK_Beginn_GE : Schuldaten.ZK_Beginn_SW;
     if (!v.empty() || Getrimmt(beginn) != "Q3" || (sk == "GE" ? geQ12 : swQ12)) return;
     for (auto h : {Halbjahr::Q21, Halbjahr::Q22}) {
-        if (h > von && h <= bis && IstJa(row.*AngebotFelder[Position(h)]))
+        if (h > von && h <= bis && (row.*AngebotFelder[Position(h)]).IstJa())
             setzeHochgeschrieben(row, h, "ZK");
     }
 }
@@ -180,7 +180,7 @@ void PlanModul::FachHochschreiben(const SchuelerFachZeile& row, Halbjahr von, Ha
 
     if (!v.empty() && folgendes) {
         for (auto h : VonBis(*folgendes, letztes)) {
-            bool ok = Getrimmt(row.*AngebotFelder[Position(h)]).starts_with('J');
+            bool ok = (row.*AngebotFelder[Position(h)]).IstJa();
             if (sk == "VX" && IstQPhase(h)) ok = false;
             const auto zweites = Folgehalbjahr(h);
             if (!ok) {
@@ -205,7 +205,7 @@ void PlanModul::FachHochschreiben(const SchuelerFachZeile& row, Halbjahr von, Ha
 
     const bool q22Gesperrt = zelleGesperrt(fachKrz, Halbjahr::Q22);
     if (bisQ22) {
-        if (!IstJa(row.Q4) || v.empty()) {
+        if (!row.Q4.IstJa() || v.empty()) {
             setzeHochgeschrieben(row, Halbjahr::Q22, nullptr);
         } else if (bilingualeSprache || v == "LK") {
             setzeHochgeschrieben(row, Halbjahr::Q22, "LK");

@@ -347,7 +347,7 @@ std::optional<std::string> Planungsdatenbank::liesVersion() {
     }
 }
 
-VersionsPruefung Planungsdatenbank::CheckDatabaseVersion() {
+VersionsPruefung Planungsdatenbank::PruefeDatenbankversion() {
     if (!Verbindung) throw sql::Error("Die Datenbank ist nicht verbunden.");
     const auto gelesen = liesVersion();
     const std::string version = gelesen.value_or("");
@@ -389,11 +389,11 @@ VersionsPruefung Planungsdatenbank::aktualisiere() {
         } catch (const sql::Error&) {
             // the table exists
         }
-        fehlertext = UpdateDatabaseStructure(*Verbindung, Dialekt);
+        fehlertext = AktualisiereDatenbankstruktur(*Verbindung, Dialekt);
         if (fehlertext.empty()) {
             pruefeSpalten(*Verbindung);  // a column no upgrade adds: rolled back and refused
-            wevo::EnsureLanguageSubjectGroups(*Verbindung);
-            DeleteOrphanRows(*Verbindung);
+            wevo::ErgaenzeSprachfachgruppen(*Verbindung);
+            LoescheVerwaistePlanzeilen(*Verbindung);
             tx.commit();
         }
     }
@@ -404,14 +404,14 @@ VersionsPruefung Planungsdatenbank::aktualisiere() {
     return {true, std::nullopt, true};
 }
 
-void Planungsdatenbank::EnsureLanguageSubjectGroups() {
+void Planungsdatenbank::ErgaenzeSprachfachgruppen() {
     if (!Verbindung) throw sql::Error("Die Datenbank ist nicht verbunden.");
-    wevo::EnsureLanguageSubjectGroups(*Verbindung);
+    wevo::ErgaenzeSprachfachgruppen(*Verbindung);
 }
 
-void Planungsdatenbank::ClearBlankCourseTypes() {
+void Planungsdatenbank::LeereBlankeKursarten() {
     if (!Verbindung) throw sql::Error("Die Datenbank ist nicht verbunden.");
-    wevo::ClearBlankCourseTypes(*Verbindung);
+    wevo::LeereBlankeKursarten(*Verbindung);
 }
 
 VersionsPruefung Planungsdatenbank::OeffneDatenbank(const std::string& pfad, Zweck zweck) {
@@ -420,7 +420,7 @@ VersionsPruefung Planungsdatenbank::OeffneDatenbank(const std::string& pfad, Zwe
         SetzeDatenbank(pfad);
         Connect();
         pruefeSchluessel(*Verbindung);
-        auto ergebnis = CheckDatabaseVersion();
+        auto ergebnis = PruefeDatenbankversion();
         if (ergebnis.Verwendbar && zweck == Zweck::Bearbeiten) {
             try {
                 sichereSchreibzugriff();

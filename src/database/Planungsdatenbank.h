@@ -131,9 +131,9 @@ class Planungsdatenbank {
     // Compares the file's version with ours and upgrades an older file exclusively, and a
     // current one that lacks a column the upgrade adds. A file that lacks any other column of
     // the schema is refused (sql::Error) and stays unchanged.
-    VersionsPruefung CheckDatabaseVersion();
-    void EnsureLanguageSubjectGroups();
-    void ClearBlankCourseTypes();
+    VersionsPruefung PruefeDatenbankversion();
+    void ErgaenzeSprachfachgruppen();
+    void LeereBlankeKursarten();
 
     // What a file is opened for: to work on it (the window, every command that changes it), or
     // only to read it (a returned student file collect takes the plan from).

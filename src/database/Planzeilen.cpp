@@ -16,8 +16,21 @@ struct Spalte {
     const char* name;
     Text Row::*text = nullptr;
     Zahl Row::*zahl = nullptr;
+    JaNein Row::*flag = nullptr;
     constexpr Spalte(const char* n, Text Row::*t) : name(n), text(t) {}
     constexpr Spalte(const char* n, Zahl Row::*z) : name(n), zahl(z) {}
+    constexpr Spalte(const char* n, JaNein Row::*f) : name(n), flag(f) {}
+
+    bool Gleich(const Row& a, const Row& b) const {
+        if (text) return a.*text == b.*text;
+        if (zahl) return a.*zahl == b.*zahl;
+        return a.*flag == b.*flag;
+    }
+    void Kopiere(Row& ziel, const Row& quelle) const {
+        if (text) ziel.*text = quelle.*text;
+        if (zahl) ziel.*zahl = quelle.*zahl;
+        if (flag) ziel.*flag = quelle.*flag;
+    }
 };
 
 using P = SchuelerFachZeile;
@@ -215,14 +228,19 @@ void lies(const sql::Query& q, const std::vector<Spaltenlage<Row>>& lage, Row& r
     for (const auto& [s, i] : lage) {
         if (s->text)
             row.*(s->text) = alsText(q.value(i));
-        else
+        else if (s->zahl)
             row.*(s->zahl) = sql::asInteger(q.value(i));
+        else
+            row.*(s->flag) = JaNein::AusText(alsText(q.value(i)));
     }
 }
 
 template <class Row>
 sql::Value wert(const Row& row, const Spalte<Row>& s) {
-    return s.text ? sql::toValue(row.*s.text) : sql::toValue(row.*s.zahl);
+    if (s.text) return sql::toValue(row.*s.text);
+    if (s.zahl) return sql::toValue(row.*s.zahl);
+    const auto flag = (row.*s.flag).AlsText();
+    return flag ? sql::Value(std::string(*flag)) : sql::Value(nullptr);
 }
 
 template <class Row>
@@ -240,11 +258,6 @@ void aktualisiere(sql::Connection& db, const char* table, std::span<const Spalte
     db.execute(sqlText, params);
 }
 
-template <class Row>
-bool gleicherWert(const Row& a, const Row& b, const Spalte<Row>& s) {
-    return s.text ? a.*(s.text) == b.*(s.text) : a.*(s.zahl) == b.*(s.zahl);
-}
-
 // Only the columns that changed are named: a column left out costs no index entry and, when
 // nothing changed, no page is written.
 template <class Row>
@@ -253,7 +266,7 @@ bool aktualisiereGeaenderte(sql::Connection& db, const char* table,
     std::string sqlText;
     sql::ParamList params;
     for (const auto& s : spalten) {
-        if (gleicherWert(alt, neu, s)) continue;
+        if (s.Gleich(alt, neu)) continue;
         sqlText += params.empty() ? std::string("update ") + table + " set " : std::string(", ");
         sqlText += std::string(s.name) + "=:" + s.name;
         params.emplace_back(s.name, wert(neu, s));
@@ -356,7 +369,7 @@ std::vector<SchuelerFachZeile> LiesPlan(sql::Connection& db, std::int64_t schuel
 
 bool GleicheGespeicherteSpalten(const SchuelerFachZeile& a, const SchuelerFachZeile& b) {
     return std::all_of(std::begin(planSpalten), std::end(planSpalten),
-                       [&](const Spalte<P>& s) { return gleicherWert(a, b, s); });
+                       [&](const Spalte<P>& s) { return s.Gleich(a, b); });
 }
 
 std::vector<Schulfach> LiesSchulfaecher(sql::Connection& db) {
@@ -404,12 +417,7 @@ void OrdnePlan(std::vector<SchuelerFachZeile>& plan) {
 }
 
 void UebernimmFachspalten(SchuelerFachZeile& zeile, const SchuelerFachZeile& fach) {
-    for (const auto& s : fachSpalten) {
-        if (s.text)
-            zeile.*(s.text) = fach.*(s.text);
-        else
-            zeile.*(s.zahl) = fach.*(s.zahl);
-    }
+    for (const auto& s : fachSpalten) s.Kopiere(zeile, fach);
 }
 
 std::string PruefPhaseDesPlans(const std::vector<SchuelerFachZeile>& plan, bool wb) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "regulations/JaNein.h"
 #include "sql/Connection.h"
 
 namespace wevo {
@@ -82,8 +83,10 @@ struct SchuelerFachZeile {
 
     // joined from the subject, read only
     Text FachBez, StatistikKrz, USprache, IstFS, LeitfachKrz, Leitfach2Krz;
-    Text E1, E2, Q1, Q2, Q3, Q4;  // offered in that half-year
-    Text AlsNeueFSInSII, AF14_Moegl, AF12_Moegl, E1_S_M, E2_S_M, NurMuendlich;
+    JaNein E1, E2, Q1, Q2, Q3, Q4;  // offered in that half-year
+    // may begin in the upper level; may be Abitur subject 1 … 4, 1 or 2; written in EF.1, EF.2;
+    // oral only
+    JaNein AlsNeueFSInSII, AF14_Moegl, AF12_Moegl, E1_S_M, E2_S_M, NurMuendlich;
     Zahl E1_WStd, E2_WStd, Q_WStd;
 
     // The grid's row-clearing column: always 0.
@@ -112,7 +115,8 @@ inline constexpr std::array<PlanTextFeld, 6> KonfliktFelder = {
 inline constexpr std::array<PlanTextFeld, 6> AendernFelder = {
     &SchuelerFachZeile::Aendern_E1, &SchuelerFachZeile::Aendern_E2, &SchuelerFachZeile::Aendern_Q1,
     &SchuelerFachZeile::Aendern_Q2, &SchuelerFachZeile::Aendern_Q3, &SchuelerFachZeile::Aendern_Q4};
-inline constexpr std::array<PlanTextFeld, 6> AngebotFelder = {
+// Whether the subject is offered in a half-year (index 0 … 5 = E1 … Q4).
+inline constexpr std::array<JaNein SchuelerFachZeile::*, 6> AngebotFelder = {
     &SchuelerFachZeile::E1, &SchuelerFachZeile::E2, &SchuelerFachZeile::Q1,
     &SchuelerFachZeile::Q2, &SchuelerFachZeile::Q3, &SchuelerFachZeile::Q4};
 // Q1 … Q4 only (index 0 … 3).

@@ -58,7 +58,7 @@ int PlanModul::FehlendeFaecherErgaenzen(std::int64_t schuelerId) {
     pruefer.StarteSchueler(schuelerId);
 
     // Opening the subject groups restores the row of Islamic religion, as the upgrade does.
-    EnsureIslamicReligionGroup(Verbindung);
+    ErgaenzeIslamischeReligion(Verbindung);
     const auto gruppen = LiesFachgruppen(Verbindung);
     int ergaenzt = 0;
     auto q = Verbindung.query(
@@ -144,7 +144,7 @@ bool PlanModul::HatBekanntenSprachbeginn(const SchuelerFachZeile& row) const {
     if (!IstJa(row.IstFS)) return true;
     const auto beginn = Getrimmt(row.FS_BeginnJg);
     if (IstSekIJahrgang(beginn) || IstSpaetbeginnJahrgang(beginn)) return true;
-    if (IstJa(row.AlsNeueFSInSII)) return true;
+    if (row.AlsNeueFSInSII.IstJa()) return true;
     if (schulformKrz() == schulform::WB) return !IstLeer(row.Sprachenfolge);
     const auto sk = Getrimmt(row.StatistikKrz);
     return sk.size() == 2 && (sk[1] == '0' || sk[1] == '1' || istZifferZwischen(sk[1], '5', '9'));

@@ -178,7 +178,7 @@ void insertGroup(sql::Connection& db, std::string_view fach, std::string_view be
 
 }  // namespace
 
-std::string UpdateDatabaseStructure(sql::Connection& db, std::string_view dialect) {
+std::string AktualisiereDatenbankstruktur(sql::Connection& db, std::string_view dialect) {
     for (const auto& step : columnStepsBeforeBackup) runColumnStep(db, dialect, step);
     createBackupTable(db, dialect, Sicherung);
     for (const auto& step : backupChangeColumns) runColumnStep(db, dialect, step);
@@ -193,16 +193,16 @@ std::string UpdateDatabaseStructure(sql::Connection& db, std::string_view dialec
     return {};
 }
 
-void EnsureIslamicReligionGroup(sql::Connection& db) {
+void ErgaenzeIslamischeReligion(sql::Connection& db) {
     const auto n = db.scalar("select count(*) from ABP_Fachgruppen where Fach='IR'");
     if (std::get<std::int64_t>(n) == 0) {
         insertGroup(db, "IR", "Islamische Religionslehre", "RE", 6);
     }
 }
 
-void EnsureLanguageSubjectGroups(sql::Connection& db) {
+void ErgaenzeSprachfachgruppen(sql::Connection& db) {
     sql::Transaction tx(db);
-    EnsureIslamicReligionGroup(db);
+    ErgaenzeIslamischeReligion(db);
     for (const auto& g : spracheEPhase) {
         const auto n = db.scalar("select count(*) from ABP_Fachgruppen where upper(Fach)=upper(:F)",
                                  {{"F", g.fach}});
@@ -211,7 +211,7 @@ void EnsureLanguageSubjectGroups(sql::Connection& db) {
     tx.commit();
 }
 
-void DeleteOrphanRows(sql::Connection& db) {
+void LoescheVerwaistePlanzeilen(sql::Connection& db) {
     sql::Transaction tx(db);
     for (const char* table : {"ABP_SchuelerFaecher", "ABP_SchuelerSprachenfolge"}) {
         db.execute(std::string("delete from ") + table +
@@ -221,7 +221,7 @@ void DeleteOrphanRows(sql::Connection& db) {
     tx.commit();
 }
 
-void ClearBlankCourseTypes(sql::Connection& db) {
+void LeereBlankeKursarten(sql::Connection& db) {
     sql::Transaction tx(db);
     for (const char* hj : {"E1", "E2", "Q1", "Q2", "Q3", "Q4"}) {
         const std::string column = std::string("Kursart_") + hj;

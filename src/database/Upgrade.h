@@ -14,19 +14,19 @@ namespace wevo {
 // version. A step that fails (as a rule because its column exists) is skipped silently; only
 // the error of storing the version is reported: its text is the result, empty on success.
 // Runs inside the caller's transaction when there is one.
-std::string UpdateDatabaseStructure(sql::Connection& db,
-                                    std::string_view dialect = PlanungsDialekt);
+std::string AktualisiereDatenbankstruktur(sql::Connection& db,
+                                          std::string_view dialect = PlanungsDialekt);
 
 // Makes sure the subject-group rows of Islamic religion and of the languages begun in the
 // introductory phase exist.
-void EnsureLanguageSubjectGroups(sql::Connection& db);
+void ErgaenzeSprachfachgruppen(sql::Connection& db);
 // The row "IR" that every opening of the subject groups adds when it is missing.
-void EnsureIslamicReligionGroup(sql::Connection& db);
+void ErgaenzeIslamischeReligion(sql::Connection& db);
 
 // Deletes plan rows and language-sequence rows whose student no longer exists.
-void DeleteOrphanRows(sql::Connection& db);
+void LoescheVerwaistePlanzeilen(sql::Connection& db);
 
 // Course-type cells holding a single blank become NULL, in all plan rows, in one transaction.
-void ClearBlankCourseTypes(sql::Connection& db);
+void LeereBlankeKursarten(sql::Connection& db);
 
 }  // namespace wevo

@@ -33,8 +33,8 @@ std::vector<Sprachpartner> liesSprachpartner(sql::Connection& db, std::int64_t s
 
 // May the subject be an Abitur subject with what it holds in Q2.2?
 bool abiturfachMoeglich(const SchuelerFachZeile& row) {
-    const bool lk = IstJa(row.AF12_Moegl);
-    const bool ab = IstJa(row.AF14_Moegl);
+    const bool lk = row.AF12_Moegl.IstJa();
+    const bool ab = row.AF14_Moegl.IstJa();
     const auto q4 = Getrimmt(row.Kursart_Q4);
     if (lk && ab) return !q4.empty();
     if (lk) return q4 == "LK";
@@ -73,7 +73,7 @@ void PlanModul::meldeSprachpaare() {
 void PlanModul::meldeBelegung(const SchuelerFachZeile& row) {
     const auto fachKrz = row.FachKrz.value_or("");
     const auto muster = row.Kursartmuster();
-    Partner.Kombinationen.SetzeBelegung(fachKrz, muster, IstJa(row.AF12_Moegl),
+    Partner.Kombinationen.SetzeBelegung(fachKrz, muster, row.AF12_Moegl.IstJa(),
                                         row.FS_BeginnJg.value_or(""));
     Partner.Profil.SetzeBelegung(fachKrz, muster);
 }
@@ -87,7 +87,7 @@ void PlanModul::BerechneZellzustaende() {
             const auto fachKrz = row.FachKrz.value_or("");
             const auto muster = row.Kursartmuster();
             if (kombi.HatRegeln())
-                kombi.SetzeBelegung(fachKrz, muster, IstJa(row.AF12_Moegl),
+                kombi.SetzeBelegung(fachKrz, muster, row.AF12_Moegl.IstJa(),
                                     row.FS_BeginnJg.value_or(""));
             if (profil.HatRegeln()) profil.SetzeBelegung(fachKrz, muster);
         }
@@ -106,7 +106,7 @@ ProHalbjahr<bool> PlanModul::gesperrteHalbjahre(const SchuelerFachZeile& row) co
     ProHalbjahr<bool> gesperrt;
     for (auto h : AlleHalbjahre) {
         gesperrt[h] = AenderungenErlaubt.find(char('0' + Nummer(h))) == std::string::npos ||
-                      row.*AngebotFelder[Position(h)] == "N" || sperren[h];
+                      (row.*AngebotFelder[Position(h)]).IstNein() || sperren[h];
     }
     return gesperrt;
 }

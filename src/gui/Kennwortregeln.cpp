@@ -1,6 +1,6 @@
 #include "gui/Kennwortregeln.h"
 
-#include "database/Passwords.h"
+#include "database/Kennwoerter.h"
 
 namespace wevo {
 

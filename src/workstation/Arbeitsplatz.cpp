@@ -288,7 +288,7 @@ void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& g
             datenbank_.Disconnect();
             throw DateiAbgelehnt(KeineSchuelerdatei(genannt));
         }
-        datenbank_.ClearBlankCourseTypes();
+        datenbank_.LeereBlankeKursarten();
         meldeSprachfaecher();
         dm->OeffneSchueler();
         if (dm->Sprachfolgemodus == 2) dm->Sprachfolgemodus = hatSprachenfolge(*dm) ? 1 : 0;

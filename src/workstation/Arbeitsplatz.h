@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "database/MasterData.h"
 #include "database/PlanModul.h"
 #include "database/Planungsdatenbank.h"
+#include "database/Stammdaten.h"
 #include "database/WahlbogenDaten.h"
 #include "database/Zellzustaende.h"
 #include "regulations/Messenger.h"

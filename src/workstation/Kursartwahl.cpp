@@ -44,8 +44,8 @@ using Filter = std::function<std::string(std::string_view)>;
 KursartFolge folgeEPhase(const SchuelerFachZeile& z, const KursartZelle& c, const Filter& f) {
     const auto sk = Getrimmt(z.StatistikKrz);
     const auto& sm = c.halbjahr == Halbjahr::EF1 ? z.E1_S_M : z.E2_S_M;
-    if (c.schulform == "WB" && istJa(z.NurMuendlich)) return {f("M ")};
-    if (istJa(sm)) return {f("S ")};
+    if (c.schulform == "WB" && z.NurMuendlich.IstJa()) return {f("M ")};
+    if (sm.IstJa()) return {f("S ")};
     if (istEinerVon(sk, {"D", "M"})) return {f("S")};
     if (c.sportattest && istEinerVon(sk, {"SP", "S3", "S4"})) return {f("SMA ")};
     if (sk == "VX") return {"M "};
@@ -66,10 +66,10 @@ std::string gesellschaftFolge(const SchuelerFachZeile& z, const KursartZelle& c,
 
 std::string sportFolge(const SchuelerFachZeile& z, const KursartZelle& c, const Filter& f) {
     std::string folge;
-    if (istJa(z.AF12_Moegl))
+    if (z.AF12_Moegl.IstJa())
         folge = c.halbjahr == Halbjahr::Q11 ? "MSL" : "MS";
     else
-        folge = istJa(z.AF14_Moegl) ? "MS" : "M";
+        folge = z.AF14_Moegl.IstJa() ? "MS" : "M";
     if (c.sportattest) folge += "A";
     return f(folge + " ");
 }
@@ -82,7 +82,7 @@ KursartFolge folgeQPhase(const SchuelerFachZeile& z, const KursartZelle& c, cons
     const bool wb = c.schulform == "WB";
     const bool dm = istEinerVon(sk, {"D", "M"});
     if (q22 && Getrimmt(z.Kursart_Q3) == "LK") return {"", true};
-    if (!dm && wb && istJa(z.NurMuendlich)) return {f("M ")};
+    if (!dm && wb && z.NurMuendlich.IstJa()) return {f("M ")};
     if (istEinerVon(sk, {"VX", "PX", "LI", "IV"})) return {f("M ")};
     if (c.spaetBeginnend && !wb) {
         if (!c.bekannterBeginn) return {};
@@ -95,7 +95,7 @@ KursartFolge folgeQPhase(const SchuelerFachZeile& z, const KursartZelle& c, cons
     // German and mathematics have their own sequences below; every other subject that is no
     // sport follows the advanced-course and Abitur possibilities of the subject.
     if (!dm && !istEinerVon(sk, {"SP", "S3", "S4"})) {
-        if (!istJa(z.AF12_Moegl)) return {f(istJa(z.AF14_Moegl) ? "MS " : "M ")};
+        if (!z.AF12_Moegl.IstJa()) return {f(z.AF14_Moegl.IstJa() ? "MS " : "M ")};
         return {f(q11 ? "MSL " : "MS ")};
     }
     if (!dm) return {sportFolge(z, c, f)};
@@ -176,14 +176,14 @@ KursartSchritt SchrittZu(char n, bool abiturFeld) {
 }
 
 // An advanced course is skipped where the subject cannot be one.
-bool LkGesperrt(char n, std::string_view af12Moegl) {
-    return std::toupper(static_cast<unsigned char>(n)) == 'L' && af12Moegl == "N";
+bool LkGesperrt(char n, JaNein af12Moegl) {
+    return std::toupper(static_cast<unsigned char>(n)) == 'L' && af12Moegl.IstNein();
 }
 
 }  // namespace
 
-KursartSchritt NaechsteKursart(std::string_view aktuell, std::string_view folge,
-                               std::string_view af12Moegl, bool abiturFeld) {
+KursartSchritt NaechsteKursart(std::string_view aktuell, std::string_view folge, JaNein af12Moegl,
+                               bool abiturFeld) {
     if (folge.empty()) return {};
     const char c = aktuell.empty() ? ' ' : aktuell.front();
     const auto gefunden = folge.find(c);
@@ -194,7 +194,7 @@ KursartSchritt NaechsteKursart(std::string_view aktuell, std::string_view folge,
     return SchrittZu(n, abiturFeld);
 }
 
-std::string AngeboteneEintraege(std::string_view folge, std::string_view af12Moegl) {
+std::string AngeboteneEintraege(std::string_view folge, JaNein af12Moegl) {
     std::string angeboten;
     for (char n : folge) {
         const char gross = static_cast<char>(std::toupper(static_cast<unsigned char>(n)));
@@ -205,7 +205,7 @@ std::string AngeboteneEintraege(std::string_view folge, std::string_view af12Moe
 }
 
 std::optional<KursartSchritt> GewaehlterEintrag(char eintrag, std::string_view folge,
-                                                std::string_view af12Moegl, bool abiturFeld) {
+                                                JaNein af12Moegl, bool abiturFeld) {
     const char gross = static_cast<char>(std::toupper(static_cast<unsigned char>(eintrag)));
     if (AngeboteneEintraege(folge, af12Moegl).find(gross) == std::string::npos) return std::nullopt;
     return SchrittZu(gross, abiturFeld);

@@ -57,15 +57,15 @@ struct KursartSchritt {
     Text wert;
     bool zusatzkurs = false;
 };
-KursartSchritt NaechsteKursart(std::string_view aktuell, std::string_view folge,
-                               std::string_view af12Moegl, bool abiturFeld);
+KursartSchritt NaechsteKursart(std::string_view aktuell, std::string_view folge, JaNein af12Moegl,
+                               bool abiturFeld);
 // The entries a sequence offers, each once, in upper case ("MSL "; a blank empties the cell):
 // an "L" only where the subject may be an advanced course.
-std::string AngeboteneEintraege(std::string_view folge, std::string_view af12Moegl);
+std::string AngeboteneEintraege(std::string_view folge, JaNein af12Moegl);
 // The step that stores the entry `eintrag` ("S", "L", "3", a blank …; case is ignored) when the
 // sequence offers it; none when it does not.
 std::optional<KursartSchritt> GewaehlterEintrag(char eintrag, std::string_view folge,
-                                                std::string_view af12Moegl, bool abiturFeld);
+                                                JaNein af12Moegl, bool abiturFeld);
 
 // The Abitur numbers not yet given to another subject: `kette` holds the numbers of the last
 // check run, `aktuell` the row's own number, which stays available.

@@ -223,15 +223,13 @@ std::string Planbefehle::AngeboteneKursarten(int zeilenindex, Halbjahr halbjahr)
     const auto folge = kursartFolge(z, halbjahr);
     if (folge.lkFest) return "L";
     // an empty sequence empties the cell
-    return folge.folge.empty() ? std::string(" ")
-                               : AngeboteneEintraege(folge.folge, Getrimmt(z.AF12_Moegl));
+    return folge.folge.empty() ? std::string(" ") : AngeboteneEintraege(folge.folge, z.AF12_Moegl);
 }
 
 std::string Planbefehle::AngeboteneAbiturfaecher(int zeilenindex) {
     const SchuelerFachZeile z = zeile(zeilenindex);
     if (ap_.DM().NurLesen(PlanFeld::AbiturFach)) return {};
-    return AngeboteneEintraege(AbiturfachFolge(z, ap_.DM().AbiturfachKette),
-                               Getrimmt(z.AF12_Moegl));
+    return AngeboteneEintraege(AbiturfachFolge(z, ap_.DM().AbiturfachKette), z.AF12_Moegl);
 }
 
 Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, Halbjahr halbjahr,
@@ -276,7 +274,7 @@ bool Planbefehle::setzeKursartwahl(const SchuelerFachZeile& z, Halbjahr halbjahr
         return true;
     }
     const auto aktuell = Getrimmt(z.*KursartFelder[Position(halbjahr)]);
-    const auto af12 = Getrimmt(z.AF12_Moegl);
+    const auto af12 = z.AF12_Moegl;
     const auto schritt =
         eintrag ? GewaehlterEintrag(*eintrag, folge.folge.empty() ? " " : folge.folge, af12, false)
                       .value_or(KursartSchritt{})
@@ -356,7 +354,7 @@ bool Planbefehle::setzeAbiturwahl(const SchuelerFachZeile& z, std::optional<char
     dm.PlanBearbeiten();
     const auto aktuell = z.AbiturFach ? std::to_string(*z.AbiturFach) : std::string();
     const auto folge = AbiturfachFolge(z, dm.AbiturfachKette);
-    const auto af12 = Getrimmt(z.AF12_Moegl);
+    const auto af12 = z.AF12_Moegl;
     const auto schritt =
         eintrag ? GewaehlterEintrag(*eintrag, folge, af12, true).value_or(KursartSchritt{})
                 : NaechsteKursart(aktuell, folge, af12, true);

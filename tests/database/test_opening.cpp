@@ -186,7 +186,7 @@ TEST_F(Opening, BlankCourseTypesBecomeNull) {
         "update ABP_SchuelerFaecher set Kursart_E1=' ', Kursart_Q4=' ' where ID=1;"
         "update ABP_SchuelerFaecher set Kursart_Q2='  ' where ID=2");
     ASSERT_TRUE(dm.OeffneDatenbank(path).Verwendbar);
-    dm.ClearBlankCourseTypes();
+    dm.LeereBlankeKursarten();
     auto& db = *dm.Verbindung;
     EXPECT_EQ(countOf(db,
                       "select count(*) from ABP_SchuelerFaecher where Kursart_E1 is null "

@@ -190,7 +190,7 @@ TEST_P(Klassifikation, OfAPlanRow) {
     r.StatistikKrz = f.sk;
     r.FS_BeginnJg = f.beginn ? Text(f.beginn) : Text();
     r.Sprachenfolge = *f.folge ? Text(f.folge) : Text();
-    r.AlsNeueFSInSII = f.neueFS;
+    r.AlsNeueFSInSII = JaNein::AusText(f.neueFS);
     r.Fachgruppe = f.fachgruppe;
     EXPECT_EQ(dm.IstSpaetbeginnendeSprache(r), f.spaet);
     EXPECT_EQ(dm.HatBekanntenSprachbeginn(r), f.bekannt);

@@ -13,8 +13,8 @@ SchuelerFachZeile fach(const char* sk, const char* af12 = "J", const char* af14 
     SchuelerFachZeile z;
     z.FachKrz = sk;
     z.StatistikKrz = sk;
-    z.AF12_Moegl = af12;
-    z.AF14_Moegl = af14;
+    z.AF12_Moegl = JaNein::AusText(af12);
+    z.AF14_Moegl = JaNein::AusText(af14);
     z.USprache = "D";
     z.IstFS = "N";
     return z;
@@ -38,7 +38,7 @@ std::string zyklus(SchuelerFachZeile z, KursartZelle c, int schritte) {
         if (folge.lkFest) {
             feld = "LK";
         } else {
-            feld = NaechsteKursart(Getrimmt(feld), folge.folge, Getrimmt(z.AF12_Moegl), false).wert;
+            feld = NaechsteKursart(Getrimmt(feld), folge.folge, z.AF12_Moegl, false).wert;
         }
         gesehen += (feld ? *feld : "-") + std::string(i + 1 < schritte ? "," : "");
     }
@@ -105,7 +105,7 @@ TEST(Kursartwahl, AdditionalCourseOfHistory) {
     ge.AbiturFach.reset();
     EXPECT_EQ(WaehleKursartFolge(ge, q21, ungefiltert).folge, "MS ");
 
-    const auto schritt = NaechsteKursart("S", "MSZ ", "J", false);
+    const auto schritt = NaechsteKursart("S", "MSZ ", JaNein::Ja(), false);
     EXPECT_TRUE(schritt.zusatzkurs);
     EXPECT_FALSE(schritt.wert);
 }
@@ -130,14 +130,15 @@ TEST(Kursartwahl, NextEntry) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.aktuell) + " in '" + c.folge + "'");
-        EXPECT_EQ(NaechsteKursart(c.aktuell, c.folge, c.af12, c.abitur).wert, c.erwartet);
+        EXPECT_EQ(NaechsteKursart(c.aktuell, c.folge, JaNein::AusText(c.af12), c.abitur).wert,
+                  c.erwartet);
     }
 }
 
 // A key chooses an entry the cell's sequence offers, never one it lacks.
 TEST(Kursartwahl, ChosenEntry) {
-    EXPECT_EQ(AngeboteneEintraege("msL ", "J"), "MSL ");
-    EXPECT_EQ(AngeboteneEintraege("MSL S", "N"), "MS ");
+    EXPECT_EQ(AngeboteneEintraege("msL ", JaNein::Ja()), "MSL ");
+    EXPECT_EQ(AngeboteneEintraege("MSL S", JaNein::Nein()), "MS ");
     struct Case {
         char eintrag;
         const char *folge, *af12;
@@ -159,7 +160,8 @@ TEST(Kursartwahl, ChosenEntry) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(1, c.eintrag) + " in '" + c.folge + "'");
-        const auto schritt = GewaehlterEintrag(c.eintrag, c.folge, c.af12, c.abitur);
+        const auto schritt =
+            GewaehlterEintrag(c.eintrag, c.folge, JaNein::AusText(c.af12), c.abitur);
         ASSERT_EQ(schritt.has_value(), c.angeboten);
         if (!schritt) continue;
         EXPECT_EQ(schritt->wert, c.wert);

@@ -1,4 +1,4 @@
-#include "database/Passwords.h"
+#include "database/Kennwoerter.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "database/MasterData.h"
 #include "database/Schema.h"
+#include "database/Stammdaten.h"
 #include "supplementary/SprachenfolgenPruefer.h"
 #include "support/PlanningFiles.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 using test::textOf;
 
-class MasterData : public ::testing::Test {
+class Stammdaten : public ::testing::Test {
   protected:
     void SetUp() override {
         ErzeugeSchema(db);
@@ -41,7 +41,7 @@ class MasterData : public ::testing::Test {
     sql::Connection db = sql::Connection::inMemory();
 };
 
-TEST_F(MasterData, RenamingASubjectKeyCarriesItEverywhere) {
+TEST_F(Stammdaten, RenamingASubjectKeyCarriesItEverywhere) {
     const FachZeile alt = fach(7);
     FachZeile neu = alt;
     neu.FachKrz = "MA";
@@ -61,7 +61,7 @@ TEST_F(MasterData, RenamingASubjectKeyCarriesItEverywhere) {
               "D10D");  // other subjects untouched
 }
 
-TEST_F(MasterData, ChangingOnlyTheNameTouchesNoOtherTable) {
+TEST_F(Stammdaten, ChangingOnlyTheNameTouchesNoOtherTable) {
     const FachZeile alt = fach(7);
     FachZeile neu = alt;
     neu.Bezeichnung = "Mathe";
@@ -71,7 +71,7 @@ TEST_F(MasterData, ChangingOnlyTheNameTouchesNoOtherTable) {
     EXPECT_EQ(dump("select count(*) from ABP_SchuelerFaecher where FachKrz='veraltet'"), "3");
 }
 
-TEST_F(MasterData, NewSubjectGetsTheNextKeyAndItsDefaults) {
+TEST_F(Stammdaten, NewSubjectGetsTheNextKeyAndItsDefaults) {
     FachZeile neu = NeuesFach();
     neu.FachKrz = "BI";
     neu.Bezeichnung = "Biologie";
@@ -90,7 +90,7 @@ TEST_F(MasterData, NewSubjectGetsTheNextKeyAndItsDefaults) {
               "JJJJ");
 }
 
-TEST_F(MasterData, SubjectTableIsReadInOrderAndRegistersTheLanguages) {
+TEST_F(Stammdaten, SubjectTableIsReadInOrderAndRegistersTheLanguages) {
     const auto faecher = LiesFaecher(db);
     ASSERT_EQ(faecher.size(), 3u);
     EXPECT_EQ(faecher.front().FachKrz, "D");
@@ -120,7 +120,7 @@ TEST(RuleKeys, SmallerSubjectFirst) {
     }
 }
 
-TEST_F(MasterData, RuleIsPreparedFromTheSubjectKeysAndSaved) {
+TEST_F(Stammdaten, RuleIsPreparedFromTheSubjectKeysAndSaved) {
     RegelZeile regel = NeueRegel("-");
     EXPECT_EQ(regel.Phase, "E1Q4");
     regel.Fach1_Krz = "m";  // keys are looked up ignoring case
@@ -150,7 +150,7 @@ TEST_F(MasterData, RuleIsPreparedFromTheSubjectKeysAndSaved) {
     EXPECT_EQ(LiesRegeln(db, "+").size(), 1u);
 }
 
-TEST_F(MasterData, EmptySchoolTableGetsItsOneRow) {
+TEST_F(Stammdaten, EmptySchoolTableGetsItsOneRow) {
     EXPECT_TRUE(StelleSchuldatenSicher(db));
     EXPECT_EQ(dump("select SchulformKrz || Beratungshalbjahr || Komprimieren || FS_NurMitSF "
                    "from ABP_Schuldaten"),

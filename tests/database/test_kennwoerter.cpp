@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "database/Passwords.h"
+#include "database/Kennwoerter.h"
 #include "database/Schema.h"
 #include "support/PlanningFiles.h"
 
@@ -21,7 +21,7 @@ TEST(Scramble, IsItsOwnInverseAndHidesTheText) {
     }
 }
 
-TEST(StoredPasswords, HashIsSaltedAndBothFormsVerify) {
+TEST(GespeicherteKennwoerter, HashIsSaltedAndBothFormsVerify) {
     const std::string hash = KennwortHash("Lehrer#2019");
     EXPECT_TRUE(IstKennwortHash(hash));
     EXPECT_EQ(hash.find("Lehrer"), std::string::npos);
@@ -41,7 +41,7 @@ TEST(StoredPasswords, HashIsSaltedAndBothFormsVerify) {
     }
 }
 
-TEST(StoredPasswords, NewTeacherStartsWithTheSchoolsValueAndGetsAHash) {
+TEST(GespeicherteKennwoerter, NewTeacherStartsWithTheSchoolsValueAndGetsAHash) {
     auto db = sql::Connection::inMemory();
     ErzeugeSchema(db);
     db.execute("insert into ABP_Schuldaten (Kennwort) values (:K)", {{"K", Scramble("Schule")}});

@@ -1,4 +1,4 @@
-#include "database/MasterData.h"
+#include "database/Stammdaten.h"
 
 #include <algorithm>
 #include <stdexcept>
