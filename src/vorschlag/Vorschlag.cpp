@@ -292,9 +292,18 @@ class Suche {
         }
     }
 
+    // Whether a step on the way to `k` chose this cell already: a second choice there would
+    // only replace the first one.
+    static bool schonGewaehlt(const Knoten& k, int zeile, const std::string& spalte) {
+        for (const Knoten* n = &k; n && n->zeile >= 0; n = n->vor.get()) {
+            if (n->zeile == zeile && n->spalte == spalte) return true;
+        }
+        return false;
+    }
+
     void pruefeKind(const KnotenPtr& k, int i, std::string schritt, std::string spalte,
                     const SchuelerFachZeile& zeile) {
-        if (grenzeErreicht()) return;
+        if (grenzeErreicht() || schonGewaehlt(*k, i, spalte)) return;
         auto kind = std::make_shared<Knoten>();
         kind->vor = k;
         kind->zeile = i;
