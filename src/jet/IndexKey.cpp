@@ -3,15 +3,21 @@
 // data groups of 8 bytes with a count byte; Decimals a sign byte and the magnitude, as Jet 4
 // writes them (its descending Decimal keys keep the ascending sign byte); text becomes the
 // character codes of the "General" sort order of Access 2000 to 2007 (sort order 0x409,
-// version 0).
+// version 0), taken as data from Jackcess (see GeneralSortCodes.inc).
 //
-// The character codes are data of the file format. They are taken from Jackcess (Apache-2.0,
-// github.com/jahlborn/jackcess), src/main/resources/com/healthmarketscience/jackcess/
-// index_codes_genleg.txt (U+0000 to U+00FF) and index_codes_ext_genleg.txt (the characters of
-// Windows-1252 above U+00FF), as carried by github.com/qcatco/jackcess-dotnet. Each code is
-// "S<inline>" (a plain character), "I<inline>,<extra>" (a letter with an accent: the base
-// letter's code inline, the accent among the extra codes), "U<code>" (a character that does not
-// count for the order, kept among the unprintable codes) or "X" (ignored).
+// A text key holds, in this order: the inline codes of the characters (the letters' weights),
+// an end byte, then the extra codes (accents and the like, one slot per letter up to the last
+// one that has any), then, when a character asked for them, the kana flags and the codes of the
+// characters that do not count for the order, each behind its position. The code of a character
+// is one of
+//   S<inline>                  a plain character
+//   I<inline>,<extra>          a letter with an accent: the base letter inline, the accent extra
+//   U<code>                    a character that does not count for the order (control
+//                              characters, hyphens): kept with its position among the last codes
+//   P<modifier>                a combining mark: added to the extra code of the letter before it
+//   Z<inline>,<extra>,<flag>   a kana: inline and extra codes like a letter, and a flag (1 for
+//                              the small or voiced forms) packed into the kana flags
+//   X                          a character left out of the key.
 #include "jet/IndexKey.h"
 
 #include <algorithm>
@@ -21,78 +27,80 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace wevo::jet {
 namespace {
 
-constexpr const char* kLatin1Codes =
-    "X U3 U4 U5 U6 U7 U8 U9 UA S803 S804 S805 S806 S807 UB UC "                 // U+0000
-    "UD UE UF U10 U11 U12 U13 U14 U15 U16 U17 U18 U19 U1A U1B U1C "             // U+0010
-    "S7 S9 SA SC SE S10 S12 U80 S14 S16 S18 S2C S1A U82 S1C S1E "               // U+0020
-    "S36 S38 S3A S3C S3E S40 S42 S44 S46 S48 S20 S22 S2E S30 S32 S24 "          // U+0030
-    "S26 S4A S4C S4D S4F S51 S53 S55 S57 S59 S5B S5C S5E S60 S62 S64 "          // U+0040
-    "S66 S68 S69 S6B S6D S6F S71 S73 S75 S76 S78 S27 S29 S2A S2B02 S2B03 "      // U+0050
-    "S2B07 S4A S4C S4D S4F S51 S53 S55 S57 S59 S5B S5C S5E S60 S62 S64 "        // U+0060
-    "S66 S68 S69 S6B S6D S6F S71 S73 S75 S76 S78 S2B09 S2B0B S2B0D S2B0F U1D "  // U+0070
-    "U1E U1F U20 U21 U22 U23 U24 U25 U26 U27 U28 U29 U2A U2B U2C U2D "          // U+0080
-    "U2E U2F U30 U31 U32 U33 U34 U35 U36 U37 U38 U39 U3A U3B U3C U3D "          // U+0090
-    "S802 S2B10 S34A6 S34A7 S34A8 S34A9 S2B11 S34AA S2B12 S34AB I4A,3 S3305 S34AC U83 S34AD "
-    "S2B13 "  // U+00A0
-    "S34AE S3304 S3A S3C S2B14 S34AF S34B0 S34B1 S2B15 S38 I64,3 S3307 S3712 S3716 S371A S2B16 "  // U+00B0
-    "I4A,F I4A,E I4A,12 I4A,19 I4A,13 I4A,1A S4A51 I4D,1C I51,F I51,E I51,12 I51,13 I59,F "
-    "I59,E I59,12 I59,13 "  // U+00C0
-    "I4F,68 I62,19 I64,F I64,E I64,12 I64,19 I64,13 S3309 I64,21 I6F,F I6F,E I6F,12 I6F,13 "
-    "I76,E S6D57 S6B6B "  // U+00D0
-    "I4A,F I4A,E I4A,12 I4A,19 I4A,13 I4A,1A S4A51 I4D,1C I51,F I51,E I51,12 I51,13 I59,F "
-    "I59,E I59,12 I59,13 "  // U+00E0
-    "I4F,68 I62,19 I64,F I64,E I64,12 I64,19 I64,13 S330A I64,21 I6F,F I6F,E I6F,12 I6F,13 "
-    "I76,E S6D57 I76,13 "  // U+00F0
+constexpr char kGeneralSortCodesText[] =
+#include "jet/GeneralSortCodes.inc"
     ;
+constexpr std::string_view kGeneralSortCodes(kGeneralSortCodesText,
+                                             sizeof(kGeneralSortCodesText) - 1);
 
-// The Windows-1252 characters above U+00FF with their codes.
-constexpr std::pair<char16_t, const char*> kWindows1252Codes[] = {
-    {u'\u0152', "S6451"},   {u'\u0153', "S6451"},  {u'\u0160', "I6B,14"}, {u'\u0161', "I6B,14"},
-    {u'\u0178', "I76,13"},  {u'\u017D', "I78,14"}, {u'\u017E', "I78,14"}, {u'\u0192', "I53,7B"},
-    {u'\u02C6', "I2B02,3"}, {u'\u02DC', "S2B1C"},  {u'\u2013', "U89"},    {u'\u2014', "U8B"},
-    {u'\u2018', "S2B37"},   {u'\u2019', "S2B38"},  {u'\u201A', "S2B39"},  {u'\u201C', "S2B3B"},
-    {u'\u201D', "S2B3C"},   {u'\u201E', "S2B3D"},  {u'\u2020', "S34B3"},  {u'\u2021', "S34B4"},
-    {u'\u2022', "S34B5"},   {u'\u2026', "S34B9"},  {u'\u2030', "S34BA"},  {u'\u2039', "S2B46"},
-    {u'\u203A', "S2B47"},   {u'\u20AC', "S35A1"},  {u'\u2122', "S6E04"},
+// A few code bytes without an allocation; the table's longest code has four.
+struct CodeBytes {
+    std::array<std::uint8_t, 4> bytes{};
+    std::uint8_t size = 0;
+    bool empty() const { return size == 0; }
+    const std::uint8_t* begin() const { return bytes.data(); }
+    const std::uint8_t* end() const { return bytes.data() + size; }
 };
 
 struct CharCodes {
-    char kind = 'X';  // S, I, U or X
-    Bytes inlineCodes;
-    Bytes extraCodes;
-    Bytes unprintableCodes;
+    char kind = 'X';
+    CodeBytes inlineCodes;
+    CodeBytes extraCodes;
+    CodeBytes unprintableCodes;
+    std::uint8_t modifier = 0;  // P: added to the extra code of the letter before
+    std::uint8_t kanaFlag = 0;  // Z: 2 for the small or voiced forms, else 3
 };
 
-Bytes hexBytes(std::string_view hex) {
-    std::string digits(hex);
-    if (digits.size() % 2 != 0) digits.insert(digits.begin(), '0');
-    Bytes out;
-    for (std::size_t i = 0; i < digits.size(); i += 2) {
-        out.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+std::uint8_t hexDigit(char c) {
+    return static_cast<std::uint8_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+}
+
+// Hex digits to bytes; an odd count stands for a leading zero.
+CodeBytes hexBytes(std::string_view hex) {
+    CodeBytes out;
+    std::size_t i = 0;
+    if (hex.size() % 2 != 0) out.bytes[out.size++] = hexDigit(hex[i++]);
+    for (; i + 1 < hex.size() && out.size < out.bytes.size(); i += 2) {
+        out.bytes[out.size++] =
+            static_cast<std::uint8_t>(hexDigit(hex[i]) << 4 | hexDigit(hex[i + 1]));
     }
     return out;
+}
+
+std::string_view nextField(std::string_view& rest) {
+    const auto comma = rest.find(',');
+    const std::string_view field = rest.substr(0, comma);
+    rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+    return field;
 }
 
 CharCodes parseCodes(std::string_view text) {
     CharCodes codes;
     codes.kind = text.front();
-    const std::string_view rest = text.substr(1);
+    std::string_view rest = text.substr(1);
     switch (codes.kind) {
         case 'S':
             codes.inlineCodes = hexBytes(rest);
             break;
-        case 'I': {
-            const auto comma = rest.find(',');
-            codes.inlineCodes = hexBytes(rest.substr(0, comma));
-            codes.extraCodes = hexBytes(rest.substr(comma + 1));
+        case 'I':
+            codes.inlineCodes = hexBytes(nextField(rest));
+            codes.extraCodes = hexBytes(rest);
             break;
-        }
         case 'U':
             codes.unprintableCodes = hexBytes(rest);
+            break;
+        case 'P':
+            codes.modifier = hexBytes(rest).bytes[0];
+            break;
+        case 'Z':
+            codes.inlineCodes = hexBytes(nextField(rest));
+            codes.extraCodes = hexBytes(nextField(rest));
+            codes.kanaFlag = rest == "1" ? 0x02 : 0x03;
             break;
         default:
             break;
@@ -100,26 +108,28 @@ CharCodes parseCodes(std::string_view text) {
     return codes;
 }
 
-const std::array<CharCodes, 256>& latin1Table() {
-    static const std::array<CharCodes, 256> table = [] {
-        std::array<CharCodes, 256> parsed;
-        std::string_view all = kLatin1Codes;
-        for (auto& entry : parsed) {
-            const auto end = all.find(' ');
-            entry = parseCodes(all.substr(0, end));
-            all.remove_prefix(end + 1);
-        }
-        return parsed;
-    }();
-    return table;
+bool isSurrogate(char16_t c) {
+    return c >= 0xD800 && c < 0xE000;
 }
 
-std::optional<CharCodes> codesOf(char16_t c) {
-    if (c < 0x100) return latin1Table()[c];
-    for (const auto& [character, codes] : kWindows1252Codes) {
-        if (character == c) return parseCodes(codes);
-    }
-    return std::nullopt;
+// Where each code unit's code starts in the table; surrogates have none.
+const std::vector<std::uint32_t>& codeStarts() {
+    static const std::vector<std::uint32_t> starts = [] {
+        std::vector<std::uint32_t> out(0x10000, 0);
+        std::size_t at = 0;
+        for (std::uint32_t c = 0; c < 0x10000; ++c) {
+            if (isSurrogate(static_cast<char16_t>(c))) continue;
+            out[c] = static_cast<std::uint32_t>(at);
+            at = kGeneralSortCodes.find(' ', at) + 1;
+        }
+        return out;
+    }();
+    return starts;
+}
+
+CharCodes codesOf(char16_t c) {
+    const std::size_t start = codeStarts()[c];
+    return parseCodes(kGeneralSortCodes.substr(start, kGeneralSortCodes.find(' ', start) - start));
 }
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -146,26 +156,47 @@ constexpr std::uint8_t kEndText = 0x01;
 constexpr std::uint8_t kEndExtraText = 0x00;
 constexpr std::uint8_t kExtraPlaceholder = 0x02;
 
-// The extra codes of accented letters: one code per letter up to the last accented one, plain
-// letters holding a placeholder.
+// The extra codes: one slot per letter up to the last one with an extra code, the letters
+// without one holding a placeholder. A combining mark adds its modifier to the last extra code;
+// one that comes before any letter starts the extra codes with a byte of its own, which does not
+// count for the positions of the codes that do not count for the order.
 struct ExtraCodes {
     Bytes bytes;
     std::size_t letters = 0;
+    std::size_t leadingModifiers = 0;
 };
 
-void appendExtra(ExtraCodes& extra, std::size_t letterPosition, const Bytes& codes) {
-    while (extra.letters < letterPosition) {
-        extra.bytes.push_back(kExtraPlaceholder);
-        ++extra.letters;
-    }
+void fillUpTo(ExtraCodes& extra, std::size_t letterPosition) {
+    if (extra.letters >= letterPosition) return;
+    extra.bytes.insert(extra.bytes.end(), letterPosition - extra.letters, kExtraPlaceholder);
+    extra.letters = letterPosition;
+}
+
+void appendExtra(ExtraCodes& extra, std::size_t letterPosition, const CodeBytes& codes) {
+    fillUpTo(extra, letterPosition);
     extra.bytes.insert(extra.bytes.end(), codes.begin(), codes.end());
     ++extra.letters;
 }
 
+void applyModifier(ExtraCodes& extra, std::size_t letterPosition, std::uint8_t modifier) {
+    fillUpTo(extra, letterPosition);
+    if (extra.bytes.empty()) {
+        extra.bytes.push_back(modifier);
+        extra.leadingModifiers = 1;
+    } else {
+        extra.bytes.back() = static_cast<std::uint8_t>(extra.bytes.back() + modifier);
+    }
+}
+
+// A character that does not count for the order: its position (counted in extra-code slots once
+// there are extra codes), then its code.
 void appendUnprintable(Bytes& unprintable, const std::optional<ExtraCodes>& extra,
-                       std::size_t letterPosition, const Bytes& codes) {
+                       std::size_t letterPosition, const CodeBytes& codes) {
     std::size_t position = letterPosition;
-    if (extra) position = extra->bytes.size() + (letterPosition - extra->letters);
+    if (extra) {
+        position =
+            extra->bytes.size() + (letterPosition - extra->letters) - extra->leadingModifiers;
+    }
     const unsigned marker = (7 + 4 * position) | 0x8000;
     unprintable.push_back(static_cast<std::uint8_t>(marker >> 8));
     unprintable.push_back(static_cast<std::uint8_t>(marker & 0xFF));
@@ -173,10 +204,32 @@ void appendUnprintable(Bytes& unprintable, const std::optional<ExtraCodes>& extr
     unprintable.insert(unprintable.end(), codes.begin(), codes.end());
 }
 
-[[noreturn]] void refuseCharacter(char16_t c) {
-    throw FormatError("Das Zeichen „" + utf8(std::u16string_view(&c, 1)) +
+// The kana flags, three to a byte behind the bits 10, then a fixed tail. Trailing flags of the
+// plain forms say nothing and are left out; the tail is written even when no flag is left.
+void appendKanaFlags(Bytes& out, Bytes flags) {
+    while (!flags.empty() && flags.back() == 0x03) flags.pop_back();
+    for (std::size_t i = 0; i < flags.size(); i += 3) {
+        std::uint8_t packed = 0x80;
+        for (std::size_t k = 0; k < 3 && i + k < flags.size(); ++k) {
+            packed = static_cast<std::uint8_t>(packed | flags[i + k] << (2 * (2 - k)));
+        }
+        out.push_back(packed);
+    }
+    out.insert(out.end(), {0xFF, 0x02, 0x80, 0xFF, 0x80});
+}
+
+[[noreturn]] void refuseCharacter(std::u16string_view character) {
+    throw FormatError("Das Zeichen „" + utf8(character) +
                       "“ kann in einem Textindex nicht geschrieben werden: die Sortierfolge "
-                      "„Allgemein“ ist hier nur für die Zeichen von Windows-1252 bekannt.");
+                      "„Allgemein“ gibt Zeichen außerhalb der Basisebene von Unicode kein "
+                      "Gewicht.");
+}
+
+// The surrogate pair (or lone surrogate) at text[i], for the message.
+std::u16string_view surrogateAt(std::u16string_view text, std::size_t i) {
+    const bool pair =
+        text[i] < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+    return text.substr(i, pair ? 2 : 1);
 }
 
 template <typename Unsigned>
@@ -377,22 +430,27 @@ Bytes generalSortKey(std::u16string_view text) {
     Bytes out;
     std::optional<ExtraCodes> extra;
     Bytes unprintable;
+    Bytes kanaFlags;
     std::size_t letters = 0;
-    for (const char16_t c : text) {
-        const auto codes = codesOf(c);
-        if (!codes) refuseCharacter(c);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isSurrogate(text[i])) refuseCharacter(surrogateAt(text, i));
+        const CharCodes codes = codesOf(text[i]);
         const std::size_t position = letters;
-        if (!codes->inlineCodes.empty()) {
-            out.insert(out.end(), codes->inlineCodes.begin(), codes->inlineCodes.end());
+        if (!codes.inlineCodes.empty()) {
+            out.insert(out.end(), codes.inlineCodes.begin(), codes.inlineCodes.end());
             ++letters;
         }
-        if (!codes->extraCodes.empty()) {
+        if (!codes.extraCodes.empty()) {
             if (!extra) extra.emplace();
-            appendExtra(*extra, position, codes->extraCodes);
+            appendExtra(*extra, position, codes.extraCodes);
+        } else if (codes.modifier != 0) {
+            if (!extra) extra.emplace();
+            applyModifier(*extra, position, codes.modifier);
         }
-        if (!codes->unprintableCodes.empty()) {
-            appendUnprintable(unprintable, extra, position, codes->unprintableCodes);
+        if (!codes.unprintableCodes.empty()) {
+            appendUnprintable(unprintable, extra, position, codes.unprintableCodes);
         }
+        if (codes.kanaFlag != 0) kanaFlags.push_back(codes.kanaFlag);
     }
     out.push_back(kEndText);
     if (extra) {
@@ -401,11 +459,17 @@ Bytes generalSortKey(std::u16string_view text) {
         }
         out.insert(out.end(), extra->bytes.begin(), extra->bytes.end());
     }
-    if (!unprintable.empty()) {
+    if (!unprintable.empty() || !kanaFlags.empty()) {
         out.push_back(kEndText);
         out.push_back(kEndText);
-        out.push_back(kEndText);
-        out.insert(out.end(), unprintable.begin(), unprintable.end());
+        if (!kanaFlags.empty()) {
+            appendKanaFlags(out, std::move(kanaFlags));
+            if (!unprintable.empty()) out.push_back(0xFF);
+        }
+        if (!unprintable.empty()) {
+            out.push_back(kEndText);
+            out.insert(out.end(), unprintable.begin(), unprintable.end());
+        }
     }
     out.push_back(kEndExtraText);
     return out;

@@ -10,7 +10,7 @@ namespace wevo::jet {
 
 // Appends the part of an index key that one column contributes: a flag byte (NULL or not,
 // ascending or descending), then the value's sort bytes. Throws FormatError (German) for a value
-// the writer cannot encode, e.g. a text character outside the General sort order's table.
+// the writer cannot encode, e.g. a text character outside the Basic Multilingual Plane.
 void appendIndexKey(Bytes& key, const Column& column, const Value& value, bool ascending);
 
 // The sort bytes of a text in the General sort order, without the flag byte (ascending).

@@ -218,6 +218,14 @@ std::u16string decodeText(std::span<const std::uint8_t> raw) {
     return text;
 }
 
+// The stored bytes of a column of a fixed-size type: some system tables keep them among the
+// variable columns.
+std::span<const std::uint8_t> scalarBytes(const RowView& row, const ColumnInfo& c) {
+    const auto bytes = c.fixed ? row.fixed(c) : row.variable(c);
+    if (bytes.size() < fixedDataSize(c.type)) throw Broken("Ein Wert ist kürzer als sein Typ");
+    return bytes;
+}
+
 // The value of a key column as the index encodes it; nullopt for types the check does not
 // decode.
 std::optional<Value> keyValue(const RowView& row, const ColumnInfo& c) {
@@ -225,17 +233,19 @@ std::optional<Value> keyValue(const RowView& row, const ColumnInfo& c) {
     if (!row.present(c.number)) return Value{};
     switch (c.type) {
         case ColumnType::Byte:
-            return Value{std::int64_t{row.fixed(c)[0]}};
+            return Value{std::int64_t{scalarBytes(row, c)[0]}};
         case ColumnType::Int:
-            return Value{std::int64_t{static_cast<std::int16_t>(u16(row.fixed(c), 0))}};
+            return Value{std::int64_t{static_cast<std::int16_t>(u16(scalarBytes(row, c), 0))}};
         case ColumnType::Long:
-            return Value{std::int64_t{static_cast<std::int32_t>(u32(row.fixed(c), 0))}};
+            return Value{std::int64_t{static_cast<std::int32_t>(u32(scalarBytes(row, c), 0))}};
         case ColumnType::Money:
-            return Value{Money{static_cast<std::int64_t>(u64(row.fixed(c)))}};
+            return Value{Money{static_cast<std::int64_t>(u64(scalarBytes(row, c)))}};
+        case ColumnType::Float:
+            return Value{double{std::bit_cast<float>(u32(scalarBytes(row, c), 0))}};
         case ColumnType::Double:
-            return Value{std::bit_cast<double>(u64(row.fixed(c)))};
+            return Value{std::bit_cast<double>(u64(scalarBytes(row, c)))};
         case ColumnType::DateTime:
-            return Value{DateTime{std::bit_cast<double>(u64(row.fixed(c)))}};
+            return Value{DateTime{std::bit_cast<double>(u64(scalarBytes(row, c)))}};
         case ColumnType::Text:
             return Value{utf8(decodeText(row.variable(c)))};
         case ColumnType::Binary: {
@@ -244,12 +254,12 @@ std::optional<Value> keyValue(const RowView& row, const ColumnInfo& c) {
         }
         case ColumnType::Guid: {
             Guid guid;
-            std::copy_n(row.fixed(c).begin(), guid.bytes.size(), guid.bytes.begin());
+            std::copy_n(scalarBytes(row, c).begin(), guid.bytes.size(), guid.bytes.begin());
             return Value{guid};
         }
         case ColumnType::Numeric: {
             // The stored magnitude is already at the column's scale, so it keys at scale 0.
-            const auto b = row.fixed(c);
+            const auto b = scalarBytes(row, c);
             return Value{Decimal{b[0] != 0, std::uint64_t{u32(b, 1)} << 32 | u32(b, 5),
                                  std::uint64_t{u32(b, 9)} << 32 | u32(b, 13), 0}};
         }
@@ -260,7 +270,21 @@ std::optional<Value> keyValue(const RowView& row, const ColumnInfo& c) {
 
 class Checker {
   public:
-    explicit Checker(std::span<const std::uint8_t> file) : pages_(file) {}
+    // Files Access wrote move rows and share key prefixes; the writer does neither, so the
+    // check of its files reports a moved row.
+    Checker(std::span<const std::uint8_t> file, bool accessLayout)
+        : pages_(file), accessLayout_(accessLayout) {}
+
+    std::vector<IndexKeyAgreement> agreement() {
+        std::vector<IndexKeyAgreement> out;
+        for (const auto& [page, tableName] : tables()) {
+            const TableInfo t = readDefinition(pages_, page, tableName);
+            const auto rows = liveRows(t, usageMap(pages_, t.usedPages));
+            for (const IndexInfo& index : t.indexes) out.push_back(agreement(t, index, rows));
+        }
+        if (!problems_.empty()) throw Broken(problems_.front());
+        return out;
+    }
 
     std::vector<std::string> run() {
         try {
@@ -288,7 +312,14 @@ class Checker {
                 const std::uint32_t offset = u16(p, kDataRowOffsets + 2 * r);
                 if (offset & kRowDeleted) continue;
                 if (offset & kRowOverflow) {
-                    problem(t, "eine Zeile ist verschoben (der Schreiber verschiebt keine)");
+                    if (!accessLayout_) {
+                        problem(t, "eine Zeile ist verschoben (der Schreiber verschiebt keine)");
+                        continue;
+                    }
+                    const auto pointer = rowBytes(pages_, n, r);
+                    if (pointer.size() < 4) throw Broken("Ein Verweis auf eine Zeile ist zu kurz");
+                    rows.push_back({n, static_cast<std::uint8_t>(r),
+                                    rowBytes(pages_, u32(pointer, 0) >> 8, pointer[0])});
                     continue;
                 }
                 rows.push_back({n, static_cast<std::uint8_t>(r), rowBytes(pages_, n, r)});
@@ -386,13 +417,21 @@ class Checker {
         const auto p = pages_.page(n);
         if (u32(p, kIndexTable) != t.page)
             problem(t, "Indexseite " + std::to_string(n) + " nennt eine andere Tabelle");
-        if (u16(p, kIndexPrefixLength) != 0) throw Broken("Indexseite mit Präfix");
+        // The entries after the first on a page leave out the prefix they share with it.
+        const std::size_t prefixLength = u16(p, kIndexPrefixLength);
         std::vector<Bytes> onPage;
+        Bytes prefix;
         std::size_t start = 0;
         for (std::size_t bit = 1; bit <= kIndexEntryRoom; ++bit) {
             if (p[kIndexEntryMask + bit / 8] >> (bit % 8) & 1) {
-                onPage.emplace_back(p.begin() + kIndexEntries + start,
-                                    p.begin() + kIndexEntries + bit);
+                Bytes entry = prefix;
+                entry.insert(entry.end(), p.begin() + kIndexEntries + start,
+                             p.begin() + kIndexEntries + bit);
+                if (onPage.empty() && prefixLength > 0) {
+                    if (prefixLength > entry.size()) throw Broken("Ein Indexpräfix ist zu lang");
+                    prefix.assign(entry.begin(), entry.begin() + prefixLength);
+                }
+                onPage.push_back(std::move(entry));
                 start = bit;
             }
         }
@@ -449,52 +488,100 @@ class Checker {
         }
         std::set<Bytes> uniqueKeys;
         for (const Row& row : rows) {
-            const RowView view(row.bytes);
-            Bytes key;
-            bool decoded = true;
-            bool allNull = true;
-            bool anyNull = false;
-            for (const auto& [number, ascending] : index.columns) {
-                // a lambda may not name a structured binding (clang), so it takes a copy
-                const auto gesucht = number;
-                const auto column =
-                    std::find_if(t.columns.begin(), t.columns.end(),
-                                 [gesucht](const ColumnInfo& c) { return c.number == gesucht; });
-                if (column == t.columns.end()) throw Broken("Ein Index nennt eine fehlende Spalte");
-                const auto value = keyValue(view, *column);
-                if (!value) {
-                    decoded = false;
-                    allNull = allNull && !view.present(number);
-                    continue;
-                }
-                const bool isNull = std::holds_alternative<std::monostate>(*value);
-                allNull = allNull && isNull;
-                anyNull = anyNull || isNull;
-                Column keyColumn;
-                keyColumn.name = column->name;
-                keyColumn.type = column->type;
-                try {
-                    appendIndexKey(key, keyColumn, *value, ascending);
-                } catch (const FormatError&) {
-                    decoded = false;  // a text outside the sort order the check knows
-                }
-            }
+            const RowKey key = rowKey(t, index, RowView(row.bytes));
             const auto found = byRow.find({row.page, row.number});
             if (found == byRow.end()) {
-                if (!((index.flags & kIndexIgnoreNulls) && allNull))
+                if (!((index.flags & kIndexIgnoreNulls) && key.allNull))
                     problem(t, label + "eine Zeile fehlt darin");
                 continue;
             }
             // A unique index admits any number of keys with a NULL.
-            if (decoded && !anyNull && (index.flags & kIndexUnique) &&
-                !uniqueKeys.insert(key).second) {
+            if (key.decoded && !key.anyNull && (index.flags & kIndexUnique) &&
+                !uniqueKeys.insert(key.bytes).second) {
                 problem(t, label + "ein eindeutiger Schlüssel kommt doppelt vor");
             }
-            if (decoded && found->second->key != key)
+            if (key.decoded && found->second->key != key.bytes)
                 problem(t, label + "ein Schlüssel passt nicht zu den Werten seiner Zeile");
             byRow.erase(found);
         }
         if (!byRow.empty()) problem(t, label + "ein Eintrag zeigt auf keine lebende Zeile");
+    }
+
+    // The key the index holds for a row, built from the row's values; not decoded when a key
+    // column's type is one the check does not decode or its value has no key.
+    struct RowKey {
+        Bytes bytes;
+        bool decoded = true;
+        bool allNull = true;
+        bool anyNull = false;
+    };
+
+    static const ColumnInfo& keyColumn(const TableInfo& t, std::uint16_t number) {
+        for (const ColumnInfo& c : t.columns) {
+            if (c.number == number) return c;
+        }
+        throw Broken("Ein Index nennt eine fehlende Spalte");
+    }
+
+    static RowKey rowKey(const TableInfo& t, const IndexInfo& index, const RowView& view) {
+        RowKey key;
+        for (const auto& [number, ascending] : index.columns) {
+            const ColumnInfo& column = keyColumn(t, number);
+            const auto value = keyValue(view, column);
+            if (!value) {
+                key.decoded = false;
+                key.allNull = key.allNull && !view.present(number);
+                continue;
+            }
+            const bool isNull = std::holds_alternative<std::monostate>(*value);
+            key.allNull = key.allNull && isNull;
+            key.anyNull = key.anyNull || isNull;
+            Column keyed;
+            keyed.name = column.name;
+            keyed.type = column.type;
+            try {
+                appendIndexKey(key.bytes, keyed, *value, ascending);
+            } catch (const FormatError&) {
+                key.decoded = false;  // a text character without a weight
+            }
+        }
+        return key;
+    }
+
+    IndexKeyAgreement agreement(const TableInfo& t, const IndexInfo& index,
+                                const std::vector<Row>& rows) {
+        IndexKeyAgreement out{t.name, index.name, {}, 0, 0, {}};
+        for (const auto& column : index.columns)
+            out.columnTypes.push_back(keyColumn(t, column.first).type);
+        std::set<std::uint32_t> seen;
+        std::vector<std::uint32_t> leaves;
+        std::vector<Entry> entries;
+        walk(t, index.root, seen, leaves, entries);
+        out.entries = entries.size();
+        std::map<std::pair<std::uint32_t, std::uint8_t>, const Entry*> byRow;
+        for (const Entry& e : entries) byRow.emplace(std::pair{e.page, e.row}, &e);
+        for (const Row& row : rows) {
+            const RowKey key = rowKey(t, index, RowView(row.bytes));
+            const auto found = byRow.find({row.page, row.number});
+            if (found == byRow.end() || !key.decoded) continue;
+            ++out.compared;
+            if (found->second->key != key.bytes) {
+                out.differences.push_back("Zeile " + std::to_string(row.page) + ":" +
+                                          std::to_string(row.number) + ": Access " +
+                                          hex(found->second->key) + ", hier " + hex(key.bytes));
+            }
+        }
+        return out;
+    }
+
+    static std::string hex(const Bytes& bytes) {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        std::string out;
+        for (const std::uint8_t b : bytes) {
+            out += kDigits[b >> 4];
+            out += kDigits[b & 0xF];
+        }
+        return out;
     }
 
     void checkLongValues(const TableInfo& t, const std::vector<Row>& rows) {
@@ -529,13 +616,22 @@ class Checker {
     }
 
     Pages pages_;
+    bool accessLayout_;
     std::vector<std::string> problems_;
 };
 
 }  // namespace
 
 std::vector<std::string> structureProblems(std::span<const std::uint8_t> file) {
-    return Checker(file).run();
+    return Checker(file, false).run();
+}
+
+std::vector<IndexKeyAgreement> indexKeyAgreement(std::span<const std::uint8_t> file) {
+    try {
+        return Checker(file, true).agreement();
+    } catch (const Broken& broken) {
+        throw FormatError(std::string("Die Indizes lassen sich nicht lesen: ") + broken.what());
+    }
 }
 
 }  // namespace wevo::jet

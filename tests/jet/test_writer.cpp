@@ -302,7 +302,8 @@ Database everyType() {
         planningIndex("Kennung", {{"Kennung"}}, IndexKind::Normal, false),
         planningIndex("KennungAb", {{"Kennung", false}}, IndexKind::Normal, false),
         planningIndex("Dezimal", {{"Dezimal"}}, IndexKind::Normal, false),
-        planningIndex("DezimalAb", {{"Dezimal", false}}, IndexKind::Normal, false)};
+        planningIndex("DezimalAb", {{"Dezimal", false}}, IndexKind::Normal, false),
+        planningIndex("EinfachAb", {{"Einfach", false}}, IndexKind::Normal, false)};
     Guid guid;
     for (std::uint8_t i = 0; i < 16; ++i) guid.bytes[i] = static_cast<std::uint8_t>(i * 17);
     Bytes ole(30000);
@@ -503,6 +504,34 @@ TEST(JetWriter, TextKeysSortInTheGeneralOrder) {
     }
 }
 
+TEST(JetWriter, TextKeysOfCombiningMarksAndKanaFollowTheirCodes) {
+    // Code kinds the samples' Access-written keys do not show: a combining mark (U+0301, code
+    // PC) adds to the extra code of the letter before it, or starts the extra codes when no
+    // letter comes first; a kana (U+304C, Z7F0A,3) writes kana flags, behind which the codes of
+    // characters that do not count for the order (the hyphen, U82) follow.
+    const struct {
+        std::u16string text;
+        Bytes key;
+    } cases[] = {
+        {u"e\u0301", {0x7F, 0x51, 0x01, 0x0E, 0x00}},  // as é: placeholder 02 + 0C
+        {u"\u0301e", {0x7F, 0x51, 0x01, 0x0C, 0x00}},
+        {u"\u0301-e", {0x7F, 0x51, 0x01, 0x0C, 0x01, 0x01, 0x01, 0x80, 0x07, 0x06, 0x82, 0x00}},
+        {u"\u304C-",
+         {0x7F, 0x7F, 0x0A, 0x01, 0x03, 0x01, 0x01, 0xFF, 0x02, 0x80, 0xFF, 0x80, 0xFF, 0x01, 0x80,
+          0x0B, 0x06, 0x82, 0x00}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf8(c.text));
+        Bytes key;
+        appendIndexKey(key, planningColumn("T", ColumnType::Text, 510), utf8(c.text), true);
+        EXPECT_EQ(key, c.key);
+    }
+    Bytes composed, decomposed;
+    appendIndexKey(composed, planningColumn("T", ColumnType::Text, 510), "é", true);
+    appendIndexKey(decomposed, planningColumn("T", ColumnType::Text, 510), "e\u0301", true);
+    EXPECT_EQ(decomposed, composed);
+}
+
 TEST(JetWriter, BooleanGuidBinaryAndDecimalKeysSortAsJetSortsTheirValues) {
     // Each list ascends in Jet's order: Yes (-1) before No (0); a GUID by its text; binary data
     // byte by byte, a shorter value before its extensions; a Decimal by its value.
@@ -571,8 +600,8 @@ TEST(JetWriter, RefusesWhatItCannotWriteAndLeavesTheFileAlone) {
         {"text too long", [](Database& db) { db.tables[0].rows[0][1] = std::string(11, 'x'); }},
         {"duplicate unique key",
          [](Database& db) { db.tables[0].rows[1][1] = db.tables[0].rows[0][1]; }},
-        {"Cyrillic text key",
-         [](Database& db) { db.tables[0].rows[0][1] = std::string("Физика"); }},
+        {"text key outside the Basic Multilingual Plane",
+         [](Database& db) { db.tables[0].rows[0][1] = std::string("Bio\U0001D4D1"); }},
         {"reserved table name", [](Database& db) { db.tables[0].name = "MSysKurse"; }},
         {"password too long", [](Database& db) { db.password = std::string(21, 'p'); }},
         {"value of the wrong type",

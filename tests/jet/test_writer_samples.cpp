@@ -2,6 +2,9 @@
 // and rows; the written file passes the structural check.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "jet/Reader.h"
@@ -11,6 +14,17 @@
 using namespace wevo::jet;
 
 namespace {
+
+constexpr const char* kAllSamples[] = {"compIndexTestV2000",
+                                       "delColTestV2000",
+                                       "empty",
+                                       "fixedNumericTestV2000",
+                                       "overflowTestV2000",
+                                       "password_V2000_with-password",
+                                       "test2V2000",
+                                       "testIndexPropertiesV2000",
+                                       "testUnicodeCompV2003",
+                                       "testV2000"};
 
 const std::string kSamples = std::string(WEVO_SHARED_DIR) + "/jet/samples/";
 
@@ -48,13 +62,15 @@ void expectSameTables(const Database& original, const Database& copy) {
     }
 }
 
+Bytes readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
 }  // namespace
 
 TEST(JetWriterSamples, ReadWriteReadKeepsEverySample) {
-    for (const char* name :
-         {"compIndexTestV2000", "delColTestV2000", "empty", "fixedNumericTestV2000",
-          "overflowTestV2000", "password_V2000_with-password", "test2V2000",
-          "testIndexPropertiesV2000", "testV2000"}) {
+    for (const char* name : kAllSamples) {
         SCOPED_TRACE(name);
         const Database original = readFile(kSamples + name + ".mdb");
         const Bytes image = databaseImage(original);
@@ -68,9 +84,39 @@ TEST(JetWriterSamples, ReadWriteReadKeepsEverySample) {
     }
 }
 
-TEST(JetWriterSamples, TextKeysOutsideWindows1252AreRefusedNotWrittenWrong) {
-    // The sample's text index holds Cyrillic, Greek and Japanese values.
-    const Database original = readFile(kSamples + "testUnicodeCompV2003.mdb");
+TEST(JetWriterSamples, KeysEqualTheBytesAccessWrote) {
+    // Every entry of every index Access wrote, the system tables' included, against the key the
+    // writer builds from the entry's row; the text indexes hold names of Access's objects and,
+    // in testUnicodeCompV2003, Cyrillic, Greek, Japanese and Chinese values.
+    std::map<ColumnType, std::size_t> comparedByType;
+    for (const char* name : kAllSamples) {
+        SCOPED_TRACE(name);
+        for (const IndexKeyAgreement& index :
+             indexKeyAgreement(readBytes(kSamples + name + ".mdb"))) {
+            SCOPED_TRACE(index.table + "." + index.index);
+            EXPECT_EQ(index.differences, std::vector<std::string>{});
+            EXPECT_EQ(index.compared, index.entries);
+            for (const ColumnType type : index.columnTypes) comparedByType[type] += index.compared;
+            if (std::string(name) == "testUnicodeCompV2003" && index.table == "Table" &&
+                index.index == "Unicode") {
+                EXPECT_EQ(index.compared, 8U);
+            }
+        }
+    }
+    EXPECT_GT(comparedByType[ColumnType::Text], 300U);
+    EXPECT_GT(comparedByType[ColumnType::Long], 1000U);
+}
+
+TEST(JetWriterSamples, TextKeysOutsideTheBasicPlaneAreRefusedNotWrittenWrong) {
+    // The sample's text index holds Cyrillic, Greek and Japanese values, all of which have keys;
+    // a character beyond U+FFFF has none in the General sort order.
+    Database original = readFile(kSamples + "testUnicodeCompV2003.mdb");
+    for (Table& table : original.tables) {
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            if (table.columns[c].name == "Unicode")
+                table.rows[0][c] = std::string("Noten \U0001D11E");
+        }
+    }
     try {
         databaseImage(original);
         ADD_FAILURE() << "written";
