@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "database/Description.h"
 #include "planfile/Archiv.h"
@@ -70,9 +71,14 @@ class VorschlagTest : public ::testing::Test {
         return v;
     }
 
-    // Applies the steps as wevo-cli edit does; each must change exactly the cells it names.
+    // Applies the steps as wevo-cli edit does; each must change exactly the cells it names, and
+    // no two choose the same cell.
     void WendeAn(const Vorschlag& v) {
+        std::set<std::pair<std::string, std::string>> gewaehlt;
         for (const auto& s : v.schritte) {
+            ASSERT_FALSE(s.geaendert.empty()) << s.schritt;
+            EXPECT_TRUE(gewaehlt.emplace(s.geaendert[0].fachKrz, s.geaendert[0].spalte).second)
+                << s.schritt;
             const auto e = FuehreSchrittAus(befehle_, ap_, LiesBearbeitungsschritt(s.schritt));
             ASSERT_EQ(e.abgelehnt, "") << s.schritt;
             EXPECT_EQ(sortiert(e.geaendert), sortiert(s.geaendert)) << s.schritt;
