@@ -16,13 +16,14 @@ import tempfile
 # The layers from the top down. A layer includes only layers below itself, and of those only the
 # ones USES names. When a layer stops needing another, take that one out of its list here (and
 # out of its link list): the check then keeps it out.
-ORDER = ["app", "gui", "printing", "workstation", "planfile", "jet", "database", "supplementary",
-         "checker", "regulations", "sql", "settings", "util"]
+ORDER = ["app", "gui", "printing", "vorschlag", "workstation", "planfile", "jet", "database",
+         "supplementary", "checker", "regulations", "sql", "settings", "util"]
 USES = {
-    "app": {"gui", "printing", "workstation", "planfile", "database", "regulations", "settings",
-            "util"},
+    "app": {"gui", "printing", "vorschlag", "workstation", "planfile", "database", "regulations",
+            "settings", "util"},
     "gui": {"printing", "workstation", "planfile", "database", "settings", "util"},
     "printing": {"database"},
+    "vorschlag": {"workstation", "database", "regulations"},
     "workstation": {"planfile", "database", "supplementary", "checker", "regulations", "sql",
                     "util"},
     "planfile": {"jet", "database", "regulations", "sql", "settings", "util"},

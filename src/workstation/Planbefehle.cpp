@@ -249,44 +249,93 @@ Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, Halbjahr halbjahr,
         return {};
     return aufgezeichnet(SchrittName(halbjahr, fach), [&] {
         const SchuelerFachZeile z = zeile(zeilenindex);
-        dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(Nummer(halbjahr));
-        dm.Partner.Profil.SetzeAktuellesHalbjahr(Nummer(halbjahr));
-        if (dm.NurLesen(halbjahr)) return Befehlsergebnis{};
-        // The cells the student may not change keep their course type also when the click
-        // changes others with it.
-        ProHalbjahr<bool> gesperrt;
-        for (auto h : AlleHalbjahre) gesperrt[h] = dm.NurLesen(h);
-        const auto setzeMit = [&](Halbjahr h, const Text& wert) {
-            if (!gesperrt[h]) dm.SetzeKursart(h, wert);
-        };
-        dm.PlanBearbeiten();
-        const auto folge = kursartFolge(z, halbjahr);
-        if (folge.lkFest) {
-            dm.SetzeKursart(halbjahr, "LK");
-        } else {
-            const auto aktuell = Getrimmt(z.*KursartFelder[Position(halbjahr)]);
-            const auto af12 = Getrimmt(z.AF12_Moegl);
-            const auto schritt =
-                eintrag ? GewaehlterEintrag(*eintrag, folge.folge.empty() ? " " : folge.folge, af12,
-                                            false)
-                              .value_or(KursartSchritt{})
-                        : NaechsteKursart(aktuell, folge.folge, af12, false);
-            if (schritt.zusatzkurs) {
-                setzeMit(Halbjahr::Q12, std::nullopt);
-                if (Getrimmt(z.USprache) == "D") {
-                    setzeMit(Halbjahr::Q21, "ZK");
-                    setzeMit(Halbjahr::Q22, "ZK");
-                }
-            } else {
-                dm.SetzeKursart(halbjahr, schritt.wert);
-            }
-        }
+        if (!setzeKursartwahl(z, halbjahr, eintrag)) return Befehlsergebnis{};
         if (verwirftUnveraendert(z)) return Befehlsergebnis{};
         dm.PlanSpeichern(automatischeDaten(), Jetzt());
         auto ergebnis = geprueft();
         folgeBeratungsdatum();
         return ergebnis;
     });
+}
+
+// The click's choice applied to the current row `z`, which goes into edit; false for a locked
+// cell (nothing changes then).
+bool Planbefehle::setzeKursartwahl(const SchuelerFachZeile& z, Halbjahr halbjahr,
+                                   std::optional<char> eintrag) {
+    auto& dm = ap_.DM();
+    dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(Nummer(halbjahr));
+    dm.Partner.Profil.SetzeAktuellesHalbjahr(Nummer(halbjahr));
+    if (dm.NurLesen(halbjahr)) return false;
+    // The cells the student may not change keep their course type also when the click
+    // changes others with it.
+    ProHalbjahr<bool> gesperrt;
+    for (auto h : AlleHalbjahre) gesperrt[h] = dm.NurLesen(h);
+    const auto setzeMit = [&](Halbjahr h, const Text& wert) {
+        if (!gesperrt[h]) dm.SetzeKursart(h, wert);
+    };
+    dm.PlanBearbeiten();
+    const auto folge = kursartFolge(z, halbjahr);
+    if (folge.lkFest) {
+        dm.SetzeKursart(halbjahr, "LK");
+        return true;
+    }
+    const auto aktuell = Getrimmt(z.*KursartFelder[Position(halbjahr)]);
+    const auto af12 = Getrimmt(z.AF12_Moegl);
+    const auto schritt =
+        eintrag ? GewaehlterEintrag(*eintrag, folge.folge.empty() ? " " : folge.folge, af12, false)
+                      .value_or(KursartSchritt{})
+                : NaechsteKursart(aktuell, folge.folge, af12, false);
+    if (schritt.zusatzkurs) {
+        setzeMit(Halbjahr::Q12, std::nullopt);
+        if (Getrimmt(z.USprache) == "D") {
+            setzeMit(Halbjahr::Q21, "ZK");
+            setzeMit(Halbjahr::Q22, "ZK");
+        }
+    } else {
+        dm.SetzeKursart(halbjahr, schritt.wert);
+    }
+    return true;
+}
+
+// The row in edit as the command left it, the edit dropped; none when the row is unchanged.
+std::optional<SchuelerFachZeile> Planbefehle::verworfeneBearbeitung(const SchuelerFachZeile& z) {
+    auto& dm = ap_.DM();
+    if (!dm.Planzeilen.Bearbeitet()) return std::nullopt;
+    auto zeile = dm.Planzeilen.Bearbeitung();
+    dm.PlanVerwerfen();
+    // a blank course type is saved as an empty cell
+    for (auto feld : KursartFelder) {
+        if (zeile.*feld && IstLeer(zeile.*feld)) (zeile.*feld).reset();
+    }
+    if (GeaenderteZellen({z}, {zeile}).empty()) return std::nullopt;
+    return zeile;
+}
+
+std::optional<SchuelerFachZeile> Planbefehle::ProbeKursart(int zeilenindex, Halbjahr halbjahr,
+                                                           char eintrag) {
+    auto& dm = ap_.DM();
+    const auto angeboten = AngeboteneKursarten(zeilenindex, halbjahr);
+    if (angeboten.empty()) return std::nullopt;
+    const bool gewaehlt = angeboten.find(eintrag) != std::string::npos;
+    if (!gewaehlt && eintrag != ' ') return std::nullopt;
+    const SchuelerFachZeile z = dm.Plan();
+    if (gewaehlt) {
+        setzeKursartwahl(z, halbjahr, eintrag);
+    } else {
+        // the Delete key
+        dm.PlanBearbeiten();
+        dm.SetzeKursart(halbjahr, std::nullopt);
+    }
+    return verworfeneBearbeitung(z);
+}
+
+std::optional<SchuelerFachZeile> Planbefehle::ProbeAbiturfach(int zeilenindex, char eintrag) {
+    auto& dm = ap_.DM();
+    if (AngeboteneAbiturfaecher(zeilenindex).find(eintrag) == std::string::npos)
+        return std::nullopt;
+    const SchuelerFachZeile z = dm.Plan();
+    setzeAbiturwahl(z, eintrag);
+    return verworfeneBearbeitung(z);
 }
 
 Befehlsergebnis Planbefehle::WaehleAbiturfach(int zeilenindex, std::optional<char> eintrag) {
@@ -296,19 +345,27 @@ Befehlsergebnis Planbefehle::WaehleAbiturfach(int zeilenindex, std::optional<cha
         return {};
     return aufgezeichnet("Abiturfach " + fach, [&] {
         const SchuelerFachZeile z = zeile(zeilenindex);
-        if (dm.NurLesen(PlanFeld::AbiturFach)) return Befehlsergebnis{};
-        dm.PlanBearbeiten();
-        const auto aktuell = z.AbiturFach ? std::to_string(*z.AbiturFach) : std::string();
-        const auto folge = AbiturfachFolge(z, dm.AbiturfachKette);
-        const auto af12 = Getrimmt(z.AF12_Moegl);
-        const auto schritt =
-            eintrag ? GewaehlterEintrag(*eintrag, folge, af12, true).value_or(KursartSchritt{})
-                    : NaechsteKursart(aktuell, folge, af12, true);
-        dm.SetzeAbiturFach(schritt.wert ? Zahl(std::stoll(*schritt.wert)) : std::nullopt);
+        if (!setzeAbiturwahl(z, eintrag)) return Befehlsergebnis{};
         if (verwirftUnveraendert(z)) return Befehlsergebnis{};
         dm.PlanSpeichern(automatischeDaten(), Jetzt());
         return geprueft();
     });
+}
+
+// The Abitur choice applied to the current row `z`, which goes into edit; false for a locked
+// cell.
+bool Planbefehle::setzeAbiturwahl(const SchuelerFachZeile& z, std::optional<char> eintrag) {
+    auto& dm = ap_.DM();
+    if (dm.NurLesen(PlanFeld::AbiturFach)) return false;
+    dm.PlanBearbeiten();
+    const auto aktuell = z.AbiturFach ? std::to_string(*z.AbiturFach) : std::string();
+    const auto folge = AbiturfachFolge(z, dm.AbiturfachKette);
+    const auto af12 = Getrimmt(z.AF12_Moegl);
+    const auto schritt =
+        eintrag ? GewaehlterEintrag(*eintrag, folge, af12, true).value_or(KursartSchritt{})
+                : NaechsteKursart(aktuell, folge, af12, true);
+    dm.SetzeAbiturFach(schritt.wert ? Zahl(std::stoll(*schritt.wert)) : std::nullopt);
+    return true;
 }
 
 // A cell emptied by the Delete key: its read-only state is lifted for the edit and comes back

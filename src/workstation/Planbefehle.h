@@ -75,6 +75,12 @@ class Planbefehle {
     // cell); empty for a locked cell.
     std::string AngeboteneKursarten(int zeilenindex, Halbjahr halbjahr);
     std::string AngeboteneAbiturfaecher(int zeilenindex);
+    // The plan row as choosing `eintrag` in the cell would leave it, the rules that follow the
+    // choice applied, without saving or changing anything: the entry as WaehleKursart sets it,
+    // a blank the cell does not offer as the Delete key empties the cell. None when the cell
+    // does not take the entry or the row stays as it is.
+    std::optional<SchuelerFachZeile> ProbeKursart(int zeilenindex, Halbjahr halbjahr, char eintrag);
+    std::optional<SchuelerFachZeile> ProbeAbiturfach(int zeilenindex, char eintrag);
     // Delete in a cell: the course type, the place in the sequence or the begin year is emptied.
     Befehlsergebnis LeereKursart(int zeilenindex, Halbjahr halbjahr);
     Befehlsergebnis LeereSprachenfolge(int zeilenindex);
@@ -118,6 +124,10 @@ class Planbefehle {
                                   const std::function<Befehlsergebnis()>& befehl);
     void waehleZeile(int zeilenindex);
     KursartFolge kursartFolge(const SchuelerFachZeile& z, Halbjahr halbjahr);
+    bool setzeKursartwahl(const SchuelerFachZeile& z, Halbjahr halbjahr,
+                          std::optional<char> eintrag);
+    bool setzeAbiturwahl(const SchuelerFachZeile& z, std::optional<char> eintrag);
+    std::optional<SchuelerFachZeile> verworfeneBearbeitung(const SchuelerFachZeile& z);
     const SchuelerFachZeile& zeile(int zeilenindex);
     void stellePositionWiederHer(int position);
     std::string heute() const;
