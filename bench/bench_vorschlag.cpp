@@ -36,6 +36,7 @@
 #include "planfile/Archiv.h"
 #include "regulations/Messenger.h"
 #include "settings/Settings.h"
+#include "vorschlag/Vorschlag.h"
 #include "workstation/Arbeitsplatz.h"
 #include "workstation/Bearbeitungsschritte.h"
 #include "workstation/Kursartwahl.h"
@@ -60,11 +61,18 @@ struct Quellplan {
     std::string phase = "auto";
 };
 
-// A folder of its own for the run's planning files, removed at the end.
+// A folder of its own for the run's planning files, removed at the end; in memory (/dev/shm)
+// where there is one. Without a desktop session (no XDG_RUNTIME_DIR, which is a folder in
+// memory there) the working databases go there too, so that taking the steps back between the
+// plans does not wait for the disk; the proposal itself writes nothing.
 struct Arbeitsordner {
     Arbeitsordner()
-        : pfad(fs::temp_directory_path() / ("wevo-bench-vorschlag-" + std::to_string(::getpid()))) {
-        fs::create_directories(pfad);
+        : pfad((fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+               ("wevo-bench-vorschlag-" + std::to_string(::getpid()))) {
+        fs::create_directories(pfad / "laufzeit");
+        fs::permissions(pfad / "laufzeit", fs::perms::owner_all);
+        if (!std::getenv("XDG_RUNTIME_DIR"))
+            ::setenv("XDG_RUNTIME_DIR", (pfad / "laufzeit").c_str(), 1);
     }
     ~Arbeitsordner() {
         std::error_code ec;
@@ -270,33 +278,101 @@ struct KorpusAusgabe {
     nlohmann::json eintraege = nlohmann::json::array();
 };
 
-void BM_KaputtePlaene(benchmark::State& state) {
+// What the proposal did with one broken plan: its time, whether its steps, applied through the
+// commands, leave no B/S message, and the cells they changed.
+struct Ergebnis {
+    double ms = 0;
+    bool behoben = false;
+    std::size_t zellen = 0;
+    std::vector<std::string> schritte, offen;
+};
+
+Ergebnis SchlageVor(OffenerPlan& p) {
+    const auto kaputt = p.ap.DM().Planzeilen.Zeilen;
+    const auto start = Uhr::now();
+    const auto vorschlag = SucheVorschlag(p.ap, p.befehle, p.ap.AktuellePhase());
+    Ergebnis e;
+    e.ms = std::chrono::duration<double, std::milli>(Uhr::now() - start).count();
+    for (const auto& s : vorschlag.schritte) {
+        e.schritte.push_back(s.schritt);
+        const auto r = FuehreSchrittAus(p.befehle, p.ap, LiesBearbeitungsschritt(s.schritt));
+        if (!r.abgelehnt.empty()) e.offen.push_back(s.schritt + " abgelehnt: " + r.abgelehnt);
+    }
+    for (auto& code : Belegungsfehler(p.befehle.Pruefe())) e.offen.push_back(std::move(code));
+    e.behoben = e.offen.empty();
+    e.zellen = GeaenderteZellen(kaputt, p.ap.DM().Planzeilen.Zeilen).size();
+    return e;
+}
+
+double Median(std::vector<double> werte) {
+    if (werte.empty()) return 0;
+    std::sort(werte.begin(), werte.end());
+    const auto n = werte.size();
+    return n % 2 ? werte[n / 2] : (werte[n / 2 - 1] + werte[n / 2]) / 2;
+}
+
+// The proposal's failures on the corpus, one line each, for the search's developer.
+void MeldeFehlschlag(const KaputterPlan& k, const Ergebnis& e) {
+    std::cerr << "bench_vorschlag: " << k.quelle << " Variante " << k.variante << " (";
+    for (const auto& s : k.schritte) std::cerr << ' ' << s;
+    std::cerr << " ; " << k.geaendert << " Zellen): Vorschlag";
+    for (const auto& s : e.schritte) std::cerr << ' ' << s;
+    std::cerr << " (" << e.zellen << " Zellen, " << e.ms << " ms)";
+    if (!e.offen.empty()) std::cerr << ", offen:";
+    for (const auto& o : e.offen) std::cerr << ' ' << o;
+    std::cerr << '\n';
+}
+
+nlohmann::json AlsJson(const Ergebnis& e) {
+    return {{"proposal", e.schritte},
+            {"proposedCells", e.zellen},
+            {"cleared", e.behoben},
+            {"remaining", e.offen},
+            {"ms", e.ms}};
+}
+
+void BM_VorschlagFuerKaputtePlaene(benchmark::State& state) {
     Arbeitsordner ordner;
     const auto gueltig = GueltigePlaene(ordner.pfad);
     KorpusAusgabe ausgabe;
-    std::size_t anzahl = 0, schritte = 0, zellen = 0;
+    std::vector<double> zeiten;
+    std::size_t behoben = 0, nichtMehr = 0;
     for (auto _ : state) {
-        anzahl = schritte = zellen = 0;
+        zeiten.clear();
+        behoben = nichtMehr = 0;
         for (const auto& q : gueltig) {
             OffenerPlan p(q);
             const auto datei = ausgabe.ordner.empty() ? fs::path(q.datei) : ausgabe.Datei(q);
             for (int v = 0; v < VariantenJePlan; ++v) {
                 const auto k = Zerbrich(p, q, v, static_cast<std::size_t>(1 + v % 4));
                 if (!k) continue;
-                ++anzahl;
-                schritte += k->schritte.size();
-                zellen += k->geaendert;
-                if (!ausgabe.ordner.empty()) ausgabe.eintraege.push_back(AlsJson(*k, q, datei));
+                const auto e = SchlageVor(p);
+                zeiten.push_back(e.ms);
+                behoben += e.behoben;
+                nichtMehr += e.zellen <= k->geaendert;
+                if (!e.behoben || e.zellen > k->geaendert) MeldeFehlschlag(*k, e);
+                if (!ausgabe.ordner.empty()) {
+                    auto eintrag = AlsJson(*k, q, datei);
+                    eintrag.update(AlsJson(e));
+                    ausgabe.eintraege.push_back(std::move(eintrag));
+                }
                 if (!p.StelleWiederHer()) state.SkipWithError("nicht wiederhergestellt");
             }
         }
+        double summe = 0;
+        for (const double ms : zeiten) summe += ms;
+        state.SetIterationTime(summe / 1000);
     }
+    const auto anzahl = static_cast<double>(zeiten.size());
     state.counters["Quellen"] = static_cast<double>(gueltig.size());
-    state.counters["Plaene"] = static_cast<double>(anzahl);
-    state.counters["Schritte_je_Plan"] = anzahl ? static_cast<double>(schritte) / anzahl : 0;
-    state.counters["Zellen_je_Plan"] = anzahl ? static_cast<double>(zellen) / anzahl : 0;
-    if (anzahl == 0) state.SkipWithError("kein kaputter Plan");
+    state.counters["Plaene"] = anzahl;
+    state.counters["Behoben_Prozent"] = anzahl ? 100 * static_cast<double>(behoben) / anzahl : 0;
+    state.counters["NichtMehrZellen_Prozent"] =
+        anzahl ? 100 * static_cast<double>(nichtMehr) / anzahl : 0;
+    state.counters["Median_ms"] = Median(zeiten);
+    state.counters["Max_ms"] = zeiten.empty() ? 0 : *std::max_element(zeiten.begin(), zeiten.end());
+    if (zeiten.empty()) state.SkipWithError("kein kaputter Plan");
 }
-BENCHMARK(BM_KaputtePlaene)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_VorschlagFuerKaputtePlaene)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
