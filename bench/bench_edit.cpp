@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "database/AbiturGrid.h"
 #include "database/PlanModul.h"
 #include "database/Schema.h"
+#include "database/Zellzustaende.h"
 #include "sql/Connection.h"
 #include "supplementary/Kombinationsregeln.h"
 #include "supplementary/SprachenfolgenPruefer.h"
@@ -35,7 +35,7 @@ struct Planungsdatei {
         fuelle();
         dm.LiesDateiEinstellungen();
         dm.OeffneSchueler();
-        dm.PrepareStudent(1, false);
+        dm.SchuelerVorbereiten(1, false);
     }
     ~Planungsdatei() {
         if (!pfad.empty()) std::filesystem::remove(pfad);
@@ -128,7 +128,7 @@ void HochschreibenE1bisQ4(benchmark::State& state) {
             "update ABP_SchuelerFaecher set Kursart_E1 = :K where Kursart_E1 is not null",
             {{"K", muendlich ? "M" : "S"}});
         state.ResumeTiming();
-        datei.dm.WriteUpCourseTypes(1, "E1", false, "Q4");
+        datei.dm.KursartenHochschreiben(1, "E1", false, "Q4");
         benchmark::DoNotOptimize(datei.dm.Pruefplan.size());
     }
     state.SetLabel(state.range(0) ? "file" : "memory");

@@ -50,7 +50,7 @@ void RechtsklickInQ11(benchmark::State& state) {
     }
     fenster.show();
     QCoreApplication::processEvents();
-    auto* grid = fenster.findChild<gui::PlanGrid*>(QStringLiteral("grdSF"));
+    auto* grid = fenster.findChild<gui::PlanGrid*>(QStringLiteral("Plan"));
     int zeile = 0;
     for (int r = 0; r < grid->model()->rowCount(); ++r) {
         if (grid->model()->index(r, gui::SpFachKrz).data().toString() == QLatin1String("PH"))

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "database/Description.h"
-#include "database/PlanRows.h"
+#include "database/Planzeilen.h"
 #include "planfile/Archiv.h"
 #include "planfile/Export.h"
 #include "settings/Settings.h"

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "database/PlanRows.h"
+#include "database/Planzeilen.h"
 #include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
 #include "workstation/Jahrgangspruefung.h"

@@ -137,8 +137,8 @@ void PlanModul::SchuelerSpeichern() {
 
 // ------------------------------------------------------------------------------ grade lists
 
-void PlanModul::SetSchoolFormGrades(std::string_view schoolForm) {
-    const bool wb = schoolForm == schulform::WB;
+void PlanModul::SchulformJahrgaengeSetzen(std::string_view kuerzel) {
+    const bool wb = kuerzel == schulform::WB;
     // In the adult school a language begun in the first year is recorded as "1", not "10":
     // the choice "EF" of the "ab Jg." column stands for it.
     for (auto& a : BeginnJahrgangAuswahl) {
@@ -153,7 +153,7 @@ void PlanModul::SetSchoolFormGrades(std::string_view schoolForm) {
     SpaetbeginnJahrgaenge = {"1", "2", "10", "11"};
 }
 
-std::string PlanModul::FS_BeginnJgLookup(const SchuelerFachZeile& row) const {
+std::string PlanModul::BeginnJahrgangText(const SchuelerFachZeile& row) const {
     const auto jg = Getrimmt(row.FS_BeginnJg);
     for (const auto& a : BeginnJahrgangAuswahl) {
         if (a.Krz == jg) return a.Klartext;

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "database/PlanRows.h"
+#include "database/Planzeilen.h"
 #include "regulations/Halbjahr.h"
 #include "sql/Connection.h"
 
@@ -130,35 +130,35 @@ class PlanModul {
     bool FolgeAutomatischenDaten(SchuelerZeile& schueler, AutomatischeDaten daten) const;
 
     // ---------------------------------------------------------------- preparing a student
-    void PrepareStudent(std::int64_t studentId, bool subjectsOnly);
-    int AddMissingSubjects(std::int64_t studentId);
-    void LoadLanguageSequence(std::int64_t studentId);
-    void SetSchoolFormGrades(std::string_view schoolForm);
+    void SchuelerVorbereiten(std::int64_t schuelerId, bool nurFaecher);
+    int FehlendeFaecherErgaenzen(std::int64_t schuelerId);
+    void SprachenfolgeLaden(std::int64_t schuelerId);
+    void SchulformJahrgaengeSetzen(std::string_view kuerzel);
 
     // ------------------------------------------------------------- classification rules
-    std::string GetRegulationShortKey(std::string_view regulation) const;
-    static bool IsReligionKey(std::string_view statistikKrz);
-    bool IsSekIGrade(std::string_view jahrgang) const;
-    bool IsLateGrade(std::string_view jahrgang) const;
-    bool IsLateBeginningLanguage(const SchuelerFachZeile& row) const;
-    bool HasKnownLanguageStart(const SchuelerFachZeile& row) const;
-    bool QualifiesForFirstAbiturSubject(const SchuelerFachZeile& row) const;
-    static int ChangeStatus(const Text& aendern);
+    std::string PruefOrdnungKurzform(std::string_view pruefOrdnung) const;
+    static bool IstReligion(std::string_view statistikKrz);
+    bool IstSekIJahrgang(std::string_view jahrgang) const;
+    bool IstSpaetbeginnJahrgang(std::string_view jahrgang) const;
+    bool IstSpaetbeginnendeSprache(const SchuelerFachZeile& row) const;
+    bool HatBekanntenSprachbeginn(const SchuelerFachZeile& row) const;
+    bool KannErstesAbiturfachSein(const SchuelerFachZeile& row) const;
+    static int Aenderungsstatus(const Text& aendern);
     // The start grade as the "ab Jg." column shows it (BeginnJahrgangAuswahl), empty when not
     // listed.
-    std::string FS_BeginnJgLookup(const SchuelerFachZeile& row) const;
+    std::string BeginnJahrgangText(const SchuelerFachZeile& row) const;
 
     // ------------------------------------------------------------------ cell states
-    void LoadCombinationRules();
-    void ComputeGridState();
-    void ComputeSubjectState(const SchuelerFachZeile& row);
+    void KombinationsregelnLaden();
+    void BerechneZellzustaende();
+    void BerechneFachzustand(const SchuelerFachZeile& row);
 
     // --------------------------------------------------------------------- write-up
-    void WriteUpCourseTypes(std::int64_t studentId, std::string_view fromKey, bool skipRecompute,
-                            std::string_view toKey);
-    bool HatQ12Belegung(std::int64_t studentId, std::string_view statistikKrz);
-    void SetPending(std::string_view column, sql::Value value);
-    void FlushPending(std::int64_t rowId);
+    void KursartenHochschreiben(std::int64_t schuelerId, std::string_view vonSchluessel,
+                                bool ohneNeuberechnung, std::string_view bisSchluessel);
+    bool HatQ12Belegung(std::int64_t schuelerId, std::string_view statistikKrz);
+    void MerkeAenderung(std::string_view column, sql::Value value);
+    void SchreibeGemerkteAenderungen(std::int64_t zeilenId);
 
     PlanPartner Partner;
 
@@ -193,10 +193,10 @@ class PlanModul {
     std::array<bool, 6> gesperrteHalbjahre(const SchuelerFachZeile& row) const;
     void meldeBelegung(const SchuelerFachZeile& row);
     void meldeSprachpaare();
-    void WriteUpSubject(const SchuelerFachZeile& row, Halbjahr von, Halbjahr bis);
+    void FachHochschreiben(const SchuelerFachZeile& row, Halbjahr von, Halbjahr bis);
     // History or social sciences as additional courses in Q2.1 and Q2.2 for a student who
     // dropped the subject.
-    void WriteUpAdditionalCourse(const SchuelerFachZeile& row, Halbjahr von, bool geQ12, bool swQ12,
+    void ZusatzkursHochschreiben(const SchuelerFachZeile& row, Halbjahr von, bool geQ12, bool swQ12,
                                  Halbjahr bis);
     void setzeHochgeschrieben(const SchuelerFachZeile& row, Halbjahr h, sql::Value wert);
 
@@ -215,8 +215,8 @@ class PlanModul {
     Schreibschutz gemerkterSchreibschutz_;
     std::int64_t planAlteId_ = 0;
     std::int64_t schuelerAlteId_ = 0;
-    std::vector<std::string> pendingColumns_;
-    std::vector<sql::Value> pendingValues_;
+    std::vector<std::string> gemerkteSpalten_;
+    std::vector<sql::Value> gemerkteWerte_;
 };
 
 }  // namespace wevo

@@ -287,7 +287,7 @@ void Planungsdatenbank::Connect() {
     try {
         // a working copy that is thrown away or replaced as a whole needs no sync of each step
         if (lower(ConnectionOption("Synchronous")) == "off") SchreibeOhneSync(*Verbindung);
-        pruefeUnversehrt(*Verbindung);
+        if (lower(ConnectionOption("QuickCheck")) != "off") pruefeUnversehrt(*Verbindung);
         pruefePlanungsdatei();
         if (exklusiv()) sichereSchreibzugriff();
     } catch (const sql::Error& e) {

@@ -108,7 +108,9 @@ class Planungsdatenbank {
     // The database password of the settings, which a planning file's password must match.
     const std::string& Kennwort() const { return kennwort_; }
     // Provider options, one "name=value" line each. "ExclusiveLock=true" opens every later
-    // connection in SQLite's exclusive locking mode.
+    // connection in SQLite's exclusive locking mode; "QuickCheck=off" leaves out SQLite's check
+    // of every page, for a working database this program has just built from a planning file
+    // (its pages were written a moment ago, none of them came from outside).
     const std::vector<std::string>& SpecificOptions() const { return optionen_; }
     void SetConnectionOption(std::string_view name, std::string_view value);
     std::string ConnectionOption(std::string_view name) const;

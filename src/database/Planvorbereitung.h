@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "database/PlanRows.h"
+#include "database/Planzeilen.h"
 #include "sql/Connection.h"
 #include "supplementary/SprachenfolgenPruefer.h"
 

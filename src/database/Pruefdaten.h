@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "checker/Belegpruefer.h"
-#include "database/PlanRows.h"
+#include "database/Planzeilen.h"
 #include "sql/Connection.h"
 #include "supplementary/Kombinationsregeln.h"
 #include "supplementary/SprachenfolgenPruefer.h"

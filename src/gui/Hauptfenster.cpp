@@ -128,7 +128,7 @@ Hauptfenster::Hauptfenster(SettingsStore& einstellungen, QWidget* parent)
     befehle_.Jetzt = [this] {
         return Jetzt().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
     };
-    setObjectName(QStringLiteral("Frm_AbiBeratung"));
+    setObjectName(QStringLiteral("Hauptfenster"));
     setWindowTitle(Produkttitel);
     skalierung_.SetScalePercent(LiesFormScaleFactor(einstellungen_));
     baueSeite();
@@ -191,14 +191,14 @@ void Hauptfenster::passeAnBildschirmAn() {
 
 void Hauptfenster::baueSeite() {
     auto* zentral = new QWidget(this);
-    zentral->setObjectName(QStringLiteral("pgcMain"));
+    zentral->setObjectName(QStringLiteral("Hauptbereich"));
     auto* h = new QHBoxLayout(zentral);
     h->setContentsMargins(4, 4, 4, 4);
     gridSplitter_ = new QSplitter(Qt::Vertical, zentral);
-    gridSplitter_->setObjectName(QStringLiteral("splBottom"));
+    gridSplitter_->setObjectName(QStringLiteral("PlanTeiler"));
     gridSplitter_->setChildrenCollapsible(false);
     gridPanel_ = new QWidget(gridSplitter_);
-    gridPanel_->setObjectName(QStringLiteral("pnlGrid"));
+    gridPanel_->setObjectName(QStringLiteral("PlanBereich"));
     gridPanel_->setMinimumHeight(GridMin);
     auto* g = new QVBoxLayout(gridPanel_);
     g->setContentsMargins(0, 0, 0, 0);
@@ -206,7 +206,7 @@ void Hauptfenster::baueSeite() {
     g->addWidget(grid_, 1);
     // the line that names what a command changed beside the clicked cell
     aenderungsZeile_ = new QLabel(gridPanel_);
-    aenderungsZeile_->setObjectName(QStringLiteral("lblAuchGeaendert"));
+    aenderungsZeile_->setObjectName(QStringLiteral("AuchGeaendert"));
     aenderungsZeile_->setTextFormat(Qt::PlainText);
     aenderungsZeile_->setWordWrap(true);
     aenderungsZeile_->setMinimumHeight(aenderungsZeile_->fontMetrics().lineSpacing() + 4);
@@ -263,8 +263,8 @@ void Hauptfenster::legeTabReihenfolgeFest() {
                                          loeschBereich_,
                                          verlauf_->RueckgaengigKnopf(),
                                          verlauf_->WiederholenKnopf(),
-                                         findChild<QPushButton*>(QStringLiteral("btnFontDecr")),
-                                         findChild<QPushButton*>(QStringLiteral("btnFontIncr")),
+                                         findChild<QPushButton*>(QStringLiteral("SchriftKleiner")),
+                                         findChild<QPushButton*>(QStringLiteral("SchriftGroesser")),
                                          nurBelegte_,
                                          vorschlagKnopf_,
                                          phaseEF1_,
@@ -279,21 +279,21 @@ void Hauptfenster::legeTabReihenfolgeFest() {
 
 QWidget* Hauptfenster::baueFooter() {
     footer_ = new QWidget(gridSplitter_);
-    footer_->setObjectName(QStringLiteral("pnlFooter"));
+    footer_->setObjectName(QStringLiteral("Fusszeile"));
     auto* v = new QVBoxLayout(footer_);
     v->setContentsMargins(0, 4, 0, 0);
     v->setSpacing(4);
     footerFelder_ = new QWidget(footer_);
-    footerFelder_->setObjectName(QStringLiteral("pnlFelder"));
+    footerFelder_->setObjectName(QStringLiteral("Fusszeilenfelder"));
     footerFelder_->setFixedHeight(3 * 26);
     for (int i = 0; i < 6; ++i) {
-        stundenFelder_[i] = footerFeld(footerFelder_, QStringLiteral("edS%1").arg(i + 1));
-        kurseFelder_[i] = footerFeld(footerFelder_, QStringLiteral("edK%1").arg(i + 1));
+        stundenFelder_[i] = footerFeld(footerFelder_, QStringLiteral("Stunden%1").arg(i + 1));
+        kurseFelder_[i] = footerFeld(footerFelder_, QStringLiteral("Kurse%1").arg(i + 1));
     }
-    jahresstundenFeld_ = footerFeld(footerFelder_, QStringLiteral("edSS"));
-    anrechenbarFeld_ = footerFeld(footerFelder_, QStringLiteral("edKS"));
-    durchschnittEFeld_ = footerFeld(footerFelder_, QStringLiteral("edDS_E"));
-    durchschnittQFeld_ = footerFeld(footerFelder_, QStringLiteral("edDS_Q"));
+    jahresstundenFeld_ = footerFeld(footerFelder_, QStringLiteral("Jahresstunden"));
+    anrechenbarFeld_ = footerFeld(footerFelder_, QStringLiteral("AnrechenbareKurse"));
+    durchschnittEFeld_ = footerFeld(footerFelder_, QStringLiteral("DurchschnittEPhase"));
+    durchschnittQFeld_ = footerFeld(footerFelder_, QStringLiteral("DurchschnittQPhase"));
     stundenText_ = new QLabel(QStringLiteral("Wochenstd."), footerFelder_);
     kurseText_ = new QLabel(QStringLiteral("Kurse"), footerFelder_);
     durchschnittText_ = new QLabel(QStringLiteral("Durchschnitt"), footerFelder_);
@@ -306,35 +306,35 @@ QWidget* Hauptfenster::baueFooter() {
         return b;
     };
     jahresstundenInfo_ =
-        infoKnopf(QStringLiteral("btnSSInfo"),
+        infoKnopf(QStringLiteral("JahresstundenInfo"),
                   QStringLiteral("Dies ist die Summe der durchschnittlichen Jahresstunden"));
     anrechenbarInfo_ = infoKnopf(
-        QStringLiteral("btnKSInfo"),
+        QStringLiteral("AnrechenbareKurseInfo"),
         QStringLiteral("Dies ist die Anzahl der anrechenbaren Kurse aus der Qualifikationsphase"));
     v->addWidget(footerFelder_);
 
     auto* knoepfe = new QHBoxLayout;
     knoepfe->setSpacing(6);
     hochschreibenKnopf_ = new QPushButton(QStringLiteral("Hochschreiben"), footer_);
-    hochschreibenKnopf_->setObjectName(QStringLiteral("btnKurseHochschreiben"));
+    hochschreibenKnopf_->setObjectName(QStringLiteral("KurseHochschreiben"));
     hochschreibBereich_ = new QComboBox(footer_);
-    hochschreibBereich_->setObjectName(QStringLiteral("cbxH_Bereich"));
+    hochschreibBereich_->setObjectName(QStringLiteral("HochschreibBereich"));
     hochschreibBereich_->addItems({QStringLiteral("EF.1 bis Q2.2"), QStringLiteral("EF.2 bis Q2.2"),
                                    QStringLiteral("von... bis...")});
     loeschenKnopf_ = new QPushButton(QStringLiteral("Löschen"), footer_);
-    loeschenKnopf_->setObjectName(QStringLiteral("btnBelegungLoeschen"));
+    loeschenKnopf_->setObjectName(QStringLiteral("BelegungLoeschen"));
     loeschBereich_ = new QComboBox(footer_);
-    loeschBereich_->setObjectName(QStringLiteral("cbxL_Bereich"));
+    loeschBereich_->setObjectName(QStringLiteral("LoeschBereich"));
     loeschBereich_->addItems({QStringLiteral("EF.1 bis Q2.2"), QStringLiteral("Q1.1 bis Q2.2")});
     auto* kleiner = new QPushButton(QStringLiteral("A-"), footer_);
-    kleiner->setObjectName(QStringLiteral("btnFontDecr"));
+    kleiner->setObjectName(QStringLiteral("SchriftKleiner"));
     kleiner->setToolTip(QStringLiteral("Schriftgröße verkleinern"));
     auto* groesser = new QPushButton(QStringLiteral("A+"), footer_);
-    groesser->setObjectName(QStringLiteral("btnFontIncr"));
+    groesser->setObjectName(QStringLiteral("SchriftGroesser"));
     groesser->setToolTip(QStringLiteral("Schriftgröße erhöhen"));
     for (auto* b : {kleiner, groesser}) b->setFixedWidth(34);
     nurBelegte_ = new QCheckBox(QStringLiteral("Nur belegte Fächer zeigen"), footer_);
-    nurBelegte_->setObjectName(QStringLiteral("chbxNurBelegteFaecher"));
+    nurBelegte_->setObjectName(QStringLiteral("NurBelegteFaecher"));
     // Two rows of buttons, so that the footer stays as narrow as the grid of a window 1024
     // pixels wide: the plan's commands, then the view.
     knoepfe->addWidget(hochschreibenKnopf_);
@@ -358,7 +358,7 @@ QWidget* Hauptfenster::baueFooter() {
     v->addLayout(ansicht);
     // The hint memo shows one message in full: a long one wraps onto further lines.
     memo_ = new QLabel(footer_);
-    memo_->setObjectName(QStringLiteral("Memo"));
+    memo_->setObjectName(QStringLiteral("Hinweiszeile"));
     memo_->setTextFormat(Qt::PlainText);
     memo_->setWordWrap(true);
     memo_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -387,12 +387,12 @@ QWidget* Hauptfenster::baueFooter() {
 
 QWidget* Hauptfenster::baueMeldungen() {
     meldungsPanel_ = new QWidget(this);
-    meldungsPanel_->setObjectName(QStringLiteral("pnlMsg"));
+    meldungsPanel_->setObjectName(QStringLiteral("Meldungsbereich"));
     meldungsPanel_->setFixedWidth(MeldungsbreiteMax);
     auto* v = new QVBoxLayout(meldungsPanel_);
     v->setContentsMargins(4, 0, 0, 0);
     ergebnisTitel_ = new QLabel(meldungsPanel_);
-    ergebnisTitel_->setObjectName(QStringLiteral("lblPruefungsErgebnis"));
+    ergebnisTitel_->setObjectName(QStringLiteral("PruefungsErgebnis"));
     ergebnisTitel_->setWordWrap(true);
     QFont f = ergebnisTitel_->font();
     f.setBold(true);
@@ -400,15 +400,15 @@ QWidget* Hauptfenster::baueMeldungen() {
     ergebnisTitel_->setFont(f);
     v->addWidget(ergebnisTitel_);
 
-    belegungsMeldungen_ = meldungsliste(meldungsPanel_, QStringLiteral("grdB_Fehler"));
-    klausurMeldungen_ = meldungsliste(meldungsPanel_, QStringLiteral("grdS_Fehler"));
-    hinweisMeldungen_ = meldungsliste(meldungsPanel_, QStringLiteral("grdI_Fehler"));
+    belegungsMeldungen_ = meldungsliste(meldungsPanel_, QStringLiteral("Belegungsmeldungen"));
+    klausurMeldungen_ = meldungsliste(meldungsPanel_, QStringLiteral("Klausurmeldungen"));
+    hinweisMeldungen_ = meldungsliste(meldungsPanel_, QStringLiteral("Hinweismeldungen"));
     meldungsSplitter_ = new QSplitter(Qt::Vertical, meldungsPanel_);
-    meldungsSplitter_->setObjectName(QStringLiteral("splMsg"));
+    meldungsSplitter_->setObjectName(QStringLiteral("Meldungsteiler"));
     meldungsSplitter_->setChildrenCollapsible(false);
     // shown while a B or S message is listed; keeps its room when hidden, so the lists stay
     vorschlagKnopf_ = new QPushButton(QStringLiteral("Vorschlag"), meldungsPanel_);
-    vorschlagKnopf_->setObjectName(QStringLiteral("btnVorschlag"));
+    vorschlagKnopf_->setObjectName(QStringLiteral("Vorschlagen"));
     vorschlagKnopf_->setToolTip(
         QStringLiteral("Die kleinste Änderung der Planung suchen, nach der keine Belegungs- "
                        "und Klausurfehler mehr bleiben, und sie zeigen."));
@@ -417,17 +417,17 @@ QWidget* Hauptfenster::baueMeldungen() {
     vorschlagKnopf_->setSizePolicy(politik);
     vorschlagKnopf_->hide();
     connect(vorschlagKnopf_, &QPushButton::clicked, this, &Hauptfenster::SchlageVor);
-    meldungsSplitter_->addWidget(listenPanel(meldungsSplitter_, QStringLiteral("pnlB"),
+    meldungsSplitter_->addWidget(listenPanel(meldungsSplitter_, QStringLiteral("BelegungsPanel"),
                                              QStringLiteral("Belegungsverpflichtungen"),
                                              belegungsMeldungen_, vorschlagKnopf_));
     listenSplitter_ = new QSplitter(Qt::Vertical, meldungsSplitter_);
-    listenSplitter_->setObjectName(QStringLiteral("pnlSI"));
+    listenSplitter_->setObjectName(QStringLiteral("KlausurUndHinweisTeiler"));
     listenSplitter_->setChildrenCollapsible(false);
     listenSplitter_->setMinimumHeight(ListenMin);
-    listenSplitter_->addWidget(listenPanel(listenSplitter_, QStringLiteral("pnlS"),
+    listenSplitter_->addWidget(listenPanel(listenSplitter_, QStringLiteral("KlausurPanel"),
                                            QStringLiteral("Klausurverpflichtungen"),
                                            klausurMeldungen_));
-    listenSplitter_->addWidget(listenPanel(listenSplitter_, QStringLiteral("pnlI"),
+    listenSplitter_->addWidget(listenPanel(listenSplitter_, QStringLiteral("HinweisPanel"),
                                            QStringLiteral("Informationen"), hinweisMeldungen_));
     for (auto* w : {listenSplitter_->widget(0), listenSplitter_->widget(1)})
         w->setMinimumHeight(40);
@@ -454,16 +454,16 @@ QWidget* Hauptfenster::baueMeldungen() {
 
 QWidget* Hauptfenster::baueSchuelerPanel() {
     schuelerPanel_ = new QWidget(meldungsPanel_);
-    schuelerPanel_->setObjectName(QStringLiteral("pnlSchueler"));
+    schuelerPanel_->setObjectName(QStringLiteral("Schuelerbereich"));
     auto* v = new QVBoxLayout(schuelerPanel_);
     v->setContentsMargins(0, 8, 0, 0);
     auto* phasen = new QHBoxLayout;
     phaseEF1_ = new QPushButton(QStringLiteral("EF.1"), schuelerPanel_);
-    phaseEF1_->setObjectName(QStringLiteral("btnEF1_S"));
+    phaseEF1_->setObjectName(QStringLiteral("PhaseEF1"));
     phaseEF2_ = new QPushButton(QStringLiteral("EF.2"), schuelerPanel_);
-    phaseEF2_->setObjectName(QStringLiteral("btnEF2_S"));
+    phaseEF2_->setObjectName(QStringLiteral("PhaseEF2"));
     phaseGesamt_ = new QPushButton(QStringLiteral("EF.1 bis Q2.2"), schuelerPanel_);
-    phaseGesamt_->setObjectName(QStringLiteral("btnEF1Q22_S"));
+    phaseGesamt_->setObjectName(QStringLiteral("PhaseGesamt"));
     phasenGruppe_ = new QButtonGroup(this);
     // Each button may shrink to its caption in bold italic, as it shows when pressed, so that
     // the whole course's longer caption has room in a narrow panel.
@@ -488,17 +488,17 @@ QWidget* Hauptfenster::baueSchuelerPanel() {
     connect(phaseGesamt_, &QPushButton::clicked, this, [phase] { phase(QStringLiteral("G")); });
 
     druckenKnopf_ = new QPushButton(QStringLiteral("Drucken"), schuelerPanel_);
-    druckenKnopf_->setObjectName(QStringLiteral("btnDrucken"));
+    druckenKnopf_->setObjectName(QStringLiteral("Drucken"));
     druckenKnopf_->setToolTip(QStringLiteral("Beratungsbogen drucken"));
     connect(druckenKnopf_, &QPushButton::clicked, this, &Hauptfenster::Drucken);
     v->addWidget(druckenKnopf_);
     komprimieren_ = new QCheckBox(QStringLiteral("Datei komprimieren"), schuelerPanel_);
-    komprimieren_->setObjectName(QStringLiteral("chbxCompressFile"));
+    komprimieren_->setObjectName(QStringLiteral("Komprimieren"));
     komprimieren_->setChecked(true);
     v->addWidget(komprimieren_);
     sendenKnopf_ =
         new QPushButton(QStringLiteral("An Beratungslehrer senden und beenden"), schuelerPanel_);
-    sendenKnopf_->setObjectName(QStringLiteral("btnSendMail"));
+    sendenKnopf_->setObjectName(QStringLiteral("Senden"));
     sendenKnopf_->setMinimumHeight(34);
     v->addWidget(sendenKnopf_);
     connect(sendenKnopf_, &QPushButton::clicked, this, &Hauptfenster::SendenUndBeenden);

@@ -24,25 +24,25 @@ void fuelle(QComboBox* box, int erstes, int letztes) {
 }  // namespace
 
 HochschreibBereichDialog::HochschreibBereichDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Frm_HochschreibenAbschnitt"));
+    setObjectName(QStringLiteral("HochschreibBereichDialog"));
     setWindowTitle(QStringLiteral("Wahlen hochschreiben von...bis"));
     auto* form = new QFormLayout;
     von_ = new QComboBox(this);
-    von_->setObjectName(QStringLiteral("cbxVon"));
+    von_->setObjectName(QStringLiteral("VonHalbjahr"));
     fuelle(von_, 0, 4);
     bis_ = new QComboBox(this);
-    bis_->setObjectName(QStringLiteral("cbxBis"));
+    bis_->setObjectName(QStringLiteral("BisHalbjahr"));
     fuelle(bis_, 1, 5);
     form->addRow(QStringLiteral("Von"), von_);
     form->addRow(QStringLiteral("Bis"), bis_);
     punkte_ = new QCheckBox(QStringLiteral("Auch Noten hochschreiben"), this);
-    punkte_->setObjectName(QStringLiteral("chbxPunkte"));
+    punkte_->setObjectName(QStringLiteral("NotenHochschreiben"));
     auto* knoepfe = new QDialogButtonBox(this);
     auto* ok = knoepfe->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setObjectName(QStringLiteral("OK"));
     ok->setDefault(true);
     knoepfe->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("btnAbbrechen"));
+        ->setObjectName(QStringLiteral("Abbrechen"));
     connect(knoepfe, &QDialogButtonBox::accepted, this, &HochschreibBereichDialog::accept);
     connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

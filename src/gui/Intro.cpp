@@ -69,22 +69,22 @@ void maleKursplan(QPainter& p, const QRect& r) {
 }  // namespace
 
 Startbild::Startbild() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("Frm_Intro"));
+    setObjectName(QStringLiteral("Intro"));
     setFixedSize(Breite, Hoehe);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
-    textLabel(this, QStringLiteral("lblBehoerde"),
+    textLabel(this, QStringLiteral("Behoerde"),
               QStringLiteral("Beratungsprogramm der gymnasialen Oberstufe"), 30, 12);
-    textLabel(this, QStringLiteral("lblTitel"), QStringLiteral("WeVO"), 62, 40, true);
-    textLabel(this, QStringLiteral("lblUntertitel"),
+    textLabel(this, QStringLiteral("Titel"), QStringLiteral("WeVO"), 62, 40, true);
+    textLabel(this, QStringLiteral("Untertitel"),
               QStringLiteral("Wahlen und Laufbahnplanung in der Oberstufe"), 130, 16);
     versionsInfo_ =
-        textLabel(this, QStringLiteral("lblVersInfo"),
+        textLabel(this, QStringLiteral("Versionshinweis"),
                   QStringLiteral("Version für Schüler und Schülerinnen"), 540, 14, true);
     version_ = textLabel(
-        this, QStringLiteral("lblVersion"),
+        this, QStringLiteral("Version"),
         QStringLiteral("Versionsnummer ") + QString::fromStdString(ProgramVersion(true)), 575, 11);
     if (auto* screen = QGuiApplication::primaryScreen()) {
         move(screen->geometry().center() - rect().center());

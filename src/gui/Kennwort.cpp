@@ -28,13 +28,13 @@ QLineEdit* kennwortFeld(QWidget* parent, const QString& name) {
 Kennwortdialog::Kennwortdialog(QWidget* parent, const QString& caption, std::string altesKennwort,
                                bool grossKleinEgal, bool leerErlaubt)
     : QDialog(parent), regeln_(std::move(altesKennwort), grossKleinEgal, leerErlaubt) {
-    setObjectName(QStringLiteral("FrmPasswordChange"));
+    setObjectName(QStringLiteral("Kennwortdialog"));
     setWindowTitle(caption.isEmpty() ? QStringLiteral("Kennwort eingeben") : caption);
     auto* raster = new QGridLayout;
     altesKennwortText_ = new QLabel(QStringLiteral("Altes Kennwort"), this);
-    altesKennwort_ = kennwortFeld(this, QStringLiteral("edOldPW"));
-    neuesKennwort1_ = kennwortFeld(this, QStringLiteral("edNewPW1"));
-    neuesKennwort2_ = kennwortFeld(this, QStringLiteral("edNewPW2"));
+    altesKennwort_ = kennwortFeld(this, QStringLiteral("AltesKennwort"));
+    neuesKennwort1_ = kennwortFeld(this, QStringLiteral("NeuesKennwort1"));
+    neuesKennwort2_ = kennwortFeld(this, QStringLiteral("NeuesKennwort2"));
     raster->addWidget(altesKennwortText_, 0, 0);
     raster->addWidget(altesKennwort_, 0, 1);
     raster->addWidget(new QLabel(QStringLiteral("Neues Kennwort"), this), 1, 0);
@@ -43,7 +43,7 @@ Kennwortdialog::Kennwortdialog(QWidget* parent, const QString& caption, std::str
     raster->addWidget(neuesKennwort2_, 2, 1);
     auto* knoepfe = new QDialogButtonBox(this);
     okKnopf_ = knoepfe->addButton(QStringLiteral("OK"), QDialogButtonBox::ActionRole);
-    okKnopf_->setObjectName(QStringLiteral("btnOK"));
+    okKnopf_->setObjectName(QStringLiteral("OK"));
     okKnopf_->setAutoDefault(false);
     knoepfe->addButton(QDialogButtonBox::Cancel);
     SetzeDeutscheKnopftexte(*knoepfe);

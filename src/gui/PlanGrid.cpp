@@ -27,7 +27,7 @@ constexpr SpaltenInfo spalten[AnzahlSpalten] = {
     {"FachBez", 20, "Fach", "Fach", "Fach"},
     {"FachKrz", 10, "Kürzel", "Fach", "Kürzel"},
     {"Sprachenfolge", 4, "Spr.-~Folge", "Fremdspr.", "Sprachenfolge"},
-    {"FS_BeginnJgLookup", 4, "ab Jg.", "Fremdspr.", "ab Jahrgang"},
+    {"BeginnJahrgangText", 4, "ab Jg.", "Fremdspr.", "ab Jahrgang"},
     {"Kursart_E1", 6, "EF.1~(M,S)", "Einführungsphase", "EF.1"},
     {"Kursart_E2", 6, "EF.2~(M,S)", "Einführungsphase", "EF.2"},
     {"Kursart_Q1", 6, "Q1.1~(M,S,LK)", "Qualifikationsphase", "Q1.1"},
@@ -160,7 +160,7 @@ QVariant PlanModell::text(const SchuelerFachZeile& z, int spalte) const {
         case SpSprachenfolge:
             return t(z.Sprachenfolge);
         case SpBeginnJg:
-            return QString::fromStdString(dm_->FS_BeginnJgLookup(z));
+            return QString::fromStdString(dm_->BeginnJahrgangText(z));
         case SpAbiturFach:
             return z.AbiturFach ? QString::number(*z.AbiturFach) : QString();
         case SpReset:
@@ -459,7 +459,7 @@ void PlanDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
 // ------------------------------------------------------------------------------- view
 
 PlanGrid::PlanGrid(QWidget* parent) : QTableView(parent), modell_(new PlanModell(this)) {
-    setObjectName(QStringLiteral("grdSF"));
+    setObjectName(QStringLiteral("Plan"));
     setHorizontalHeader(new PlanKopf(this));
     setModel(modell_);
     setItemDelegate(new PlanDelegate(this));
@@ -474,7 +474,7 @@ PlanGrid::PlanGrid(QWidget* parent) : QTableView(parent), modell_(new PlanModell
     verticalHeader()->setFixedWidth(14);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     info_ = new QToolButton(this);
-    info_->setObjectName(QStringLiteral("btnInfo"));
+    info_->setObjectName(QStringLiteral("Fachinfo"));
     info_->setText(QStringLiteral("i"));
     info_->setAutoRaise(true);
     setzeBreiten();

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "database/AbiturGrid.h"
 #include "database/PlanModul.h"
+#include "database/Zellzustaende.h"
 #include "workstation/Planbefehle.h"
 
 class QToolButton;

@@ -12,8 +12,8 @@ RueckgaengigKnoepfe::RueckgaengigKnoepfe(Hauptfenster& fenster, QWidget* footer)
       fenster_(fenster),
       rueckgaengig_(new QPushButton(QStringLiteral("Rückgängig"), footer)),
       wiederholen_(new QPushButton(QStringLiteral("Wiederholen"), footer)) {
-    rueckgaengig_->setObjectName(QStringLiteral("btnRueckgaengig"));
-    wiederholen_->setObjectName(QStringLiteral("btnWiederholen"));
+    rueckgaengig_->setObjectName(QStringLiteral("Rueckgaengig"));
+    wiederholen_->setObjectName(QStringLiteral("Wiederholen"));
     connect(rueckgaengig_, &QPushButton::clicked, &fenster_, &Hauptfenster::Rueckgaengig);
     connect(wiederholen_, &QPushButton::clicked, &fenster_, &Hauptfenster::Wiederholen);
     const auto kurzbefehl = [&](QKeyCombination taste, void (Hauptfenster::*aktion)()) {

@@ -26,10 +26,10 @@ constexpr Spalte Spalten[] = {{"Name", 25, &SchuelerZeile::Name},
 SchuelerAuswahlDialog::SchuelerAuswahlDialog(const std::vector<SchuelerZeile>& schueler,
                                              QWidget* parent)
     : QDialog(parent) {
-    setObjectName(QStringLiteral("Frm_SchuelerAuswahl"));
+    setObjectName(QStringLiteral("SchuelerAuswahl"));
     setWindowTitle(QStringLiteral("Schüler-Auswahl"));
     liste_ = new QTableWidget(static_cast<int>(schueler.size()), std::size(Spalten), this);
-    liste_->setObjectName(QStringLiteral("grdSchueler"));
+    liste_->setObjectName(QStringLiteral("Schuelerliste"));
     liste_->verticalHeader()->hide();
     liste_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     liste_->horizontalHeader()->setStretchLastSection(true);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "database/PlanRows.h"
+#include "database/Planzeilen.h"
 
 class QPushButton;
 class QTableWidget;

@@ -52,33 +52,33 @@ Vorschlagsanzeige::Vorschlagsanzeige(QWidget* parent)
       offen_(new QLabel(this)),
       uebernehmen_(new QPushButton(QStringLiteral("Übernehmen"), this)),
       verwerfen_(new QPushButton(QStringLiteral("Verwerfen"), this)) {
-    setObjectName(QStringLiteral("pnlVorschlag"));
+    setObjectName(QStringLiteral("Vorschlagsbereich"));
     setFrameShape(QFrame::StyledPanel);
     // as high as its lines: the grid keeps the rest
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    titel_->setObjectName(QStringLiteral("lblVorschlag"));
+    titel_->setObjectName(QStringLiteral("Vorschlagstitel"));
     QFont f = titel_->font();
     f.setBold(true);
     titel_->setFont(f);
     titel_->setWordWrap(true);
     // the lines side by side in columns, so that a few rows show a long proposal
-    zeilen_->setObjectName(QStringLiteral("lstVorschlag"));
+    zeilen_->setObjectName(QStringLiteral("Vorschlagsliste"));
     zeilen_->setFlow(QListView::TopToBottom);
     zeilen_->setWrapping(true);
     zeilen_->setResizeMode(QListView::Adjust);
     zeilen_->setSelectionMode(QAbstractItemView::NoSelection);
     zeilen_->setFocusPolicy(Qt::NoFocus);
     zeilen_->setFixedHeight(3 * zeilen_->fontMetrics().lineSpacing() + 8);
-    offen_->setObjectName(QStringLiteral("lblVorschlagOffen"));
+    offen_->setObjectName(QStringLiteral("VorschlagOffen"));
     offen_->setWordWrap(true);
     offen_->setTextFormat(Qt::PlainText);
     QPalette rot = offen_->palette();
     rot.setColor(QPalette::WindowText, QColor(170, 0, 0));
     offen_->setPalette(rot);
-    uebernehmen_->setObjectName(QStringLiteral("btnVorschlagUebernehmen"));
+    uebernehmen_->setObjectName(QStringLiteral("VorschlagUebernehmen"));
     uebernehmen_->setToolTip(
         QStringLiteral("Alle Änderungen eintragen; Strg+Z nimmt sie zusammen zurück."));
-    verwerfen_->setObjectName(QStringLiteral("btnVorschlagVerwerfen"));
+    verwerfen_->setObjectName(QStringLiteral("VorschlagVerwerfen"));
     verwerfen_->setToolTip(QStringLiteral("Die Planung bleibt, wie sie ist."));
 
     auto* kopf = new QHBoxLayout;

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "database/Schema.h"
@@ -235,43 +236,146 @@ void fuelle(sql::Connection& db, const jet::Table& tabelle, Zeilenquelle& zeilen
     sql::insertRows(db, SqlBezeichner(tabelle.name), spalten, zeilen);
 }
 
-// What writing the file back needs of it: everything but the rows.
-nlohmann::json katalog(const jet::Database& quelle) {
-    auto tabellen = nlohmann::json::array();
-    for (const auto& t : quelle.tables) {
-        auto spalten = nlohmann::json::array();
-        for (const auto& c : t.columns) {
-            spalten.push_back({{"name", c.name},
-                               {"type", static_cast<int>(c.type)},
-                               {"number", c.number},
-                               {"length", c.length},
-                               {"flags", c.flags},
-                               {"precision", c.precision},
-                               {"scale", c.scale},
-                               {"sortOrder", c.sortOrder},
-                               {"codePage", c.codePage}});
-        }
-        auto indizes = nlohmann::json::array();
-        for (const auto& i : t.indexes) {
-            auto schluessel = nlohmann::json::array();
-            for (const auto& k : i.columns) {
-                schluessel.push_back({{"column", k.column}, {"ascending", k.ascending}});
-            }
-            indizes.push_back({{"name", i.name},
-                               {"columns", schluessel},
-                               {"kind", static_cast<int>(i.kind)},
-                               {"unique", i.unique},
-                               {"ignoreNulls", i.ignoreNulls},
-                               {"required", i.required}});
-        }
-        tabellen.push_back({{"name", t.name}, {"columns", spalten}, {"indexes", indizes}});
+// The record of the Jet definitions is JSON, written here straight into one text: it is made at
+// every opening of a Jet file, and a tree of JSON objects for each of its columns costs more than
+// the rows of a small table.
+class Katalogtext {
+  public:
+    Katalogtext& feld(std::string_view name) {
+        trenner();
+        zitiert(name);
+        out_ += ':';
+        erstes_ = true;
+        return *this;
     }
-    return {{"format", quelle.format == jet::FileFormat::Access2002 ? 2002 : 2000},
-            {"codePage", quelle.codePage},
-            {"sortOrder", quelle.sortOrder},
-            {"password", quelle.password},
-            {"created", quelle.created},
-            {"tables", tabellen}};
+    Katalogtext& text(std::string_view wert) {
+        trenner();
+        zitiert(wert);
+        return *this;
+    }
+    Katalogtext& zahl(std::int64_t wert) {
+        trenner();
+        out_ += std::to_string(wert);
+        return *this;
+    }
+    // The shortest text that reads back as the same number; one that is none is null, as JSON
+    // has no word for it.
+    Katalogtext& zahl(double wert) {
+        trenner();
+        char puffer[32];
+        const auto [ende, fehler] = std::to_chars(puffer, puffer + sizeof puffer, wert);
+        if (!std::isfinite(wert) || fehler != std::errc()) {
+            out_ += "null";
+            return *this;
+        }
+        const std::string_view geschrieben(puffer, static_cast<std::size_t>(ende - puffer));
+        out_ += geschrieben;
+        if (geschrieben.find_first_of(".e") == std::string_view::npos) out_ += ".0";
+        return *this;
+    }
+    Katalogtext& wahr(bool wert) {
+        trenner();
+        out_ += wert ? "true" : "false";
+        return *this;
+    }
+    Katalogtext& auf(char klammer) {
+        trenner();
+        out_ += klammer;
+        erstes_ = true;
+        return *this;
+    }
+    Katalogtext& zu(char klammer) {
+        out_ += klammer;
+        erstes_ = false;
+        return *this;
+    }
+    std::string ergebnis() && { return std::move(out_); }
+
+  private:
+    // A comma before every member of an object or array but its first.
+    void trenner() {
+        if (!erstes_) out_ += ',';
+        erstes_ = false;
+    }
+    void zitiert(std::string_view wert) {
+        static constexpr char ziffern[] = "0123456789abcdef";
+        out_ += '"';
+        for (const char c : wert) {
+            const auto u = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                out_ += '\\';
+                out_ += c;
+            } else if (u < 0x20) {
+                out_ += "\\u00";
+                out_ += ziffern[u >> 4];
+                out_ += ziffern[u & 0xF];
+            } else {
+                out_ += c;
+            }
+        }
+        out_ += '"';
+    }
+
+    std::string out_;
+    bool erstes_ = true;
+};
+
+void schreibeSpalte(Katalogtext& k, const jet::Column& c) {
+    k.auf('{');
+    k.feld("name").text(c.name);
+    k.feld("type").zahl(std::int64_t{static_cast<int>(c.type)});
+    k.feld("number").zahl(std::int64_t{c.number});
+    k.feld("length").zahl(std::int64_t{c.length});
+    k.feld("flags").zahl(std::int64_t{c.flags});
+    k.feld("precision").zahl(std::int64_t{c.precision});
+    k.feld("scale").zahl(std::int64_t{c.scale});
+    k.feld("sortOrder").zahl(std::int64_t{c.sortOrder});
+    k.feld("codePage").zahl(std::int64_t{c.codePage});
+    k.zu('}');
+}
+
+void schreibeIndex(Katalogtext& k, const jet::Index& i) {
+    k.auf('{');
+    k.feld("name").text(i.name);
+    k.feld("columns").auf('[');
+    for (const auto& s : i.columns) {
+        k.auf('{');
+        k.feld("column").text(s.column);
+        k.feld("ascending").wahr(s.ascending);
+        k.zu('}');
+    }
+    k.zu(']');
+    k.feld("kind").zahl(std::int64_t{static_cast<int>(i.kind)});
+    k.feld("unique").wahr(i.unique);
+    k.feld("ignoreNulls").wahr(i.ignoreNulls);
+    k.feld("required").wahr(i.required);
+    k.zu('}');
+}
+
+// What writing the file back needs of it: everything but the rows.
+std::string katalog(const jet::Database& quelle) {
+    Katalogtext k;
+    k.auf('{');
+    k.feld("format").zahl(std::int64_t{quelle.format == jet::FileFormat::Access2002 ? 2002 : 2000});
+    k.feld("codePage").zahl(std::int64_t{quelle.codePage});
+    k.feld("sortOrder").zahl(std::int64_t{quelle.sortOrder});
+    k.feld("password").text(quelle.password);
+    k.feld("created").zahl(quelle.created);
+    k.feld("tables").auf('[');
+    for (const auto& t : quelle.tables) {
+        k.auf('{');
+        k.feld("name").text(t.name);
+        k.feld("columns").auf('[');
+        for (const auto& c : t.columns) schreibeSpalte(k, c);
+        k.zu(']');
+        k.feld("indexes").auf('[');
+        for (const auto& i : t.indexes) schreibeIndex(k, i);
+        k.zu(']');
+        k.zu('}');
+    }
+    k.zu(']');
+    k.zu('}');
+    return std::move(k).ergebnis();
 }
 
 // While a fresh working database is built, SQLite keeps its rollback journal in memory and waits
@@ -316,7 +420,7 @@ void schreibe(const jet::Database& quelle, sql::Connection& ziel, const Spaltent
     if (mitKatalog) {
         ziel.execute("CREATE TABLE " + std::string(JetKatalogTabelle) + " (katalog TEXT)");
         ziel.execute("insert into " + std::string(JetKatalogTabelle) + " values (:K)",
-                     {{"K", katalog(quelle).dump()}});
+                     {{"K", katalog(quelle)}});
     }
     tx.commit();
 }

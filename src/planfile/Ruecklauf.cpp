@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "database/PlanRows.h"
+#include "database/Planzeilen.h"
 #include "planfile/Archiv.h"
 #include "planfile/Dateiart.h"
 #include "planfile/Planungsdatei.h"
@@ -302,7 +302,8 @@ GeoeffneteKopie OeffneKopie(Planungsdatenbank& datenbank, const std::string& kop
                             const std::string& original, std::string_view archivKennwort) {
     const auto entpackt = EntpackeFallsGepackt(kopie, archivKennwort);
     if (!entpackt.oeffenbar()) throw OeffnenFehler(original, entpackt.meldung);
-    BereiteArbeitsdatenbankVor(kopie, kopie, original, datenbank.Kennwort());
+    const bool gebaut = BereiteArbeitsdatenbankVor(kopie, kopie, original, datenbank.Kennwort());
+    datenbank.SetConnectionOption("QuickCheck", gebaut ? "off" : "on");
     auto ergebnis = OeffneArbeitsdatenbank(datenbank, kopie, original);
     ergebnis.WarGepackt = entpackt.status == EntpackStatus::Entpackt;
     return ergebnis;
@@ -329,6 +330,7 @@ Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivK
     try {
         if (jet) {
             BereiteArbeitsdatenbankVor(pfad, kopie_.pfad, pfad, datenbank_.Kennwort());
+            datenbank_.SetConnectionOption("QuickCheck", "off");  // built just now
             OeffneArbeitsdatenbank(datenbank_, kopie_.pfad, pfad);
         } else {
             OeffneKopie(datenbank_, kopie_.pfad, pfad, archivKennwort);

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "database/PlanRows.h"
 #include "database/Planungsdatenbank.h"
+#include "database/Planzeilen.h"
 #include "settings/Settings.h"
 #include "sql/Connection.h"
 

@@ -140,7 +140,7 @@ void Arbeitsplatz::OeffneWiederhergestellt(const Wiederherstellung& w) {
                                  "\" kann nicht übernommen werden.");
         VerwirfWiederherstellung(w);  // its note
         warGepackt_ = false;
-        oeffneDatenbank(arbeitsdatenbank_, dateiname_);
+        oeffneDatenbank(arbeitsdatenbank_, dateiname_, false);
     } catch (const FileLocked& e) {
         schliesse();
         throw DateiAbgelehnt(e.what());
@@ -229,21 +229,26 @@ void Arbeitsplatz::oeffne(const std::string& pfad, const std::string& genannt, b
     // The plan is worked on in a working database: the copy handed in becomes it, the user's own
     // file gets one in the private folder, which the file is written from.
     if (keineDatei || !eigeneDatei) {
+        bool gebaut = false;
         try {
-            if (!keineDatei) BereiteArbeitsdatenbankVor(pfad, pfad, genannt, datenbank_.Kennwort());
+            gebaut = !keineDatei &&
+                     BereiteArbeitsdatenbankVor(pfad, pfad, genannt, datenbank_.Kennwort());
         } catch (const OeffnenFehler& e) {
             throw DateiAbgelehnt(e.what());
         }
-        return oeffneDatenbank(pfad, genannt);
+        return oeffneDatenbank(pfad, genannt, gebaut);
     }
     // The plan goes back into the file: a file that cannot be replaced is refused at once.
     if (const auto schutz = Schreibschutz(pfad); !schutz.empty())
         throw DateiAbgelehnt(OeffnenFehler(genannt, schutz).what());
     arbeitsdatenbank_ = neueArbeitsdatenbank();
+    bool gebaut = false;
     try {
         // An SQLite planning file of an earlier version, or a file of no known kind, is copied
         // as it is; its opening names what is wrong with it.
-        if (!BereiteArbeitsdatenbankVor(pfad, arbeitsdatenbank_, genannt, datenbank_.Kennwort())) {
+        gebaut =
+            BereiteArbeitsdatenbankVor(pfad, arbeitsdatenbank_, genannt, datenbank_.Kennwort());
+        if (!gebaut) {
             EntferneDatenbankdatei(arbeitsdatenbank_);
             arbeitsdatenbank_.clear();
             arbeitsdatenbank_ = neueArbeitsdatenbank(pfad);
@@ -253,7 +258,7 @@ void Arbeitsplatz::oeffne(const std::string& pfad, const std::string& genannt, b
     } catch (const std::runtime_error& e) {
         throw DateiAbgelehnt(OeffnenFehler(genannt, e.what()).what());
     }
-    oeffneDatenbank(arbeitsdatenbank_, genannt);
+    oeffneDatenbank(arbeitsdatenbank_, genannt, gebaut);
     legeArbeitsindizesAn(genannt);
     gespeichert_ = ArbeitsstandVon(arbeitsdatenbank_);
     notiere();
@@ -270,8 +275,10 @@ void Arbeitsplatz::legeArbeitsindizesAn(const std::string& genannt) {
     }
 }
 
-void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& genannt) {
+void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& genannt,
+                                   bool gebaut) {
     if (OffenbarKeineSchuelerdatei(pfad)) throw DateiAbgelehnt(KeineSchuelerdatei(genannt));
+    datenbank_.SetConnectionOption("QuickCheck", gebaut ? "off" : "on");
     try {
         const auto version = datenbank_.OeffneDatenbank(pfad);
         if (version.Meldung && version.Verwendbar) hinweise_.push_back(version.Meldung->Text);
@@ -317,7 +324,7 @@ void Arbeitsplatz::meldeSprachfaecher() {
 void Arbeitsplatz::SetzeSchulform() {
     const auto schulform = Getrimmt(dm_->Schuldaten.SchulformKrz);
     katalog_.LadeKatalog(schulform);
-    dm_->SetSchoolFormGrades(schulform);
+    dm_->SchulformJahrgaengeSetzen(schulform);
     if (schulform == schulform::WB) {
         std::erase_if(dm_->BeginnJahrgangAuswahl, [](const Auswahl& a) { return a.Krz == "11"; });
     }
@@ -333,7 +340,7 @@ void Arbeitsplatz::WaehleSchueler(std::int64_t schuelerId) {
         throw std::invalid_argument("no student with id " + std::to_string(schuelerId));
     }
     aktuelleSchuelerId_ = schuelerId;
-    dm.PrepareStudent(schuelerId, false);
+    dm.SchuelerVorbereiten(schuelerId, false);
 }
 
 PruefErgebnis Arbeitsplatz::PruefeLaufbahn() {

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "database/AbiturGrid.h"
 #include "database/MasterData.h"
 #include "database/PlanModul.h"
 #include "database/Planungsdatenbank.h"
 #include "database/WahlbogenDaten.h"
+#include "database/Zellzustaende.h"
 #include "regulations/Messenger.h"
 #include "regulations/Vocabulary.h"
 #include "sql/Connection.h"
@@ -119,7 +119,9 @@ class Arbeitsplatz {
     std::string neueArbeitsdatenbank(const std::string& kopieVon = {});
     bool ungespeichert() const;
     void notiere();
-    void oeffneDatenbank(const std::string& pfad, const std::string& genannt);
+    // `gebaut`: the working database was built from the planning file a moment ago, and SQLite's
+    // check of its pages is left out.
+    void oeffneDatenbank(const std::string& pfad, const std::string& genannt, bool gebaut);
     void legeArbeitsindizesAn(const std::string& genannt);
     void schliesse(bool journalBehalten = false);
 

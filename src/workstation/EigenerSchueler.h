@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "database/Compaction.h"
-#include "database/PlanRows.h"
+#include "database/Planzeilen.h"
 
 namespace wevo {
 

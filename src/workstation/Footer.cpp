@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "database/PlanRows.h"
+#include "database/Planzeilen.h"
 #include "regulations/Vocabulary.h"
 
 namespace wevo {

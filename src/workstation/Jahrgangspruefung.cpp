@@ -101,7 +101,7 @@ class Jahrgangslauf {
         for (auto& zeile : plan) {
             if (zeile.FS_BeginnJg == "10") zeile.FS_BeginnJg = "1";
         }
-        if (speichern_) dm_.SetSchoolFormGrades(schulform::WB);
+        if (speichern_) dm_.SchulformJahrgaengeSetzen(schulform::WB);
     }
 
     SchuelerZeile mitGueltigerPruefOrdnung(SchuelerZeile schueler) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "database/AbiturGrid.h"
-#include "database/PlanRows.h"
+#include "database/Planzeilen.h"
+#include "database/Zellzustaende.h"
 #include "regulations/Halbjahr.h"
 
 namespace wevo {

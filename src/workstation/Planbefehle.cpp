@@ -208,15 +208,14 @@ KursartFolge Planbefehle::kursartFolge(const SchuelerFachZeile& z, Halbjahr halb
     const KursartZelle zelle{halbjahr,
                              ap_.Schulform(),
                              IstJa(dm.Schueler().Sportattest),
-                             dm.HasKnownLanguageStart(z),
-                             dm.IsLateBeginningLanguage(z),
+                             dm.HatBekanntenSprachbeginn(z),
+                             dm.IstSpaetbeginnendeSprache(z),
                              Getrimmt(sk == "SW" ? schule.ZK_Beginn_SW : schule.ZK_Beginn_GE)};
     const auto filter = [&](std::string_view folge) {
-        return FiltereKursarten(
-            folge, dm.Partner.Profil.ErlaubteKursarten(fachKrz),
-            dm.Partner.Kombinationen.ErlaubteKursarten(
-                fachKrz, sk, PlanModul::IsReligionKey(sk) ? Nummer(halbjahr) : 0),
-            halbjahr);
+        return FiltereKursarten(folge, dm.Partner.Profil.ErlaubteKursarten(fachKrz),
+                                dm.Partner.Kombinationen.ErlaubteKursarten(
+                                    fachKrz, sk, PlanModul::IstReligion(sk) ? Nummer(halbjahr) : 0),
+                                halbjahr);
     };
     return WaehleKursartFolge(z, zelle, filter);
 }
@@ -485,7 +484,7 @@ std::vector<Zellaenderung> Planbefehle::FolgenDerSprachwahl(int zeilenindex, Spr
         dm.Planzeilen.Zeilen = planVorher;
         dm.Schuelerzeilen = schuelerVorher;
         dm.OeffnePruefPlan(ap_.AktuelleSchuelerID());
-        dm.ComputeGridState();
+        dm.BerechneZellzustaende();
         stellePositionWiederHer(position);
     };
     std::vector<Zellaenderung> folgen;
@@ -537,7 +536,7 @@ Befehlsergebnis Planbefehle::Hochschreiben(int eintrag, const std::string& vonKr
         const int position = dm.Planzeilen.Position;
         const auto id = ap_.AktuelleSchuelerID();
         try {
-            dm.WriteUpCourseTypes(id, bereich.vonKrz, false, bereich.bisKrz);
+            dm.KursartenHochschreiben(id, bereich.vonKrz, false, bereich.bisKrz);
         } catch (...) {
             dm.OeffnePlan(id);
             throw;
@@ -567,7 +566,7 @@ Befehlsergebnis Planbefehle::Zuruecksetzen(bool abEF1) {
             dm.PlanVerwerfen();
             dm.OeffnePlan(id);
             dm.OeffnePruefPlan(id);
-            dm.ComputeGridState();
+            dm.BerechneZellzustaende();
             throw;
         }
         stellePositionWiederHer(position);

@@ -194,7 +194,7 @@ void Aenderungsverlauf::ladeNeu() {
     if (position >= 0 && position < static_cast<int>(dm.Planzeilen.Zeilen.size()))
         dm.Planzeilen.Position = position;
     dm.OeffnePruefPlan(schuelerId_);
-    dm.LoadCombinationRules();
+    dm.KombinationsregelnLaden();
 }
 
 void Aenderungsverlauf::Rueckgaengig(AutomatischeDaten daten) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "database/PlanModul.h"
-#include "database/PlanRows.h"
+#include "database/Planzeilen.h"
 
 namespace wevo {
 

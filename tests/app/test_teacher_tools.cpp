@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "Programmlauf.h"
-#include "database/AbiturGrid.h"
 #include "database/Description.h"
 #include "database/PlanModul.h"
+#include "database/Zellzustaende.h"
 #include "planfile/Archiv.h"
 #include "planfile/Dateiart.h"
 #include "planfile/Einzeldatei.h"
@@ -199,7 +199,7 @@ TEST_F(Beratungslehrer, APlanMadeInAStudentFileComesBackIntoTheCollectiveFile) {
             PlanModul dm(plan.db(), {sprachen, kombi, profil, zellen});
             ASSERT_TRUE(dm.LiesDateiEinstellungen());
             dm.OeffneSchueler();
-            dm.PrepareStudent(id, false);
+            dm.SchuelerVorbereiten(id, false);
             auto& zeilen = dm.Planzeilen.Zeilen;
             for (std::size_t i = 0; i < zeilen.size(); ++i) {
                 if (zeilen[i].FachKrz == "D") dm.Planzeilen.Position = static_cast<int>(i);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "database/AbiturGrid.h"
 #include "database/PlanModul.h"
 #include "database/Schema.h"
+#include "database/Zellzustaende.h"
 #include "regulations/Vocabulary.h"
 #include "sql/Connection.h"
 #include "supplementary/Kombinationsregeln.h"
@@ -122,7 +122,7 @@ class PlanFixture : public ::testing::Test {
     void oeffne() {
         ASSERT_TRUE(dm.LiesDateiEinstellungen());
         dm.OeffneSchueler();
-        dm.PrepareStudent(1, false);
+        dm.SchuelerVorbereiten(1, false);
     }
 
     // Writes course types straight into the file and shows the student again.
@@ -143,7 +143,7 @@ class PlanFixture : public ::testing::Test {
         dm.OeffneSchueler();
         dm.Schuelerzeilen.GeheZuId(1);
         dm.OeffnePruefPlan(1);
-        dm.ComputeGridState();
+        dm.BerechneZellzustaende();
         dm.OeffnePlan(1);
     }
 

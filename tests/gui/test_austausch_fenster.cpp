@@ -213,8 +213,8 @@ TEST_F(AustauschFenster, AStudentPicksHimselfOutOfTheCollectiveFile) {
             EXPECT_EQ(fenster_->Platz().AktuelleSchuelerID(), dm.Schueler().ID.value_or(-1));
             EXPECT_EQ(fenster_->Platz().Dateiname(), eigene.string());
             EXPECT_EQ(fenster_->windowTitle(), QStringLiteral("WeVO (Becker_Jonas_EF a_EF.1.wvo)"));
-            EXPECT_TRUE(kind<QWidget>("pnlGrid")->isVisible());
-            EXPECT_GT(kind<QTableView>("grdSF")->model()->rowCount(), 0);
+            EXPECT_TRUE(kind<QWidget>("PlanBereich")->isVisible());
+            EXPECT_GT(kind<QTableView>("Plan")->model()->rowCount(), 0);
         } else {
             EXPECT_EQ(fileBytes(sammel), vorher);
         }
@@ -270,8 +270,8 @@ TEST_F(AustauschFenster, TheSendButtonHandsTheFileToTheMailProgramAndEnds) {
             db.execute("update ABP_Schuldaten set BeratungslehrerEMail=null");
         }
         ASSERT_TRUE(oeffne(datei));
-        auto* senden = kind<QPushButton>("btnSendMail");
-        auto* komprimieren = kind<QCheckBox>("chbxCompressFile");
+        auto* senden = kind<QPushButton>("Senden");
+        auto* komprimieren = kind<QCheckBox>("Komprimieren");
         EXPECT_EQ(s(senden->text()), f.beschriftung);
         EXPECT_EQ(komprimieren->isVisible(), f.mitAdresse);
         komprimieren->setChecked(f.komprimieren);
@@ -318,7 +318,7 @@ TEST_F(AustauschFenster, ThePrintButtonPreviewsTheFormOfTheShownStudent) {
                test::asSqlText(arbeit.scalar("select AnzK_E1 from ABP_Schueler"));
     };
     const auto gespeichertVorher = gespeichert();
-    auto* drucken = kind<QPushButton>("btnDrucken");
+    auto* drucken = kind<QPushButton>("Drucken");
     ASSERT_TRUE(drucken->isEnabled());
     int seiten = 0;
     {
@@ -335,7 +335,7 @@ TEST_F(AustauschFenster, ThePrintButtonPreviewsTheFormOfTheShownStudent) {
 
     // "Nur belegte Fächer zeigen" leaves subjects without any course type off the form.
     const auto text = [&](bool nurBelegte) {
-        kind<QCheckBox>("chbxNurBelegteFaecher")->setChecked(nurBelegte);
+        kind<QCheckBox>("NurBelegteFaecher")->setChecked(nurBelegte);
         const auto pdf = ordner_ / (nurBelegte ? "belegt.pdf" : "alle.pdf");
         {
             QPdfWriter schreiber(QString::fromStdString(pdf.string()));
@@ -380,13 +380,13 @@ TEST_F(AustauschFenster, APlanWhoseFileWentAwayIsSavedAndThatFileIsSent) {
         ASSERT_TRUE(oeffne(datei));
         fs::remove(datei);
         if (f.ersetzt) std::ofstream(datei) << "eine andere Datei";
-        kind<QCheckBox>("chbxCompressFile")->setChecked(true);
+        kind<QCheckBox>("Komprimieren")->setChecked(true);
         MessageBox::nimmGezeigteTexte();
         MessageBox::setNextAnswer(QMessageBox::Yes);
         MessageBox::setNextAnswer(QMessageBox::Ok);
         {
             Bediener keinDialog;
-            kind<QPushButton>("btnSendMail")->click();
+            kind<QPushButton>("Senden")->click();
         }
 
         const auto gezeigt = MessageBox::nimmGezeigteTexte();
@@ -416,12 +416,12 @@ TEST_F(AustauschFenster, ADeclinedSendKeepsTheWindowOpen) {
     MessageBox::setNextAnswer(QMessageBox::No);
     {
         Bediener keinDialog;
-        kind<QPushButton>("btnSendMail")->click();
+        kind<QPushButton>("Senden")->click();
     }
     EXPECT_EQ(MessageBox::nimmGezeigteTexte().size(), 1);
     EXPECT_TRUE(fenster_->isVisible());
     EXPECT_TRUE(fenster_->DateiGeoeffnet());
-    EXPECT_TRUE(kind<QWidget>("pnlGrid")->isVisible());
+    EXPECT_TRUE(kind<QWidget>("PlanBereich")->isVisible());
     EXPECT_FALSE(fs::exists(url));
     EXPECT_EQ(fileBytes(datei).substr(0, 6), "SQLite");
 }

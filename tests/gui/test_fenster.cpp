@@ -106,7 +106,7 @@ class FensterTest : public ::testing::Test {
         fenster_->Jetzt = [] { return QDateTime(QDate(2027, 2, 1), QTime(10, 30)); };
         ASSERT_TRUE(fenster_->Starte(QString::fromStdString(datei_.string())));
         fenster_->show();
-        grid_ = fenster_->findChild<PlanGrid*>(QStringLiteral("grdSF"));
+        grid_ = fenster_->findChild<PlanGrid*>(QStringLiteral("Plan"));
         ASSERT_NE(grid_, nullptr);
     }
 
@@ -178,14 +178,14 @@ TEST_F(FensterTest, OpensTheStudentWithTheWholeCourseCheckedAndTheFooterFilled) 
     EXPECT_EQ(fenster_->windowTitle(),
               QStringLiteral("Lena Schneider, Klasse: EF a, Prüfungsordnung: APO-GOSt(B)10/G8"));
     EXPECT_EQ(fenster_->AktuellePhase(), QStringLiteral("G"));
-    EXPECT_TRUE(kind<QPushButton>("btnEF1Q22_S")->isChecked());
-    EXPECT_FALSE(kind<QPushButton>("btnEF2_S")->isEnabled());
-    EXPECT_EQ(kind<QLabel>("lblPruefungsErgebnis")->text(),
+    EXPECT_TRUE(kind<QPushButton>("PhaseGesamt")->isChecked());
+    EXPECT_FALSE(kind<QPushButton>("PhaseEF2")->isEnabled());
+    EXPECT_EQ(kind<QLabel>("PruefungsErgebnis")->text(),
               QStringLiteral("Ergebnisse der Prüfung für die Gesamtlaufbahn"));
-    EXPECT_EQ(feld("edK1"), QStringLiteral("12"));
-    EXPECT_EQ(feld("edS3"), QStringLiteral("34"));
-    EXPECT_EQ(feld("edDS_Q"), QStringLiteral("Q-Phase: 34"));
-    EXPECT_EQ(kind<QLineEdit>("edK1")->palette().color(QPalette::Base), QColor(0, 255, 0));
+    EXPECT_EQ(feld("Kurse1"), QStringLiteral("12"));
+    EXPECT_EQ(feld("Stunden3"), QStringLiteral("34"));
+    EXPECT_EQ(feld("DurchschnittQPhase"), QStringLiteral("Q-Phase: 34"));
+    EXPECT_EQ(kind<QLineEdit>("Kurse1")->palette().color(QPalette::Base), QColor(0, 255, 0));
     EXPECT_TRUE(MessageBox::nimmGezeigteTexte().isEmpty());
 }
 
@@ -195,13 +195,13 @@ TEST_F(FensterTest, APlanReachingOnlyEF1OpensInThePhaseEF1) {
         "Kursart_Q3=null, Kursart_Q4=null, AbiturFach=null");
     oeffne();
     EXPECT_EQ(fenster_->AktuellePhase(), QStringLiteral("E1"));
-    EXPECT_TRUE(kind<QPushButton>("btnEF1_S")->isChecked());
-    EXPECT_EQ(kind<QLabel>("lblPruefungsErgebnis")->text(),
+    EXPECT_TRUE(kind<QPushButton>("PhaseEF1")->isChecked());
+    EXPECT_EQ(kind<QLabel>("PruefungsErgebnis")->text(),
               QStringLiteral("Ergebnisse der Prüfung für EF.1"));
     // The phase buttons decide from now on.
-    klickeKnopf("btnEF1Q22_S");
+    klickeKnopf("PhaseGesamt");
     EXPECT_EQ(fenster_->AktuellePhase(), QStringLiteral("G"));
-    EXPECT_GT(kind<QTableWidget>("grdB_Fehler")->rowCount(), 0);
+    EXPECT_GT(kind<QTableWidget>("Belegungsmeldungen")->rowCount(), 0);
 }
 
 TEST_F(FensterTest, RightClicksCycleACellAndAnAdvancedCourseFillsTheLaterHalfYears) {
@@ -213,12 +213,12 @@ TEST_F(FensterTest, RightClicksCycleACellAndAnAdvancedCourseFillsTheLaterHalfYea
     EXPECT_EQ(zeilenText("PH"), QStringLiteral("M|M|LK|LK|LK|LK|2"));
     EXPECT_EQ(gespeichert("PH"), "M|M|LK|LK|LK|LK|2");
     // Three advanced courses break the plan: the lists and the memo show it.
-    auto* b = kind<QTableWidget>("grdB_Fehler");
+    auto* b = kind<QTableWidget>("Belegungsmeldungen");
     ASSERT_GT(b->rowCount(), 0);
-    EXPECT_EQ(kind<QLabel>("Memo")->text(), b->item(0, 0)->text() + QLatin1Char(' '));
+    EXPECT_EQ(kind<QLabel>("Hinweiszeile")->text(), b->item(0, 0)->text() + QLatin1Char(' '));
     rechtsklick("PH", SpQ1);
     EXPECT_EQ(zeilenText("PH"), QStringLiteral("M|M|||||"));
-    EXPECT_EQ(feld("edK3"), QStringLiteral("9"));
+    EXPECT_EQ(feld("Kurse3"), QStringLiteral("9"));
     EXPECT_EQ(gespeichert("PH"), "M|M|||||");
     // A double click does what the right button does.
     const auto index = grid_->model()->index(zeile("PH"), SpQ1);
@@ -252,12 +252,12 @@ TEST_F(FensterTest, LockedCellsRefuseClicksAndKeys) {
     // line says what the cell offers.
     taste("L", SpQ1, Qt::Key_S);
     EXPECT_EQ(gespeichert("L"), vorher);
-    EXPECT_EQ(kind<QLabel>("Memo")->text(),
+    EXPECT_EQ(kind<QLabel>("Hinweiszeile")->text(),
               QStringLiteral("Latein, Q1.1: Dieses Feld ist gesperrt."));
     taste("GE", SpQ4, Qt::Key_V);
     taste("GE", SpQ4, Qt::Key_X);
     EXPECT_EQ(zelle("GE", SpQ4), QStringLiteral("M"));
-    EXPECT_EQ(kind<QLabel>("Memo")->text(),
+    EXPECT_EQ(kind<QLabel>("Hinweiszeile")->text(),
               QStringLiteral("Geschichte, Q2.2: Wählbar ist hier M, S, leer."));
 }
 
@@ -310,7 +310,7 @@ TEST_F(FensterTest, TheKeyboardPlansACourse) {
     grid_->setFocus();
     ASSERT_TRUE(grid_->hasFocus());
     QTest::keyClick(grid_, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), kind<QPushButton>("btnKurseHochschreiben"));
+    EXPECT_EQ(QApplication::focusWidget(), kind<QPushButton>("KurseHochschreiben"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_TRUE(grid_->hasFocus());
     EXPECT_EQ(grid_->currentIndex(), grid_->model()->index(zeile("D"), SpAbiturFach));
@@ -324,7 +324,7 @@ TEST_F(FensterTest, DeleteAndBackspaceEmptyACell) {
     EXPECT_EQ(gespeichert("GE"), "S|S|S|S|S||");  // no longer an Abitur subject
     taste("KU", SpE2, Qt::Key_Backspace);
     EXPECT_EQ(gespeichert("KU"), "M||M|M|||");
-    EXPECT_EQ(feld("edK2"), QStringLiteral("11"));
+    EXPECT_EQ(feld("Kurse2"), QStringLiteral("11"));
     taste("F", SpSprachenfolge, Qt::Key_Delete);
     EXPECT_EQ(zelle("F", SpSprachenfolge), QString());
     auto& db = fenster_->Platz().Verbindung();  // every click is committed there
@@ -344,47 +344,47 @@ TEST_F(FensterTest, TheResetColumnEmptiesTheRowAfterAsking) {
               QStringList({QStringLiteral("Kursbelegungen für \"Geschichte\" entfernen?"),
                            QStringLiteral("Kursbelegungen für \"Geschichte\" entfernen?")}));
     EXPECT_EQ(gespeichert("GE"), "||||||");
-    EXPECT_EQ(feld("edK1"), QStringLiteral("11"));
+    EXPECT_EQ(feld("Kurse1"), QStringLiteral("11"));
 }
 
 TEST_F(FensterTest, ResetFromQ11AndWriteUpFromEF2) {
     oeffne();
-    kind<QComboBox>("cbxL_Bereich")->setCurrentIndex(1);
+    kind<QComboBox>("LoeschBereich")->setCurrentIndex(1);
     MessageBox::setNextAnswer(QMessageBox::Yes);
-    klickeKnopf("btnBelegungLoeschen");
+    klickeKnopf("BelegungLoeschen");
     EXPECT_EQ(
         MessageBox::nimmGezeigteTexte(),
         QStringList(QStringLiteral("Wirklich alle Belegungen von Q1.1 bis Q2.2 zurücksetzen?")));
     EXPECT_EQ(gespeichert("E"), "S|S|||||");
     EXPECT_EQ(gespeichert("D"), "S|S|||||");
-    EXPECT_EQ(feld("edK3"), QStringLiteral("0"));
-    EXPECT_EQ(feld("edK2"), QStringLiteral("12"));
+    EXPECT_EQ(feld("Kurse3"), QStringLiteral("0"));
+    EXPECT_EQ(feld("Kurse2"), QStringLiteral("12"));
 
-    kind<QComboBox>("cbxH_Bereich")->setCurrentIndex(1);
-    klickeKnopf("btnKurseHochschreiben");
+    kind<QComboBox>("HochschreibBereich")->setCurrentIndex(1);
+    klickeKnopf("KurseHochschreiben");
     EXPECT_TRUE(MessageBox::nimmGezeigteTexte().isEmpty());
     EXPECT_EQ(zelle("D", SpQ3), QStringLiteral("S"));
-    EXPECT_NE(feld("edK3"), QStringLiteral("0"));
+    EXPECT_NE(feld("Kurse3"), QStringLiteral("0"));
     EXPECT_EQ(gespeichert("D").substr(0, 8), "S|S|S|S|");
 }
 
 TEST_F(FensterTest, ResetFromEF1KeepsGermanAndMathematicsWritten) {
     oeffne();
     MessageBox::setNextAnswer(QMessageBox::Yes);
-    klickeKnopf("btnBelegungLoeschen");
+    klickeKnopf("BelegungLoeschen");
     EXPECT_EQ(gespeichert("D"), "S||||||");
     EXPECT_EQ(gespeichert("M"), "S||||||");
     EXPECT_EQ(gespeichert("BI"), "||||||");
-    EXPECT_EQ(feld("edK1"), QStringLiteral("2"));
-    EXPECT_EQ(kind<QLineEdit>("edK1")->palette().color(QPalette::Base), QColor(255, 0, 0));
+    EXPECT_EQ(feld("Kurse1"), QStringLiteral("2"));
+    EXPECT_EQ(kind<QLineEdit>("Kurse1")->palette().color(QPalette::Base), QColor(255, 0, 0));
 }
 
 TEST_F(FensterTest, WriteUpOutsideTheChangeableHalfYearsIsRefused) {
     aendereDatei("update ABP_Schuldaten set AenderungenErlauben='3456'");
     oeffne();
-    EXPECT_FALSE(kind<QPushButton>("btnBelegungLoeschen")->isEnabled());
+    EXPECT_FALSE(kind<QPushButton>("BelegungLoeschen")->isEnabled());
     const auto vorher = gespeichert("PH");
-    klickeKnopf("btnKurseHochschreiben");
+    klickeKnopf("KurseHochschreiben");
     EXPECT_EQ(MessageBox::nimmGezeigteTexte(),
               QStringList(QStringLiteral("Die ausgewählte Hochschreibungsart ist nicht erlaubt.")));
     EXPECT_EQ(gespeichert("PH"), vorher);
@@ -392,23 +392,23 @@ TEST_F(FensterTest, WriteUpOutsideTheChangeableHalfYearsIsRefused) {
 
 TEST_F(FensterTest, TheFreeRangeDialogRefusesAnEndBeforeItsStartAndIsRemembered) {
     oeffne();
-    kind<QComboBox>("cbxH_Bereich")->setCurrentIndex(2);
+    kind<QComboBox>("HochschreibBereich")->setCurrentIndex(2);
     QStringList vorauswahl;
     const auto bediene = [&](int von, int bis, bool ok) {
         QTimer::singleShot(0, [&, von, bis, ok] {
             auto* d = qobject_cast<HochschreibBereichDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(d, nullptr);
             vorauswahl << d->Von() + d->Bis();
-            EXPECT_FALSE(d->findChild<QWidget*>(QStringLiteral("chbxPunkte"))->isVisible());
-            d->findChild<QComboBox*>(QStringLiteral("cbxVon"))->setCurrentIndex(von);
-            d->findChild<QComboBox*>(QStringLiteral("cbxBis"))->setCurrentIndex(0);
+            EXPECT_FALSE(d->findChild<QWidget*>(QStringLiteral("NotenHochschreiben"))->isVisible());
+            d->findChild<QComboBox*>(QStringLiteral("VonHalbjahr"))->setCurrentIndex(von);
+            d->findChild<QComboBox*>(QStringLiteral("BisHalbjahr"))->setCurrentIndex(0);
             MessageBox::setNextAnswer(QMessageBox::Ok);
             d->accept();  // end before start: refused, the dialog stays open
             EXPECT_TRUE(d->isVisible());
-            d->findChild<QComboBox*>(QStringLiteral("cbxBis"))->setCurrentIndex(bis);
+            d->findChild<QComboBox*>(QStringLiteral("BisHalbjahr"))->setCurrentIndex(bis);
             ok ? d->accept() : d->reject();
         });
-        klickeKnopf("btnKurseHochschreiben");
+        klickeKnopf("KurseHochschreiben");
     };
     bediene(2, 3, true);  // from Q1.1 up to Q2.1
     EXPECT_EQ(MessageBox::nimmGezeigteTexte(), QStringList(QStringLiteral("Falsche Angaben")));
@@ -420,7 +420,7 @@ TEST_F(FensterTest, TheFreeRangeDialogRefusesAnEndBeforeItsStartAndIsRemembered)
 TEST_F(FensterTest, OnlyTakenSubjectsAndTheInfoButtons) {
     oeffne();
     const int alle = grid_->model()->rowCount();
-    QTest::mouseClick(kind<QCheckBox>("chbxNurBelegteFaecher"), Qt::LeftButton);
+    QTest::mouseClick(kind<QCheckBox>("NurBelegteFaecher"), Qt::LeftButton);
     EXPECT_LT(grid_->model()->rowCount(), alle);
     for (int r = 0; r < grid_->model()->rowCount(); ++r) {
         QString belegt;
@@ -429,7 +429,7 @@ TEST_F(FensterTest, OnlyTakenSubjectsAndTheInfoButtons) {
     }
     QTest::mouseClick(grid_->InfoKnopf(), Qt::LeftButton);
     ASSERT_EQ(MessageBox::nimmGezeigteTexte().size(), 1);
-    klickeKnopf("btnKSInfo");
+    klickeKnopf("AnrechenbareKurseInfo");
     EXPECT_EQ(MessageBox::nimmGezeigteTexte(),
               QStringList(QStringLiteral(
                   "Dies ist die Anzahl der anrechenbaren Kurse aus der Qualifikationsphase")));
@@ -460,16 +460,16 @@ TEST_F(FensterTest, TheFooterFieldsFollowTheColumnsWhenTheFontShrinks) {
         auto* e = kind<QLineEdit>(name);
         return e->mapToGlobal(QPoint(0, 0)).x() - 1;
     };
-    EXPECT_EQ(feldKante("edK3"), linkeKante(SpQ1));
+    EXPECT_EQ(feldKante("Kurse3"), linkeKante(SpQ1));
     const int vorher = QFontInfo(grid_->font()).pixelSize();
-    klickeKnopf("btnFontIncr");  // never larger than at the start
+    klickeKnopf("SchriftGroesser");  // never larger than at the start
     EXPECT_EQ(QFontInfo(grid_->font()).pixelSize(), vorher);
-    klickeKnopf("btnFontDecr");
-    klickeKnopf("btnFontDecr");
+    klickeKnopf("SchriftKleiner");
+    klickeKnopf("SchriftKleiner");
     EXPECT_EQ(QFontInfo(grid_->font()).pixelSize(), vorher - 2);
-    EXPECT_EQ(feldKante("edK3"), linkeKante(SpQ1));
-    EXPECT_EQ(feldKante("edS6"), linkeKante(SpQ4));
-    EXPECT_EQ(kind<QWidget>("edK6")->width(), grid_->columnWidth(SpQ4) - 2);
+    EXPECT_EQ(feldKante("Kurse3"), linkeKante(SpQ1));
+    EXPECT_EQ(feldKante("Stunden6"), linkeKante(SpQ4));
+    EXPECT_EQ(kind<QWidget>("Kurse6")->width(), grid_->columnWidth(SpQ4) - 2);
 }
 
 TEST_F(FensterTest, ACollegeFileOffersEF2) {
@@ -478,13 +478,13 @@ TEST_F(FensterTest, ACollegeFileOffersEF2) {
     aendereDatei("delete from ABP_SchuelerFaecher where Schueler_ID<>1");
     aendereDatei("delete from ABP_Schueler where ID<>1");  // the student's own file
     oeffne();
-    EXPECT_TRUE(kind<QPushButton>("btnEF2_S")->isEnabled());
-    klickeKnopf("btnEF2_S");
+    EXPECT_TRUE(kind<QPushButton>("PhaseEF2")->isEnabled());
+    klickeKnopf("PhaseEF2");
     EXPECT_EQ(fenster_->AktuellePhase(), QStringLiteral("E2"));
-    EXPECT_EQ(kind<QLabel>("lblPruefungsErgebnis")->text(),
+    EXPECT_EQ(kind<QLabel>("PruefungsErgebnis")->text(),
               QStringLiteral("Ergebnisse der Prüfung für die Einführungsphase, 2. Sem."));
-    EXPECT_TRUE(kind<QPushButton>("btnEF2_S")->font().bold());
-    EXPECT_FALSE(kind<QPushButton>("btnEF1Q22_S")->font().bold());
+    EXPECT_TRUE(kind<QPushButton>("PhaseEF2")->font().bold());
+    EXPECT_FALSE(kind<QPushButton>("PhaseGesamt")->font().bold());
 }
 
 TEST_F(FensterTest, TheStartYearComboStoresTheChosenYear) {
@@ -593,7 +593,7 @@ TEST_F(FensterTest, AtTenTwentyFourBySevenSixtyEightEveryControlShowsWhole) {
 
 TEST_F(FensterTest, TheLineUnderTheGridNamesWhatChangedBesideTheClickedCell) {
     oeffne();
-    auto* zeile = kind<QLabel>("lblAuchGeaendert");
+    auto* zeile = kind<QLabel>("AuchGeaendert");
     rechtsklick("PH", SpQ1);
     EXPECT_EQ(zeile->text(),
               QStringLiteral("Auch geändert: Physik Q1.2–Q2.1 → S (Strg+Z macht es rückgängig)"));
@@ -602,8 +602,8 @@ TEST_F(FensterTest, TheLineUnderTheGridNamesWhatChangedBesideTheClickedCell) {
                                             "(Strg+Z macht es rückgängig)"));
     rechtsklick("KU", SpE1);  // a click that changes only its cell
     EXPECT_EQ(zeile->text(), QString());
-    klickeKnopf("btnRueckgaengig");
-    klickeKnopf("btnRueckgaengig");
+    klickeKnopf("Rueckgaengig");
+    klickeKnopf("Rueckgaengig");
     EXPECT_EQ(gespeichert("PH"), "M|M|S|S|S|M|");
     EXPECT_EQ(zeile->text(), QString());
 }

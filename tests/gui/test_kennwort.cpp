@@ -42,13 +42,13 @@ TEST(Kennwortdialog, AcceptsOnlyWhatItsRulesAllow) {
         MessageBox::nimmGezeigteTexte();
         Kennwortdialog dialog(nullptr, QString(), f.alt, f.grossKleinEgal, f.leerErlaubt);
         dialog.show();
-        auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
+        auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("OK"));
         EXPECT_EQ(ok->isEnabled(), std::string(f.alt).empty());
-        dialog.findChild<QLineEdit*>(QStringLiteral("edOldPW"))
+        dialog.findChild<QLineEdit*>(QStringLiteral("AltesKennwort"))
             ->setText(QString::fromUtf8(f.altText));
-        dialog.findChild<QLineEdit*>(QStringLiteral("edNewPW1"))
+        dialog.findChild<QLineEdit*>(QStringLiteral("NeuesKennwort1"))
             ->setText(QString::fromUtf8(f.neu1));
-        auto* neu2 = dialog.findChild<QLineEdit*>(QStringLiteral("edNewPW2"));
+        auto* neu2 = dialog.findChild<QLineEdit*>(QStringLiteral("NeuesKennwort2"));
         neu2->setText(QString::fromUtf8(f.neu2));
         QTest::keyClick(neu2, Qt::Key_Return);  // Enter acts as OK
         EXPECT_EQ(dialog.result() == QDialog::Accepted, f.angenommen);

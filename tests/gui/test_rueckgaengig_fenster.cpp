@@ -38,9 +38,9 @@ class RueckgaengigFensterTest : public ::testing::Test {
         fenster_->Jetzt = [this] { return jetzt_; };
         ASSERT_TRUE(fenster_->Starte(QString::fromStdString(datei_.string())));
         fenster_->show();
-        grid_ = fenster_->findChild<PlanGrid*>(QStringLiteral("grdSF"));
-        zurueck_ = fenster_->findChild<QPushButton*>(QStringLiteral("btnRueckgaengig"));
-        vor_ = fenster_->findChild<QPushButton*>(QStringLiteral("btnWiederholen"));
+        grid_ = fenster_->findChild<PlanGrid*>(QStringLiteral("Plan"));
+        zurueck_ = fenster_->findChild<QPushButton*>(QStringLiteral("Rueckgaengig"));
+        vor_ = fenster_->findChild<QPushButton*>(QStringLiteral("Wiederholen"));
         ASSERT_TRUE(grid_ && zurueck_ && vor_);
     }
     void TearDown() override {
@@ -159,8 +159,8 @@ TEST_F(RueckgaengigFensterTest, WriteUpAndResetAreUndoneInOneStep) {
         bool fragt;  // the reset asks first
     };
     const Fall faelle[] = {
-        {"btnKurseHochschreiben", "cbxH_Bereich", 0, "Hochschreiben EF.1 bis Q2.2", false},
-        {"btnBelegungLoeschen", "cbxL_Bereich", 1, "Löschen Q1.1 bis Q2.2", true},
+        {"KurseHochschreiben", "HochschreibBereich", 0, "Hochschreiben EF.1 bis Q2.2", false},
+        {"BelegungLoeschen", "LoeschBereich", 1, "Löschen Q1.1 bis Q2.2", true},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.knopf);

@@ -145,10 +145,10 @@ TEST_F(Rundgang, EveryMessageRowIsAsHighAsItsWrappedTextNeitherCutNorPadded) {
     }
     ASSERT_TRUE(oeffneFenster(datei));                                          // lists filled
     fenster_->show();                                                           // then shown
-    fenster_->findChild<QPushButton*>(QStringLiteral("btnEF1Q22_S"))->click();  // whole course
+    fenster_->findChild<QPushButton*>(QStringLiteral("PhaseGesamt"))->click();  // whole course
     const auto pruefe = [&] {
         QApplication::processEvents();
-        for (const char* name : {"grdB_Fehler", "grdS_Fehler", "grdI_Fehler"}) {
+        for (const char* name : {"Belegungsmeldungen", "Klausurmeldungen", "Hinweismeldungen"}) {
             auto* liste = fenster_->findChild<QTableWidget*>(QString::fromLatin1(name));
             ASSERT_NE(liste, nullptr) << name;
             EXPECT_GT(liste->rowCount(), 0) << name;
@@ -212,8 +212,8 @@ TEST_F(Rundgang, TheMemoShowsALongMessageWholeOnSeveralLines) {
     ASSERT_TRUE(oeffneFenster(datei));
     fenster_->show();
     QApplication::processEvents();
-    auto* b = fenster_->findChild<QTableWidget*>(QStringLiteral("grdB_Fehler"));
-    auto* memo = fenster_->findChild<QLabel*>(QStringLiteral("Memo"));
+    auto* b = fenster_->findChild<QTableWidget*>(QStringLiteral("Belegungsmeldungen"));
+    auto* memo = fenster_->findChild<QLabel*>(QStringLiteral("Hinweiszeile"));
     ASSERT_TRUE(b && memo);
     ASSERT_GT(b->rowCount(), 0);
     const QString erste = b->item(0, 0)->text();
@@ -243,7 +243,7 @@ TEST_F(Rundgang, AWideWindowWidensTheHalfYearColumnsNotOnlyTheSubjectColumn) {
     fenster_->showNormal();
     fenster_->resize(1280, 700);  // narrower, the subject names are shortened to make room
     QApplication::processEvents();
-    auto* grid = fenster_->findChild<PlanGrid*>(QStringLiteral("grdSF"));
+    auto* grid = fenster_->findChild<PlanGrid*>(QStringLiteral("Plan"));
     ASSERT_NE(grid, nullptr);
     const int fachSchmal = grid->columnWidth(SpFachBez);
     const int kursSchmal = grid->columnWidth(SpQ1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "database/Schema.h"
@@ -73,6 +74,58 @@ TEST(JetAbbild, EineAusJetGeleseneDatenbankKommtWieSieWarZurueck) {
     EXPECT_EQ(z.rows, t.rows);
     EXPECT_EQ(zurueck.format, jet::FileFormat::Access2002);
     EXPECT_EQ(zurueck.password, "WKTdmE*R");
+}
+
+// The record of the Jet definitions keeps every field of them, also names with quotes,
+// backslashes, control characters and umlauts, and the creation date to the last digit.
+TEST(JetAbbild, DieAufgezeichnetenDefinitionenKommenFeldFuerFeldZurueck) {
+    jet::Column c = Spalte("Note \"gut\" \\ A\tB\x01 ä", ColumnType::Numeric, 1, 17);
+    c.flags = 0x1234;
+    c.precision = 18;
+    c.scale = 4;
+    c.sortOrder = 0x407;
+    c.codePage = 1200;
+    jet::Table t;
+    t.name = "Tab\"el\\le";
+    t.columns = {Spalte("Lfd", ColumnType::Long, 0, 4), c};
+    t.indexes = {{"Schl\"üssel",
+                  {{c.name, false}, {"Lfd", true}},
+                  jet::IndexKind::ForeignKey,
+                  true,
+                  true,
+                  true}};
+    t.rows = {{std::int64_t{1}, jet::Decimal{false, 0, 25, 4}}};
+    jet::Database quelle;
+    quelle.codePage = 1250;
+    quelle.sortOrder = 0x40C;
+    quelle.created = 45291.123456789012;
+    quelle.tables = {t};
+
+    auto db = sql::Connection::inMemory();
+    BaueArbeitsdatenbank(quelle, db);
+    const auto zurueck = JetAusArbeitsdatenbank(db, "");
+
+    ASSERT_EQ(zurueck.tables.size(), 1u);
+    const auto& z = zurueck.tables[0];
+    EXPECT_EQ(z.name, t.name);
+    ASSERT_EQ(z.columns.size(), 2u);
+    const auto& zc = z.columns[1];
+    EXPECT_EQ(std::tie(zc.name, zc.type, zc.number, zc.length, zc.flags, zc.precision, zc.scale,
+                       zc.sortOrder, zc.codePage),
+              std::tie(c.name, c.type, c.number, c.length, c.flags, c.precision, c.scale,
+                       c.sortOrder, c.codePage));
+    ASSERT_EQ(z.indexes.size(), 1u);
+    const auto& i = z.indexes[0];
+    EXPECT_EQ(i.name, t.indexes[0].name);
+    ASSERT_EQ(i.columns.size(), 2u);
+    EXPECT_EQ(i.columns[0].column, c.name);
+    EXPECT_FALSE(i.columns[0].ascending);
+    EXPECT_EQ(std::tie(i.kind, i.unique, i.ignoreNulls, i.required),
+              std::tie(t.indexes[0].kind, t.indexes[0].unique, t.indexes[0].ignoreNulls,
+                       t.indexes[0].required));
+    EXPECT_EQ(std::tie(zurueck.codePage, zurueck.sortOrder, zurueck.created),
+              std::tie(quelle.codePage, quelle.sortOrder, quelle.created));
+    EXPECT_EQ(z.rows, t.rows);
 }
 
 // Columns the upgrade added to a file read from Jet, and a file that never was

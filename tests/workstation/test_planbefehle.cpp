@@ -111,7 +111,7 @@ TEST_F(PlanbefehleTest, AnAdditionalCourseLeavesALockedQ22AsItWas) {
         "update ABP_SchuelerFaecher set Kursart_Q3='S', Kursart_Q4=NULL where FachKrz='SW'");
     ap_.WaehleSchueler(1);
     ap_.DM().AenderungenErlaubt = "12345";
-    ap_.DM().ComputeGridState();
+    ap_.DM().BerechneZellzustaende();
     // social sciences "S" in Q2.1: the next click chooses the additional course
     const auto e = befehle_.WaehleKursart(zeile("SW"), Halbjahr::Q21);
     EXPECT_EQ(gespeichert("SW"), "----Z-");
@@ -131,8 +131,8 @@ TEST(Weiterbildungskolleg, ReadsAStoredBeginYearTenAsOne) {
                                  [](const SchuelerFachZeile& z) { return z.FachKrz == "S0"; });
     ASSERT_NE(s0, zeilen.end());
     EXPECT_EQ(s0->FS_BeginnJg, "1");
-    EXPECT_EQ(ap.DM().FS_BeginnJgLookup(*s0), "EF");  // as the "ab Jg." column shows it
-    EXPECT_TRUE(ap.DM().HasKnownLanguageStart(*s0));
+    EXPECT_EQ(ap.DM().BeginnJahrgangText(*s0), "EF");  // as the "ab Jg." column shows it
+    EXPECT_TRUE(ap.DM().HatBekanntenSprachbeginn(*s0));
     EXPECT_EQ(
         ap.Verbindung().scalar("select count(*) from ABP_SchuelerFaecher where FS_BeginnJg='10'"),
         sql::Value(std::int64_t(0)));

@@ -101,7 +101,7 @@ class RueckgaengigTest : public ::testing::Test {
         EXPECT_EQ(geprueft, datei);
         const auto zellen = zellenstand();
         dm().OeffnePruefPlan(1);
-        dm().LoadCombinationRules();
+        dm().KombinationsregelnLaden();
         EXPECT_EQ(zellen, zellenstand());
     }
 
@@ -159,7 +159,7 @@ TEST_F(RueckgaengigTest, EveryKindOfPlanChangeIsOneStepBackAndForth) {
         std::function<void()> aktion;
     };
     const std::vector<Fall> faelle = {
-        {"write-up from EF.1", [&] { dm().WriteUpCourseTypes(1, "E1", false, "Q4"); }},
+        {"write-up from EF.1", [&] { dm().KursartenHochschreiben(1, "E1", false, "Q4"); }},
         {"reset from Q1.1", [&] { setzeZurueck(false); }},
         {"reset from EF.1", [&] { setzeZurueck(true); }},
         {"language order emptied",

@@ -23,13 +23,13 @@ std::string spalte(Halbjahr h) {
 // Recomputes the cell states at the end of a write-up, also after an error.
 class Gruppenabschluss {
   public:
-    Gruppenabschluss(PlanModul& dm, std::int64_t schuelerId, bool skipRecompute)
-        : dm_(dm), schuelerId_(schuelerId), skip_(skipRecompute) {}
+    Gruppenabschluss(PlanModul& dm, std::int64_t schuelerId, bool ohneNeuberechnung)
+        : dm_(dm), schuelerId_(schuelerId), ohneNeuberechnung_(ohneNeuberechnung) {}
     ~Gruppenabschluss() {
-        if (skip_) return;
+        if (ohneNeuberechnung_) return;
         try {
             dm_.OeffnePruefPlan(schuelerId_);
-            dm_.ComputeGridState();
+            dm_.BerechneZellzustaende();
         } catch (...) {
             // the error that ended the write-up is the one the caller hears of
         }
@@ -40,34 +40,34 @@ class Gruppenabschluss {
   private:
     PlanModul& dm_;
     std::int64_t schuelerId_;
-    bool skip_;
+    bool ohneNeuberechnung_;
 };
 
 }  // namespace
 
-void PlanModul::SetPending(std::string_view column, sql::Value value) {
-    const auto it = std::find(pendingColumns_.begin(), pendingColumns_.end(), column);
-    if (it != pendingColumns_.end()) {
-        pendingValues_[it - pendingColumns_.begin()] = std::move(value);
+void PlanModul::MerkeAenderung(std::string_view spaltenname, sql::Value wert) {
+    const auto it = std::find(gemerkteSpalten_.begin(), gemerkteSpalten_.end(), spaltenname);
+    if (it != gemerkteSpalten_.end()) {
+        gemerkteWerte_[it - gemerkteSpalten_.begin()] = std::move(wert);
         return;
     }
-    pendingColumns_.emplace_back(column);
-    pendingValues_.push_back(std::move(value));
+    gemerkteSpalten_.emplace_back(spaltenname);
+    gemerkteWerte_.push_back(std::move(wert));
 }
 
-void PlanModul::FlushPending(std::int64_t rowId) {
-    if (pendingColumns_.empty()) return;
+void PlanModul::SchreibeGemerkteAenderungen(std::int64_t zeilenId) {
+    if (gemerkteSpalten_.empty()) return;
     std::string sqlText = "update ABP_SchuelerFaecher set ";
     sql::ParamList params;
-    for (std::size_t i = 0; i < pendingColumns_.size(); ++i) {
+    for (std::size_t i = 0; i < gemerkteSpalten_.size(); ++i) {
         if (i) sqlText += ",";
-        sqlText += pendingColumns_[i] + "=:" + pendingColumns_[i];
-        params.emplace_back(pendingColumns_[i], std::move(pendingValues_[i]));
+        sqlText += gemerkteSpalten_[i] + "=:" + gemerkteSpalten_[i];
+        params.emplace_back(gemerkteSpalten_[i], std::move(gemerkteWerte_[i]));
     }
     sqlText += " where ID=:ID";
-    params.emplace_back("ID", rowId);
-    pendingColumns_.clear();
-    pendingValues_.clear();
+    params.emplace_back("ID", zeilenId);
+    gemerkteSpalten_.clear();
+    gemerkteWerte_.clear();
     Verbindung.execute(sqlText, params);
 }
 
@@ -78,11 +78,11 @@ std::string PlanModul::bilingualeSpracheVon(std::int64_t schuelerId) const {
     return {};
 }
 
-bool PlanModul::HatQ12Belegung(std::int64_t studentId, std::string_view statistikKrz) {
+bool PlanModul::HatQ12Belegung(std::int64_t schuelerId, std::string_view statistikKrz) {
     auto q = Verbindung.query(
         "select SF.Kursart_Q1, SF.Kursart_Q2 from ABP_SchuelerFaecher SF "
         "join ABP_Faecher F on F.ID = SF.Fach_ID where SF.Schueler_ID=:ID and F.StatistikKrz=:SKRZ",
-        {{"ID", studentId}, {"SKRZ", statistikKrz}});
+        {{"ID", schuelerId}, {"SKRZ", statistikKrz}});
     while (q.next()) {
         const auto q1 = Trim(q.textOr("Kursart_Q1"));
         const auto q2 = Trim(q.textOr("Kursart_Q2"));
@@ -91,21 +91,21 @@ bool PlanModul::HatQ12Belegung(std::int64_t studentId, std::string_view statisti
     return false;
 }
 
-void PlanModul::WriteUpCourseTypes(std::int64_t studentId, std::string_view fromKey,
-                                   bool skipRecompute, std::string_view toKey) {
-    const auto von = HalbjahrAusSchluessel(fromKey);
-    const auto bis = HalbjahrAusSchluessel(toKey);
+void PlanModul::KursartenHochschreiben(std::int64_t schuelerId, std::string_view vonSchluessel,
+                                       bool ohneNeuberechnung, std::string_view bisSchluessel) {
+    const auto von = HalbjahrAusSchluessel(vonSchluessel);
+    const auto bis = HalbjahrAusSchluessel(bisSchluessel);
     if (!von || !bis)
-        throw std::invalid_argument("no half-year range " + std::string(fromKey) + " to " +
-                                    std::string(toKey));
-    Gruppenabschluss abschluss(*this, studentId, skipRecompute);
-    pendingColumns_.clear();
-    pendingValues_.clear();
+        throw std::invalid_argument("no half-year range " + std::string(vonSchluessel) + " to " +
+                                    std::string(bisSchluessel));
+    Gruppenabschluss abschluss(*this, schuelerId, ohneNeuberechnung);
+    gemerkteSpalten_.clear();
+    gemerkteWerte_.clear();
 
-    bool geQ12 = HatQ12Belegung(studentId, "GE");
-    bool swQ12 = HatQ12Belegung(studentId, "SW");
-    OeffnePruefPlan(studentId);
-    LoadCombinationRules();
+    bool geQ12 = HatQ12Belegung(schuelerId, "GE");
+    bool swQ12 = HatQ12Belegung(schuelerId, "SW");
+    OeffnePruefPlan(schuelerId);
+    KombinationsregelnLaden();
 
     sql::Transaction t(Verbindung);
     for (const auto& row : Pruefplan) {
@@ -118,16 +118,16 @@ void PlanModul::WriteUpCourseTypes(std::int64_t studentId, std::string_view from
         for (auto h : QPhase) {
             if (h > *von) setzeHochgeschrieben(row, h, nullptr);
         }
-        WriteUpSubject(row, *von, *bis);
-        FlushPending(row.Id());
+        FachHochschreiben(row, *von, *bis);
+        SchreibeGemerkteAenderungen(row.Id());
     }
     // Additional courses go only to a student who took the subject in Q1.1 and Q1.2 neither
     // before the write-up nor after it (a bilingual history course written up is history too).
-    geQ12 = geQ12 || HatQ12Belegung(studentId, "GE");
-    swQ12 = swQ12 || HatQ12Belegung(studentId, "SW");
+    geQ12 = geQ12 || HatQ12Belegung(schuelerId, "GE");
+    swQ12 = swQ12 || HatQ12Belegung(schuelerId, "SW");
     for (const auto& row : Pruefplan) {
-        WriteUpAdditionalCourse(row, *von, geQ12, swQ12, *bis);
-        FlushPending(row.Id());
+        ZusatzkursHochschreiben(row, *von, geQ12, swQ12, *bis);
+        SchreibeGemerkteAenderungen(row.Id());
     }
     t.commit();
 }
@@ -135,10 +135,10 @@ void PlanModul::WriteUpCourseTypes(std::int64_t studentId, std::string_view from
 // A cell the write-up sets; a cell the student could not change by hand keeps its value.
 void PlanModul::setzeHochgeschrieben(const SchuelerFachZeile& row, Halbjahr h, sql::Value wert) {
     if (zelleGesperrt(row.FachKrz.value_or(""), h)) return;
-    SetPending(spalte(h), std::move(wert));
+    MerkeAenderung(spalte(h), std::move(wert));
 }
 
-void PlanModul::WriteUpAdditionalCourse(const SchuelerFachZeile& row, Halbjahr von, bool geQ12,
+void PlanModul::ZusatzkursHochschreiben(const SchuelerFachZeile& row, Halbjahr von, bool geQ12,
                                         bool swQ12, Halbjahr bis) {
     const auto sk = Getrimmt(row.StatistikKrz);
     if ((sk != "GE" && sk != "SW") || row.USprache != "D") return;
@@ -151,7 +151,7 @@ void PlanModul::WriteUpAdditionalCourse(const SchuelerFachZeile& row, Halbjahr v
     }
 }
 
-void PlanModul::WriteUpSubject(const SchuelerFachZeile& row, Halbjahr von, Halbjahr bis) {
+void PlanModul::FachHochschreiben(const SchuelerFachZeile& row, Halbjahr von, Halbjahr bis) {
     const auto imBereich = [&](Halbjahr h) { return h > von && h <= bis; };
 
     const auto v = Getrimmt(kursart(row, von));
@@ -219,7 +219,7 @@ void PlanModul::WriteUpSubject(const SchuelerFachZeile& row, Halbjahr von, Halbj
     const bool lkBisQ22 = !q22Gesperrt || row.Kursart_Q4 == "LK";
     if (lkGesetzt && lkBisQ22 && !IstLeer(row.Kursart_E1) && !IstLeer(row.Kursart_E2) &&
         !row.AbiturFach)
-        SetPending("AbiturFach", lkAbiturfach(row));
+        MerkeAenderung("AbiturFach", lkAbiturfach(row));
 }
 
 }  // namespace wevo

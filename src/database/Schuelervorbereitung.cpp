@@ -1,4 +1,4 @@
-// Preparing a student for the planning grid: missing plan rows, a valid regulation, the
+// Preparing a student for the planning grid: missing plan rows, a valid pruefOrdnung, the
 // language sequence carried into the plan; and the classification rules of plan rows.
 
 #include <algorithm>
@@ -26,23 +26,23 @@ bool istZifferZwischen(char c, char von, char bis) {
 
 // ----------------------------------------------------------------------- preparing a student
 
-void PlanModul::PrepareStudent(std::int64_t studentId, bool subjectsOnly) {
+void PlanModul::SchuelerVorbereiten(std::int64_t schuelerId, bool nurFaecher) {
     sql::Transaction t(Verbindung);
-    const int added = AddMissingSubjects(studentId);
-    if (added > 0 && !subjectsOnly) {
+    const int ergaenzt = FehlendeFaecherErgaenzen(schuelerId);
+    if (ergaenzt > 0 && !nurFaecher) {
         OeffneSchueler();
-        Schuelerzeilen.GeheZuId(studentId);
+        Schuelerzeilen.GeheZuId(schuelerId);
     }
-    if (subjectsOnly) {
+    if (nurFaecher) {
         t.commit();
         return;
     }
-    if (Schuelerzeilen.GeheZuId(studentId)) korrigierePruefOrdnung();
+    if (Schuelerzeilen.GeheZuId(schuelerId)) korrigierePruefOrdnung();
     t.commit();
 
-    OeffnePruefPlan(studentId);
-    LoadCombinationRules();
-    OeffnePlan(studentId);
+    OeffnePruefPlan(schuelerId);
+    KombinationsregelnLaden();
+    OeffnePlan(schuelerId);
 }
 
 void PlanModul::korrigierePruefOrdnung() {
@@ -52,22 +52,22 @@ void PlanModul::korrigierePruefOrdnung() {
     SchuelerSpeichern();
 }
 
-int PlanModul::AddMissingSubjects(std::int64_t studentId) {
-    if (studentId == 0) return 0;
+int PlanModul::FehlendeFaecherErgaenzen(std::int64_t schuelerId) {
+    if (schuelerId == 0) return 0;
     auto& pruefer = Partner.Sprachenfolge;
-    pruefer.StarteSchueler(studentId);
+    pruefer.StarteSchueler(schuelerId);
 
     // Opening the subject groups restores the row of Islamic religion, as the upgrade does.
     EnsureIslamicReligionGroup(Verbindung);
     const auto gruppen = LiesFachgruppen(Verbindung);
-    int added = 0;
+    int ergaenzt = 0;
     auto q = Verbindung.query(
         "select * from ABP_Faecher F where not exists (select 1 from ABP_SchuelerFaecher SF "
         "where SF.Schueler_ID=:ID and SF.Fach_ID=F.ID) order by F.ID",
-        {{"ID", studentId}});
+        {{"ID", schuelerId}});
     while (q.next()) {
         const auto sk = q.textOr("StatistikKrz");
-        auto row = NeuePlanzeile(studentId, q.integer("ID"), q.text("FachKrz"), sk,
+        auto row = NeuePlanzeile(schuelerId, q.integer("ID"), q.text("FachKrz"), sk,
                                  q.integer("Sortierung"), gruppen);
         try {
             sql::Transaction zeile(Verbindung);
@@ -77,59 +77,59 @@ int PlanModul::AddMissingSubjects(std::int64_t studentId) {
         } catch (const sql::Error&) {
             continue;  // a row that cannot be saved is left out; the next subject follows
         }
-        ++added;
+        ++ergaenzt;
         if (q.textOr("IstSprache") == "J") pruefer.SpracheHinzufuegen(row.FachKrz.value_or(""), sk);
     }
-    LoadLanguageSequence(studentId);
+    SprachenfolgeLaden(schuelerId);
     // The sequence carried into the plan may bring a begin year 10, which the adult school
     // records as 1.
-    if (schulformKrz() == schulform::WB) SetSchoolFormGrades(schulform::WB);
-    return added;
+    if (schulformKrz() == schulform::WB) SchulformJahrgaengeSetzen(schulform::WB);
+    return ergaenzt;
 }
 
-void PlanModul::LoadLanguageSequence(std::int64_t studentId) {
+void PlanModul::SprachenfolgeLaden(std::int64_t schuelerId) {
     auto& pruefer = Partner.Sprachenfolge;
-    pruefer.StarteSchueler(studentId);
-    pruefer.LeseFolgen(LiesSprachenfolge(Verbindung, studentId));
-    const bool hatPlanzeilen = AnzahlPlanzeilen(Verbindung, studentId) > 0;
-    UebertrageSprachenfolge(Verbindung, studentId, pruefer.Pruefen(hatPlanzeilen));
+    pruefer.StarteSchueler(schuelerId);
+    pruefer.LeseFolgen(LiesSprachenfolge(Verbindung, schuelerId));
+    const bool hatPlanzeilen = AnzahlPlanzeilen(Verbindung, schuelerId) > 0;
+    UebertrageSprachenfolge(Verbindung, schuelerId, pruefer.Pruefen(hatPlanzeilen));
 }
 
 // ------------------------------------------------------------------ classification rules
 
-std::string PlanModul::GetRegulationShortKey(std::string_view regulation) const {
+std::string PlanModul::PruefOrdnungKurzform(std::string_view pruefOrdnung) const {
     const auto sf = schulformKrz();
     if (sf == schulform::GY) {
-        if (regulation == pruefordnung::GOSt_G8) return "G8";
-        if (regulation == pruefordnung::GOSt_G9) return "G9";
+        if (pruefOrdnung == pruefordnung::GOSt_G8) return "G8";
+        if (pruefOrdnung == pruefordnung::GOSt_G9) return "G9";
         return "?";
     }
     if (sf == schulform::GE) {
-        if (regulation == pruefordnung::GOSt_G8) return "G8";
-        if (regulation == pruefordnung::GOSt_GE) return "G9";
+        if (pruefOrdnung == pruefordnung::GOSt_G8) return "G8";
+        if (pruefOrdnung == pruefordnung::GOSt_GE) return "G9";
         return "?";
     }
     if (sf == schulform::WB) {
-        if (regulation == pruefordnung::WBK_KL) return "KL";
-        if (regulation == pruefordnung::WBK_AG) return "AG";
+        if (pruefOrdnung == pruefordnung::WBK_KL) return "KL";
+        if (pruefOrdnung == pruefordnung::WBK_AG) return "AG";
         return "?";
     }
     return {};
 }
 
-bool PlanModul::IsReligionKey(std::string_view sk) {
+bool PlanModul::IstReligion(std::string_view sk) {
     return IstEinerVon(sk, {"ER", "KR", "HR", "IR", "AR", "YR"});
 }
 
-bool PlanModul::IsSekIGrade(std::string_view jg) const {
+bool PlanModul::IstSekIJahrgang(std::string_view jg) const {
     return enthaelt(SekIJahrgaenge, jg);
 }
 
-bool PlanModul::IsLateGrade(std::string_view jg) const {
+bool PlanModul::IstSpaetbeginnJahrgang(std::string_view jg) const {
     return enthaelt(SpaetbeginnJahrgaenge, jg);
 }
 
-bool PlanModul::IsLateBeginningLanguage(const SchuelerFachZeile& row) const {
+bool PlanModul::IstSpaetbeginnendeSprache(const SchuelerFachZeile& row) const {
     if (!IstJa(row.IstFS)) return false;
     if (schulformKrz() == schulform::WB) return Getrimmt(row.Sprachenfolge) != "1";
     auto beginn = Getrimmt(row.FS_BeginnJg);
@@ -140,22 +140,22 @@ bool PlanModul::IsLateBeginningLanguage(const SchuelerFachZeile& row) const {
     return beginn.empty() || beginn > "09";
 }
 
-bool PlanModul::HasKnownLanguageStart(const SchuelerFachZeile& row) const {
+bool PlanModul::HatBekanntenSprachbeginn(const SchuelerFachZeile& row) const {
     if (!IstJa(row.IstFS)) return true;
     const auto beginn = Getrimmt(row.FS_BeginnJg);
-    if (IsSekIGrade(beginn) || IsLateGrade(beginn)) return true;
+    if (IstSekIJahrgang(beginn) || IstSpaetbeginnJahrgang(beginn)) return true;
     if (IstJa(row.AlsNeueFSInSII)) return true;
     if (schulformKrz() == schulform::WB) return !IstLeer(row.Sprachenfolge);
     const auto sk = Getrimmt(row.StatistikKrz);
     return sk.size() == 2 && (sk[1] == '0' || sk[1] == '1' || istZifferZwischen(sk[1], '5', '9'));
 }
 
-bool PlanModul::QualifiesForFirstAbiturSubject(const SchuelerFachZeile& row) const {
+bool PlanModul::KannErstesAbiturfachSein(const SchuelerFachZeile& row) const {
     if (IstEinerVon(Getrimmt(row.Fachgruppe), {"D", "M", "NW"})) return true;
-    return IstJa(row.IstFS) && !IsLateBeginningLanguage(row);
+    return IstJa(row.IstFS) && !IstSpaetbeginnendeSprache(row);
 }
 
-int PlanModul::ChangeStatus(const Text& aendern) {
+int PlanModul::Aenderungsstatus(const Text& aendern) {
     const auto s = Getrimmt(aendern);
     if (s.empty()) return 2;
     if (s[0] == '0' || s[0] == 'N') return 0;

@@ -9,7 +9,7 @@ using namespace wevo::testing;
 
 namespace {
 
-class PlanEdit : public PlanFixture {
+class Planbearbeitung : public PlanFixture {
   protected:
     void SetUp() override { oeffne(); }
 };
@@ -30,7 +30,8 @@ void PrintTo(const AenderungsFall& f, std::ostream* os) {
     *os << f.name;
 }
 
-class KursartAenderung : public PlanEdit, public ::testing::WithParamInterface<AenderungsFall> {};
+class KursartAenderung : public Planbearbeitung,
+                         public ::testing::WithParamInterface<AenderungsFall> {};
 
 TEST_P(KursartAenderung, CarriesTheCourseTypeIntoDependentCells) {
     const auto& f = GetParam();
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         AenderungsFall{"ProjektkursQ22Geleert_LKweg", "PX", ",,,,LK,LK", 0, "", 6, "", ",,,,,", 0}),
     [](const auto& fall) { return std::string(fall.param.name); });
 
-TEST_F(PlanEdit, ChangeRuleLeavesLockedCells) {
+TEST_F(Planbearbeitung, ChangeRuleLeavesLockedCells) {
     dm.AenderungenErlaubt = "12356";  // Q1.2 may not be changed
     setzeKursarten("D", "S,S,,M,,");
     neuLaden();
@@ -123,7 +124,7 @@ void PrintTo(const SperrFall& f, std::ostream* os) {
     *os << f.name;
 }
 
-class GesperrteZellen : public PlanEdit, public ::testing::WithParamInterface<SperrFall> {};
+class GesperrteZellen : public Planbearbeitung, public ::testing::WithParamInterface<SperrFall> {};
 
 TEST_P(GesperrteZellen, KeepTheirValueThroughEveryFollowingRule) {
     const auto& f = GetParam();
@@ -146,7 +147,7 @@ TEST_P(GesperrteZellen, KeepTheirValueThroughEveryFollowingRule) {
            f.abiturFachVorher ? sql::Value(std::int64_t(f.abiturFachVorher)) : sql::Value(nullptr));
     dm.AenderungenErlaubt = f.erlaubt;
     neuLaden();
-    dm.LoadCombinationRules();
+    dm.KombinationsregelnLaden();
     bearbeite(f.fach);
     dm.SetzeKursart(HalbjahrNummer(f.halbjahr).value(), *f.wert ? Text(f.wert) : Text());
     EXPECT_EQ(Kursartenmuster(dm.Plan()), f.nachher);
@@ -177,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "M,M,S,S,S,M", 0, 3, "", "M,M,,,,M", 0}),
     [](const auto& fall) { return std::string(fall.param.name); });
 
-TEST_F(PlanEdit, NoEntryInTheLanguageSequenceKeepsTheCoursesOfLockedHalfYears) {
+TEST_F(Planbearbeitung, NoEntryInTheLanguageSequenceKeepsTheCoursesOfLockedHalfYears) {
     // English with free language columns, EF.1 closed to changes
     ASSERT_EQ(dm.Sprachfolgemodus, 0);
     setzeKursarten("E", "S,S,LK,LK,LK,LK");
@@ -206,7 +207,7 @@ TEST_F(PlanEdit, NoEntryInTheLanguageSequenceKeepsTheCoursesOfLockedHalfYears) {
     EXPECT_EQ(gespeichert("E").AbiturFach, 1);
 }
 
-TEST_F(PlanEdit, ReadOnlyFieldsAreWritableOnlyDuringAnEditAndComeBackAfterSaving) {
+TEST_F(Planbearbeitung, ReadOnlyFieldsAreWritableOnlyDuringAnEditAndComeBackAfterSaving) {
     dm.SetzeNurLesen(Halbjahr::Q11, true);
     bearbeite("BI");
     EXPECT_FALSE(dm.NurLesen(Halbjahr::Q11));
@@ -233,7 +234,8 @@ void PrintTo(const SpeicherFall& f, std::ostream* os) {
     *os << f.name;
 }
 
-class VorDemSpeichern : public PlanEdit, public ::testing::WithParamInterface<SpeicherFall> {};
+class VorDemSpeichern : public Planbearbeitung,
+                        public ::testing::WithParamInterface<SpeicherFall> {};
 
 TEST_P(VorDemSpeichern, CleansTheRow) {
     const auto& f = GetParam();
@@ -275,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpeicherFall{"OhneAbifach_keinKonflikt", "BI", "Kursart_Q2", "", "Konflikt_AF", "N"}),
     [](const auto& fall) { return std::string(fall.param.name); });
 
-TEST_F(PlanEdit, LanguageInTheSequenceTakesItsStartGradeFromTheKey) {
+TEST_F(Planbearbeitung, LanguageInTheSequenceTakesItsStartGradeFromTheKey) {
     spalte("F", "FS_BeginnJg", nullptr);
     neuLaden();
     bearbeite("F");
@@ -284,7 +286,7 @@ TEST_F(PlanEdit, LanguageInTheSequenceTakesItsStartGradeFromTheKey) {
     EXPECT_EQ(gespeichert("F").FS_BeginnJg, "6");
 }
 
-TEST_F(PlanEdit, LanguageWithoutKnownStartLosesItsChangeableCoursesWhenSaved) {
+TEST_F(Planbearbeitung, LanguageWithoutKnownStartLosesItsChangeableCoursesWhenSaved) {
     // Spanish "S": no start grade, no grade in the key, not allowed as a new language
     setzeKursarten("S", "S,S,S,S,,");
     spalte("S", "Aendern_E1", "N");
@@ -300,7 +302,7 @@ TEST_F(PlanEdit, LanguageWithoutKnownStartLosesItsChangeableCoursesWhenSaved) {
     EXPECT_EQ(r.Konflikt_AF, "N");
 }
 
-TEST_F(PlanEdit, SavingVoidsAdmissionAndResultsAndRefreshesThePlanInMemory) {
+TEST_F(Planbearbeitung, SavingVoidsAdmissionAndResultsAndRefreshesThePlanInMemory) {
     db.execute(
         "update ABP_SchuelerFaecher set AbiPruefErgebnis=12, MdlPruefErgebnis=9, "
         "MdlPflichtPruefung='J', Markiert_Q1='J', Markiert_Q4='J' where Schueler_ID=1");
@@ -347,7 +349,7 @@ void PrintTo(const DatumFall& f, std::ostream* os) {
         << ", beraten " << f.beratungVorher;
 }
 
-class Beratungsdaten : public PlanEdit, public ::testing::WithParamInterface<DatumFall> {};
+class Beratungsdaten : public Planbearbeitung, public ::testing::WithParamInterface<DatumFall> {};
 
 TEST_P(Beratungsdaten, FollowTheirFlagsOnEverySavedChange) {
     const auto& f = GetParam();
@@ -371,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "2026-01-05"},
                       DatumFall{false, true, "2026-01-05", "2026-01-05", "2026-12-21"}));
 
-TEST_F(PlanEdit, AFailingSaveChangesNoRowAndKeepsTheEdit) {
+TEST_F(Planbearbeitung, AFailingSaveChangesNoRowAndKeepsTheEdit) {
     db.execute(
         "create trigger kein_schueler before update on ABP_Schueler "
         "begin select raise(abort, 'gesperrt'); end");
@@ -389,7 +391,7 @@ TEST_F(PlanEdit, AFailingSaveChangesNoRowAndKeepsTheEdit) {
     EXPECT_EQ(dm.AktuellePruefPhase, "E1");  // the cell states describe the saved plan
 }
 
-TEST_F(PlanEdit, RecordFilterShowsOnlyTakenSubjectsWhenAsked) {
+TEST_F(Planbearbeitung, RecordFilterShowsOnlyTakenSubjectsWhenAsked) {
     const auto& zeilen = dm.Planzeilen.Zeilen;
     const auto gezeigt = [&] {
         return std::count_if(zeilen.begin(), zeilen.end(),
@@ -415,7 +417,7 @@ void PrintTo(const PunkteFall& f, std::ostream* os) {
     }
 }
 
-class BLLPunkte : public PlanEdit, public ::testing::WithParamInterface<PunkteFall> {};
+class BLLPunkte : public Planbearbeitung, public ::testing::WithParamInterface<PunkteFall> {};
 
 TEST_P(BLLPunkte, OnlyZeroToFifteenOrNoneAreSaved) {
     const auto& f = GetParam();
@@ -442,7 +444,7 @@ INSTANTIATE_TEST_SUITE_P(Bereich, BLLPunkte,
                                            PunkteFall{0, true}, PunkteFall{15, true},
                                            PunkteFall{std::nullopt, true}));
 
-TEST_F(PlanEdit, NewStudentKeyFirstRemovesWhatAnEarlierStudentOfThatKeyLeft) {
+TEST_F(Planbearbeitung, NewStudentKeyFirstRemovesWhatAnEarlierStudentOfThatKeyLeft) {
     for (const char* table :
          {"ABP_SchuelerFaecher", "ABP_SchuelerFehlermeldungen", "ABP_SchuelerSprachenfolge"})
         db.execute(std::string("insert into ") + table + " (Schueler_ID) values (2)");

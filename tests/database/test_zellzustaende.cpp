@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "database/AbiturGrid.h"
+#include "database/Zellzustaende.h"
 
 using namespace wevo;
 
@@ -10,7 +10,7 @@ bool AlleFlagsAus(const Zellzustand& z) {
 }
 }  // namespace
 
-TEST(AbiturGrid, NewRowsStartOpenAndLockLanguageColumnsOfOtherSubjects) {
+TEST(Zellzustaende, NewRowsStartOpenAndLockLanguageColumnsOfOtherSubjects) {
     Zellzustaende g;
     EXPECT_EQ(g.AktuelleZeile(), -1);
     g.ZeileHinzufuegen("D", false, 1, false, false);
@@ -33,7 +33,7 @@ TEST(AbiturGrid, NewRowsStartOpenAndLockLanguageColumnsOfOtherSubjects) {
     EXPECT_EQ(g.AktuelleZeile(), -1);
 }
 
-TEST(AbiturGrid, SucheZeileFindsTheLastRowOfAKey) {
+TEST(Zellzustaende, SucheZeileFindsTheLastRowOfAKey) {
     Zellzustaende g;
     EXPECT_EQ(g.SucheZeile("D"), -1);
     g.ZeileHinzufuegen("D", false, 1, false, false);
@@ -47,7 +47,7 @@ TEST(AbiturGrid, SucheZeileFindsTheLastRowOfAKey) {
     EXPECT_EQ(g.SucheZeile("M"), 1);
 }
 
-TEST(AbiturGrid, SetzeZelleWritesOneCellAndKeepsAConflict) {
+TEST(Zellzustaende, SetzeZelleWritesOneCellAndKeepsAConflict) {
     Zellzustaende g;
     g.ZeileHinzufuegen("D", false, 1, false, false);
     g.ZeileHinzufuegen("M", false, 3, false, false);
@@ -73,7 +73,7 @@ TEST(AbiturGrid, SetzeZelleWritesOneCellAndKeepsAConflict) {
     for (int nr = 1; nr <= 6; ++nr) EXPECT_TRUE(AlleFlagsAus(g.Zeilen()[1].Zelle(nr)));
 }
 
-TEST(AbiturGrid, CellNumbersOfKeysAndColumns) {
+TEST(Zellzustaende, CellNumbersOfKeysAndColumns) {
     struct Fall {
         const char* key;
         std::optional<int> nr;
@@ -88,7 +88,7 @@ TEST(AbiturGrid, CellNumbersOfKeysAndColumns) {
     EXPECT_EQ(Zellzustaende::ZellenNrDerSpalte("FachKrz"), std::nullopt);
 }
 
-TEST(AbiturGrid, RowColourByTaskField) {
+TEST(Zellzustaende, RowColourByTaskField) {
     struct Fall {
         int feld;
         RgbFarbe farbe;

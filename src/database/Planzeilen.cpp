@@ -1,4 +1,4 @@
-#include "database/PlanRows.h"
+#include "database/Planzeilen.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,7 +9,7 @@ using namespace wevo::testing;
 
 namespace {
 
-class CellStates : public PlanFixture {
+class Zellberechnung : public PlanFixture {
   protected:
     void SetUp() override { oeffne(); }
 
@@ -28,11 +28,11 @@ class CellStates : public PlanFixture {
     }
 };
 
-TEST_F(CellStates, LocksFollowTheChangeableHalfYearsTheOfferAndTheLanguageStart) {
+TEST_F(Zellberechnung, LocksFollowTheChangeableHalfYearsTheOfferAndTheLanguageStart) {
     db.execute("update ABP_Faecher set Q3=null where FachKrz='BI'");
     neuLaden();
     dm.AenderungenErlaubt = "3456";
-    dm.ComputeGridState();
+    dm.BerechneZellzustaende();
     // BI may be an Abitur subject only once Q2.2 holds a course type
     EXPECT_EQ(gesperrt("BI"), "++----+");  // a NULL offer flag counts as offered
     EXPECT_EQ(gesperrt("IF"), "++---++");  // IF is not offered in Q2.2
@@ -40,28 +40,28 @@ TEST_F(CellStates, LocksFollowTheChangeableHalfYearsTheOfferAndTheLanguageStart)
     EXPECT_EQ(gesperrt("E"), "++----+");
 }
 
-TEST_F(CellStates, HistoryStaysOpenInQ2WhereACombinationBlocksIt) {
+TEST_F(Zellberechnung, HistoryStaysOpenInQ2WhereACombinationBlocksIt) {
     regel("-", "GE", 9, "BI", 7);
     regel("-", "KU", 8, "BI", 7);
     setzeKursarten("BI", "S,S,S,S,S,M");
     neuLaden();
-    dm.LoadCombinationRules();
+    dm.KombinationsregelnLaden();
     EXPECT_EQ(gesperrt("GE").substr(0, 6), "++++--");
     EXPECT_EQ(gesperrt("KU").substr(0, 6), "++++++");
     EXPECT_EQ(gesperrt("BI").substr(0, 6), "------");
 }
 
-TEST_F(CellStates, ProfileMarksTheCellsOfABrokenCoupling) {
+TEST_F(Zellberechnung, ProfileMarksTheCellsOfABrokenCoupling) {
     regel("+", "BI", 7, "KU", 8);
     setzeKursarten("BI", "S,S,S,S,S,M");
     neuLaden();
-    dm.LoadCombinationRules();
+    dm.KombinationsregelnLaden();
     for (int n = 1; n <= 6; ++n) EXPECT_TRUE(zellenVon("BI").Zelle(n).ImProfil) << n;
     EXPECT_FALSE(zellenVon("BI").Zelle(7).ImProfil);
     EXPECT_FALSE(zellenVon("D").Zelle(1).ImProfil);
 }
 
-TEST_F(CellStates, ConflictsOfTheAbiturCellMarkEveryQPhaseCellButOnlyKMarksItself) {
+TEST_F(Zellberechnung, ConflictsOfTheAbiturCellMarkEveryQPhaseCellButOnlyKMarksItself) {
     for (const char* af : {"X", "K"}) {
         spalte("BI", "Konflikt_AF", af);
         neuLaden();
@@ -75,7 +75,7 @@ TEST_F(CellStates, ConflictsOfTheAbiturCellMarkEveryQPhaseCellButOnlyKMarksItsel
     EXPECT_EQ(zellenVon("M").Zelle(1).Konflikt, false);
 }
 
-TEST_F(CellStates, PointsMarkersFollowPointsAndChangeStatus) {
+TEST_F(Zellberechnung, PointsMarkersFollowPointsAndChangeStatus) {
     spalte("D", "Punkte_E1", "11");
     spalte("D", "Aendern_Q1", "0");
     spalte("D", "Aendern_Q2", "1");
@@ -93,7 +93,7 @@ TEST_F(CellStates, PointsMarkersFollowPointsAndChangeStatus) {
     }
 }
 
-TEST_F(CellStates, AbiturCellOpensOnlyForWhatTheSubjectMayBe) {
+TEST_F(Zellberechnung, AbiturCellOpensOnlyForWhatTheSubjectMayBe) {
     const struct {
         const char* lk;
         const char* abi;
@@ -111,10 +111,10 @@ TEST_F(CellStates, AbiturCellOpensOnlyForWhatTheSubjectMayBe) {
     }
 }
 
-TEST_F(CellStates, LanguageColumnsAreLockedInSequenceModeOneAndForOtherSubjects) {
+TEST_F(Zellberechnung, LanguageColumnsAreLockedInSequenceModeOneAndForOtherSubjects) {
     for (int modus : {0, 1}) {
         dm.Sprachfolgemodus = modus;
-        dm.ComputeGridState();
+        dm.BerechneZellzustaende();
         EXPECT_EQ(zellenVon("E").SprachenfolgeGesperrt, modus == 1);
         EXPECT_EQ(zellenVon("E").BeginnGesperrt, modus == 1);
         EXPECT_TRUE(zellenVon("BI").SprachenfolgeGesperrt);
@@ -122,7 +122,7 @@ TEST_F(CellStates, LanguageColumnsAreLockedInSequenceModeOneAndForOtherSubjects)
     }
 }
 
-TEST_F(CellStates, PhaseFollowsHowFarThePlanReaches) {
+TEST_F(Zellberechnung, PhaseFollowsHowFarThePlanReaches) {
     const struct {
         const char* schulform;
         const char* bi;
@@ -141,8 +141,8 @@ TEST_F(CellStates, PhaseFollowsHowFarThePlanReaches) {
     }
 }
 
-TEST_F(CellStates, SameLanguagesBecomeACombinationPairInBothOrders) {
-    dm.LoadCombinationRules();
+TEST_F(Zellberechnung, SameLanguagesBecomeACombinationPairInBothOrders) {
+    dm.KombinationsregelnLaden();
     std::set<std::pair<std::string, std::string>> paare;
     for (const auto& p : kombi.Paare()) paare.insert({p.Seite1.Fach, p.Seite2.Fach});
     // F (key F6) and F0 are the same language; E, S and the non-languages pair with nothing
@@ -151,12 +151,12 @@ TEST_F(CellStates, SameLanguagesBecomeACombinationPairInBothOrders) {
 }
 
 // A plan row belongs to its subject by the subject's ID, not by the key it carries.
-TEST_F(CellStates, ALanguagePairsByItsSubjectEvenWhereTheRowCarriesAnotherKey) {
+TEST_F(Zellberechnung, ALanguagePairsByItsSubjectEvenWhereTheRowCarriesAnotherKey) {
     db.execute(
         "update ABP_SchuelerFaecher set FachKrz=case FachKrz when 'F' then 'F8' else 'F9' end "
         "where FachKrz in ('F', 'F0')");
-    dm.PrepareStudent(1, false);
-    dm.LoadCombinationRules();
+    dm.SchuelerVorbereiten(1, false);
+    dm.KombinationsregelnLaden();
     std::set<std::pair<std::string, std::string>> paare;
     for (const auto& p : kombi.Paare()) paare.insert({p.Seite1.Fach, p.Seite2.Fach});
     EXPECT_EQ(paare, (std::set<std::pair<std::string, std::string>>{{"F8", "F9"}, {"F9", "F8"}}));

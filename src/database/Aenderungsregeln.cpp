@@ -135,7 +135,7 @@ void PlanModul::PlanSpeichern(AutomatischeDaten daten,
         menge.Zeilen = planVorher;
         if (!Pruefplan.empty()) {
             OeffnePruefPlan(menge.Puffer.Schueler_ID.value_or(0));
-            ComputeGridState();
+            BerechneZellzustaende();
         }
         throw;
     }
@@ -165,7 +165,7 @@ void PlanModul::bereinigePlanzeile() {
 
     // A language whose start is unknown cannot be planned: its changeable courses go. A
     // half-year the student may not change keeps its course.
-    if (!HasKnownLanguageStart(row)) {
+    if (!HatBekanntenSprachbeginn(row)) {
         const auto gesperrt = gesperrteHalbjahre(row);
         for (int i = 0; i < AnzahlHalbjahre; ++i) {
             if (row.*KursartFelder[i] && row.*AendernFelder[i] != "N" && !gesperrt[i])
@@ -198,7 +198,7 @@ void PlanModul::folgenDesSpeicherns(AutomatischeDaten daten) {
     // place, not read again.
     Pruefplan = Planzeilen.Zeilen;
     Pruefplan.at(Planzeilen.Position) = row;
-    ComputeGridState();
+    BerechneZellzustaende();
     if (schuelerDa) setzeBeratungsdaten(daten);
     // Any change of the plan makes the admission and the Abitur results void.
     if (schuelerDa) {
@@ -324,7 +324,7 @@ void PlanModul::folgeKursartQ11() {
 // the first one and no other subject is, otherwise 2.
 int PlanModul::lkAbiturfach(const SchuelerFachZeile& row) const {
     const bool erstesVergeben = AbiturfachKette.find('1') != std::string::npos;
-    return QualifiesForFirstAbiturSubject(row) && !erstesVergeben ? 1 : 2;
+    return KannErstesAbiturfachSein(row) && !erstesVergeben ? 1 : 2;
 }
 
 }  // namespace wevo

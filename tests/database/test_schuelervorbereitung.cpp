@@ -8,9 +8,9 @@ using namespace wevo::testing;
 
 namespace {
 
-class PrepareStudent : public PlanFixture {};
+class SchuelerVorbereiten : public PlanFixture {};
 
-TEST_F(PrepareStudent, GivesEverySubjectAPlanRowOnce) {
+TEST_F(SchuelerVorbereiten, GivesEverySubjectAPlanRowOnce) {
     oeffne();
     const auto plan = LiesPlan(db, 1);
     ASSERT_EQ(plan.size(), Standardfaecher().size());
@@ -32,13 +32,13 @@ TEST_F(PrepareStudent, GivesEverySubjectAPlanRowOnce) {
     EXPECT_FALSE(inf.Fachgruppe);
     EXPECT_FALSE(inf.Sortierung);
 
-    EXPECT_EQ(dm.AddMissingSubjects(1), 0);
-    EXPECT_EQ(dm.AddMissingSubjects(0), 0);
+    EXPECT_EQ(dm.FehlendeFaecherErgaenzen(1), 0);
+    EXPECT_EQ(dm.FehlendeFaecherErgaenzen(0), 0);
     EXPECT_EQ(dm.Planzeilen.Zeilen.size(), plan.size());
     EXPECT_EQ(dm.Planzeilen.Position, 0);
 }
 
-TEST_F(PrepareStudent, RestoresTheGroupOfIslamicReligionForTheRowItAdds) {
+TEST_F(SchuelerVorbereiten, RestoresTheGroupOfIslamicReligionForTheRowItAdds) {
     fach({16, "IR", "IR", nullptr, 6});
     db.execute("delete from ABP_Fachgruppen where Fach='IR'");
     oeffne();
@@ -56,7 +56,7 @@ TEST_F(PrepareStudent, RestoresTheGroupOfIslamicReligionForTheRowItAdds) {
     EXPECT_EQ(ir.Sortierung, 160);
 }
 
-TEST_F(PrepareStudent, CarriesTheLanguageSequenceIntoThePlan) {
+TEST_F(SchuelerVorbereiten, CarriesTheLanguageSequenceIntoThePlan) {
     oeffne();
     const auto e = gespeichert("E");
     EXPECT_EQ(e.FS_BeginnJg, "5");
@@ -65,7 +65,7 @@ TEST_F(PrepareStudent, CarriesTheLanguageSequenceIntoThePlan) {
               sql::Value(std::int64_t(0)));
 }
 
-TEST_F(PrepareStudent, ASubjectRowThatCannotBeSavedIsLeftOut) {
+TEST_F(SchuelerVorbereiten, ASubjectRowThatCannotBeSavedIsLeftOut) {
     db.execute(
         "create trigger kein_kunst before insert on ABP_SchuelerFaecher when NEW.FachKrz='KU' "
         "begin select raise(abort, 'nein'); end");
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Schulformen, Pruefordnung,
                                            PoFall{"GE", "APO-GOSt(C)10/G9", "SCHULE"},
                                            PoFall{"WB", "irgendwas", "irgendwas"}));
 
-TEST_F(PrepareStudent, FileSettingsComeFromTheSchoolRowOfAStudentFile) {
+TEST_F(SchuelerVorbereiten, FileSettingsComeFromTheSchoolRowOfAStudentFile) {
     const struct {
         const char* schulnr;
         const char* erlaubt;
@@ -127,26 +127,26 @@ TEST_F(PrepareStudent, FileSettingsComeFromTheSchoolRowOfAStudentFile) {
     }
 }
 
-TEST_F(PrepareStudent, AdultSchoolRecordsFirstYearLanguagesAsOne) {
+TEST_F(SchuelerVorbereiten, AdultSchoolRecordsFirstYearLanguagesAsOne) {
     oeffne();
     spalte("F0", "FS_BeginnJg", "10");
-    EXPECT_TRUE(dm.IsLateGrade("10"));
-    EXPECT_FALSE(dm.IsLateGrade("1"));
-    dm.SetSchoolFormGrades("WB");
+    EXPECT_TRUE(dm.IstSpaetbeginnJahrgang("10"));
+    EXPECT_FALSE(dm.IstSpaetbeginnJahrgang("1"));
+    dm.SchulformJahrgaengeSetzen("WB");
     const auto f0 = gespeichert("F0");
     EXPECT_EQ(f0.FS_BeginnJg, "1");
     EXPECT_EQ(dm.SpaetbeginnJahrgaenge, (std::vector<std::string>{"1", "2", "10", "11"}));
     // the "ab Jg." column shows and offers it as "EF"
-    EXPECT_EQ(dm.FS_BeginnJgLookup(f0), "EF");
+    EXPECT_EQ(dm.BeginnJahrgangText(f0), "EF");
     EXPECT_EQ(dm.BeginnJahrgangAuswahl.back().Krz, "1");
-    dm.SetSchoolFormGrades("GY");
+    dm.SchulformJahrgaengeSetzen("GY");
     EXPECT_EQ(dm.SpaetbeginnJahrgaenge, (std::vector<std::string>{"10", "11"}));
     EXPECT_EQ(dm.BeginnJahrgangAuswahl.back().Krz, "10");
-    EXPECT_TRUE(dm.IsSekIGrade("9"));
-    EXPECT_FALSE(dm.IsSekIGrade("10"));
+    EXPECT_TRUE(dm.IstSekIJahrgang("9"));
+    EXPECT_FALSE(dm.IstSekIJahrgang("10"));
 }
 
-TEST_F(PrepareStudent, LookupTables) {
+TEST_F(SchuelerVorbereiten, LookupTables) {
     ASSERT_EQ(dm.SprachenfolgeAuswahl.size(), 7u);
     EXPECT_EQ(dm.SprachenfolgeAuswahl.front().Krz, "-");
     EXPECT_EQ(dm.SprachenfolgeAuswahl.front().Klartext, "kein Eintrag");
@@ -156,7 +156,7 @@ TEST_F(PrepareStudent, LookupTables) {
         {"10", "EF"}, {"6", "6"}, {"11", ""}, {{}, ""}};
     for (auto [jg, text] : jahrgaenge) {
         r.FS_BeginnJg = jg;
-        EXPECT_EQ(dm.FS_BeginnJgLookup(r), text);
+        EXPECT_EQ(dm.BeginnJahrgangText(r), text);
     }
 }
 
@@ -184,7 +184,7 @@ TEST_P(Klassifikation, OfAPlanRow) {
     const auto& f = GetParam();
     db.execute("update ABP_Schuldaten set SchulformKrz=:S", {{"S", f.schulform}});
     dm.OeffneSchuldaten();
-    dm.SetSchoolFormGrades(f.schulform);
+    dm.SchulformJahrgaengeSetzen(f.schulform);
     SchuelerFachZeile r;
     r.IstFS = f.istFS;
     r.StatistikKrz = f.sk;
@@ -192,9 +192,9 @@ TEST_P(Klassifikation, OfAPlanRow) {
     r.Sprachenfolge = *f.folge ? Text(f.folge) : Text();
     r.AlsNeueFSInSII = f.neueFS;
     r.Fachgruppe = f.fachgruppe;
-    EXPECT_EQ(dm.IsLateBeginningLanguage(r), f.spaet);
-    EXPECT_EQ(dm.HasKnownLanguageStart(r), f.bekannt);
-    EXPECT_EQ(dm.QualifiesForFirstAbiturSubject(r), f.erstesAbifach);
+    EXPECT_EQ(dm.IstSpaetbeginnendeSprache(r), f.spaet);
+    EXPECT_EQ(dm.HatBekanntenSprachbeginn(r), f.bekannt);
+    EXPECT_EQ(dm.KannErstesAbiturfachSein(r), f.erstesAbifach);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -219,14 +219,14 @@ INSTANTIATE_TEST_SUITE_P(
         SprachFall{"WB_OhneFolge", "WB", "J", "F5", nullptr, "", "N", "FS", true, false, false}),
     [](const auto& fall) { return std::string(fall.param.name); });
 
-TEST(ChangeStatus, ReadsTheChangeColumn) {
+TEST(Aenderungsstatus, ReadsTheChangeColumn) {
     const std::pair<Text, int> faelle[] = {{{}, 2},   {"  ", 2}, {"N", 0}, {"0", 0},
                                            {"Nx", 0}, {"1", 1},  {"2", 2}, {"J", 2}};
     for (const auto& [text, status] : faelle)
-        EXPECT_EQ(PlanModul::ChangeStatus(text), status) << text.value_or("NULL");
+        EXPECT_EQ(PlanModul::Aenderungsstatus(text), status) << text.value_or("NULL");
 }
 
-TEST_F(PrepareStudent, RegulationShortKeyDependsOnTheSchoolForm) {
+TEST_F(SchuelerVorbereiten, RegulationShortKeyDependsOnTheSchoolForm) {
     const struct {
         const char* schulform;
         const char* po;
@@ -239,14 +239,14 @@ TEST_F(PrepareStudent, RegulationShortKeyDependsOnTheSchoolForm) {
     for (const auto& f : faelle) {
         db.execute("update ABP_Schuldaten set SchulformKrz=:S", {{"S", f.schulform}});
         dm.OeffneSchuldaten();
-        EXPECT_EQ(dm.GetRegulationShortKey(f.po), f.kurz) << f.schulform << " " << f.po;
+        EXPECT_EQ(dm.PruefOrdnungKurzform(f.po), f.kurz) << f.schulform << " " << f.po;
     }
 }
 
-TEST(IsReligionKey, KnowsTheSixReligions) {
+TEST(IstReligion, KnowsTheSixReligions) {
     for (const char* sk : {"ER", "KR", "HR", "IR", "AR", "YR"})
-        EXPECT_TRUE(PlanModul::IsReligionKey(sk));
-    for (const char* sk : {"RE", "PL", "kr", ""}) EXPECT_FALSE(PlanModul::IsReligionKey(sk));
+        EXPECT_TRUE(PlanModul::IstReligion(sk));
+    for (const char* sk : {"RE", "PL", "kr", ""}) EXPECT_FALSE(PlanModul::IstReligion(sk));
 }
 
 }  // namespace

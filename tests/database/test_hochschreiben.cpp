@@ -7,7 +7,7 @@ using namespace wevo::testing;
 
 namespace {
 
-class WriteUp : public PlanFixture {
+class Hochschreibregeln : public PlanFixture {
   protected:
     void SetUp() override { oeffne(); }
 };
@@ -29,7 +29,8 @@ void PrintTo(const HochschreibFall& f, std::ostream* os) {
     *os << f.name;
 }
 
-class Hochschreiben : public WriteUp, public ::testing::WithParamInterface<HochschreibFall> {};
+class Hochschreiben : public Hochschreibregeln,
+                      public ::testing::WithParamInterface<HochschreibFall> {};
 
 TEST_P(Hochschreiben, FollowsTheContinuationRules) {
     const auto& f = GetParam();
@@ -41,7 +42,7 @@ TEST_P(Hochschreiben, FollowsTheContinuationRules) {
            f.abiturFachVorher ? sql::Value(std::int64_t(f.abiturFachVorher)) : sql::Value(nullptr));
     dm.OeffneSchuldaten();
     neuLaden();
-    dm.WriteUpCourseTypes(1, f.von, false, f.bis);
+    dm.KursartenHochschreiben(1, f.von, false, f.bis);
 
     const auto r = gespeichert(f.fach);
     EXPECT_EQ(Kursartenmuster(r), f.nachher);
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       "Q2", "Q4", "S,S,LK,LK,LK,LK", 1}),
     [](const auto& fall) { return std::string(fall.param.name); });
 
-TEST_F(WriteUp, LockedCellsKeepTheirValue) {
+TEST_F(Hochschreibregeln, LockedCellsKeepTheirValue) {
     db.execute(
         "insert into ABP_NichtMoeglAbiFachKombi (Fach1_Krz, Fach2_Krz, Fach1_ID, Fach2_ID, "
         "Phase, Typ) values ('KU', 'BI', 8, 7, 'E1Q4', '-')");
@@ -108,7 +109,7 @@ TEST_F(WriteUp, LockedCellsKeepTheirValue) {
     db.execute("update ABP_Schuldaten set AenderungenErlauben='12345'");
     dm.LiesDateiEinstellungen();
     neuLaden();
-    dm.WriteUpCourseTypes(1, "Q1", false, "Q3");
+    dm.KursartenHochschreiben(1, "Q1", false, "Q3");
     // each of the two blocks the other beyond the source half-year: both stay as they were
     EXPECT_EQ(Kursartenmuster(gespeichert("KU")), "S,,,,,");
     EXPECT_EQ(Kursartenmuster(gespeichert("BI")), "S,S,S,S,S,M");
@@ -116,32 +117,32 @@ TEST_F(WriteUp, LockedCellsKeepTheirValue) {
     EXPECT_FALSE(gespeichert("M").AbiturFach);
 }
 
-TEST_F(WriteUp, HistoryGetsNoAdditionalCoursesBesideTheBilingualHistoryWrittenUp) {
+TEST_F(Hochschreibregeln, HistoryGetsNoAdditionalCoursesBesideTheBilingualHistoryWrittenUp) {
     fach({16, "GEE", "GE", nullptr, 4, false, "JJJJJJ", "J", "J", "N", "E"});
     db.execute(
         "insert into ABP_NichtMoeglAbiFachKombi (Fach1_Krz, Fach2_Krz, Fach1_ID, Fach2_ID, "
         "Phase, Typ) values ('GE', 'GEE', 9, 16, 'E1Q4', '-')");
     db.execute("update ABP_Schueler set Bilingual='E'");
     dm.OeffneSchueler();
-    dm.PrepareStudent(1, false);
+    dm.SchuelerVorbereiten(1, false);
     setzeKursarten("GEE", "S,S,,,,");
     neuLaden();
-    dm.WriteUpCourseTypes(1, "E1", false, "Q4");
+    dm.KursartenHochschreiben(1, "E1", false, "Q4");
     EXPECT_EQ(Kursartenmuster(gespeichert("GEE")), "S,S,S,S,S,M");
     EXPECT_EQ(Kursartenmuster(gespeichert("GE")), ",,,,,");
 
     // a bilingual course that ends in EF.1 leaves room for them
     setzeKursarten("GEE", "S,,,,,");
     neuLaden();
-    dm.WriteUpCourseTypes(1, "E2", false, "Q4");
+    dm.KursartenHochschreiben(1, "E2", false, "Q4");
     EXPECT_EQ(Kursartenmuster(gespeichert("GEE")), "S,,,,,");
     EXPECT_EQ(Kursartenmuster(gespeichert("GE")), ",,,,ZK,ZK");
 }
 
-TEST_F(WriteUp, RefreshesThePlanInMemoryUnlessAskedNotTo) {
-    dm.WriteUpCourseTypes(1, "E1", true, "Q4");
+TEST_F(Hochschreibregeln, RefreshesThePlanInMemoryUnlessAskedNotTo) {
+    dm.KursartenHochschreiben(1, "E1", true, "Q4");
     EXPECT_EQ(dm.AktuellePruefPhase, "E1");  // as computed before the rows were written
-    dm.WriteUpCourseTypes(1, "E1", false, "Q4");
+    dm.KursartenHochschreiben(1, "E1", false, "Q4");
     EXPECT_EQ(dm.AktuellePruefPhase, "G");
     const auto d = std::find_if(dm.Pruefplan.begin(), dm.Pruefplan.end(),
                                 [](const SchuelerFachZeile& r) { return r.FachKrz == "D"; });
@@ -149,14 +150,14 @@ TEST_F(WriteUp, RefreshesThePlanInMemoryUnlessAskedNotTo) {
     EXPECT_EQ(Kursartenmuster(*d), "S,S,S,S,S,M");
 }
 
-TEST_F(WriteUp, AFailingRowLeavesThePlanAsItWas) {
+TEST_F(Hochschreibregeln, AFailingRowLeavesThePlanAsItWas) {
     setzeKursarten("SP", "M,,,,,");
     neuLaden();
     db.execute(
         "create trigger kein_sport before update on ABP_SchuelerFaecher when NEW.FachKrz='SP' "
         "begin select raise(abort, 'gesperrt'); end");
     const auto vorher = LiesPlan(db, 1);
-    EXPECT_THROW(dm.WriteUpCourseTypes(1, "E1", false, "Q4"), sql::Error);
+    EXPECT_THROW(dm.KursartenHochschreiben(1, "E1", false, "Q4"), sql::Error);
     const auto nachher = LiesPlan(db, 1);
     ASSERT_EQ(nachher.size(), vorher.size());
     for (std::size_t i = 0; i < vorher.size(); ++i)
@@ -164,28 +165,28 @@ TEST_F(WriteUp, AFailingRowLeavesThePlanAsItWas) {
     EXPECT_EQ(dm.AktuellePruefPhase, "E1");
 }
 
-TEST_F(WriteUp, AnUnknownHalfYearIsRefusedBeforeAnythingChanges) {
+TEST_F(Hochschreibregeln, AnUnknownHalfYearIsRefusedBeforeAnythingChanges) {
     const auto vorher = LiesPlan(db, 1);
-    EXPECT_THROW(dm.WriteUpCourseTypes(1, "EF", false, "Q4"), std::invalid_argument);
-    EXPECT_THROW(dm.WriteUpCourseTypes(1, "E1", false, "Q5"), std::invalid_argument);
+    EXPECT_THROW(dm.KursartenHochschreiben(1, "EF", false, "Q4"), std::invalid_argument);
+    EXPECT_THROW(dm.KursartenHochschreiben(1, "E1", false, "Q5"), std::invalid_argument);
     const auto nachher = LiesPlan(db, 1);
     for (std::size_t i = 0; i < vorher.size(); ++i)
         EXPECT_EQ(Kursartenmuster(nachher[i]), Kursartenmuster(vorher[i]));
 }
 
-TEST_F(WriteUp, PendingColumnsReplaceTheirValueAndFlushOnce) {
+TEST_F(Hochschreibregeln, PendingColumnsReplaceTheirValueAndFlushOnce) {
     const auto id = gespeichert("BI").Id();
-    dm.SetPending("Kursart_Q1", "S");
-    dm.SetPending("Kursart_Q2", "S");
-    dm.SetPending("Kursart_Q1", "M");
-    dm.FlushPending(id);
+    dm.MerkeAenderung("Kursart_Q1", "S");
+    dm.MerkeAenderung("Kursart_Q2", "S");
+    dm.MerkeAenderung("Kursart_Q1", "M");
+    dm.SchreibeGemerkteAenderungen(id);
     EXPECT_EQ(Kursartenmuster(gespeichert("BI")), ",,M,S,,");
     spalte("BI", "Kursart_Q1", nullptr);
-    dm.FlushPending(id);  // the buffer is empty after a flush
+    dm.SchreibeGemerkteAenderungen(id);  // the buffer is empty after a flush
     EXPECT_EQ(Kursartenmuster(gespeichert("BI")), ",,,S,,");
 }
 
-TEST_F(WriteUp, Q12OccupationCountsOnlyTwoRealCourses) {
+TEST_F(Hochschreibregeln, Q12OccupationCountsOnlyTwoRealCourses) {
     const std::pair<const char*, bool> faelle[] = {
         {",,S,M,,", true}, {",,S,,,", false}, {",,ZK,ZK,,", false}, {",,LK,ZK,,", false}};
     for (auto [muster, erwartet] : faelle) {

@@ -1,4 +1,4 @@
-#include "database/AbiturGrid.h"
+#include "database/Zellzustaende.h"
 
 namespace wevo {
 

@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "database/AbiturGrid.h"
 #include "database/PlanModul.h"
 #include "database/Pruefdaten.h"
+#include "database/Zellzustaende.h"
 #include "regulations/Vocabulary.h"
 #include "supplementary/Kombinationsregeln.h"
 
@@ -48,11 +48,11 @@ bool abiturfachMoeglich(const SchuelerFachZeile& row) {
 
 }  // namespace
 
-void PlanModul::LoadCombinationRules() {
+void PlanModul::KombinationsregelnLaden() {
     Partner.Kombinationen.Lade(LeseKombiZeilen(Verbindung, Regelart::Verboten));
     meldeSprachpaare();
     Partner.Profil.Lade(LeseKombiZeilen(Verbindung, Regelart::Profil));
-    ComputeGridState();
+    BerechneZellzustaende();
 }
 
 // Two languages of the student that are the same language (same first letter of the key)
@@ -82,7 +82,7 @@ void PlanModul::meldeBelegung(const SchuelerFachZeile& row) {
     Partner.Profil.SetzeBelegung(fachKrz, muster);
 }
 
-void PlanModul::ComputeGridState() {
+void PlanModul::BerechneZellzustaende() {
     Partner.Zellen.Leeren();
     auto& kombi = Partner.Kombinationen;
     auto& profil = Partner.Profil;
@@ -96,7 +96,7 @@ void PlanModul::ComputeGridState() {
             if (profil.HatRegeln()) profil.SetzeBelegung(fachKrz, muster);
         }
     }
-    for (const auto& row : Pruefplan) ComputeSubjectState(row);
+    for (const auto& row : Pruefplan) BerechneFachzustand(row);
     AktuellePruefPhase = PruefPhaseDesPlans(Pruefplan, schulformKrz() == schulform::WB);
 }
 
@@ -126,8 +126,8 @@ std::array<bool, AnzahlHalbjahre> PlanModul::gesperrteHalbjahre(
     return gesperrt;
 }
 
-void PlanModul::ComputeSubjectState(const SchuelerFachZeile& row) {
-    const bool startUnbekannt = !HasKnownLanguageStart(row);
+void PlanModul::BerechneFachzustand(const SchuelerFachZeile& row) {
+    const bool startUnbekannt = !HatBekanntenSprachbeginn(row);
     const auto fachKrz = row.FachKrz.value_or("");
     const auto sperren = gesperrteHalbjahre(row);
     const auto profilMaske = Partner.Profil.Sperrmaske(fachKrz);
@@ -143,7 +143,7 @@ void PlanModul::ComputeSubjectState(const SchuelerFachZeile& row) {
         const bool ePhase = i < 2;
         bool konflikt = row.*KonfliktFelder[i] != "N";
         if (!ePhase) konflikt = konflikt || row.Konflikt_AF != "N";
-        const int status = ePhase ? 2 : ChangeStatus(row.*AendernFelder[i]);
+        const int status = ePhase ? 2 : Aenderungsstatus(row.*AendernFelder[i]);
         const bool hatPunkte = ePhase ? !IstLeer(row.*PunkteFelder[i]) : status != 2;
         const bool punkteGesperrt = ePhase ? true : status == 0;
         Partner.Zellen.SetzeZelle(fachKrz, halbjahrKeys[i], punkteGesperrt, hatPunkte,
