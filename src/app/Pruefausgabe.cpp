@@ -24,6 +24,14 @@ std::string PruefPhaseFuer(const std::string& gewaehlt, const Arbeitsplatz& ap, 
     return gewaehlt;
 }
 
+void PruefeSchueler(const PlanModul& dm, std::int64_t id) {
+    for (const auto& s : dm.Schuelerzeilen.Zeilen) {
+        if (s.ID == id) return;
+    }
+    throw std::invalid_argument("Die Datei enthält keinen Schüler mit der ID " +
+                                std::to_string(id) + ".");
+}
+
 bool HatBelegungsfehler(const Pruefmeldungen& meldungen) {
     return std::any_of(meldungen.begin(), meldungen.end(), [](const auto& m) {
         return m.Fehlergruppe == meldungsgruppe::Belegung ||

@@ -1,6 +1,6 @@
 #pragma once
-// What `check` and `edit` print of a student's check run, as text and as JSON, what decides
-// their exit status and phase, and how their working copy replaces the file.
+// What `check`, `edit` and `suggest` print of a student's check run, as text and as JSON, what
+// decides their exit status and phase, and how their working copy replaces the file.
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,6 +18,8 @@ namespace wevo::cli {
 void PruefeGewaehltePhase(const std::string& gewaehlt, const Arbeitsplatz& ap);
 // The phase of the check: "auto" as far as the plan reaches, else the one chosen.
 std::string PruefPhaseFuer(const std::string& gewaehlt, const Arbeitsplatz& ap, PlanModul& dm);
+// Refuses a student the file does not hold (std::invalid_argument with the German message).
+void PruefeSchueler(const PlanModul& dm, std::int64_t id);
 // A message of group B or S: the exit status is 1.
 bool HatBelegungsfehler(const Pruefmeldungen& meldungen);
 

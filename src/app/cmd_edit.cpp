@@ -111,14 +111,6 @@ void druckePlan(const std::vector<SchuelerFachZeile>& plan) {
     std::cout << '\n';
 }
 
-void pruefeSchueler(const PlanModul& dm, std::int64_t id) {
-    for (const auto& s : dm.Schuelerzeilen.Zeilen) {
-        if (s.ID == id) return;
-    }
-    throw std::invalid_argument("Die Datei enthält keinen Schüler mit der ID " +
-                                std::to_string(id) + ".");
-}
-
 Schrittergebnis fuehreSchrittAus(Planbefehle& befehle, Arbeitsplatz& ap, const std::string& text) {
     try {
         return FuehreSchrittAus(befehle, ap, LiesBearbeitungsschritt(text));
@@ -136,7 +128,7 @@ Bearbeitung bearbeite(const EditOptionen& o, const std::string& pfad) {
     for (const auto& hinweis : ap.Hinweise()) std::cerr << "wevo-cli: " << hinweis << '\n';
     b.warGepackt = ap.WarGepackt();
     auto& dm = ap.DM();
-    pruefeSchueler(dm, o.schueler);
+    PruefeSchueler(dm, o.schueler);
     Planbefehle befehle(ap);
     befehle.DateiGeoeffnet();
     ap.WaehleSchueler(o.schueler);

@@ -89,7 +89,7 @@ struct Knoten {
     std::shared_ptr<const Knoten> vor;
     int zeile = -1;
     std::string schritt;
-    std::string spalte;  // the column chosen: "EF.1" … "Q2.2" or "Abitur"
+    std::string spalte;  // the column chosen: "EF.1" … "Q2.2", "Abitur"; none for the reset column
     Zellwerte zellen;    // the row `zeile` after the step
     Guete guete;
     int meldungen = 0;  // B/S messages
@@ -130,6 +130,7 @@ class Suche {
           original_(dm_.Planzeilen.Zeilen),
           originalPruefplan_(dm_.Pruefplan),
           originalKette_(dm_.AbiturfachKette),
+          originalErlaubt_(dm_.AenderungenErlaubt),
           position_(dm_.Planzeilen.Position),
           arbeit_(original_) {
         // every command leaves the plan saved; a row in edit would be saved by the search
@@ -138,22 +139,14 @@ class Suche {
     }
 
     Vorschlag Fuehre() {
-        auto wurzel = std::make_shared<Knoten>();
-        wurzel->meldungen = bewerte();
-        besterRest_ = wurzel;
-        if (wurzel->meldungen == 0) {
-            bestes_ = wurzel;
-        } else {
-            offen_.push(wurzel);
-            try {
-                sucheWeiter();
-            } catch (...) {
-                stelleWiederHer();
-                throw;
-            }
+        try {
+            auto v = sucheVorschlag();
+            stelleWiederHer();
+            return v;
+        } catch (...) {
+            stelleWiederHer();
+            throw;
         }
-        stelleWiederHer();
-        return ergebnis();
     }
 
   private:
@@ -166,6 +159,21 @@ class Suche {
         }
     };
 
+    Vorschlag sucheVorschlag() {
+        auto wurzel = std::make_shared<Knoten>();
+        setzeArbeit(wurzel);
+        gesehen_.insert(planschluessel(-1, {}));
+        wurzel->meldungen = bewerte();
+        besterRest_ = wurzel;
+        if (wurzel->meldungen == 0) {
+            bestes_ = wurzel;
+        } else {
+            offen_.push(wurzel);
+            sucheWeiter();
+        }
+        return ergebnis();
+    }
+
     bool grenzeErreicht() const {
         return versucht_ >= grenze_.kandidaten || Uhr::now() - anfang_ >= grenze_.zeit;
     }
@@ -174,10 +182,16 @@ class Suche {
         while (!offen_.empty() && !grenzeErreicht()) {
             const auto k = offen_.top();
             offen_.pop();
-            // a plan that needs at least one more cell cannot beat the best one found
-            if (bestes_ && k->guete.zellen + 1 > bestes_->guete.zellen) continue;
+            if (!kannBesserWerden(*k)) continue;
             erweitere(k);
         }
+    }
+
+    // Every step changes at least one more cell: once a plan without messages is found, only a
+    // plan with at least two cells fewer can lead to a nearer one. Among plans with as many
+    // cells the preferences choose while they are found.
+    bool kannBesserWerden(const Knoten& k) const {
+        return !bestes_ || k.guete.zellen + 1 < bestes_->guete.zellen;
     }
 
     // The plan of node `k` in arbeit_; the rows of other plans are the student's.
@@ -189,6 +203,9 @@ class Suche {
             gesetzt[n->zeile] = true;
             setzeZellwerte(arbeit_[n->zeile], n->zellen);
         }
+        zeilenschluessel_.clear();
+        for (const auto& z : arbeit_)
+            zeilenschluessel_.push_back(zeilenschluessel(zellwerteVon(z)));
     }
 
     // The plan module holds the plan of arbeit_ as a saved command leaves it: the rows, the
@@ -208,20 +225,28 @@ class Suche {
     }
 
     PruefErgebnis pruefe() {
-        ++versucht_;
         return PruefePlan(pruefung_.Pruefer(), rahmen_, dm_.Schueler(), arbeit_,
                           LetztesHalbjahr(rahmen_.schulform, zielphase()));
     }
 
-    // The number of B/S messages of the plan in arbeit_.
-    int bewerte() { return static_cast<int>(belegungsfehler(pruefe().meldungen).size()); }
+    // The number of B/S messages of the plan in arbeit_, one more plan the search checked.
+    int bewerte() {
+        ++versucht_;
+        return static_cast<int>(belegungsfehler(pruefe().meldungen).size());
+    }
 
-    std::string planschluessel() const {
+    // The plan of arbeit_ with row `i` holding `zellen`, as a key of the plans already seen.
+    std::string planschluessel(int i, const Zellwerte& zellen) const {
         std::string s;
-        for (const auto& z : arbeit_) {
-            for (auto feld : KursartFelder) s += Getrimmt(z.*feld) + ',';
-            s += z.AbiturFach ? char('0' + *z.AbiturFach) : '-';
-        }
+        for (int j = 0; j < static_cast<int>(zeilenschluessel_.size()); ++j)
+            s += j == i ? zeilenschluessel(zellen) : zeilenschluessel_[j];
+        return s;
+    }
+
+    static std::string zeilenschluessel(const Zellwerte& w) {
+        std::string s;
+        for (const auto& k : w.kursarten) s += k.value_or("") + ',';
+        s += w.abitur ? char('0' + *w.abitur) : '-';
         return s;
     }
 
@@ -236,7 +261,6 @@ class Suche {
     }
 
     void erweitere(const KnotenPtr& k) {
-        if (k->tiefe == 0) wurzelErweitert_ = true;
         setzeArbeit(k);
         setzePlanmodul();
         for (int i = 0; i < static_cast<int>(arbeit_.size()) && !grenzeErreicht(); ++i) {
@@ -253,6 +277,8 @@ class Suche {
                                std::string(Anzeigename(h)), *zeile);
                 }
             }
+            if (const auto zeile = befehle_.ProbeEntfernen(i))
+                pruefeKind(k, i, krz + ":entfernen", "", *zeile);
             for (char c : befehle_.AngeboteneAbiturfaecher(i)) {
                 const auto zeile = befehle_.ProbeAbiturfach(i, c);
                 if (!zeile) continue;
@@ -264,7 +290,7 @@ class Suche {
 
     void pruefeKind(const KnotenPtr& k, int i, std::string schritt, std::string spalte,
                     const SchuelerFachZeile& zeile) {
-        if (k->tiefe == 0) ++wurzelZuege_;
+        if (grenzeErreicht()) return;
         auto kind = std::make_shared<Knoten>();
         kind->vor = k;
         kind->zeile = i;
@@ -278,11 +304,10 @@ class Suche {
         kind->guete += guete(originalZellen_[i], kind->zellen);
         if (bestes_ && kind->guete >= bestes_->guete) return;
 
+        if (!gesehen_.insert(planschluessel(i, kind->zellen)).second) return;
         setzeZellwerte(arbeit_[i], kind->zellen);
-        const bool neu = gesehen_.insert(planschluessel()).second;
-        if (neu) kind->meldungen = bewerte();
+        kind->meldungen = bewerte();
         setzeZellwerte(arbeit_[i], vorher);
-        if (!neu) return;
 
         if (kind->meldungen == 0) {
             bestes_ = kind;
@@ -291,10 +316,11 @@ class Suche {
         if (std::tie(kind->meldungen, kind->guete) <
             std::tie(besterRest_->meldungen, besterRest_->guete))
             besterRest_ = kind;
-        if (!bestes_ || kind->guete.zellen + 1 <= bestes_->guete.zellen) offen_.push(kind);
+        if (kannBesserWerden(*kind)) offen_.push(kind);
     }
 
     void stelleWiederHer() {
+        dm_.AenderungenErlaubt = originalErlaubt_;
         dm_.Planzeilen.Zeilen = original_;
         dm_.Pruefplan = originalPruefplan_;
         dm_.ComputeGridState();
@@ -334,30 +360,63 @@ class Suche {
         return offen;
     }
 
-    // Why a message of the proposed plan (in arbeit_) stays: it already stands in the check of
-    // EF.1 (at an adult school also EF.2) alone, and the student may change nothing there; or
-    // the school offers no course the student may still choose.
+    // Why a message of the proposed plan (in arbeit_) stays: one step would clear it if the
+    // student could still change a half-year (AenderungenErlaubt) or the school offered the
+    // subject there. Decided by trying every course type of every such cell once, with the
+    // half-years opened and the offer completed; empty when no such step clears it.
     std::string grundFuer(const Pruefmeldung& m) {
-        const auto erlaubt = Getrimmt(dm_.AenderungenErlaubt);
-        const auto gesperrt = [&](int nummer) {
-            return erlaubt.find(char('0' + nummer)) == std::string::npos;
-        };
-        const int bisEPhase = rahmen_.schulform == schulform::WB ? 2 : 1;
-        for (int letztes = 1; letztes <= bisEPhase && gesperrt(letztes); ++letztes) {
-            const auto teil =
-                PruefePlan(pruefung_.Pruefer(), rahmen_, dm_.Schueler(), arbeit_, letztes);
-            const bool dabei =
-                std::any_of(teil.meldungen.begin(), teil.meldungen.end(),
-                            [&](const Pruefmeldung& t) { return t.Fehlercode == m.Fehlercode; });
-            if (dabei) {
-                const auto h = HalbjahrNummer(letztes).value_or(Halbjahr::EF1);
-                return "Die Meldung betrifft " + std::string(Anzeigename(h)) +
-                       ", das nicht mehr geändert werden darf.";
+        const auto plan = arbeit_;
+        const auto erlaubt = dm_.AenderungenErlaubt;
+        dm_.AenderungenErlaubt = "123456";
+        for (auto& z : arbeit_) {
+            for (auto feld : AngebotFelder) z.*feld = "J";
+        }
+        setzePlanmodul();
+        auto grund = gesperrterSchritt(m, plan, erlaubt);
+        dm_.AenderungenErlaubt = erlaubt;
+        arbeit_ = plan;
+        return grund;
+    }
+
+    // The reason of the first step on a blocked cell that clears message `m` from arbeit_ (the
+    // plan with every cell open); `plan` is the plan as it is, `erlaubt` the half-years the
+    // student may change.
+    std::string gesperrterSchritt(const Pruefmeldung& m, const std::vector<SchuelerFachZeile>& plan,
+                                  const std::string& erlaubt) {
+        for (int i = 0; i < static_cast<int>(arbeit_.size()); ++i) {
+            for (auto h : AlleHalbjahre) {
+                const bool halbjahrGesperrt =
+                    erlaubt.find(char('1' + Position(h))) == std::string::npos;
+                const bool nichtAngeboten = plan[i].*AngebotFelder[Position(h)] == "N";
+                if (!halbjahrGesperrt && !nichtAngeboten) continue;
+                auto eintraege = befehle_.AngeboteneKursarten(i, h);
+                if (eintraege.empty()) continue;
+                eintraege += ' ';
+                for (char c : eintraege) {
+                    const auto zeile = befehle_.ProbeKursart(i, h, c);
+                    if (!zeile || !behebt(m, i, *zeile)) continue;
+                    const auto fach = Getrimmt(plan[i].FachBez);
+                    const auto hj = std::string(Anzeigename(h));
+                    if (halbjahrGesperrt)
+                        return "Nur eine Änderung in " + hj + " (" + fach +
+                               ") würde sie beheben, " + hj +
+                               " darf aber nicht mehr geändert werden.";
+                    return "Nur ein Kurs " + fach + " in " + hj +
+                           " würde sie beheben, die Schule bietet ihn dort aber nicht an.";
+                }
             }
         }
-        if (wurzelErweitert_ && wurzelZuege_ == 0)
-            return "Keine Zelle der Planung kann noch geändert werden.";
         return {};
+    }
+
+    // Whether row `i` replaced by `zeile` leaves message `m` out of the check of arbeit_.
+    bool behebt(const Pruefmeldung& m, int i, const SchuelerFachZeile& zeile) {
+        const auto vorher = arbeit_[i];
+        arbeit_[i] = zeile;
+        const auto p = pruefe();
+        arbeit_[i] = vorher;
+        return std::none_of(p.meldungen.begin(), p.meldungen.end(),
+                            [&](const Pruefmeldung& t) { return t.Fehlercode == m.Fehlercode; });
     }
 
     Vorschlag ergebnis() {
@@ -370,6 +429,7 @@ class Suche {
         v.zellen = k->guete.zellen;
         const auto p = pruefe();
         v.offen = offeneMeldungen(p);
+        setzeArbeit(k);
         v.versucht = versucht_;
         v.ms = std::chrono::duration<double, std::milli>(Uhr::now() - anfang_).count();
         return v;
@@ -386,16 +446,16 @@ class Suche {
     const std::vector<SchuelerFachZeile> original_;
     const std::vector<SchuelerFachZeile> originalPruefplan_;
     const std::string originalKette_;
+    const std::string originalErlaubt_;
     const int position_;
     std::vector<Zellwerte> originalZellen_;
     std::vector<SchuelerFachZeile> arbeit_;
+    std::vector<std::string> zeilenschluessel_;  // of the rows of arbeit_
     std::priority_queue<KnotenPtr, std::vector<KnotenPtr>, Vorrang> offen_;
     std::unordered_set<std::string> gesehen_;
     KnotenPtr bestes_;
     KnotenPtr besterRest_;
     long long versucht_ = 0;
-    bool wurzelErweitert_ = false;
-    int wurzelZuege_ = 0;  // the steps the student's own plan allows
 };
 
 }  // namespace

@@ -56,7 +56,7 @@ struct Vorschlag {
     std::vector<OffeneMeldung> offen;
     // The cells in which the proposed plan differs from the student's.
     int zellen = 0;
-    long long versucht = 0;  // plans checked
+    long long versucht = 0;  // plans the search checked
     double ms = 0;           // time the search took
     bool AllesBehoben() const { return offen.empty(); }
 };

@@ -422,18 +422,32 @@ Befehlsergebnis Planbefehle::EntferneFachbelegung(int zeilenindex) {
     auto& dm = ap_.DM();
     const auto fach = Getrimmt(dm.Planzeilen.Zeilen.at(zeilenindex).FachBez);
     return aufgezeichnet("Kursbelegungen " + fach, [&] {
-        zeile(zeilenindex);
-        auto& tabelle = dm.Partner.Zellen;
-        const int i = tabelle.SucheZeile(dm.Plan().FachKrz.value_or(""));
-        if (i < 0) return Befehlsergebnis{};
-        const Zellzeile zellen = tabelle.Zeilen()[i];
-        dm.PlanBearbeiten();
-        LeereFachzeile(dm.Planzeilen.Bearbeitung(), zellen);
+        if (!leereFachzeile(zeilenindex)) return Befehlsergebnis{};
         dm.PlanSpeichern(automatischeDaten());
         auto ergebnis = neuGelesenUndGeprueft();
         folgeBeratungsdatum();
         return ergebnis;
     });
+}
+
+// Empties the unlocked cells of the row, which goes into edit; false for a row without cell
+// states (nothing changes then).
+bool Planbefehle::leereFachzeile(int zeilenindex) {
+    auto& dm = ap_.DM();
+    zeile(zeilenindex);
+    auto& tabelle = dm.Partner.Zellen;
+    const int i = tabelle.SucheZeile(dm.Plan().FachKrz.value_or(""));
+    if (i < 0) return false;
+    const Zellzeile zellen = tabelle.Zeilen()[i];
+    dm.PlanBearbeiten();
+    LeereFachzeile(dm.Planzeilen.Bearbeitung(), zellen);
+    return true;
+}
+
+std::optional<SchuelerFachZeile> Planbefehle::ProbeEntfernen(int zeilenindex) {
+    const SchuelerFachZeile z = zeile(zeilenindex);
+    if (!leereFachzeile(zeilenindex)) return std::nullopt;
+    return verworfeneBearbeitung(z);
 }
 
 // -------------------------------------------------------------------- language columns

@@ -81,6 +81,7 @@ class Planbefehle {
     // does not take the entry or the row stays as it is.
     std::optional<SchuelerFachZeile> ProbeKursart(int zeilenindex, Halbjahr halbjahr, char eintrag);
     std::optional<SchuelerFachZeile> ProbeAbiturfach(int zeilenindex, char eintrag);
+    std::optional<SchuelerFachZeile> ProbeEntfernen(int zeilenindex);
     // Delete in a cell: the course type, the place in the sequence or the begin year is emptied.
     Befehlsergebnis LeereKursart(int zeilenindex, Halbjahr halbjahr);
     Befehlsergebnis LeereSprachenfolge(int zeilenindex);
@@ -132,6 +133,7 @@ class Planbefehle {
                           std::optional<char> eintrag);
     bool setzeAbiturwahl(const SchuelerFachZeile& z, std::optional<char> eintrag);
     std::optional<SchuelerFachZeile> verworfeneBearbeitung(const SchuelerFachZeile& z);
+    bool leereFachzeile(int zeilenindex);
     const SchuelerFachZeile& zeile(int zeilenindex);
     void stellePositionWiederHer(int position);
     std::string heute() const;

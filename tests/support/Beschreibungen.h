@@ -11,6 +11,10 @@ namespace wevo::test {
 // "gymnasium-sammeldatei", … (data/demo/NAME.json).
 nlohmann::json Demobeschreibung(const std::string& name);
 
+// The demo description NAME with entries of its first student's plan replaced or added, in the
+// description's notation ({"SP": "M M M M - M", "D": {"k": "S S S S S S"}}).
+nlohmann::json DemobeschreibungMitPlan(const std::string& name, const nlohmann::json& plan);
+
 // Writes the demo planning file NAME to `ziel`; an existing file there is refused.
 void BaueDemodatei(const std::string& name, const std::string& ziel);
 
