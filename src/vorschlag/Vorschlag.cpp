@@ -7,7 +7,7 @@
 #include <tuple>
 #include <unordered_set>
 
-#include "database/PlanRows.h"
+#include "database/Planzeilen.h"
 #include "regulations/Halbjahr.h"
 #include "regulations/Vocabulary.h"
 #include "workstation/Kursartwahl.h"
@@ -213,7 +213,7 @@ class Suche {
     void setzePlanmodul() {
         dm_.Planzeilen.Zeilen = arbeit_;
         dm_.Pruefplan = arbeit_;
-        dm_.ComputeGridState();
+        dm_.BerechneZellzustaende();
         PruefePlan(pruefung_.Pruefer(), rahmen_, dm_.Schueler(), arbeit_,
                    LetztesHalbjahr(rahmen_.schulform, ap_.AktuellePhase()));
         dm_.AbiturfachKette = pruefung_.Pruefer().AbiturfachKette();
@@ -323,7 +323,7 @@ class Suche {
         dm_.AenderungenErlaubt = originalErlaubt_;
         dm_.Planzeilen.Zeilen = original_;
         dm_.Pruefplan = originalPruefplan_;
-        dm_.ComputeGridState();
+        dm_.BerechneZellzustaende();
         // the checker as the last check run of the shown plan left it
         PruefePlan(pruefung_.Pruefer(), rahmen_, dm_.Schueler(), originalPruefplan_,
                    LetztesHalbjahr(rahmen_.schulform, ap_.AktuellePhase()));
