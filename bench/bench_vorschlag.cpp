@@ -336,10 +336,10 @@ void BM_VorschlagFuerKaputtePlaene(benchmark::State& state) {
     const auto gueltig = GueltigePlaene(ordner.pfad);
     KorpusAusgabe ausgabe;
     std::vector<double> zeiten;
-    std::size_t behoben = 0, nichtMehr = 0;
+    std::size_t behoben = 0, nichtMehr = 0, gemacht = 0, vorgeschlagen = 0;
     for (auto _ : state) {
         zeiten.clear();
-        behoben = nichtMehr = 0;
+        behoben = nichtMehr = gemacht = vorgeschlagen = 0;
         for (const auto& q : gueltig) {
             OffenerPlan p(q);
             const auto datei = ausgabe.ordner.empty() ? fs::path(q.datei) : ausgabe.Datei(q);
@@ -350,6 +350,8 @@ void BM_VorschlagFuerKaputtePlaene(benchmark::State& state) {
                 zeiten.push_back(e.ms);
                 behoben += e.behoben;
                 nichtMehr += e.zellen <= k->geaendert;
+                gemacht += k->geaendert;
+                vorgeschlagen += e.zellen;
                 if (!e.behoben || e.zellen > k->geaendert) MeldeFehlschlag(*k, e);
                 if (!ausgabe.ordner.empty()) {
                     auto eintrag = AlsJson(*k, q, datei);
@@ -369,6 +371,9 @@ void BM_VorschlagFuerKaputtePlaene(benchmark::State& state) {
     state.counters["Behoben_Prozent"] = anzahl ? 100 * static_cast<double>(behoben) / anzahl : 0;
     state.counters["NichtMehrZellen_Prozent"] =
         anzahl ? 100 * static_cast<double>(nichtMehr) / anzahl : 0;
+    state.counters["Zellen_zerbrochen"] = anzahl ? static_cast<double>(gemacht) / anzahl : 0;
+    state.counters["Zellen_vorgeschlagen"] =
+        anzahl ? static_cast<double>(vorgeschlagen) / anzahl : 0;
     state.counters["Median_ms"] = Median(zeiten);
     state.counters["Max_ms"] = zeiten.empty() ? 0 : *std::max_element(zeiten.begin(), zeiten.end());
     if (zeiten.empty()) state.SkipWithError("kein kaputter Plan");
