@@ -22,7 +22,7 @@ QString spaltenname(const std::string& spalte) {
 }
 
 QString titel(const Vorschlag& v, std::size_t zellen) {
-    if (zellen == 0) return QStringLiteral("Kein Vorschlag: keine Änderung hilft hier.");
+    if (zellen == 0) return QStringLiteral("Kein Vorschlag gefunden");
     const auto anzahl =
         zellen == 1 ? QStringLiteral("1 Änderung") : QStringLiteral("%1 Änderungen").arg(zellen);
     return v.AllesBehoben()
@@ -41,7 +41,7 @@ QString VorschlagsZeile(const Zellaenderung& a) {
 
 QString OffeneZeile(const OffeneMeldung& m) {
     const auto text = QString::fromStdString(m.text).section(QLatin1Char('\n'), 0, 0);
-    return m.grund.empty() ? QStringLiteral("%1 (in der Suche nicht behoben)").arg(text)
+    return m.grund.empty() ? QStringLiteral("%1 (die Suche fand keine Änderung dagegen)").arg(text)
                            : QStringLiteral("%1 – %2").arg(text, QString::fromStdString(m.grund));
 }
 
