@@ -12,6 +12,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "database/Befehl.h"
 #include "database/Description.h"
 #include "planfile/Archiv.h"
 #include "planfile/Export.h"
@@ -74,9 +75,9 @@ std::size_t PruefeAlle(const std::string& datei, bool schreiben) {
     {
         auto ap = NeuerArbeitsplatz();
         ap.OeffneBeratungsdatei(kopie.pfad(), datei);
-        if (schreiben) Arbeitskopie::Beschleunige(ap.Verbindung());
+        if (schreiben) BeschleunigeStapellauf(ap.DM().Verbindung);
         anzahl = PruefeJahrgang(ap, AlleSchueler(ap), "auto", schreiben).size();
-        if (schreiben) Arbeitskopie::EntferneIndex(ap.Verbindung());
+        if (schreiben) BeendeStapellauf(ap.DM().Verbindung);
     }
     if (schreiben) {
         SchreibePlanungsdatei(kopie.pfad(), kopie.pfad(), datei,
@@ -187,7 +188,7 @@ void BM_CheckRunOneStudent(benchmark::State& state) {
     fs::copy_file(DateiMit(200), kopie, fs::copy_options::overwrite_existing);
     auto ap = NeuerArbeitsplatz();
     ap.OeffneBeratungsdatei(kopie);
-    ap.Verbindung().execute("PRAGMA synchronous=OFF");
+    ap.DM().Verbindung.execute("PRAGMA synchronous=OFF");
     ap.WaehleSchueler(ap.DM().Schuelerzeilen.Zeilen.back().ID.value_or(0));
     ap.SetzePruefPhase("G");
     for (auto _ : state) benchmark::DoNotOptimize(ap.PruefeLaufbahn());

@@ -128,7 +128,7 @@ void HochschreibenE1bisQ4(benchmark::State& state) {
             "update ABP_SchuelerFaecher set Kursart_E1 = :K where Kursart_E1 is not null",
             {{"K", muendlich ? "M" : "S"}});
         state.ResumeTiming();
-        datei.dm.KursartenHochschreiben(1, "E1", false, "Q4");
+        datei.dm.KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22);
         benchmark::DoNotOptimize(datei.dm.Pruefplan.size());
     }
     state.SetLabel(state.range(0) ? "file" : "memory");

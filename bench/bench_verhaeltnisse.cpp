@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "database/Befehl.h"
 #include "database/Description.h"
 #include "database/Planzeilen.h"
 #include "planfile/Archiv.h"
@@ -81,7 +82,7 @@ struct Kopie {
 
     // How the connection meets the file: journal, synchronous level, locking.
     std::string Einstellungen() {
-        auto& db = ap.Verbindung();
+        auto& db = ap.DM().Verbindung;
         auto pragma = [&](const char* name) {
             const auto v = db.scalar(std::string("PRAGMA ") + name);
             if (const auto* s = std::get_if<std::string>(&v)) return *s;
@@ -138,12 +139,12 @@ std::size_t LiesPlanzeilen(sql::Connection& db, std::int64_t schuelerId) {
 void PruefenGegenLesen(benchmark::State& state) {
     Kopie kopie("pruefen");
     auto& ap = kopie.ap;
-    ap.Verbindung().execute("PRAGMA synchronous=OFF");
-    if (state.range(0) == 1) Arbeitskopie::Beschleunige(ap.Verbindung());
+    ap.DM().Verbindung.execute("PRAGMA synchronous=OFF");
+    if (state.range(0) == 1) BeschleunigeStapellauf(ap.DM().Verbindung);
     const auto id = ap.DM().Schuelerzeilen.Zeilen.back().ID.value_or(0);
     ap.WaehleSchueler(id);
     ap.SetzePruefPhase("G");
-    const auto werte = LiesPlanzeilen(ap.Verbindung(), id);
+    const auto werte = LiesPlanzeilen(ap.DM().Verbindung, id);
     if (werte == 0) {
         state.SkipWithError("the student has no plan rows");
         return;
@@ -153,7 +154,7 @@ void PruefenGegenLesen(benchmark::State& state) {
         const auto t0 = Uhr::now();
         benchmark::DoNotOptimize(ap.PruefeLaufbahn());
         const auto t1 = Uhr::now();
-        benchmark::DoNotOptimize(LiesPlanzeilen(ap.Verbindung(), id));
+        benchmark::DoNotOptimize(LiesPlanzeilen(ap.DM().Verbindung, id));
         const auto t2 = Uhr::now();
         pruefen += t1 - t0;
         lesen += t2 - t1;
@@ -182,7 +183,7 @@ struct Klick {
 
     // What the working database holds in Q2.2 of the row.
     std::string Gespeichert() {
-        const auto v = ap.Verbindung().scalar(
+        const auto v = ap.DM().Verbindung.scalar(
             "select coalesce(Kursart_Q4, '') from ABP_SchuelerFaecher where ID = :ID",
             {{"ID", ap.DM().Planzeilen.Zeilen.at(zeile).Id()}});
         return std::get<std::string>(v);
@@ -222,14 +223,14 @@ struct Einzelcommit {
 // comparison.
 void KlickGegenCommit(benchmark::State& state) {
     Kopie kopie("klick", JetSammeldatei());
-    auto& db = kopie.ap.Verbindung();
+    auto& db = kopie.ap.DM().Verbindung;
     if (state.range(0) == 1) db.execute("PRAGMA synchronous=OFF");
     if (state.range(0) == 2) {
         db.scalar("PRAGMA journal_mode=WAL");
         db.execute("PRAGMA synchronous=FULL");
     }
     Klick klick(kopie.ap);
-    Einzelcommit commit(kopie.ap.Verbindung(), kopie.ap.AktuelleSchuelerID());
+    Einzelcommit commit(kopie.ap.DM().Verbindung, kopie.ap.AktuelleSchuelerID());
     if (klick.zeile < 0) {
         state.SkipWithError("the student has no physics row");
         return;

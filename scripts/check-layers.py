@@ -24,8 +24,7 @@ USES = {
     "gui": {"printing", "vorschlag", "workstation", "planfile", "database", "settings", "util"},
     "printing": {"database"},
     "vorschlag": {"workstation", "database", "regulations"},
-    "workstation": {"planfile", "database", "supplementary", "checker", "regulations", "sql",
-                    "util"},
+    "workstation": {"planfile", "database", "supplementary", "checker", "regulations", "util"},
     "planfile": {"jet", "database", "regulations", "sql", "settings", "util"},
     "jet": set(),
     "database": {"supplementary", "checker", "regulations", "sql", "settings", "util"},
@@ -38,14 +37,11 @@ USES = {
 }
 # Qt (widgets, painting, printing) stays in the window and the choice form.
 QT_LAYERS = {"gui", "printing"}
-# The SQLite connection and the SQL statements belong to the working database. The layers of
-# SQL_LEAVING still hold statements of their own; each leaves the list once they have moved. The
-# layers of CONNECTION_LEAVING hold no statement, but still open transactions on the connection
-# and hand it to the working database's functions; each leaves once that goes through the
-# working database as well.
+# The SQLite connection, its transactions and the SQL statements belong to the working database.
+# The layers of SQL_LEAVING still hold statements of their own; each leaves the list once they
+# have moved.
 SQL_LAYERS = {"database", "sql"}
 SQL_LEAVING = {"planfile"}
-CONNECTION_LEAVING = {"workstation"}
 # Layers whose CMakeLists.txt is not one library of the layer (the programs).
 NO_LINK_LIST = {"app"}
 
@@ -56,6 +52,9 @@ SQL_TEXT = re.compile(
     r'"\s*(select\s|insert\s+into\s|update\s+\w+\s+set\s|delete\s+from\s|create\s+(table|index|'
     r"unique\s+index|view)\s|alter\s+table\s|drop\s+table\s|pragma\s|vacuum\b|attach\s)",
     re.IGNORECASE)
+# A name of the connection layer (sql::Connection, sql::Transaction, sql::Error): the layers
+# above the working database reach it through the working database's own functions and types.
+SQL_NAME = re.compile(r"\bsql::\w+")
 SOURCE_SUFFIXES = (".cpp", ".h")
 
 
@@ -69,7 +68,7 @@ def table_findings():
         for used in sorted(uses):
             if used not in ORDER or ORDER.index(used) <= ORDER.index(layer):
                 found.append(f"check-layers.py: {layer} may not use {used}, which is not below it")
-            if used == "sql" and layer not in SQL_LAYERS | SQL_LEAVING | CONNECTION_LEAVING:
+            if used == "sql" and layer not in SQL_LAYERS | SQL_LEAVING:
                 found.append(f"check-layers.py: {layer} holds no SQL but may use sql")
     return found
 
@@ -95,6 +94,9 @@ def file_findings(root, path, layer, included):
         if not m:
             if not may_sql and SQL_TEXT.search(line):
                 found.append(f"{where}: SQL statement outside the working database: {line.strip()}")
+            elif not may_sql and SQL_NAME.search(line):
+                found.append(f"{where}: {SQL_NAME.search(line).group(0)} outside the working "
+                             "database")
             continue
         quote, header = m.groups()
         top = header.split("/")[0]
@@ -165,7 +167,8 @@ def self_test():
                                    "#include <QString>\n",
         "src/checker/CMakeLists.txt": "wevo_add_layer(checker DEPS wevo_regulations)\n",
         "src/jet/Reader.cpp": 'auto q = "SELECT * FROM MSysObjects";\n'
-                              "// select nothing in a comment\n#include <sqlite3.h>\n",
+                              "// select nothing in a comment\n#include <sqlite3.h>\n"
+                              "void Lies(sql::Connection& db);\n",
         "src/jet/CMakeLists.txt": "wevo_add_layer(jet DEPS)\n",
     }
     expected = [
@@ -177,6 +180,7 @@ def self_test():
         "src/jet/Reader.cpp:1: SQL statement outside the working database: "
         'auto q = "SELECT * FROM MSysObjects";',
         "src/jet/Reader.cpp:3: SQLite header <sqlite3.h> outside the working database",
+        "src/jet/Reader.cpp:4: sql::Connection outside the working database",
     ]
     with tempfile.TemporaryDirectory() as root:
         for name, text in files.items():

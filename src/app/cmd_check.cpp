@@ -12,6 +12,7 @@
 #include "app/Commands.h"
 #include "app/Fehlertext.h"
 #include "app/Pruefausgabe.h"
+#include "database/Befehl.h"
 #include "database/Planungsdatenbank.h"
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
@@ -166,9 +167,9 @@ int fuehreAus(const CheckOptionen& o) {
         warGepackt = ap.WarGepackt();
         const auto ids = gewaehlteSchueler(o, ap.DM());
         if (!ids.empty()) PruefeGewaehltePhase(o.phase, ap);
-        if (o.schreiben) Arbeitskopie::Beschleunige(ap.Verbindung());
+        if (o.schreiben) BeschleunigeStapellauf(ap.DM().Verbindung);
         PruefeJahrgang(ap, ids, o.phase, o.schreiben, geprueft);
-        if (o.schreiben) Arbeitskopie::EntferneIndex(ap.Verbindung());
+        if (o.schreiben) BeendeStapellauf(ap.DM().Verbindung);
     }
     if (o.schreiben) SchreibeZurueck(kopie, o.datei, warGepackt);
     if (o.json) {

@@ -15,6 +15,7 @@
 #include "app/Commands.h"
 #include "app/Fehlertext.h"
 #include "app/Fortschritt.h"
+#include "database/Befehl.h"
 #include "database/Planungsdatenbank.h"
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
@@ -131,9 +132,9 @@ void PruefeNeu(const std::string& kopie, const std::string& datei,
                const std::vector<std::int64_t>& schueler) {
     Arbeitsplatz ap{ArchivKennwortDesLaufs(), std::string(DatenbankKennwort.Default)};
     ap.OeffneBeratungsdatei(kopie, datei);
-    Arbeitskopie::Beschleunige(ap.Verbindung());
+    BeschleunigeStapellauf(ap.DM().Verbindung);
     PruefeJahrgang(ap, schueler, "auto", true);
-    Arbeitskopie::EntferneIndex(ap.Verbindung());
+    BeendeStapellauf(ap.DM().Verbindung);
 }
 
 int Sammle(const CollectOptionen& o) {

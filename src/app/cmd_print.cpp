@@ -74,7 +74,7 @@ int FuehreAus(const PrintOptionen& o) {
             ap.SetzePruefPhase(dm.AktuellePruefPhase.empty() ? "E1" : dm.AktuellePruefPhase);
             ap.PruefeLaufbahn();
         }
-        bogen = LiesWahlbogen(ap.Verbindung(), ids, !o.nurBelegte);
+        bogen = LiesWahlbogen(ap.DM().Verbindung, ids, !o.nurBelegte);
     }
     SorgeFuerGuiAnwendung();
     SchreibeWahlbogenPdf(bogen, o.pdf);

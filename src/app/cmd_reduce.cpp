@@ -30,7 +30,7 @@ std::string Reduziere(const ReduceOptionen& o) {
     auftrag.Umbenennen = true;
     auftrag.Sprachfolgemodus = ap.DM().Sprachfolgemodus;
     auftrag.ErstesAenderbaresHalbjahr = 1;
-    return ErzeugeEinzeldatei(ap.Verbindung(), auftrag);
+    return ErzeugeEinzeldatei(ap.DM().Verbindung, auftrag);
 }
 
 const RegisterCommand reduce([](CLI::App& app, int& status) {

@@ -20,6 +20,7 @@
 #include "app/Commands.h"
 #include "app/Fehlertext.h"
 #include "app/Fortschritt.h"
+#include "database/Einzelauszug.h"
 #include "database/Planungsdatenbank.h"
 #include "database/Planzeilen.h"
 #include "planfile/Archiv.h"
@@ -44,25 +45,6 @@ struct SplitOptionen {
     std::optional<int> sprachfolgemodus;
     bool packen = false;
 };
-
-struct Sammelinhalt {
-    std::vector<SchuelerZeile> schueler;
-    std::string beratungshalbjahr;
-    int sprachfolgemodus = 0;
-};
-
-// The mode digit of a school number "WeVO" + digit, read as the window reads it; 0 without one.
-int SprachfolgemodusVon(const Text& schulnr) {
-    const auto nr = schulnr.value_or("");
-    const char modus = nr.starts_with("WeVO") && nr.size() > 4 ? nr[4] : ' ';
-    return modus >= '0' && modus <= '9' ? modus - '0' : 0;
-}
-
-Sammelinhalt LiesSammelinhalt(sql::Connection& db) {
-    const auto schule = LiesSchuldaten(db);
-    return {LiesSchueler(db), schule.Beratungshalbjahr.value_or(""),
-            SprachfolgemodusVon(schule.Schulnr)};
-}
 
 std::string DateinameVon(const SchuelerZeile& s, const std::string& beratungshalbjahr) {
     return Einzeldateiname(s.Name.value_or(""), s.Vorname.value_or(""), s.Klasse.value_or(""),

@@ -167,9 +167,9 @@ void PlanModul::bereinigePlanzeile() {
     // half-year the student may not change keeps its course.
     if (!HatBekanntenSprachbeginn(row)) {
         const auto gesperrt = gesperrteHalbjahre(row);
-        for (int i = 0; i < AnzahlHalbjahre; ++i) {
-            if (row.*KursartFelder[i] && row.*AendernFelder[i] != "N" && !gesperrt[i])
-                (row.*KursartFelder[i]).reset();
+        for (auto h : AlleHalbjahre) {
+            if (kursart(row, h) && row.*AendernFelder[Position(h)] != "N" && !gesperrt[h])
+                kursart(row, h).reset();
         }
         if (!row.Kursart_Q1 && !row.Kursart_Q2 && !row.Kursart_Q3 && !row.Kursart_Q4)
             row.AbiturFach.reset();

@@ -15,6 +15,12 @@ void VerdichteMitVacuum(const std::string& quelle, const std::string& ziel) {
     db.execute("VACUUM INTO :Z", {{"Z", ziel}});
 }
 
+void VerdichteOhneSync(const std::string& quelle, const std::string& ziel) {
+    sql::Connection db(quelle, sql::OpenMode::ReadOnly);
+    db.execute("PRAGMA synchronous=OFF");  // VACUUM INTO syncs its target otherwise
+    db.execute("VACUUM INTO :Z", {{"Z", ziel}});
+}
+
 std::string SicherungskopieVon(const std::string& pfad) {
     return fs::path(pfad).replace_extension(".sav").string();
 }

@@ -16,6 +16,9 @@ struct KomprimierErgebnis {
 using Verdichter = std::function<void(const std::string& quelle, const std::string& ziel)>;
 // SQLite's VACUUM INTO.
 void VerdichteMitVacuum(const std::string& quelle, const std::string& ziel);
+// The same without bringing the target to the disk: for a file the caller syncs before it is
+// published.
+void VerdichteOhneSync(const std::string& quelle, const std::string& ziel);
 
 // The safety copy of a database file: the same path with the extension ".sav".
 std::string SicherungskopieVon(const std::string& pfad);

@@ -3,7 +3,6 @@
 // rules of a single edit. All rows of one write-up are written in one transaction.
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "database/PlanModul.h"
 #include "regulations/Vocabulary.h"
@@ -91,13 +90,8 @@ bool PlanModul::HatQ12Belegung(std::int64_t schuelerId, std::string_view statist
     return false;
 }
 
-void PlanModul::KursartenHochschreiben(std::int64_t schuelerId, std::string_view vonSchluessel,
-                                       bool ohneNeuberechnung, std::string_view bisSchluessel) {
-    const auto von = HalbjahrAusSchluessel(vonSchluessel);
-    const auto bis = HalbjahrAusSchluessel(bisSchluessel);
-    if (!von || !bis)
-        throw std::invalid_argument("no half-year range " + std::string(vonSchluessel) + " to " +
-                                    std::string(bisSchluessel));
+void PlanModul::KursartenHochschreiben(std::int64_t schuelerId, Halbjahr von,
+                                       bool ohneNeuberechnung, Halbjahr bis) {
     Gruppenabschluss abschluss(*this, schuelerId, ohneNeuberechnung);
     gemerkteSpalten_.clear();
     gemerkteWerte_.clear();
@@ -109,16 +103,16 @@ void PlanModul::KursartenHochschreiben(std::int64_t schuelerId, std::string_view
 
     sql::Transaction t(Verbindung);
     for (const auto& row : Pruefplan) {
-        if (*von == Halbjahr::EF1) {
+        if (von == Halbjahr::EF1) {
             const bool fortsetzen =
                 row.StatistikKrz != "VX" && !IstLeer(row.Kursart_E1) && IstJa(row.E2);
             setzeHochgeschrieben(row, Halbjahr::EF2,
                                  fortsetzen ? sql::toValue(row.Kursart_E1) : nullptr);
         }
         for (auto h : QPhase) {
-            if (h > *von) setzeHochgeschrieben(row, h, nullptr);
+            if (h > von) setzeHochgeschrieben(row, h, nullptr);
         }
-        FachHochschreiben(row, *von, *bis);
+        FachHochschreiben(row, von, bis);
         SchreibeGemerkteAenderungen(row.Id());
     }
     // Additional courses go only to a student who took the subject in Q1.1 and Q1.2 neither
@@ -126,7 +120,7 @@ void PlanModul::KursartenHochschreiben(std::int64_t schuelerId, std::string_view
     geQ12 = geQ12 || HatQ12Belegung(schuelerId, "GE");
     swQ12 = swQ12 || HatQ12Belegung(schuelerId, "SW");
     for (const auto& row : Pruefplan) {
-        ZusatzkursHochschreiben(row, *von, geQ12, swQ12, *bis);
+        ZusatzkursHochschreiben(row, von, geQ12, swQ12, bis);
         SchreibeGemerkteAenderungen(row.Id());
     }
     t.commit();

@@ -154,8 +154,8 @@ class PlanModul {
     void BerechneFachzustand(const SchuelerFachZeile& row);
 
     // --------------------------------------------------------------------- write-up
-    void KursartenHochschreiben(std::int64_t schuelerId, std::string_view vonSchluessel,
-                                bool ohneNeuberechnung, std::string_view bisSchluessel);
+    void KursartenHochschreiben(std::int64_t schuelerId, Halbjahr von, bool ohneNeuberechnung,
+                                Halbjahr bis);
     bool HatQ12Belegung(std::int64_t schuelerId, std::string_view statistikKrz);
     void MerkeAenderung(std::string_view column, sql::Value value);
     void SchreibeGemerkteAenderungen(std::int64_t zeilenId);
@@ -190,7 +190,7 @@ class PlanModul {
     bool zelleGesperrt(const std::string& fachKrz, Halbjahr h) const;
     // The half-years of a row the student may not change for a reason other than an unknown
     // language start: not open to changes, not offered, blocked by a forbidden combination.
-    std::array<bool, 6> gesperrteHalbjahre(const SchuelerFachZeile& row) const;
+    ProHalbjahr<bool> gesperrteHalbjahre(const SchuelerFachZeile& row) const;
     void meldeBelegung(const SchuelerFachZeile& row);
     void meldeSprachpaare();
     void FachHochschreiben(const SchuelerFachZeile& row, Halbjahr von, Halbjahr bis);

@@ -2,8 +2,6 @@
 // student's plan, and every subject row gets its locked, conflict, profile and points states;
 // the same pass decides how far the plan reaches (AktuellePruefPhase).
 
-#include <array>
-
 #include "database/PlanModul.h"
 #include "database/Pruefdaten.h"
 #include "database/Zellzustaende.h"
@@ -32,8 +30,6 @@ std::vector<Sprachpartner> liesSprachpartner(sql::Connection& db, std::int64_t s
     }
     return partner;
 }
-
-constexpr std::array<std::string_view, 6> halbjahrKeys = {"E1", "E2", "Q1", "Q2", "Q3", "Q4"};
 
 // May the subject be an Abitur subject with what it holds in Q2.2?
 bool abiturfachMoeglich(const SchuelerFachZeile& row) {
@@ -100,28 +96,17 @@ void PlanModul::BerechneZellzustaende() {
     AktuellePruefPhase = PruefPhaseDesPlans(Pruefplan, schulformKrz() == schulform::WB);
 }
 
-namespace {
-
-bool plus(const std::string& maske, int i) {
-    return static_cast<std::size_t>(i) < maske.size() && maske[i] == '+';
-}
-
-}  // namespace
-
-std::array<bool, AnzahlHalbjahre> PlanModul::gesperrteHalbjahre(
-    const SchuelerFachZeile& row) const {
+ProHalbjahr<bool> PlanModul::gesperrteHalbjahre(const SchuelerFachZeile& row) const {
     const auto sk = row.StatistikKrz.value_or("");
-    auto sperre = Partner.Kombinationen.Sperrmaske(row.FachKrz.value_or(""), sk);
+    auto sperren = Partner.Kombinationen.Sperren(row.FachKrz.value_or(""), sk);
     // History and social sciences can always be continued as additional courses in Q2.
     if (sk == "GE" || sk == "SW") {
-        for (std::size_t i : {4u, 5u}) {
-            if (i < sperre.size() && sperre[i] == '+') sperre[i] = '-';
-        }
+        for (auto h : {Halbjahr::Q21, Halbjahr::Q22}) sperren[h] = false;
     }
-    std::array<bool, AnzahlHalbjahre> gesperrt{};
-    for (int i = 0; i < AnzahlHalbjahre; ++i) {
-        gesperrt[i] = AenderungenErlaubt.find(char('1' + i)) == std::string::npos ||
-                      row.*AngebotFelder[i] == "N" || plus(sperre, i);
+    ProHalbjahr<bool> gesperrt;
+    for (auto h : AlleHalbjahre) {
+        gesperrt[h] = AenderungenErlaubt.find(char('0' + Nummer(h))) == std::string::npos ||
+                      row.*AngebotFelder[Position(h)] == "N" || sperren[h];
     }
     return gesperrt;
 }
@@ -130,7 +115,7 @@ void PlanModul::BerechneFachzustand(const SchuelerFachZeile& row) {
     const bool startUnbekannt = !HatBekanntenSprachbeginn(row);
     const auto fachKrz = row.FachKrz.value_or("");
     const auto sperren = gesperrteHalbjahre(row);
-    const auto profilMaske = Partner.Profil.Sperrmaske(fachKrz);
+    const auto profil = Partner.Profil.Sperren(fachKrz);
 
     const bool sprache = IstJa(row.IstFS);
     const bool sprachspaltenGesperrt = !sprache || Sprachfolgemodus == 1;
@@ -138,25 +123,31 @@ void PlanModul::BerechneFachzustand(const SchuelerFachZeile& row) {
                                     static_cast<int>(row.Aufgabenfeld.value_or(0)),
                                     sprachspaltenGesperrt, sprachspaltenGesperrt);
 
-    for (int i = 0; i < AnzahlHalbjahre; ++i) {
-        const bool gesperrt = startUnbekannt || sperren[i];
-        const bool ePhase = i < 2;
-        bool konflikt = row.*KonfliktFelder[i] != "N";
-        if (!ePhase) konflikt = konflikt || row.Konflikt_AF != "N";
-        const int status = ePhase ? 2 : Aenderungsstatus(row.*AendernFelder[i]);
-        const bool hatPunkte = ePhase ? !IstLeer(row.*PunkteFelder[i]) : status != 2;
-        const bool punkteGesperrt = ePhase ? true : status == 0;
-        Partner.Zellen.SetzeZelle(fachKrz, halbjahrKeys[i], punkteGesperrt, hatPunkte,
-                                  plus(profilMaske, i), konflikt, gesperrt);
+    for (auto h : AlleHalbjahre) {
+        const auto i = Position(h);
+        Zellzustand zelle;
+        zelle.Gesperrt = startUnbekannt || sperren[h];
+        zelle.ImProfil = profil[h];
+        zelle.Konflikt = row.*KonfliktFelder[i] != "N" || (IstQPhase(h) && row.Konflikt_AF != "N");
+        if (IstEPhase(h)) {
+            zelle.HatPunkte = !IstLeer(row.*PunkteFelder[i]);
+            zelle.PunkteGesperrt = true;
+        } else {
+            const int status = Aenderungsstatus(row.*AendernFelder[i]);
+            zelle.HatPunkte = status != 2;
+            zelle.PunkteGesperrt = status == 0;
+        }
+        Partner.Zellen.SetzeZelle(fachKrz, h, zelle);
     }
-    Partner.Zellen.SetzeZelle(fachKrz, "AF", false, false, false, row.Konflikt_AF == "K",
-                              startUnbekannt || !abiturfachMoeglich(row));
+    Zellzustand abitur;
+    abitur.Konflikt = row.Konflikt_AF == "K";
+    abitur.Gesperrt = startUnbekannt || !abiturfachMoeglich(row);
+    Partner.Zellen.SetzeAbiturzelle(fachKrz, abitur);
 }
 
 bool PlanModul::zelleGesperrt(const std::string& fachKrz, Halbjahr h) const {
     const int index = Partner.Zellen.SucheZeile(fachKrz);
-    if (index < 0) return false;
-    return Partner.Zellen.Zeilen()[index].Zellen[Position(h)].Gesperrt;
+    return index >= 0 && Partner.Zellen.Zeilen()[index].Zelle(h).Gesperrt;
 }
 
 }  // namespace wevo

@@ -1,10 +1,10 @@
 #include "database/Zellzustaende.h"
 
+#include <iterator>
+
 namespace wevo {
 
 namespace {
-constexpr std::string_view ZellenSchluessel[Zellzustaende::AnzahlZellen] = {"E1", "E2", "Q1", "Q2",
-                                                                            "Q3", "Q4", "AF"};
 constexpr RgbFarbe Aufgabenfeldfarben[] = {
     {253, 233, 217}, {253, 221, 195}, {252, 204, 165}, {250, 186, 133},
     {234, 241, 222}, {215, 228, 188}, {197, 217, 241}, {141, 180, 227},
@@ -12,18 +12,6 @@ constexpr RgbFarbe Aufgabenfeldfarben[] = {
 };
 constexpr int AnzahlFarben = static_cast<int>(std::size(Aufgabenfeldfarben));
 }  // namespace
-
-std::optional<int> Zellzustaende::ZellenNr(std::string_view halbjahrKrz) {
-    for (int i = 0; i < AnzahlZellen; ++i)
-        if (ZellenSchluessel[i] == halbjahrKrz) return i + 1;
-    return std::nullopt;
-}
-
-std::optional<int> Zellzustaende::ZellenNrDerSpalte(std::string_view spaltenname) {
-    const auto unterstrich = spaltenname.find('_');
-    if (unterstrich == std::string_view::npos) return std::nullopt;
-    return ZellenNr(spaltenname.substr(unterstrich + 1));
-}
 
 RgbFarbe Zellzustaende::Zeilenfarbe(int aufgabenfeld) {
     if (aufgabenfeld < 1 || aufgabenfeld > AnzahlFarben) return {};
@@ -57,19 +45,28 @@ int Zellzustaende::SucheZeile(std::string_view fachKrz) {
     return -1;
 }
 
-void Zellzustaende::SetzeZelle(std::string_view fachKrz, std::string_view halbjahrKrz,
-                               bool punkteGesperrt, bool hatPunkte, bool imProfil, bool konflikt,
-                               bool gesperrt) {
-    const auto nr = ZellenNr(halbjahrKrz);
-    if (!nr) return;
+Zellzeile* Zellzustaende::zeileVon(std::string_view fachKrz) {
     const int zeile = SucheZeile(fachKrz);
-    if (zeile < 0) return;
-    auto& zelle = zeilen_[zeile].Zellen[*nr - 1];
-    zelle.Gesperrt = gesperrt;
-    zelle.ImProfil = imProfil;
-    zelle.HatPunkte = hatPunkte;
-    zelle.PunkteGesperrt = punkteGesperrt;
-    if (konflikt) zelle.Konflikt = true;
+    return zeile < 0 ? nullptr : &zeilen_[zeile];
+}
+
+namespace {
+
+// A conflict once set stays set.
+void uebernimm(Zellzustand& zelle, const Zellzustand& zustand) {
+    const bool konflikt = zelle.Konflikt || zustand.Konflikt;
+    zelle = zustand;
+    zelle.Konflikt = konflikt;
+}
+
+}  // namespace
+
+void Zellzustaende::SetzeZelle(std::string_view fachKrz, Halbjahr h, const Zellzustand& zustand) {
+    if (auto* zeile = zeileVon(fachKrz)) uebernimm(zeile->Halbjahre[h], zustand);
+}
+
+void Zellzustaende::SetzeAbiturzelle(std::string_view fachKrz, const Zellzustand& zustand) {
+    if (auto* zeile = zeileVon(fachKrz)) uebernimm(zeile->Abitur, zustand);
 }
 
 }  // namespace wevo

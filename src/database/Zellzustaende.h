@@ -1,11 +1,9 @@
 #pragma once
 // The cell-state table between the plan module and the planning grid: one row per subject of
-// the shown student, seven cells per row (the six half-years and the Abitur cell). The data
-// module fills it; the grid only reads it.
+// the shown student, a cell per half-year and the Abitur cell. The plan module fills it; the
+// grid only reads it.
 
-#include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +24,7 @@ struct Zellzustand {
     bool ImProfil = false;        // the school profile asks for the subject in this half-year
     bool HatPunkte = false;       // the plan row has points for this half-year
     bool PunkteGesperrt = false;  // those points may not be changed
+    bool operator==(const Zellzustand&) const = default;
 };
 
 struct Zellzeile {
@@ -34,24 +33,15 @@ struct Zellzeile {
     bool SprachenfolgeGesperrt = true;
     bool BeginnGesperrt = true;
     RgbFarbe Zeilenfarbe;
-    std::array<Zellzustand, 7> Zellen{};  // cells 1 … 7 at index 0 … 6
+    ProHalbjahr<Zellzustand> Halbjahre{};
+    Zellzustand Abitur{};
 
-    // Cell 1 … 7; throws std::out_of_range otherwise.
-    const Zellzustand& Zelle(int nr) const { return Zellen.at(nr - 1); }
-    // The cell of a half-year and the Abitur cell.
-    const Zellzustand& Zelle(wevo::Halbjahr h) const { return Zellen[Position(h)]; }
-    const Zellzustand& Abitur() const { return Zellen.back(); }
+    const Zellzustand& Zelle(Halbjahr h) const { return Halbjahre[h]; }
 };
 using Zellzeilen = std::vector<Zellzeile>;
 
 class Zellzustaende {
   public:
-    static constexpr int AnzahlZellen = 7;
-
-    // Cell of a half-year key: "E1" → 1 … "Q4" → 6, "AF" → 7; none for any other key.
-    static std::optional<int> ZellenNr(std::string_view halbjahrKrz);
-    // Cell of a grid column, through the part after the underscore: "Kursart_Q2" → 4.
-    static std::optional<int> ZellenNrDerSpalte(std::string_view spaltenname);
     // Row background by task field; white for any value outside 1 … 11.
     static RgbFarbe Zeilenfarbe(int aufgabenfeld);
 
@@ -63,16 +53,18 @@ class Zellzustaende {
     // Index of the last row of the subject, which becomes current; -1 when there is none (the
     // current row stays).
     int SucheZeile(std::string_view fachKrz);
-    // Writes one cell of the subject's row. A conflict once set stays set; a missing row or a
-    // key without a cell changes nothing.
-    void SetzeZelle(std::string_view fachKrz, std::string_view halbjahrKrz, bool punkteGesperrt,
-                    bool hatPunkte, bool imProfil, bool konflikt, bool gesperrt);
+    // Writes the cell of a half-year, or the Abitur cell, of the subject's row. A conflict once
+    // set stays set; a missing row changes nothing.
+    void SetzeZelle(std::string_view fachKrz, Halbjahr h, const Zellzustand& zustand);
+    void SetzeAbiturzelle(std::string_view fachKrz, const Zellzustand& zustand);
 
     const Zellzeilen& Zeilen() const { return zeilen_; }
     // Index of the row last added or found; -1 when none.
     int AktuelleZeile() const { return aktuell_; }
 
   private:
+    // The last row of the subject, which becomes current; none when there is none.
+    Zellzeile* zeileVon(std::string_view fachKrz);
     Zellzeilen zeilen_;
     int aktuell_ = -1;
 };

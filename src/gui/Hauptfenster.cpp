@@ -991,11 +991,9 @@ bool Hauptfenster::FrageHochschreibBereich() {
     // A dialog is a window of its own and takes no font from its parent: it gets the scaled one.
     dialog.setFont(font());
     dialog.Punkte()->hide();
-    dialog.SetzeBereich(hochschreibenVon_.isEmpty() ? QStringLiteral("E1") : hochschreibenVon_,
-                        hochschreibenBis_.isEmpty() ? QStringLiteral("Q4") : hochschreibenBis_);
+    dialog.SetzeBereich(hochschreibBereichGewaehlt_);
     if (dialog.exec() != QDialog::Accepted) return false;
-    hochschreibenVon_ = dialog.Von();
-    hochschreibenBis_ = dialog.Bis();
+    hochschreibBereichGewaehlt_ = dialog.Bereich();
     return true;
 }
 
@@ -1006,8 +1004,7 @@ void Hauptfenster::Hochschreiben() {
     const int spalte = grid_->currentIndex().column();
     FuehreAus([&] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto ergebnis = befehle_.Hochschreiben(eintrag, hochschreibenVon_.toStdString(),
-                                                     hochschreibenBis_.toStdString());
+        const auto ergebnis = befehle_.Hochschreiben(eintrag, hochschreibBereichGewaehlt_);
         QApplication::restoreOverrideCursor();
         Zeige(ergebnis, spalte, GeklickteZelle{});
     });

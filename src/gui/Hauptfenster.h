@@ -144,7 +144,7 @@ class Hauptfenster : public QMainWindow {
     bool phaseAusDatei_ = true;
     int schriftBasisHoehe_ = 0;
     std::array<bool, 6> spaltenGemessen_{};
-    QString hochschreibenVon_, hochschreibenBis_;
+    Halbjahresbereich hochschreibBereichGewaehlt_;
     QTimer* speicherTimer_ = nullptr;
     QString letzterSpeicherfehler_;
 

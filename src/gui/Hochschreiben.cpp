@@ -13,12 +13,21 @@ namespace wevo::gui {
 
 namespace {
 
-void fuelle(QComboBox* box, int erstes, int letztes) {
-    static const char* namen[] = {"EF.1", "EF.2", "Q1.1", "Q1.2", "Q2.1", "Q2.2"};
-    static const char* keys[] = {"E1", "E2", "Q1", "Q2", "Q3", "Q4"};
-    for (int i = erstes; i <= letztes; ++i) {
-        box->addItem(QString::fromLatin1(namen[i]), QString::fromLatin1(keys[i]));
+// The entries of the half-years erstes … letztes, each with its position as its data.
+void fuelle(QComboBox* box, Halbjahr erstes, Halbjahr letztes) {
+    for (auto h : VonBis(erstes, letztes)) {
+        const auto name = Anzeigename(h);
+        box->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
+                     static_cast<int>(Position(h)));
     }
+}
+
+void waehle(QComboBox* box, Halbjahr h) {
+    box->setCurrentIndex(std::max(0, box->findData(static_cast<int>(Position(h)))));
+}
+
+Halbjahr gewaehlt(const QComboBox* box) {
+    return static_cast<Halbjahr>(box->currentData().toInt());
 }
 
 }  // namespace
@@ -29,10 +38,10 @@ HochschreibBereichDialog::HochschreibBereichDialog(QWidget* parent) : QDialog(pa
     auto* form = new QFormLayout;
     von_ = new QComboBox(this);
     von_->setObjectName(QStringLiteral("VonHalbjahr"));
-    fuelle(von_, 0, 4);
+    fuelle(von_, Halbjahr::EF1, Halbjahr::Q21);
     bis_ = new QComboBox(this);
     bis_->setObjectName(QStringLiteral("BisHalbjahr"));
-    fuelle(bis_, 1, 5);
+    fuelle(bis_, Halbjahr::EF2, Halbjahr::Q22);
     form->addRow(QStringLiteral("Von"), von_);
     form->addRow(QStringLiteral("Bis"), bis_);
     punkte_ = new QCheckBox(QStringLiteral("Auch Noten hochschreiben"), this);
@@ -52,17 +61,13 @@ HochschreibBereichDialog::HochschreibBereichDialog(QWidget* parent) : QDialog(pa
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void HochschreibBereichDialog::SetzeBereich(const QString& von, const QString& bis) {
-    von_->setCurrentIndex(std::max(0, von_->findData(von)));
-    bis_->setCurrentIndex(std::max(0, bis_->findData(bis)));
+void HochschreibBereichDialog::SetzeBereich(Halbjahresbereich bereich) {
+    waehle(von_, bereich.von);
+    waehle(bis_, bereich.bis);
 }
 
-QString HochschreibBereichDialog::Von() const {
-    return von_->currentData().toString();
-}
-
-QString HochschreibBereichDialog::Bis() const {
-    return bis_->currentData().toString();
+Halbjahresbereich HochschreibBereichDialog::Bereich() const {
+    return {gewaehlt(von_), gewaehlt(bis_)};
 }
 
 void HochschreibBereichDialog::accept() {

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include "workstation/Kursartwahl.h"
+
 class QCheckBox;
 class QComboBox;
 
@@ -12,10 +14,9 @@ class HochschreibBereichDialog : public QDialog {
     Q_OBJECT
   public:
     explicit HochschreibBereichDialog(QWidget* parent);
-    // Preselects the entries of the half-year keys ("E1" … "Q3", "E2" … "Q4").
-    void SetzeBereich(const QString& von, const QString& bis);
-    QString Von() const;
-    QString Bis() const;
+    // Preselects the entries of the range's half-years.
+    void SetzeBereich(Halbjahresbereich bereich);
+    Halbjahresbereich Bereich() const;
     QCheckBox* Punkte() const { return punkte_; }
 
     void accept() override;

@@ -63,9 +63,9 @@ int spalteDerZelle(const std::string& spalte) {
 
 }  // namespace
 
-int ZellenNrDerSpalte(int spalte) {
-    if (IstKursartSpalte(spalte)) return spalte - SpE1 + 1;
-    return spalte == SpAbiturFach ? 7 : 0;
+const Zellzustand* ZustandDerSpalte(const Zellzeile& zellen, int spalte) {
+    if (IstKursartSpalte(spalte)) return &zellen.Zelle(HalbjahrDerSpalte(spalte));
+    return spalte == SpAbiturFach ? &zellen.Abitur : nullptr;
 }
 
 Halbjahr HalbjahrDerSpalte(int spalte) {
@@ -175,7 +175,7 @@ QVariant PlanModell::hintergrund(int row, int spalte) const {
     if (!zellen) return QColor(Qt::white);
     const QColor zeilenfarbe = rgb(zellen->Zeilenfarbe);
     if (IstKursartSpalte(spalte)) {
-        const auto& c = zellen->Zelle(ZellenNrDerSpalte(spalte));
+        const auto& c = zellen->Zelle(HalbjahrDerSpalte(spalte));
         if (c.Gesperrt) return grau;
         if (c.ImProfil) return gelb;
         return zeilenfarbe;
@@ -186,7 +186,7 @@ QVariant PlanModell::hintergrund(int row, int spalte) const {
             spalte == SpSprachenfolge ? zellen->SprachenfolgeGesperrt : zellen->BeginnGesperrt;
         return gesperrt ? silber : zeilenfarbe;
     }
-    if (spalte == SpAbiturFach) return zellen->Zelle(7).Gesperrt ? grau : zeilenfarbe;
+    if (spalte == SpAbiturFach) return zellen->Abitur.Gesperrt ? grau : zeilenfarbe;
     return zeilenfarbe;
 }
 
@@ -201,12 +201,17 @@ QString PlanModell::ZugaenglicherName(int row, int spalte) const {
     QString name = fach + QStringLiteral(", ") + QString::fromUtf8(spalten[spalte].sprechtext) +
                    QStringLiteral(", ") + (inhalt.isEmpty() ? QStringLiteral("leer") : inhalt);
     const auto* zellen = Zellen(row);
+<<<<<<< HEAD
     if (zellen && ZellenNrDerSpalte(spalte) > 0 &&
         zellen->Zelle(ZellenNrDerSpalte(spalte)).Gesperrt)
         name += QStringLiteral(", gesperrt");
     if (const auto* v = vorgeschlagen(row, spalte))
         name += QStringLiteral(", Vorschlag: ") +
                 (IstLeer(v->zu) ? QStringLiteral("leer") : QString::fromStdString(Getrimmt(v->zu)));
+=======
+    const auto* zelle = zellen ? ZustandDerSpalte(*zellen, spalte) : nullptr;
+    if (zelle && zelle->Gesperrt) name += QStringLiteral(", gesperrt");
+>>>>>>> suggest
     return name;
 }
 
@@ -214,10 +219,9 @@ QVariant PlanModell::data(const QModelIndex& index, int role) const {
     const auto* z = Zeile(index.row());
     if (!z) return {};
     const int spalte = index.column();
-    const int nr = ZellenNrDerSpalte(spalte);
     const auto zelle = [&]() -> const Zellzustand* {
         const auto* zellen = Zellen(index.row());
-        return zellen && nr ? &zellen->Zelle(nr) : nullptr;
+        return zellen ? ZustandDerSpalte(*zellen, spalte) : nullptr;
     };
     const auto* vorschlag = vorgeschlagen(index.row(), spalte);
     // a cell of the proposal shows the value it would take, the language cells keep their

@@ -37,8 +37,8 @@ enum Spalte {
     SpReset,
     AnzahlSpalten
 };
-// The half-year 1 … 6 of a course-type column, 7 for the Abitur column, 0 for any other.
-int ZellenNrDerSpalte(int spalte);
+// The state of the cell of a course-type column or of the Abitur column; none for any other.
+const Zellzustand* ZustandDerSpalte(const Zellzeile& zellen, int spalte);
 // The half-year of a course-type column; throws std::out_of_range for any other column.
 Halbjahr HalbjahrDerSpalte(int spalte);
 inline bool IstKursartSpalte(int spalte) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "database/Einzelauszug.h"
 #include "database/Planungsdatenbank.h"
 #include "planfile/Planungsdatei.h"
 #include "settings/Settings.h"
@@ -75,130 +76,10 @@ std::string AufZeichengrenzeGekuerzt(const std::string& text, std::size_t hoechs
 // The cause of a failure as the user reads it: SQLite's and the file system's own texts are
 // English.
 std::string DeutscheUrsacheVon(const std::exception& e, const std::string& datei) {
-    if (const auto* sqlFehler = dynamic_cast<const sql::Error*>(&e))
-        return UrsacheAufDeutsch(*sqlFehler, datei);
+    if (const auto ursache = DatenbankUrsache(e, datei)) return *ursache;
     if (const auto* dateiFehler = dynamic_cast<const fs::filesystem_error*>(&e))
         return UrsacheImDateisystem(dateiFehler->code());
     return e.what();
-}
-
-struct Schuelerangaben {
-    std::string Name, Vorname, Klasse, Beratungshalbjahr;
-};
-
-Schuelerangaben LiesSchuelerangaben(sql::Connection& db, std::int64_t id) {
-    auto q = db.query("select Name, Vorname, Klasse from ABP_Schueler where ID=:ID", {{"ID", id}});
-    if (!q.next()) {
-        throw EinzeldateiFehler("Die Datei enthält keinen Schüler mit der ID " +
-                                std::to_string(id) + ".");
-    }
-    Schuelerangaben s{q.textOr("Name"), q.textOr("Vorname"), q.textOr("Klasse"), {}};
-    const auto halbjahr = db.scalar("select Beratungshalbjahr from ABP_Schuldaten");
-    if (const auto* text = std::get_if<std::string>(&halbjahr)) s.Beratungshalbjahr = *text;
-    return s;
-}
-
-std::string Bezeichner(const std::string& name) {
-    std::string out = "\"";
-    for (const char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + '"';
-}
-
-// Indexes a batch run adds to its working copy ("wevo_…") belong to no planning file.
-bool IstArbeitsindex(const std::string& typ, const std::string& name) {
-    return typ == "index" && name.starts_with("wevo_");
-}
-
-// Whether the rows of a table belong to single students: the student table and every table
-// keyed by student.
-bool IstSchuelertabelle(sql::Connection& db, const std::string& tabelle) {
-    if (tabelle == "ABP_Schueler") return true;
-    auto spalten = db.query("select name from pragma_table_info(:T, 'quelle')", {{"T", tabelle}});
-    while (spalten.next()) {
-        if (spalten.textOr("name") == "Schueler_ID") return true;
-    }
-    return false;
-}
-
-sql::Connection OeffneMitQuelle(const std::string& ziel, sql::OpenMode art,
-                                const std::string& quelle) {
-    sql::Connection db(ziel, art);
-    // the file is private until it is renamed into place, and then synced as a whole
-    db.execute("PRAGMA synchronous=OFF");
-    db.execute("PRAGMA journal_mode=MEMORY");
-    db.execute("attach database :P as quelle", {{"P", quelle}});
-    return db;
-}
-
-void LoeseQuelle(sql::Connection& db) {
-    db.clearStatementCache();  // DETACH fails while a statement on it is not finalized
-    db.execute("detach database quelle");
-}
-
-// Builds the new database `ziel` from the schema of the database open on `offen` and the rows
-// of every table that does not belong to single students; the tables of the students stay
-// empty. Tables and their rows first, then indexes, triggers and views, as a dump does. Returns
-// the student tables.
-std::vector<std::string> BaueOhneSchueler(sql::Connection& offen, const std::string& ziel) {
-    auto neu = OeffneMitQuelle(ziel, sql::OpenMode::Create, offen.path());
-    struct Objekt {
-        std::string typ, name, sql;
-    };
-    std::vector<Objekt> objekte;
-    {
-        auto q = neu.query(
-            "select type, name, sql from quelle.sqlite_master where sql is not null and name "
-            "not like 'sqlite_%' order by type <> 'table', rowid");
-        while (q.next()) objekte.push_back({q.textOr("type"), q.textOr("name"), q.textOr("sql")});
-    }
-    std::vector<std::string> schuelertabellen;
-    sql::Transaction tx(neu);
-    for (const auto& o : objekte) {
-        if (IstArbeitsindex(o.typ, o.name)) continue;
-        neu.execute(o.sql);
-        if (o.typ != "table") continue;
-        if (IstSchuelertabelle(neu, o.name)) {
-            schuelertabellen.push_back(o.name);
-        } else {
-            neu.execute("insert into main." + Bezeichner(o.name) + " select * from quelle." +
-                        Bezeichner(o.name));
-        }
-    }
-    tx.commit();
-    LoeseQuelle(neu);
-    return schuelertabellen;
-}
-
-// Everything but the student's own rows, the school row's marks and the plan's points.
-void Reduziere(sql::Connection& db, const EinzeldateiAuftrag& a) {
-    sql::Transaction tx(db);
-    db.execute("update ABP_Schuldaten set Schulnr=:S, AenderungenErlauben=:A",
-               {{"S", "WeVO" + std::to_string(a.Sprachfolgemodus)},
-                {"A", AenderbareHalbjahre(a.ErstesAenderbaresHalbjahr)}});
-    if (a.LehrerEMail) {
-        db.execute(
-            "update ABP_Schuldaten set SMTP_Server=NULL, SMTP_User=NULL, SMTP_Password=NULL, "
-            "BeratungslehrerEMail=:E",
-            {{"E", *a.LehrerEMail}});
-    } else {
-        db.execute(
-            "update ABP_Schuldaten set SMTP_Server=NULL, SMTP_User=NULL, SMTP_Password=NULL");
-    }
-    db.execute("delete from ABP_Lehrer");
-    const sql::ParamList id = {{"ID", a.SchuelerID}};
-    db.execute("delete from ABP_SchuelerFaecher where Schueler_ID<>:ID", id);
-    db.execute("delete from ABP_SchuelerSprachenfolge where Schueler_ID<>:ID", id);
-    db.execute("delete from ABP_SchuelerFehlermeldungen where Schueler_ID<>:ID", id);
-    db.execute("delete from ABP_Schueler where ID<>:ID", id);
-    db.execute("delete from ABP_SchuelerFaecherSicherung");
-    // older files lack the second copy table
-    if (db.tableExists("ABP_SchuelerFaecherBasisSicherung")) {
-        db.execute("delete from ABP_SchuelerFaecherBasisSicherung");
-    }
-    db.execute(
-        "update ABP_SchuelerFaecher set Punkte_E1=null, Punkte_E2=null, Punkte_Q1=null, "
-        "Punkte_Q2=null, Punkte_Q3=null, Punkte_Q4=null");
-    tx.commit();
 }
 
 // Compacts the database file; refused with the compaction's message.
@@ -224,6 +105,17 @@ class MitVerdichtungsresten {
   private:
     std::array<std::string, 3> dateien_;
 };
+
+Einzeldateimarken MarkenDes(const EinzeldateiAuftrag& a) {
+    return {a.SchuelerID, a.Sprachfolgemodus, AenderbareHalbjahre(a.ErstesAenderbaresHalbjahr),
+            a.LehrerEMail};
+}
+
+Schuelerangaben LiesSchuelerangabenDes(sql::Connection& db, std::int64_t id) {
+    if (auto s = LiesSchuelerangaben(db, id)) return std::move(*s);
+    throw EinzeldateiFehler("Die Datei enthält keinen Schüler mit der ID " + std::to_string(id) +
+                            ".");
+}
 
 void PruefeAuftrag(const EinzeldateiAuftrag& a) {
     if (a.Sprachfolgemodus < 0 || a.Sprachfolgemodus > 9) {
@@ -259,12 +151,6 @@ void SetzeAnDieStelle(const fs::path& kopie, const fs::path& sammeldatei, const 
 
 }  // namespace
 
-void VerdichteOhneSync(const std::string& quelle, const std::string& ziel) {
-    sql::Connection db(quelle, sql::OpenMode::ReadOnly);
-    db.execute("PRAGMA synchronous=OFF");  // VACUUM INTO syncs its target otherwise
-    db.execute("VACUUM INTO :Z", {{"Z", ziel}});
-}
-
 std::string AenderbareHalbjahre(int erstesHalbjahr) {
     const std::string alle = "123456";
     if (erstesHalbjahr < 1 || erstesHalbjahr > 6) return alle;
@@ -290,7 +176,7 @@ fs::path SammeldateiDes(sql::Connection& offen, const EinzeldateiAuftrag& auftra
 }  // namespace
 
 std::string PfadDerEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag) {
-    const auto s = LiesSchuelerangaben(offen, auftrag.SchuelerID);
+    const auto s = LiesSchuelerangabenDes(offen, auftrag.SchuelerID);
     return (SammeldateiDes(offen, auftrag).parent_path() /
             Einzeldateiname(s.Name, s.Vorname, s.Klasse, s.Beratungshalbjahr))
         .string();
@@ -307,10 +193,7 @@ Einzeldateivorlage::Einzeldateivorlage(sql::Connection& offen, EinzeldateiAuftra
     const MitVerdichtungsresten reste(pfad_);
     try {
         schuelertabellen_ = BaueOhneSchueler(offen, pfad_);
-        {
-            sql::Connection vorlage(pfad_);
-            Reduziere(vorlage, auftrag_);
-        }
+        ReduziereAufSchueler(pfad_, MarkenDes(auftrag_));
         if (verdichter) Verdichte(pfad_, *verdichter);
     } catch (const EinzeldateiFehler&) {
         reste.Entferne();
@@ -335,19 +218,7 @@ void Einzeldateivorlage::Schreibe(std::int64_t schuelerId, const std::string& zi
     const MitVerdichtungsresten reste(ziel);
     try {
         fs::copy_file(pfad_, ziel);
-        {
-            auto neu = OeffneMitQuelle(ziel, sql::OpenMode::ReadWrite, offen_.path());
-            sql::Transaction tx(neu);
-            for (const auto& tabelle : schuelertabellen_) {
-                const auto schluessel = tabelle == "ABP_Schueler" ? "ID" : "Schueler_ID";
-                neu.execute("insert into main." + Bezeichner(tabelle) + " select * from quelle." +
-                                Bezeichner(tabelle) + " where " + schluessel + "=:ID",
-                            {{"ID", schuelerId}});
-            }
-            tx.commit();
-            LoeseQuelle(neu);
-            Reduziere(neu, auftrag);
-        }
+        FuelleMitSchueler(ziel, offen_.path(), schuelertabellen_, MarkenDes(auftrag));
         if (verdichter) Verdichte(ziel, *verdichter);
         SchreibePlanungsdatei(ziel, ziel, sammeldatei, DatenbankKennwort.Default, dauer);
         TakeOverPermissions(sammeldatei, ziel);

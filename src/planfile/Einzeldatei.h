@@ -49,10 +49,6 @@ inline constexpr std::size_t kLaengsterDateiname = 255;
 std::string Einzeldateiname(const std::string& name, const std::string& vorname,
                             const std::string& klasse, const std::string& beratungshalbjahr);
 
-// SQLite's VACUUM INTO without bringing the target to the disk: for a file the caller syncs
-// before it is published.
-void VerdichteOhneSync(const std::string& quelle, const std::string& ziel);
-
 // Writes the student file of the order to the new path `ziel`: a database built from the
 // schema and the student's own rows of the database open on `offen` (the other students' rows
 // never enter it), reduced, compacted, in the format of the collective file (Jet 4 when it was

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <stdexcept>
 
 #include "regulations/Vocabulary.h"
 #include "supplementary/Textfelder.h"
@@ -66,6 +65,11 @@ void AktualisiereSeite(KombiSeite& seite, std::string_view muster, char zusatzku
 
 int ErstesHalbjahr(const KombiPaar& paar) {
     return paar.Phasen.find("E1") != std::string::npos ? 1 : 3;
+}
+
+// The number 1 … 6 of a half-year the occupation strings count in; 0 for none.
+int NummerOderNull(std::optional<Halbjahr> h) {
+    return h ? Nummer(*h) : 0;
 }
 
 char Initiale(std::string_view kursart) {
@@ -262,10 +266,14 @@ void Kombinationsregeln::SetzeBelegung(std::string_view fachKrz, std::string_vie
     }
 }
 
-std::string Kombinationsregeln::Sperrmaske(std::string_view fachKrz,
-                                           std::string_view statistikKrz) const {
+ProHalbjahr<bool> Kombinationsregeln::Sperren(std::string_view fachKrz,
+                                              std::string_view statistikKrz) const {
     const std::string f = Trim(fachKrz);
-    return art_ == Regelart::Verboten ? VerbotsSperrmaske(f, statistikKrz) : ProfilSperrmaske(f);
+    const auto maske =
+        art_ == Regelart::Verboten ? VerbotsSperrmaske(f, statistikKrz) : ProfilSperrmaske(f);
+    ProHalbjahr<bool> sperren;
+    for (auto h : AlleHalbjahre) sperren[h] = maske[Position(h)] == '+';
+    return sperren;
 }
 
 std::string Kombinationsregeln::VerbotsSperrmaske(const std::string& fach,
@@ -294,7 +302,7 @@ std::string Kombinationsregeln::ProfilSperrmaske(const std::string& fach) const 
 
 std::string Kombinationsregeln::ErlaubteKursarten(std::string_view fachKrz,
                                                   std::string_view statistikKrz,
-                                                  int religionsHalbjahr) const {
+                                                  std::optional<Halbjahr> religionsHalbjahr) const {
     const std::string f = Trim(fachKrz);
     return art_ == Regelart::Verboten ? VerbotsKursarten(f, statistikKrz, religionsHalbjahr)
                                       : ProfilKursarten(f);
@@ -302,21 +310,21 @@ std::string Kombinationsregeln::ErlaubteKursarten(std::string_view fachKrz,
 
 std::string Kombinationsregeln::VerbotsKursarten(const std::string& fach,
                                                  std::string_view statistikKrz,
-                                                 int religionsHalbjahr) const {
+                                                 std::optional<Halbjahr> religionsHalbjahr) const {
     const std::string sk = Trim(statistikKrz);
-    const int r =
-        religionsHalbjahr >= 1 && religionsHalbjahr <= AnzahlHalbjahre ? religionsHalbjahr : 0;
+    const int r = NummerOderNull(religionsHalbjahr);
+    const int h = NummerOderNull(halbjahr_);
     std::string ergebnis;
     for (const auto& paar : paare_) {
         if (paar.Seite1.Fach != fach) continue;
         if (IstUnbelegt(paar.Seite1.Belegung) && IstUnbelegt(paar.Seite2.Belegung)) continue;
         if (paar.Seite1.Kursart.empty() && paar.Seite2.Kursart.empty()) {
             const bool zusatzkurs = (sk == "GE" || sk == "SW") &&
-                                    (halbjahr_ == 5 || halbjahr_ == 6) &&
+                                    (halbjahr_ == Halbjahr::Q21 || halbjahr_ == Halbjahr::Q22) &&
                                     paar.Seite1.Belegung[0] == '-';
             return zusatzkurs ? "Z " : ergebnis;
         }
-        FuegeBuchstabenHinzu(ergebnis, VerbotsAntwort(paar, r, halbjahr_));
+        FuegeBuchstabenHinzu(ergebnis, VerbotsAntwort(paar, r, h));
     }
     return ergebnis;
 }
@@ -327,15 +335,9 @@ std::string Kombinationsregeln::ProfilKursarten(const std::string& fach) const {
         if (paar.Seite1.Fach != fach) continue;
         if (!EinerIstBelegt(paar, ErstesHalbjahr(paar))) continue;
         if (paar.Seite1.Kursart.empty() && paar.Seite2.Kursart.empty()) break;
-        FuegeBuchstabenHinzu(ergebnis, ProfilAntwort(paar, halbjahr_));
+        FuegeBuchstabenHinzu(ergebnis, ProfilAntwort(paar, NummerOderNull(halbjahr_)));
     }
     return ergebnis;
-}
-
-void Kombinationsregeln::SetzeAktuellesHalbjahr(int halbjahr) {
-    if (halbjahr < 1 || halbjahr > AnzahlHalbjahre)
-        throw std::out_of_range("Halbjahr außerhalb von 1 bis 6: " + std::to_string(halbjahr));
-    halbjahr_ = halbjahr;
 }
 
 }  // namespace wevo

@@ -6,11 +6,13 @@
 // rules leave for a subject in the current half-year.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "regulations/Halbjahr.h"
 #include "supplementary/KombiRegeln.h"
 
 namespace wevo {
@@ -56,23 +58,22 @@ class Kombinationsregeln {
     void SetzeBelegung(std::string_view fachKrz, std::string_view muster, bool af12Moegl = true,
                        std::string_view fsBeginnJg = {});
 
-    // "-" free, "+" blocked, one character per half-year. The profile answers "------",
-    // "++++++" (a coupling over all half-years is broken) or "--++++" (a Q-phase coupling is
-    // broken); only forbidden combinations look at the statistics key.
-    std::string Sperrmaske(std::string_view fachKrz, std::string_view statistikKrz = {}) const;
+    // The half-years the rules block for the subject. The profile blocks none, all of them (a
+    // coupling over all half-years is broken) or the Q-phase (a Q-phase coupling is broken);
+    // only forbidden combinations look at the statistics key.
+    ProHalbjahr<bool> Sperren(std::string_view fachKrz, std::string_view statistikKrz = {}) const;
 
     // Course-type letters the rules leave for the subject in the current half-year; empty =
-    // no restriction. `religionsHalbjahr` is the current half-year for religion subjects and 0
-    // for all others; the profile looks at neither it nor the statistics key.
+    // no restriction. `religionsHalbjahr` is the current half-year for religion subjects and
+    // none for all others; the profile looks at neither it nor the statistics key.
     std::string ErlaubteKursarten(std::string_view fachKrz, std::string_view statistikKrz = {},
-                                  int religionsHalbjahr = 0) const;
+                                  std::optional<Halbjahr> religionsHalbjahr = {}) const;
 
     bool HatRegeln() const { return !paare_.empty(); }
 
-    // The half-year (1 … 6) of the cell the student works on; 0 until the grid sets it.
-    int AktuellesHalbjahr() const { return halbjahr_; }
-    // Throws std::out_of_range outside 1 … 6 and keeps the old value.
-    void SetzeAktuellesHalbjahr(int halbjahr);
+    // The half-year of the cell the student works on; none until the grid sets it.
+    std::optional<Halbjahr> AktuellesHalbjahr() const { return halbjahr_; }
+    void SetzeAktuellesHalbjahr(Halbjahr halbjahr) { halbjahr_ = halbjahr; }
 
     const std::vector<KombiPaar>& Paare() const { return paare_; }
 
@@ -80,12 +81,12 @@ class Kombinationsregeln {
     std::string VerbotsSperrmaske(const std::string& fach, std::string_view statistikKrz) const;
     std::string ProfilSperrmaske(const std::string& fach) const;
     std::string VerbotsKursarten(const std::string& fach, std::string_view statistikKrz,
-                                 int religionsHalbjahr) const;
+                                 std::optional<Halbjahr> religionsHalbjahr) const;
     std::string ProfilKursarten(const std::string& fach) const;
 
     Regelart art_;
     std::vector<KombiPaar> paare_;
-    int halbjahr_ = 0;
+    std::optional<Halbjahr> halbjahr_;
 };
 
 }  // namespace wevo

@@ -119,15 +119,6 @@ Arbeitskopie::~Arbeitskopie() {
     RemoveDatabaseFile(pfad_);
 }
 
-void Arbeitskopie::Beschleunige(sql::Connection& db) {
-    SchreibeOhneSync(db);
-    LegeArbeitsindizesAn(db);
-}
-
-void Arbeitskopie::EntferneIndex(sql::Connection& db) {
-    EntferneArbeitsindizes(db);
-}
-
 void Arbeitskopie::Uebernehmen() {
     // A file deleted meanwhile comes back under its name; one another program put in its place,
     // or wrote, stays, and the copy is kept beside it.

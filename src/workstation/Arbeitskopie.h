@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "sql/Connection.h"
 #include "util/WriterLock.h"
 
 namespace wevo {
@@ -26,11 +25,6 @@ class Arbeitskopie {
 
     const std::string& pfad() const { return pfad_; }
 
-    // The copy replaces the file only as a whole, so its single steps need not reach the disk
-    // one by one, and the working indexes let each student's rows be found without a scan.
-    static void Beschleunige(sql::Connection& db);
-    // Takes the indexes away again, so the file keeps exactly the schema it had.
-    static void EntferneIndex(sql::Connection& db);
     // Copies the closed copy beside the file, brings it to the disk and renames it over the file
     // (a file deleted meanwhile comes back), keeping the file's permissions. When the file was
     // replaced or changed since it was copied, the copy goes to a free name beside it instead and

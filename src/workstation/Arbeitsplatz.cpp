@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "database/Befehl.h"
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
 #include "regulations/Vocabulary.h"
@@ -26,18 +27,6 @@ std::string KeineSchuelerdatei(const std::string& datei) {
     return "Die Datei \"" + datei + "\" ist keine Schülerdatei, sie kann nicht geöffnet werden.";
 }
 
-// A teacher's file is refused before the opening's upgrade and clean-ups write into it, so that
-// the refused file stays as it was. A file whose school row cannot be read here goes on to the
-// opening, which names what is wrong with it.
-bool OffenbarKeineSchuelerdatei(const std::string& pfad) {
-    try {
-        sql::Connection db(pfad, sql::OpenMode::ReadOnly);
-        return !IstSchuelerdatei(LiesSchuldaten(db));
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 Arbeitsplatz::Arbeitsplatz(std::string archivKennwort, std::string datenbankKennwort)
@@ -49,7 +38,7 @@ Arbeitsplatz::~Arbeitsplatz() {
 }
 
 std::string MeldungFuer(const std::exception& e) {
-    const auto* fehler = dynamic_cast<const sql::Error*>(&e);
+    const auto* fehler = dynamic_cast<const Datenbankfehler*>(&e);
     if (!fehler) return e.what();
     const bool voll = fehler->cause().find("full") != std::string::npos;
     return std::string("Die Änderung konnte nicht gespeichert werden") +
@@ -59,18 +48,14 @@ std::string MeldungFuer(const std::exception& e) {
 Wahlbogen Arbeitsplatz::WahlbogenDesSchuelers(bool alleFaecher) {
     // The form shows what a check run finds now, whatever the file stored; what the run writes
     // is rolled back with the transaction, so printing leaves the database as it was.
-    sql::Transaction nurLesen(Verbindung());
+    Versuch nurLesen(DM().Verbindung);
     PruefeLaufbahn();
-    return LiesWahlbogen(Verbindung(), {aktuelleSchuelerId_}, alleFaecher);
+    return LiesWahlbogen(DM().Verbindung, {aktuelleSchuelerId_}, alleFaecher);
 }
 
 PlanModul& Arbeitsplatz::DM() {
     if (!dm_) throw std::logic_error("no planning file is open");
     return *dm_;
-}
-
-sql::Connection& Arbeitsplatz::Verbindung() {
-    return DM().Verbindung;
 }
 
 std::string Arbeitsplatz::Schulform() const {
@@ -144,7 +129,7 @@ void Arbeitsplatz::OeffneWiederhergestellt(const Wiederherstellung& w) {
     } catch (const FileLocked& e) {
         schliesse();
         throw DateiAbgelehnt(e.what());
-    } catch (const sql::Error&) {
+    } catch (const Datenbankfehler&) {
         schliesse();
         throw DateiAbgelehnt("Der gesicherte Stand der Datei \"" + dateiname_ +
                              "\" ist nicht lesbar.");
@@ -268,8 +253,8 @@ void Arbeitsplatz::oeffne(const std::string& pfad, const std::string& genannt, b
 // only.
 void Arbeitsplatz::legeArbeitsindizesAn(const std::string& genannt) {
     try {
-        LegeArbeitsindizesAn(Verbindung());
-    } catch (const sql::Error& e) {
+        LegeArbeitsindizesAn(DM().Verbindung);
+    } catch (const Datenbankfehler& e) {
         throw DateiAbgelehnt(
             OeffnenFehler(genannt, UrsacheAufDeutsch(e, arbeitsdatenbank_)).what());
     }
@@ -277,6 +262,8 @@ void Arbeitsplatz::legeArbeitsindizesAn(const std::string& genannt) {
 
 void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& genannt,
                                    bool gebaut) {
+    // A teacher's file is refused before the opening's upgrade and clean-ups write into it, so
+    // that the refused file stays as it was.
     if (OffenbarKeineSchuelerdatei(pfad)) throw DateiAbgelehnt(KeineSchuelerdatei(genannt));
     datenbank_.SetConnectionOption("QuickCheck", gebaut ? "off" : "on");
     try {
@@ -308,7 +295,7 @@ void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& g
         dm_ = std::move(dm);
         SetzeSchulform();
         pruefung_ = std::make_unique<Laufbahnpruefung>(*dm_, katalog_);
-    } catch (const sql::Error& e) {
+    } catch (const Datenbankfehler& e) {
         schliesse();
         throw DateiAbgelehnt(OeffnenFehler(genannt, UrsacheAufDeutsch(e, pfad)).what());
     }

@@ -15,7 +15,6 @@
 #include "database/Zellzustaende.h"
 #include "regulations/Messenger.h"
 #include "regulations/Vocabulary.h"
-#include "sql/Connection.h"
 #include "supplementary/Kombinationsregeln.h"
 #include "supplementary/SprachenfolgenPruefer.h"
 #include "util/WriterLock.h"
@@ -84,7 +83,6 @@ class Arbeitsplatz {
     Wahlbogen WahlbogenDesSchuelers(bool alleFaecher);
 
     PlanModul& DM();
-    sql::Connection& Verbindung();
     const Meldungskatalog& Katalog() const { return katalog_; }
     std::string Schulform() const;
 

@@ -55,8 +55,7 @@ std::string spracheintrag(std::string_view wert) {
 Bearbeitungsschritt bereichsschritt(Art art, std::string_view von, std::string_view bis) {
     Bearbeitungsschritt s;
     s.art = art;
-    s.vonKrz = Schluessel(halbjahrAus(von));
-    s.bisKrz = Schluessel(halbjahrAus(bis));
+    s.bereich = {halbjahrAus(von), halbjahrAus(bis)};
     return s;
 }
 
@@ -197,19 +196,18 @@ Befehlsergebnis sprachspalteSetzen(Planbefehle& befehle, Arbeitsplatz& ap, int i
 
 Befehlsergebnis hochschreiben(Planbefehle& befehle, const Bearbeitungsschritt& s) {
     // As the range dialog: from EF.1 … Q2.1 to a later half-year up to Q2.2.
-    const int von = Nummer(HalbjahrAusSchluessel(s.vonKrz).value());
-    const int bis = Nummer(HalbjahrAusSchluessel(s.bisKrz).value());
-    if (von >= bis)
+    if (s.bereich.von >= s.bereich.bis)
         throw Abgelehnt{"Falsche Angaben: Hochschreiben geht nur in ein späteres Halbjahr."};
-    return befehle.Hochschreiben(2, s.vonKrz, s.bisKrz);
+    return befehle.Hochschreiben(2, s.bereich);
 }
 
 Befehlsergebnis loeschen(Planbefehle& befehle, Arbeitsplatz& ap, const Bearbeitungsschritt& s) {
-    if (s.bisKrz != "Q4" || (s.vonKrz != "E1" && s.vonKrz != "Q1"))
+    const auto [von, bis] = s.bereich;
+    if (bis != Halbjahr::Q22 || (von != Halbjahr::EF1 && von != Halbjahr::Q11))
         throw Abgelehnt{"Löschen geht nur von EF.1 bis Q2.2 oder von Q1.1 bis Q2.2."};
     if (!ap.LoeschenErlaubt())
         throw Abgelehnt{"Löschen ist nicht erlaubt: nicht jedes Halbjahr darf geändert werden."};
-    return befehle.Zuruecksetzen(s.vonKrz == "E1");
+    return befehle.Zuruecksetzen(von == Halbjahr::EF1);
 }
 
 Befehlsergebnis fuehreAus(Planbefehle& befehle, Arbeitsplatz& ap, const Bearbeitungsschritt& s) {

@@ -38,7 +38,7 @@ struct Bearbeitungsschritt {
     // The entry chosen: a course-type letter of the cycle (" " empties the cell), an Abitur
     // digit (" " = none), the key of a language column ("-" = "kein Eintrag").
     std::string wert;
-    std::string vonKrz, bisKrz;  // the range of a write-up or reset, keys "E1" … "Q4"
+    Halbjahresbereich bereich;  // of a write-up or reset
 };
 
 // Reads one step; throws SchrittFehler for a text that is none. Half-years are written

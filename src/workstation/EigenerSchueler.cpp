@@ -54,7 +54,7 @@ bool WaehleEigenenSchueler(Arbeitsplatz& arbeitsplatz, const EigenerSchuelerDial
         auftrag.SchuelerID = *id;
         // The student reduced the file once already: his file is there, the collective file
         // stays as it is.
-        const auto vorhanden = PfadDerEinzeldatei(arbeitsplatz.Verbindung(), auftrag);
+        const auto vorhanden = PfadDerEinzeldatei(arbeitsplatz.DM().Verbindung, auftrag);
         if (!std::filesystem::exists(vorhanden)) break;
         switch (dialoge.Frage(FrageVorhandeneDateiOeffnen(vorhanden))) {
             case Antwort::Ja:
@@ -66,7 +66,7 @@ bool WaehleEigenenSchueler(Arbeitsplatz& arbeitsplatz, const EigenerSchuelerDial
                 break;
         }
     }
-    const auto neu = ErzeugeEinzeldatei(arbeitsplatz.Verbindung(), auftrag, verdichter);
+    const auto neu = ErzeugeEinzeldatei(arbeitsplatz.DM().Verbindung, auftrag, verdichter);
     arbeitsplatz.OeffneBeratungsdatei(neu);
     return true;
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "database/Planzeilen.h"
 #include "regulations/Vocabulary.h"
 
 namespace wevo {
@@ -239,8 +238,7 @@ FooterWerte BerechneFooter(const KursZahlen& zahlen, std::string_view schulform,
                                       : footerAllgemein(zahlen, pruefOrdnung);
 }
 
-void SchreibeKurszahlen(sql::Connection& db, long long schuelerId, const FooterWerte& f,
-                        std::string_view phasenCode) {
+Kurszahltexte KurszahltexteVon(const FooterWerte& f, std::string_view phasenCode) {
     Kurszahltexte z;
     for (std::size_t i = 0; i < z.kurse.size(); ++i) {
         z.kurse[i] = f.kurse[i].text;
@@ -249,7 +247,7 @@ void SchreibeKurszahlen(sql::Connection& db, long long schuelerId, const FooterW
     z.anrechenbareKurse = f.anrechenbareKurse.text;
     z.jahresstunden = f.jahresstunden.text;
     z.phasenCode = std::string(phasenCode);
-    SpeichereKurszahlen(db, schuelerId, z);
+    return z;
 }
 
 }  // namespace wevo

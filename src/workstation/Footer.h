@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "sql/Connection.h"
+#include "database/Planzeilen.h"
 
 namespace wevo {
 
@@ -48,8 +48,7 @@ std::string FormatHalbjahresstunden(double stunden);
 std::string FormatJahresstunden(double summe);
 std::string FormatDurchschnitt(double wert, bool qPhase);
 
-// Writes the footer texts and the check phase ("E" or "G") into the student row.
-void SchreibeKurszahlen(sql::Connection& db, long long schuelerId, const FooterWerte& footer,
-                        std::string_view phasenCode);
+// The footer texts and the check phase ("E" or "G") as the student row keeps them.
+Kurszahltexte KurszahltexteVon(const FooterWerte& footer, std::string_view phasenCode);
 
 }  // namespace wevo

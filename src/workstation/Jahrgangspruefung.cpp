@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
+#include "database/Befehl.h"
 #include "database/Planvorbereitung.h"
 #include "database/Pruefdaten.h"
-#include "database/Upgrade.h"
 
 namespace wevo {
 
@@ -15,11 +16,10 @@ class Jahrgangslauf {
   public:
     Jahrgangslauf(Arbeitsplatz& ap, bool speichern)
         : dm_(ap.DM()),
-          db_(ap.Verbindung()),
           pruefung_(ap.Pruefung()),
           rahmen_(pruefung_.Rahmen()),
           speichern_(speichern),
-          jahrgang_(liesJahrgang(db_)) {}
+          jahrgang_(LiesJahrgangZurPruefung(dm_.Verbindung)) {}
 
     Schuelerpruefung Pruefe(const SchuelerZeile& schueler, std::string_view phase) {
         const auto id = schueler.ID.value_or(0);
@@ -30,18 +30,11 @@ class Jahrgangslauf {
         if (phase == "auto") p.phase = PruefPhaseDesPlans(plan, rahmen_.schulform == schulform::WB);
         p.pruefung = PruefePlan(pruefung_.Pruefer(), rahmen_, p.schueler, plan,
                                 LetztesHalbjahr(rahmen_.schulform, p.phase));
-        if (speichern_) SpeichereErgebnis(db_, id, p.pruefung);
+        if (speichern_) SpeichereErgebnis(dm_, id, p.pruefung);
         return p;
     }
 
   private:
-    // Reading the subject groups restores the row of Islamic religion, as preparing a student
-    // in the window does.
-    static Jahrgang liesJahrgang(sql::Connection& db) {
-        EnsureIslamicReligionGroup(db);
-        return LiesJahrgang(db);
-    }
-
     // A row for every subject the plan lacks, in subject order; true when one was added.
     bool ergaenzeFehlendeFaecher(std::int64_t id, std::vector<SchuelerFachZeile>& plan) {
         auto& sprachen = dm_.Partner.Sprachenfolge;
@@ -53,7 +46,7 @@ class Jahrgangslauf {
                                        jahrgang_.Gruppen);
             zeile.ID = jahrgang_.NaechstePlanzeile;
             // a row that cannot be saved is left out, as the window leaves it out
-            if (speichern_ && !fuegeEin(zeile)) continue;
+            if (speichern_ && !FuegePlanZeileEinFallsMoeglich(dm_.Verbindung, zeile)) continue;
             ++jahrgang_.NaechstePlanzeile;
             ergaenzt = true;
             if (IstJa(fach->Spalten.IstFS))
@@ -67,17 +60,6 @@ class Jahrgangslauf {
         return ergaenzt;
     }
 
-    bool fuegeEin(const SchuelerFachZeile& zeile) {
-        try {
-            sql::Transaction t(db_);
-            FuegePlanZeileEin(db_, zeile);
-            t.commit();
-            return true;
-        } catch (const sql::Error&) {
-            return false;
-        }
-    }
-
     void uebertrageSprachenfolge(std::int64_t id, std::vector<SchuelerFachZeile>& plan,
                                  bool ergaenzt) {
         auto& sprachen = dm_.Partner.Sprachenfolge;
@@ -87,7 +69,7 @@ class Jahrgangslauf {
             sprachen.LeseFolgen(folgen->second);
         const auto eintraege = sprachen.Pruefen(ergaenzt || !plan.empty());
         UebertrageSprachenfolge(plan, eintraege);
-        if (speichern_) UebertrageSprachenfolge(db_, id, eintraege);
+        if (speichern_) UebertrageSprachenfolge(dm_.Verbindung, id, eintraege);
         if (rahmen_.schulform == schulform::WB) schreibeBeginnEinsStattZehn(plan, eintraege);
     }
 
@@ -110,12 +92,11 @@ class Jahrgangslauf {
         if (schueler.BLL_Punkte && (*schueler.BLL_Punkte < 0 || *schueler.BLL_Punkte > 15))
             throw EingabeFehler("Falsche Punktzahl: " + std::to_string(*schueler.BLL_Punkte));
         schueler.PruefOrdnung = dm_.Schuldaten.PruefOrdnung;
-        if (speichern_) SchreibeSchuelerZeile(db_, schueler, schueler.ID.value_or(0));
+        if (speichern_) SchreibeSchuelerZeile(dm_.Verbindung, schueler, schueler.ID.value_or(0));
         return schueler;
     }
 
     PlanModul& dm_;
-    sql::Connection& db_;
     Laufbahnpruefung& pruefung_;
     Pruefrahmen rahmen_;
     bool speichern_;
@@ -129,8 +110,9 @@ void PruefeJahrgang(Arbeitsplatz& ap, const std::vector<std::int64_t>& ids, std:
     std::map<std::int64_t, const SchuelerZeile*> schueler;
     for (const auto& s : ap.DM().Schuelerzeilen.Zeilen) schueler.emplace(s.ID.value_or(0), &s);
     if (ids.empty()) return;
-    std::optional<sql::Transaction> tx;
-    if (speichern) tx.emplace(ap.Verbindung());
+    // With storing, the whole year group is one unit.
+    std::optional<EinBefehl> befehl;
+    if (speichern) befehl.emplace(ap.DM().Verbindung);
     Jahrgangslauf lauf(ap, speichern);
     for (const auto id : ids) {
         const auto s = schueler.find(id);
@@ -138,7 +120,7 @@ void PruefeJahrgang(Arbeitsplatz& ap, const std::vector<std::int64_t>& ids, std:
             throw std::invalid_argument("no student with id " + std::to_string(id));
         geprueft(lauf.Pruefe(*s->second, phase));
     }
-    if (tx) tx->commit();
+    if (befehl) befehl->Abschliessen();
 }
 
 std::vector<Schuelerpruefung> PruefeJahrgang(Arbeitsplatz& ap, const std::vector<std::int64_t>& ids,

@@ -247,7 +247,7 @@ void LeereFachzeile(SchuelerFachZeile& zeile, const Zellzeile& zellen) {
         if (h == Halbjahr::EF1 && (sk == "D" || sk == "M")) continue;
         (zeile.*KursartFelder[Position(h)]).reset();
     }
-    if (!zellen.Abitur().Gesperrt) zeile.AbiturFach.reset();
+    if (!zellen.Abitur.Gesperrt) zeile.AbiturFach.reset();
 }
 
 void LeereBelegung(SchuelerFachZeile& zeile, bool abEF1) {
@@ -261,26 +261,10 @@ void LeereBelegung(SchuelerFachZeile& zeile, bool abEF1) {
     zeile.Konflikt_AF = "N";
 }
 
-Halbjahresbereich HochschreibBereich(int eintrag, std::string_view vonKrz,
-                                     std::string_view bisKrz) {
-    static constexpr std::string_view keys[] = {"E1", "E2", "Q1", "Q2", "Q3", "Q4"};
-    const auto nummer = [](std::string_view k, int standard) {
-        for (int i = 0; i < 6; ++i) {
-            if (keys[i] == k) return i + 1;
-        }
-        return standard;
-    };
-    Halbjahresbereich b;
-    if (eintrag == 1) {
-        b.von = 2;
-        b.vonKrz = "E2";
-    } else if (eintrag == 2) {
-        b.vonKrz = vonKrz.empty() ? "E1" : std::string(vonKrz);
-        b.bisKrz = bisKrz.empty() ? "Q4" : std::string(bisKrz);
-        b.von = nummer(b.vonKrz, 1);
-        b.bis = nummer(b.bisKrz, 6);
-    }
-    return b;
+Halbjahresbereich HochschreibBereich(int eintrag, Halbjahresbereich gewaehlt) {
+    if (eintrag == 1) return {Halbjahr::EF2, Halbjahr::Q22};
+    if (eintrag == 2) return gewaehlt;
+    return {};
 }
 
 bool HochschreibenErlaubt(const Halbjahresbereich& bereich, std::string_view aenderungenErlauben) {
@@ -290,7 +274,7 @@ bool HochschreibenErlaubt(const Halbjahresbereich& bereich, std::string_view aen
     };
     const int erstes = ziffer(erlaubt.front(), 1);
     const int letztes = ziffer(erlaubt.back(), 6);
-    return !(bereich.von + 1 < erstes || letztes < bereich.bis);
+    return !(Nummer(bereich.von) + 1 < erstes || letztes < Nummer(bereich.bis));
 }
 
 bool LoeschenErlaubt(std::string_view aenderungenErlauben) {

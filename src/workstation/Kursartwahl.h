@@ -84,14 +84,15 @@ void LeereBelegung(SchuelerFachZeile& zeile, bool abEF1);
 
 // ----------------------------------------------------------------------- writing up
 
-// A range of half-years, numbers 1 … 6 and keys "E1" … "Q4".
+// A range of half-years, von … bis.
 struct Halbjahresbereich {
-    int von = 1, bis = 6;
-    std::string vonKrz = "E1", bisKrz = "Q4";
+    Halbjahr von = Halbjahr::EF1;
+    Halbjahr bis = Halbjahr::Q22;
+    bool operator==(const Halbjahresbereich&) const = default;
 };
 // The range of the write-up list's entry: 0 "EF.1 bis Q2.2", 1 "EF.2 bis Q2.2", 2 the range
-// chosen in the dialog.
-Halbjahresbereich HochschreibBereich(int eintrag, std::string_view vonKrz, std::string_view bisKrz);
+// chosen in the dialog (`gewaehlt`).
+Halbjahresbereich HochschreibBereich(int eintrag, Halbjahresbereich gewaehlt = {});
 // Whether writing up the range changes only half-years the student may change
 // (`aenderungenErlauben`, digits 1 … 6; empty means all).
 bool HochschreibenErlaubt(const Halbjahresbereich& bereich, std::string_view aenderungenErlauben);

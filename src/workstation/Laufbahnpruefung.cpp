@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "database/Befehl.h"
 #include "database/Pruefdaten.h"
-#include "database/StoredMessages.h"
 #include "regulations/Vocabulary.h"
 
 namespace wevo {
@@ -180,11 +180,9 @@ PruefErgebnis PruefePlan(Belegpruefer& pruefer, const Pruefrahmen& rahmen,
     return e;
 }
 
-void SpeichereErgebnis(sql::Connection& db, std::int64_t schuelerId, const PruefErgebnis& e) {
-    sql::Transaction tx(db);
-    ErsetzeMeldungen(db, schuelerId, e.meldungen);
-    SchreibeKurszahlen(db, schuelerId, e.footer, e.phasenCode);
-    tx.commit();
+void SpeichereErgebnis(PlanModul& dm, std::int64_t schuelerId, const PruefErgebnis& e) {
+    SpeicherePruefergebnis(dm.Verbindung, schuelerId, e.meldungen,
+                           KurszahltexteVon(e.footer, e.phasenCode));
 }
 
 Laufbahnpruefung::Laufbahnpruefung(PlanModul& dm, const Meldungskatalog& katalog)
@@ -199,7 +197,7 @@ Pruefrahmen Laufbahnpruefung::Rahmen() const {
 PruefErgebnis Laufbahnpruefung::FuehrePruefungAus(int letztesHalbjahr) {
     const auto& schueler = dm_.Schueler();
     auto e = PruefePlan(pruefer_, Rahmen(), schueler, dm_.Pruefplan, letztesHalbjahr);
-    SpeichereErgebnis(dm_.Verbindung, schueler.ID.value_or(0), e);
+    SpeichereErgebnis(dm_, schueler.ID.value_or(0), e);
     // A new advanced course takes the Abitur number the plan has not used yet.
     dm_.AbiturfachKette = pruefer_.AbiturfachKette();
     return e;

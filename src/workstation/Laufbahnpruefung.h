@@ -52,7 +52,7 @@ PruefErgebnis PruefePlan(Belegpruefer& pruefer, const Pruefrahmen& rahmen,
                          const SchuelerZeile& schueler, const std::vector<SchuelerFachZeile>& plan,
                          int letztesHalbjahr);
 // Stores what a check run of the student found: its messages, counts and check phase.
-void SpeichereErgebnis(sql::Connection& db, std::int64_t schuelerId, const PruefErgebnis& e);
+void SpeichereErgebnis(PlanModul& dm, std::int64_t schuelerId, const PruefErgebnis& e);
 
 class Laufbahnpruefung {
   public:

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "database/Befehl.h"
 #include "regulations/Vocabulary.h"
 #include "workstation/Kursartwahl.h"
 
@@ -11,15 +12,10 @@ namespace wevo {
 
 namespace {
 
-std::string halbjahrName(std::string_view krz) {
-    const auto h = HalbjahrAusSchluessel(krz);
-    return std::string(h ? Anzeigename(*h) : krz);
-}
-
 // The name of a step over a range of half-years: "Hochschreiben EF.1 bis Q2.2".
-std::string bereichsschritt(std::string_view was, std::string_view vonKrz,
-                            std::string_view bisKrz) {
-    return std::string(was) + " " + halbjahrName(vonKrz) + " bis " + halbjahrName(bisKrz);
+std::string bereichsschritt(std::string_view was, Halbjahresbereich bereich) {
+    return std::string(was) + " " + std::string(Anzeigename(bereich.von)) + " bis " +
+           std::string(Anzeigename(bereich.bis));
 }
 
 // A cell's value as the change list shows it: trimmed, an empty text is no value.
@@ -110,9 +106,9 @@ Befehlsergebnis Planbefehle::aufgezeichnet(const std::string& name,
     try {
         // The save, the check's messages and counts and the counselling date reach the file in
         // one transaction, with one commit.
-        sql::Transaction einBefehl(dm.Verbindung);
+        EinBefehl einBefehl(dm.Verbindung);
         verlauf_.Aufzeichnen(name, [&] { ergebnis = befehl(); });
-        einBefehl.commit();
+        einBefehl.Abschliessen();
     } catch (...) {
         // What the failed command left in edit is not saved.
         dm.PlanVerwerfen();
@@ -134,7 +130,7 @@ void Planbefehle::waehleZeile(int zeilenindex) {
     if (i < 0) return;
     const auto& zellen = tabelle.Zeilen()[i];
     for (auto h : AlleHalbjahre) dm.SetzeNurLesen(h, zellen.Zelle(h).Gesperrt);
-    dm.SetzeNurLesen(PlanFeld::AbiturFach, zellen.Abitur().Gesperrt);
+    dm.SetzeNurLesen(PlanFeld::AbiturFach, zellen.Abitur.Gesperrt);
     dm.SetzeNurLesen(PlanFeld::FS_BeginnJg, zellen.BeginnGesperrt);
     sprachenfolgeNurLesen_ = zellen.SprachenfolgeGesperrt;
 }
@@ -200,8 +196,8 @@ Befehlsergebnis Planbefehle::neuGelesenUndGeprueft() {
 // for this half-year.
 KursartFolge Planbefehle::kursartFolge(const SchuelerFachZeile& z, Halbjahr halbjahr) {
     auto& dm = ap_.DM();
-    dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(Nummer(halbjahr));
-    dm.Partner.Profil.SetzeAktuellesHalbjahr(Nummer(halbjahr));
+    dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(halbjahr);
+    dm.Partner.Profil.SetzeAktuellesHalbjahr(halbjahr);
     const auto fachKrz = Getrimmt(z.FachKrz);
     const auto sk = Getrimmt(z.StatistikKrz);
     const auto& schule = dm.Schuldaten;
@@ -212,10 +208,11 @@ KursartFolge Planbefehle::kursartFolge(const SchuelerFachZeile& z, Halbjahr halb
                              dm.IstSpaetbeginnendeSprache(z),
                              Getrimmt(sk == "SW" ? schule.ZK_Beginn_SW : schule.ZK_Beginn_GE)};
     const auto filter = [&](std::string_view folge) {
-        return FiltereKursarten(folge, dm.Partner.Profil.ErlaubteKursarten(fachKrz),
-                                dm.Partner.Kombinationen.ErlaubteKursarten(
-                                    fachKrz, sk, PlanModul::IstReligion(sk) ? Nummer(halbjahr) : 0),
-                                halbjahr);
+        return FiltereKursarten(
+            folge, dm.Partner.Profil.ErlaubteKursarten(fachKrz),
+            dm.Partner.Kombinationen.ErlaubteKursarten(
+                fachKrz, sk, PlanModul::IstReligion(sk) ? std::optional(halbjahr) : std::nullopt),
+            halbjahr);
     };
     return WaehleKursartFolge(z, zelle, filter);
 }
@@ -262,8 +259,8 @@ Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, Halbjahr halbjahr,
 bool Planbefehle::setzeKursartwahl(const SchuelerFachZeile& z, Halbjahr halbjahr,
                                    std::optional<char> eintrag) {
     auto& dm = ap_.DM();
-    dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(Nummer(halbjahr));
-    dm.Partner.Profil.SetzeAktuellesHalbjahr(Nummer(halbjahr));
+    dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(halbjahr);
+    dm.Partner.Profil.SetzeAktuellesHalbjahr(halbjahr);
     if (dm.NurLesen(halbjahr)) return false;
     // The cells the student may not change keep their course type also when the click
     // changes others with it.
@@ -503,7 +500,7 @@ std::vector<Zellaenderung> Planbefehle::FolgenDerSprachwahl(int zeilenindex, Spr
     };
     std::vector<Zellaenderung> folgen;
     try {
-        sql::Transaction probe(dm.Verbindung);
+        Versuch probe(dm.Verbindung);
         speichereSprachwahl(zeilenindex, spalte, krz);
         folgen = GeaenderteZellen(planVorher, dm.Planzeilen.Zeilen);
     } catch (const EingabeFehler&) {
@@ -537,20 +534,19 @@ bool Planbefehle::BeginnJahrgangAenderbar(int zeilenindex) {
 
 // ------------------------------------------------------------------- the whole plan
 
-Befehlsergebnis Planbefehle::Hochschreiben(int eintrag, const std::string& vonKrz,
-                                           const std::string& bisKrz) {
+Befehlsergebnis Planbefehle::Hochschreiben(int eintrag, Halbjahresbereich gewaehlt) {
     auto& dm = ap_.DM();
-    const auto bereich = HochschreibBereich(eintrag, vonKrz, bisKrz);
+    const auto bereich = HochschreibBereich(eintrag, gewaehlt);
     if (!HochschreibenErlaubt(bereich, Getrimmt(dm.Schuldaten.AenderungenErlauben))) {
         Befehlsergebnis abgelehnt;
         abgelehnt.abgelehnt = "Die ausgewählte Hochschreibungsart ist nicht erlaubt.";
         return abgelehnt;
     }
-    return aufgezeichnet(bereichsschritt("Hochschreiben", bereich.vonKrz, bereich.bisKrz), [&] {
+    return aufgezeichnet(bereichsschritt("Hochschreiben", bereich), [&] {
         const int position = dm.Planzeilen.Position;
         const auto id = ap_.AktuelleSchuelerID();
         try {
-            dm.KursartenHochschreiben(id, bereich.vonKrz, false, bereich.bisKrz);
+            dm.KursartenHochschreiben(id, bereich.von, false, bereich.bis);
         } catch (...) {
             dm.OeffnePlan(id);
             throw;
@@ -563,19 +559,20 @@ Befehlsergebnis Planbefehle::Hochschreiben(int eintrag, const std::string& vonKr
 
 Befehlsergebnis Planbefehle::Zuruecksetzen(bool abEF1) {
     auto& dm = ap_.DM();
-    return aufgezeichnet(bereichsschritt("Löschen", abEF1 ? "E1" : "Q1", "Q4"), [&] {
+    const Halbjahresbereich bereich{abEF1 ? Halbjahr::EF1 : Halbjahr::Q11, Halbjahr::Q22};
+    return aufgezeichnet(bereichsschritt("Löschen", bereich), [&] {
         const int position = dm.Planzeilen.Position;
         const auto id = ap_.AktuelleSchuelerID();
         try {
             // The whole reset is one change of the plan.
-            sql::Transaction t(dm.Verbindung);
+            EinBefehl zuruecksetzen(dm.Verbindung);
             for (int i = 0; i < static_cast<int>(dm.Planzeilen.Zeilen.size()); ++i) {
                 dm.Planzeilen.Position = i;
                 dm.PlanBearbeiten();
                 LeereBelegung(dm.Planzeilen.Bearbeitung(), abEF1);
                 dm.PlanSpeichern(automatischeDaten());
             }
-            t.commit();
+            zuruecksetzen.Abschliessen();
         } catch (...) {
             dm.PlanVerwerfen();
             dm.OeffnePlan(id);

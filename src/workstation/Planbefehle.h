@@ -97,10 +97,9 @@ class Planbefehle {
     enum class Sprachspalte { Folge, Beginn };
     std::vector<Zellaenderung> FolgenDerSprachwahl(int zeilenindex, Sprachspalte spalte,
                                                    const std::string& krz);
-    // Writes the course types up over the range of the list's entry (2: `vonKrz` … `bisKrz`),
-    // refused when it changes a half-year the student may not change.
-    Befehlsergebnis Hochschreiben(int eintrag, const std::string& vonKrz,
-                                  const std::string& bisKrz);
+    // Writes the course types up over the range of the list's entry (2: `gewaehlt`), refused
+    // when it changes a half-year the student may not change.
+    Befehlsergebnis Hochschreiben(int eintrag, Halbjahresbereich gewaehlt = {});
     // Resets the plan from EF.1 or from Q1.1 to Q2.2.
     Befehlsergebnis Zuruecksetzen(bool abEF1);
     // Runs several commands as ONE step of the undo history named `name`, saved with one

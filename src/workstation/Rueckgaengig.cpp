@@ -5,6 +5,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "database/Befehl.h"
 #include "regulations/Vocabulary.h"
 #include "workstation/Arbeitsplatz.h"
 
@@ -29,11 +30,6 @@ std::string jetztLokal() {
     char text[20];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &t);
     return text;
-}
-
-SchuelerZeile liesSchuelerZeile(sql::Connection& db, std::int64_t id) {
-    if (auto s = LiesSchuelerZeile(db, id)) return std::move(*s);
-    throw std::logic_error("no student with id " + std::to_string(id));
 }
 
 }  // namespace
@@ -72,7 +68,7 @@ Aenderungsverlauf::Planstand Aenderungsverlauf::standVorher() const {
     auto& dm = ap_.DM();
     Planstand stand;
     for (const auto& z : dm.Planzeilen.Zeilen) stand.zeilen.emplace(z.Id(), z);
-    stand.schueler = liesSchuelerZeile(dm.Verbindung, ap_.AktuelleSchuelerID());
+    stand.schueler = LiesVorhandeneSchuelerZeile(dm.Verbindung, ap_.AktuelleSchuelerID());
     return stand;
 }
 
@@ -81,7 +77,7 @@ Aenderungsverlauf::Planstand Aenderungsverlauf::standNachher() const {
     const auto id = ap_.AktuelleSchuelerID();
     Planstand stand;
     for (auto& z : LiesPlan(db, id)) stand.zeilen.emplace(z.Id(), std::move(z));
-    stand.schueler = liesSchuelerZeile(db, id);
+    stand.schueler = LiesVorhandeneSchuelerZeile(db, id);
     return stand;
 }
 
@@ -163,7 +159,7 @@ std::string Aenderungsverlauf::WiederholenText() const {
 void Aenderungsverlauf::setzeStand(const Schritt& schritt, bool zurueck, AutomatischeDaten daten) {
     auto& dm = ap_.DM();
     auto& db = dm.Verbindung;
-    sql::Transaction t(db);
+    EinBefehl befehl(db);
     for (const auto& z : schritt.zeilen) {
         const auto& ziel = zurueck ? z.vorher : z.nachher;
         const auto& jetzt = zurueck ? z.nachher : z.vorher;
@@ -174,14 +170,14 @@ void Aenderungsverlauf::setzeStand(const Schritt& schritt, bool zurueck, Automat
         else
             FuegePlanZeileEin(db, *ziel);
     }
-    auto schueler = liesSchuelerZeile(db, schuelerId_);
+    auto schueler = LiesVorhandeneSchuelerZeile(db, schuelerId_);
     const auto& stand = zurueck ? schritt.schuelerVorher : schritt.schuelerNachher;
     for (auto feld : SchuelerTextfelder) schueler.*feld = stand.*feld;
     for (auto feld : SchuelerZahlfelder) schueler.*feld = stand.*feld;
     schueler.Zeitstempel = Jetzt();
     dm.FolgeAutomatischenDaten(schueler, daten);
     SchreibeSchuelerZeile(db, schueler, schuelerId_);
-    t.commit();
+    befehl.Abschliessen();
 }
 
 // The rows in memory and the cell states follow the file, as after opening the student.

@@ -55,14 +55,14 @@ TEST_F(WriteUpAbbruch, ARowRefusedFirstOrLastLeavesEveryRowAsItWas) {
         db.execute("create trigger abbruch before update on ABP_SchuelerFaecher when OLD.ID=" +
                    std::to_string(id) + " begin select raise(abort, 'gesperrt'); end");
         const auto vorher = PlanAbbild(db);
-        EXPECT_THROW(dm.KursartenHochschreiben(1, "E1", false, "Q4"), sql::Error);
+        EXPECT_THROW(dm.KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22), sql::Error);
         EXPECT_EQ(PlanAbbild(db), vorher);
         EXPECT_FALSE(db.inTransaction());
         db.execute("drop trigger abbruch");
     }
     // and without the fault the same write-up goes through
     const auto vorher = PlanAbbild(db);
-    dm.KursartenHochschreiben(1, "E1", false, "Q4");
+    dm.KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22);
     EXPECT_NE(PlanAbbild(db), vorher);
     EXPECT_EQ(testing::Kursartenmuster(gespeichert("D")), "S,S,S,S,S,M");
 }
@@ -92,7 +92,8 @@ TEST_F(WriteUpAbbruch, AFullDiskLeavesThePlanningFileAsItWas) {
             plan.OeffneSchueler();
             plan.SchuelerVorbereiten(1, false);
             test::VolleFestplatte platte(platz);
-            EXPECT_THROW(plan.KursartenHochschreiben(1, "E1", false, "Q4"), sql::Error);
+            EXPECT_THROW(plan.KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22),
+                         sql::Error);
         }
         // the next opening finds the plan as it was
         sql::Connection datei(pfad);

@@ -97,7 +97,7 @@ TEST_F(Planbearbeitung, ChangeRuleLeavesLockedCells) {
     dm.AenderungenErlaubt = "12356";  // Q1.2 may not be changed
     setzeKursarten("D", "S,S,,M,,");
     neuLaden();
-    ASSERT_TRUE(zellenVon("D").Zelle(4).Gesperrt);
+    ASSERT_TRUE(zellenVon("D").Zelle(Halbjahr::Q12).Gesperrt);
     bearbeite("D");
     dm.SetzeKursart(Halbjahr::Q11, "LK");
     EXPECT_EQ(Kursartenmuster(dm.Plan()), "S,S,LK,M,LK,LK");

@@ -42,7 +42,8 @@ TEST_P(Hochschreiben, FollowsTheContinuationRules) {
            f.abiturFachVorher ? sql::Value(std::int64_t(f.abiturFachVorher)) : sql::Value(nullptr));
     dm.OeffneSchuldaten();
     neuLaden();
-    dm.KursartenHochschreiben(1, f.von, false, f.bis);
+    dm.KursartenHochschreiben(1, *HalbjahrAusSchluessel(f.von), false,
+                              *HalbjahrAusSchluessel(f.bis));
 
     const auto r = gespeichert(f.fach);
     EXPECT_EQ(Kursartenmuster(r), f.nachher);
@@ -109,7 +110,7 @@ TEST_F(Hochschreibregeln, LockedCellsKeepTheirValue) {
     db.execute("update ABP_Schuldaten set AenderungenErlauben='12345'");
     dm.LiesDateiEinstellungen();
     neuLaden();
-    dm.KursartenHochschreiben(1, "Q1", false, "Q3");
+    dm.KursartenHochschreiben(1, Halbjahr::Q11, false, Halbjahr::Q21);
     // each of the two blocks the other beyond the source half-year: both stay as they were
     EXPECT_EQ(Kursartenmuster(gespeichert("KU")), "S,,,,,");
     EXPECT_EQ(Kursartenmuster(gespeichert("BI")), "S,S,S,S,S,M");
@@ -127,22 +128,22 @@ TEST_F(Hochschreibregeln, HistoryGetsNoAdditionalCoursesBesideTheBilingualHistor
     dm.SchuelerVorbereiten(1, false);
     setzeKursarten("GEE", "S,S,,,,");
     neuLaden();
-    dm.KursartenHochschreiben(1, "E1", false, "Q4");
+    dm.KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22);
     EXPECT_EQ(Kursartenmuster(gespeichert("GEE")), "S,S,S,S,S,M");
     EXPECT_EQ(Kursartenmuster(gespeichert("GE")), ",,,,,");
 
     // a bilingual course that ends in EF.1 leaves room for them
     setzeKursarten("GEE", "S,,,,,");
     neuLaden();
-    dm.KursartenHochschreiben(1, "E2", false, "Q4");
+    dm.KursartenHochschreiben(1, Halbjahr::EF2, false, Halbjahr::Q22);
     EXPECT_EQ(Kursartenmuster(gespeichert("GEE")), "S,,,,,");
     EXPECT_EQ(Kursartenmuster(gespeichert("GE")), ",,,,ZK,ZK");
 }
 
 TEST_F(Hochschreibregeln, RefreshesThePlanInMemoryUnlessAskedNotTo) {
-    dm.KursartenHochschreiben(1, "E1", true, "Q4");
+    dm.KursartenHochschreiben(1, Halbjahr::EF1, true, Halbjahr::Q22);
     EXPECT_EQ(dm.AktuellePruefPhase, "E1");  // as computed before the rows were written
-    dm.KursartenHochschreiben(1, "E1", false, "Q4");
+    dm.KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22);
     EXPECT_EQ(dm.AktuellePruefPhase, "G");
     const auto d = std::find_if(dm.Pruefplan.begin(), dm.Pruefplan.end(),
                                 [](const SchuelerFachZeile& r) { return r.FachKrz == "D"; });
@@ -157,21 +158,12 @@ TEST_F(Hochschreibregeln, AFailingRowLeavesThePlanAsItWas) {
         "create trigger kein_sport before update on ABP_SchuelerFaecher when NEW.FachKrz='SP' "
         "begin select raise(abort, 'gesperrt'); end");
     const auto vorher = LiesPlan(db, 1);
-    EXPECT_THROW(dm.KursartenHochschreiben(1, "E1", false, "Q4"), sql::Error);
+    EXPECT_THROW(dm.KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22), sql::Error);
     const auto nachher = LiesPlan(db, 1);
     ASSERT_EQ(nachher.size(), vorher.size());
     for (std::size_t i = 0; i < vorher.size(); ++i)
         EXPECT_EQ(Kursartenmuster(nachher[i]), Kursartenmuster(vorher[i])) << *vorher[i].FachKrz;
     EXPECT_EQ(dm.AktuellePruefPhase, "E1");
-}
-
-TEST_F(Hochschreibregeln, AnUnknownHalfYearIsRefusedBeforeAnythingChanges) {
-    const auto vorher = LiesPlan(db, 1);
-    EXPECT_THROW(dm.KursartenHochschreiben(1, "EF", false, "Q4"), std::invalid_argument);
-    EXPECT_THROW(dm.KursartenHochschreiben(1, "E1", false, "Q5"), std::invalid_argument);
-    const auto nachher = LiesPlan(db, 1);
-    for (std::size_t i = 0; i < vorher.size(); ++i)
-        EXPECT_EQ(Kursartenmuster(nachher[i]), Kursartenmuster(vorher[i]));
 }
 
 TEST_F(Hochschreibregeln, PendingColumnsReplaceTheirValueAndFlushOnce) {

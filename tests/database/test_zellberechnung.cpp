@@ -15,7 +15,9 @@ class Zellberechnung : public PlanFixture {
 
     std::string gesperrt(const std::string& fachKrz) {
         std::string s;
-        for (int n = 1; n <= 7; ++n) s += zellenVon(fachKrz).Zelle(n).Gesperrt ? '+' : '-';
+        const auto& zeile = zellenVon(fachKrz);
+        for (auto h : AlleHalbjahre) s += zeile.Zelle(h).Gesperrt ? '+' : '-';
+        s += zeile.Abitur.Gesperrt ? '+' : '-';
         return s;
     }
 
@@ -56,9 +58,9 @@ TEST_F(Zellberechnung, ProfileMarksTheCellsOfABrokenCoupling) {
     setzeKursarten("BI", "S,S,S,S,S,M");
     neuLaden();
     dm.KombinationsregelnLaden();
-    for (int n = 1; n <= 6; ++n) EXPECT_TRUE(zellenVon("BI").Zelle(n).ImProfil) << n;
-    EXPECT_FALSE(zellenVon("BI").Zelle(7).ImProfil);
-    EXPECT_FALSE(zellenVon("D").Zelle(1).ImProfil);
+    for (auto h : AlleHalbjahre) EXPECT_TRUE(zellenVon("BI").Zelle(h).ImProfil) << Schluessel(h);
+    EXPECT_FALSE(zellenVon("BI").Abitur.ImProfil);
+    EXPECT_FALSE(zellenVon("D").Zelle(Halbjahr::EF1).ImProfil);
 }
 
 TEST_F(Zellberechnung, ConflictsOfTheAbiturCellMarkEveryQPhaseCellButOnlyKMarksItself) {
@@ -66,13 +68,14 @@ TEST_F(Zellberechnung, ConflictsOfTheAbiturCellMarkEveryQPhaseCellButOnlyKMarksI
         spalte("BI", "Konflikt_AF", af);
         neuLaden();
         const auto& z = zellenVon("BI");
-        for (int n = 1; n <= 6; ++n) EXPECT_EQ(z.Zelle(n).Konflikt, n >= 3) << af << n;
-        EXPECT_EQ(z.Zelle(7).Konflikt, std::string(af) == "K") << af;
+        for (auto h : AlleHalbjahre)
+            EXPECT_EQ(z.Zelle(h).Konflikt, IstQPhase(h)) << af << Schluessel(h);
+        EXPECT_EQ(z.Abitur.Konflikt, std::string(af) == "K") << af;
     }
     spalte("M", "Konflikt_E2", "J");
     neuLaden();
-    EXPECT_EQ(zellenVon("M").Zelle(2).Konflikt, true);
-    EXPECT_EQ(zellenVon("M").Zelle(1).Konflikt, false);
+    EXPECT_EQ(zellenVon("M").Zelle(Halbjahr::EF2).Konflikt, true);
+    EXPECT_EQ(zellenVon("M").Zelle(Halbjahr::EF1).Konflikt, false);
 }
 
 TEST_F(Zellberechnung, PointsMarkersFollowPointsAndChangeStatus) {
@@ -83,13 +86,14 @@ TEST_F(Zellberechnung, PointsMarkersFollowPointsAndChangeStatus) {
     neuLaden();
     const auto& z = zellenVon("D");
     const struct {
-        int zelle;
+        Halbjahr h;
         bool hatPunkte, gesperrt;
-    } erwartet[] = {{1, true, true},  {2, false, true},  {3, true, true},
-                    {4, true, false}, {5, false, false}, {6, false, false}};
+    } erwartet[] = {{Halbjahr::EF1, true, true},   {Halbjahr::EF2, false, true},
+                    {Halbjahr::Q11, true, true},   {Halbjahr::Q12, true, false},
+                    {Halbjahr::Q21, false, false}, {Halbjahr::Q22, false, false}};
     for (const auto& e : erwartet) {
-        EXPECT_EQ(z.Zelle(e.zelle).HatPunkte, e.hatPunkte) << e.zelle;
-        EXPECT_EQ(z.Zelle(e.zelle).PunkteGesperrt, e.gesperrt) << e.zelle;
+        EXPECT_EQ(z.Zelle(e.h).HatPunkte, e.hatPunkte) << Schluessel(e.h);
+        EXPECT_EQ(z.Zelle(e.h).PunkteGesperrt, e.gesperrt) << Schluessel(e.h);
     }
 }
 
@@ -107,7 +111,7 @@ TEST_F(Zellberechnung, AbiturCellOpensOnlyForWhatTheSubjectMayBe) {
                    {{"L", f.lk}, {"A", f.abi}});
         spalte("BI", "Kursart_Q4", f.q4);
         neuLaden();
-        EXPECT_EQ(zellenVon("BI").Zelle(7).Gesperrt, f.gesperrt) << f.lk << f.abi << f.q4;
+        EXPECT_EQ(zellenVon("BI").Abitur.Gesperrt, f.gesperrt) << f.lk << f.abi << f.q4;
     }
 }
 

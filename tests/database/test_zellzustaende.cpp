@@ -25,8 +25,8 @@ TEST(Zellzustaende, NewRowsStartOpenAndLockLanguageColumnsOfOtherSubjects) {
     EXPECT_TRUE(f.IstSprache);
     EXPECT_FALSE(f.BeginnGesperrt);
     EXPECT_TRUE(f.SprachenfolgeGesperrt);
-    for (int nr = 1; nr <= Zellzustaende::AnzahlZellen; ++nr)
-        EXPECT_TRUE(AlleFlagsAus(f.Zelle(nr)));
+    for (auto h : AlleHalbjahre) EXPECT_TRUE(AlleFlagsAus(f.Zelle(h)));
+    EXPECT_TRUE(AlleFlagsAus(f.Abitur));
 
     g.Leeren();
     EXPECT_TRUE(g.Zeilen().empty());
@@ -51,41 +51,37 @@ TEST(Zellzustaende, SetzeZelleWritesOneCellAndKeepsAConflict) {
     Zellzustaende g;
     g.ZeileHinzufuegen("D", false, 1, false, false);
     g.ZeileHinzufuegen("M", false, 3, false, false);
-    g.SetzeZelle("D", "Q2", true, true, true, true, true);
-    const auto& q2 = g.Zeilen()[0].Zelle(4);
-    EXPECT_TRUE(q2.Gesperrt && q2.Konflikt && q2.ImProfil && q2.HatPunkte && q2.PunkteGesperrt);
+    const Zellzustand alles{true, true, true, true, true};
+    g.SetzeZelle("D", Halbjahr::Q12, alles);
+    const auto& q12 = g.Zeilen()[0].Zelle(Halbjahr::Q12);
+    EXPECT_TRUE(q12.Gesperrt && q12.Konflikt && q12.ImProfil && q12.HatPunkte &&
+                q12.PunkteGesperrt);
     EXPECT_EQ(g.AktuelleZeile(), 0);
-    for (int nr : {1, 2, 3, 5, 6, 7}) EXPECT_TRUE(AlleFlagsAus(g.Zeilen()[0].Zelle(nr)));
-    EXPECT_TRUE(AlleFlagsAus(g.Zeilen()[1].Zelle(4)));
+    for (auto h : {Halbjahr::EF1, Halbjahr::EF2, Halbjahr::Q11, Halbjahr::Q21, Halbjahr::Q22})
+        EXPECT_TRUE(AlleFlagsAus(g.Zeilen()[0].Zelle(h)));
+    EXPECT_TRUE(AlleFlagsAus(g.Zeilen()[0].Abitur));
+    EXPECT_TRUE(AlleFlagsAus(g.Zeilen()[1].Zelle(Halbjahr::Q12)));
 
-    g.SetzeZelle("D", "Q2", false, false, false, false, false);
-    EXPECT_TRUE(q2.Konflikt);
-    EXPECT_FALSE(q2.Gesperrt || q2.ImProfil || q2.HatPunkte || q2.PunkteGesperrt);
+    g.SetzeZelle("D", Halbjahr::Q12, {});
+    EXPECT_TRUE(q12.Konflikt);
+    EXPECT_FALSE(q12.Gesperrt || q12.ImProfil || q12.HatPunkte || q12.PunkteGesperrt);
 
-    g.SetzeZelle("M", "AF", false, false, false, true, true);
-    EXPECT_TRUE(g.Zeilen()[1].Zelle(7).Konflikt);
-    EXPECT_TRUE(g.Zeilen()[1].Zelle(7).Gesperrt);
+    Zellzustand abitur;
+    abitur.Konflikt = true;
+    abitur.Gesperrt = true;
+    g.SetzeAbiturzelle("M", abitur);
+    EXPECT_TRUE(g.Zeilen()[1].Abitur.Konflikt);
+    EXPECT_TRUE(g.Zeilen()[1].Abitur.Gesperrt);
+    g.SetzeAbiturzelle("M", {});
+    EXPECT_TRUE(g.Zeilen()[1].Abitur.Konflikt);
+    EXPECT_FALSE(g.Zeilen()[1].Abitur.Gesperrt);
+    for (auto h : AlleHalbjahre) EXPECT_TRUE(AlleFlagsAus(g.Zeilen()[1].Zelle(h)));
 
-    // unknown subject or key: nothing changes
-    g.SetzeZelle("PH", "Q1", true, true, true, true, true);
-    g.SetzeZelle("M", "Q5", true, true, true, true, true);
-    g.SetzeZelle("M", "", true, true, true, true, true);
-    for (int nr = 1; nr <= 6; ++nr) EXPECT_TRUE(AlleFlagsAus(g.Zeilen()[1].Zelle(nr)));
-}
-
-TEST(Zellzustaende, CellNumbersOfKeysAndColumns) {
-    struct Fall {
-        const char* key;
-        std::optional<int> nr;
-    } faelle[] = {{"E1", 1}, {"E2", 2}, {"Q1", 3},  {"Q2", 4},  {"Q3", 5},
-                  {"Q4", 6}, {"AF", 7}, {"q1", {}}, {"Q5", {}}, {"", {}}};
-    for (const auto& f : faelle) {
-        SCOPED_TRACE(f.key);
-        EXPECT_EQ(Zellzustaende::ZellenNr(f.key), f.nr);
-    }
-    EXPECT_EQ(Zellzustaende::ZellenNrDerSpalte("Kursart_Q2"), 4);
-    EXPECT_EQ(Zellzustaende::ZellenNrDerSpalte("Konflikt_AF"), 7);
-    EXPECT_EQ(Zellzustaende::ZellenNrDerSpalte("FachKrz"), std::nullopt);
+    // an unknown subject: nothing changes
+    g.SetzeZelle("PH", Halbjahr::Q11, alles);
+    g.SetzeAbiturzelle("PH", alles);
+    for (const auto& zeile : g.Zeilen())
+        EXPECT_TRUE(AlleFlagsAus(zeile.Zelle(Halbjahr::Q11))) << zeile.FachKrz;
 }
 
 TEST(Zellzustaende, RowColourByTaskField) {

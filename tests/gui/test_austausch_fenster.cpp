@@ -310,7 +310,7 @@ TEST_F(AustauschFenster, ThePrintButtonPreviewsTheFormOfTheShownStudent) {
     // The form shows what a check run finds now, not what is stored (here: nothing), and the
     // run stores nothing, neither in the file nor in the working database.
     const auto vorher = fileBytes(datei);
-    auto& arbeit = fenster_->Platz().Verbindung();
+    auto& arbeit = fenster_->Platz().DM().Verbindung;
     arbeit.execute("delete from ABP_SchuelerFehlermeldungen");
     arbeit.execute("update ABP_Schueler set AnzK_E1=null, AnzK_Summe=null, PruefPhase=null");
     const auto gespeichert = [&] {

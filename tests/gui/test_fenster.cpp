@@ -150,7 +150,7 @@ class FensterTest : public ::testing::Test {
     QString feld(const char* name) const { return kind<QLineEdit>(name)->text(); }
     // The stored course types of a subject, E1 … Q4 and the Abitur number.
     std::string gespeichert(const char* fachKrz) const {
-        auto& db = fenster_->Platz().Verbindung();  // every click is committed there
+        auto& db = fenster_->Platz().DM().Verbindung;  // every click is committed there
         auto q = db.query(
             "select coalesce(sf.Kursart_E1,'')||'|'||coalesce(sf.Kursart_E2,'')||'|'||"
             "coalesce(sf.Kursart_Q1,'')||'|'||coalesce(sf.Kursart_Q2,'')||'|'||"
@@ -327,7 +327,7 @@ TEST_F(FensterTest, DeleteAndBackspaceEmptyACell) {
     EXPECT_EQ(feld("Kurse2"), QStringLiteral("11"));
     taste("F", SpSprachenfolge, Qt::Key_Delete);
     EXPECT_EQ(zelle("F", SpSprachenfolge), QString());
-    auto& db = fenster_->Platz().Verbindung();  // every click is committed there
+    auto& db = fenster_->Platz().DM().Verbindung;  // every click is committed there
     EXPECT_EQ(db.scalar("select sf.Sprachenfolge from ABP_SchuelerFaecher sf join ABP_Faecher f "
                         "on f.ID=sf.Fach_ID where f.FachKrz='F'"),
               sql::Value(nullptr));
@@ -398,7 +398,9 @@ TEST_F(FensterTest, TheFreeRangeDialogRefusesAnEndBeforeItsStartAndIsRemembered)
         QTimer::singleShot(0, [&, von, bis, ok] {
             auto* d = qobject_cast<HochschreibBereichDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(d, nullptr);
-            vorauswahl << d->Von() + d->Bis();
+            const auto b = d->Bereich();
+            vorauswahl << QString::fromStdString(std::string(Schluessel(b.von)) +
+                                                 std::string(Schluessel(b.bis)));
             EXPECT_FALSE(d->findChild<QWidget*>(QStringLiteral("NotenHochschreiben"))->isVisible());
             d->findChild<QComboBox*>(QStringLiteral("VonHalbjahr"))->setCurrentIndex(von);
             d->findChild<QComboBox*>(QStringLiteral("BisHalbjahr"))->setCurrentIndex(0);
@@ -440,7 +442,7 @@ TEST_F(FensterTest, AClickRenewsTheTimeStampAndTheAutomaticCounsellingDate) {
     oeffne();
     rechtsklick("CH", SpQ1);
     {
-        auto& db = fenster_->Platz().Verbindung();  // every click is committed there
+        auto& db = fenster_->Platz().DM().Verbindung;  // every click is committed there
         auto q = db.query("select Zeitstempel, DatumBeratung from ABP_Schueler");
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.text("Zeitstempel"), "2027-02-01 10:30:00");
@@ -503,7 +505,7 @@ TEST_F(FensterTest, TheStartYearComboStoresTheChosenYear) {
     combo->setCurrentIndex(sieben);
     emit combo->activated(sieben);
     QCoreApplication::processEvents();
-    auto& db = fenster_->Platz().Verbindung();  // every click is committed there
+    auto& db = fenster_->Platz().DM().Verbindung;  // every click is committed there
     EXPECT_EQ(std::get<std::string>(db.scalar(
                   "select sf.FS_BeginnJg from ABP_SchuelerFaecher sf join ABP_Faecher f on "
                   "f.ID=sf.Fach_ID where f.FachKrz='F'")),

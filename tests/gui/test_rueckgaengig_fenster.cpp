@@ -50,11 +50,11 @@ class RueckgaengigFensterTest : public ::testing::Test {
 
     // Every column of every stored plan row.
     std::vector<std::string> gespeichertePlanzeilen() const {
-        auto& db = fenster_->Platz().Verbindung();  // every click is committed there
+        auto& db = fenster_->Platz().DM().Verbindung;  // every click is committed there
         return test::rowsOf(db, "ABP_SchuelerFaecher");
     }
     std::string zeitstempel() const {
-        auto& db = fenster_->Platz().Verbindung();  // every click is committed there
+        auto& db = fenster_->Platz().DM().Verbindung;  // every click is committed there
         return test::asSqlText(db.scalar("select Zeitstempel from ABP_Schueler"));
     }
     // What the grid shows, every cell of every row.

@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "Sperrbild.h"
 #include "supplementary/Kombinationsregeln.h"
 
 using namespace wevo;
+using wevo::testing::Sperrbild;
 
 namespace {
 
@@ -85,18 +87,18 @@ TEST(Schulprofil, MaskOfEveryCouplingShape) {
         auto p = Profil({Kopplung("A", f.k1, "B", f.k2, f.phase)});
         p.SetzeBelegung("A", f.a);
         p.SetzeBelegung("B", f.b);
-        EXPECT_EQ(p.Sperrmaske("A"), f.maske);
+        EXPECT_EQ(Sperrbild(p.Sperren("A")), f.maske);
     }
 }
 
 TEST(Schulprofil, MaskOfBothSubjectsAndOfLaterPlans) {
     auto p = Profil({Kopplung("BI", "", "CH", "", ALLE)});
     p.SetzeBelegung("BI", "SSSSSS");
-    EXPECT_EQ(p.Sperrmaske("BI"), "++++++");
-    EXPECT_EQ(p.Sperrmaske("CH"), "++++++");
+    EXPECT_EQ(Sperrbild(p.Sperren("BI")), "++++++");
+    EXPECT_EQ(Sperrbild(p.Sperren("CH")), "++++++");
     p.SetzeBelegung("BI", "      ");
-    EXPECT_EQ(p.Sperrmaske("BI"), "------");
-    EXPECT_EQ(p.Sperrmaske("PH"), "------");
+    EXPECT_EQ(Sperrbild(p.Sperren("BI")), "------");
+    EXPECT_EQ(Sperrbild(p.Sperren("PH")), "------");
 
     auto q = Profil({Kopplung("A", "LK", "B", "", Q)});
     q.SetzeBelegung("B", "LLSZMV");
@@ -122,7 +124,7 @@ TEST(Schulprofil, AllowedCourseTypesOfEveryCouplingShape) {
         SCOPED_TRACE(std::string(f.k1) + "/" + f.k2 + " [" + f.b + "] h=" + std::to_string(f.h));
         auto p = Profil({Kopplung("A", f.k1, "B", f.k2, Q)});
         p.SetzeBelegung("B", f.b);
-        p.SetzeAktuellesHalbjahr(f.h);
+        p.SetzeAktuellesHalbjahr(*HalbjahrNummer(f.h));
         EXPECT_EQ(p.ErlaubteKursarten("A"), f.erlaubt);
     }
 }
@@ -131,21 +133,21 @@ TEST(Schulprofil, AllowedCourseTypesJoinRecordsAndStopAtACouplingWithoutCourseTy
     auto vereint = Profil({Kopplung("A", "LK", "B", "LK", Q), Kopplung("A", "", "C", "GK", Q)});
     vereint.SetzeBelegung("B", "  LLLL");
     vereint.SetzeBelegung("C", "  SSSS");
-    vereint.SetzeAktuellesHalbjahr(1);
+    vereint.SetzeAktuellesHalbjahr(Halbjahr::EF1);
     EXPECT_EQ(vereint.ErlaubteKursarten("A"), "MSL");
 
     auto stopp = Profil({Kopplung("A", "", "B", "", ALLE), Kopplung("A", "LK", "C", "LK", Q)});
     stopp.SetzeBelegung("B", "SS    ");
     stopp.SetzeBelegung("C", "  LLLL");
-    stopp.SetzeAktuellesHalbjahr(3);
+    stopp.SetzeAktuellesHalbjahr(Halbjahr::Q11);
     EXPECT_EQ(stopp.ErlaubteKursarten("A"), "");
     stopp.SetzeBelegung("B", "      ");  // a coupling nobody takes is skipped, not a stop
     EXPECT_EQ(stopp.ErlaubteKursarten("A"), "L");
 }
 
-TEST(Schulprofil, CurrentHalfYearOutsideOneToSixIsRefused) {
+TEST(Schulprofil, CurrentHalfYearIsNoneUntilTheGridSetsIt) {
     Kombinationsregeln p{Regelart::Profil};
-    p.SetzeAktuellesHalbjahr(2);
-    EXPECT_THROW(p.SetzeAktuellesHalbjahr(0), std::out_of_range);
-    EXPECT_EQ(p.AktuellesHalbjahr(), 2);
+    EXPECT_EQ(p.AktuellesHalbjahr(), std::nullopt);
+    p.SetzeAktuellesHalbjahr(Halbjahr::EF2);
+    EXPECT_EQ(p.AktuellesHalbjahr(), Halbjahr::EF2);
 }

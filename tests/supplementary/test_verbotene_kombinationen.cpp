@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "Sperrbild.h"
 #include "supplementary/Kombinationsregeln.h"
 
 using namespace wevo;
+using wevo::testing::Sperrbild;
 
 namespace {
 
@@ -95,19 +97,19 @@ TEST(VerboteneKombinationen, BlockingMaskOfEveryRuleShape) {
         auto k = Geladen({Regel("A", f.k1, "B", f.k2, f.phase)});
         k.SetzeBelegung("A", f.eigenes, f.af12, "");
         k.SetzeBelegung("B", f.partner, true, "");
-        EXPECT_EQ(k.Sperrmaske("A", f.sk), f.maske);
+        EXPECT_EQ(Sperrbild(k.Sperren("A", f.sk)), f.maske);
     }
 }
 
 TEST(VerboteneKombinationen, OccupationFollowsTheLatestPlan) {
     auto k = Geladen({Regel("D", "", "M", "", ALLE)});
     k.SetzeBelegung("M", "S     ", true, "");
-    EXPECT_EQ(k.Sperrmaske("D", "D"), "++++++");
+    EXPECT_EQ(Sperrbild(k.Sperren("D", "D")), "++++++");
     EXPECT_EQ(k.Paare()[1].Seite1.Belegung, "G-----");
     k.SetzeBelegung("M", "      ", true, "");
-    EXPECT_EQ(k.Sperrmaske("D", "D"), "------");
-    EXPECT_EQ(k.Sperrmaske("M", "M"), "------");
-    EXPECT_EQ(k.Sperrmaske("UNBEKANNT", "IF"), "------");
+    EXPECT_EQ(Sperrbild(k.Sperren("D", "D")), "------");
+    EXPECT_EQ(Sperrbild(k.Sperren("M", "M")), "------");
+    EXPECT_EQ(Sperrbild(k.Sperren("UNBEKANNT", "IF")), "------");
 
     auto q = Geladen({Regel("A", "LK", "B", "", Q)});
     q.SetzeBelegung("B", "LLSZMV", true, "");
@@ -118,17 +120,17 @@ TEST(VerboteneKombinationen, LanguageNeverBegunIsBlockedAgainstOneBegun) {
     auto k = Geladen({Regel("F", "", "L", "", Q, true, true)});
     k.SetzeBelegung("F", "      ", true, "");
     k.SetzeBelegung("L", "      ", true, "6");
-    EXPECT_EQ(k.Sperrmaske("F", "F"), "++++++");
-    EXPECT_EQ(k.Sperrmaske("L", "L"), "------");
+    EXPECT_EQ(Sperrbild(k.Sperren("F", "F")), "++++++");
+    EXPECT_EQ(Sperrbild(k.Sperren("L", "L")), "------");
 
     // a begin-grade text that is no whole number leaves the grade as it was
     k.SetzeBelegung("L", "      ", true, "ab 6");
     EXPECT_EQ(k.Paare()[1].Seite1.FSBeginn, 6);
     k.SetzeBelegung("F", "      ", true, "0");  // begun, grade unknown: not "never begun"
-    EXPECT_EQ(k.Sperrmaske("F", "F"), "------");
+    EXPECT_EQ(Sperrbild(k.Sperren("F", "F")), "------");
     k.SetzeBelegung("F", "      ", true, " 7 ");
     EXPECT_EQ(k.Paare()[0].Seite1.FSBeginn, 7);
-    EXPECT_EQ(k.Sperrmaske("F", "F"), "------");
+    EXPECT_EQ(Sperrbild(k.Sperren("F", "F")), "------");
 }
 
 TEST(VerboteneKombinationen, RunTimeLanguagePairs) {
@@ -161,9 +163,9 @@ TEST(VerboteneKombinationen, RunTimeLanguagePairs) {
     EXPECT_EQ(k.Paare()[2].Seite2.Belegung, "------");
 
     k.SetzeBelegung("F0", "SS    ", true, "");
-    EXPECT_EQ(k.Sperrmaske("F6", "F6"), "++++++");
+    EXPECT_EQ(Sperrbild(k.Sperren("F6", "F6")), "++++++");
     k.SetzeBelegung("F0", "      ", true, "");
-    EXPECT_EQ(k.Sperrmaske("F6", "F6"), "------");
+    EXPECT_EQ(Sperrbild(k.Sperren("F6", "F6")), "------");
 }
 
 // Subject A asked about, partner B taken as `partner`, current half-year h, religion half-year r.
@@ -197,8 +199,8 @@ TEST(VerboteneKombinationen, AllowedCourseTypesOfEveryRuleShape) {
                      "] h=" + std::to_string(f.h) + " r=" + std::to_string(f.r));
         auto k = Geladen({Regel("A", f.k1, "B", f.k2, Q)});
         k.SetzeBelegung("B", f.partner, true, "");
-        k.SetzeAktuellesHalbjahr(f.h);
-        EXPECT_EQ(k.ErlaubteKursarten("A", "IF", f.r), f.erlaubt);
+        k.SetzeAktuellesHalbjahr(*HalbjahrNummer(f.h));
+        EXPECT_EQ(k.ErlaubteKursarten("A", "IF", HalbjahrNummer(f.r)), f.erlaubt);
     }
 }
 
@@ -206,20 +208,20 @@ TEST(VerboteneKombinationen, AllowedCourseTypesJoinRecordsAndStopAtARuleWithoutC
     auto vereint = Geladen({Regel("A", "LK", "B", "LK", Q), Regel("A", "", "C", "GK", Q)});
     vereint.SetzeBelegung("B", "  LLLL", true, "");
     vereint.SetzeBelegung("C", "  SSSS", true, "");
-    vereint.SetzeAktuellesHalbjahr(3);
-    EXPECT_EQ(vereint.ErlaubteKursarten("A", "IF", 0), "MSL");
+    vereint.SetzeAktuellesHalbjahr(Halbjahr::Q11);
+    EXPECT_EQ(vereint.ErlaubteKursarten("A", "IF"), "MSL");
 
     auto stopp = Geladen({Regel("A", "", "B", "", ALLE), Regel("A", "LK", "C", "LK", Q)});
     stopp.SetzeBelegung("B", "SS    ", true, "");
     stopp.SetzeBelegung("C", "  LLLL", true, "");
-    stopp.SetzeAktuellesHalbjahr(3);
-    EXPECT_EQ(stopp.ErlaubteKursarten("A", "IF", 0), "");
+    stopp.SetzeAktuellesHalbjahr(Halbjahr::Q11);
+    EXPECT_EQ(stopp.ErlaubteKursarten("A", "IF"), "");
 
     auto davor = Geladen({Regel("A", "LK", "C", "LK", Q), Regel("A", "", "B", "", ALLE)});
     davor.SetzeBelegung("B", "SS    ", true, "");
     davor.SetzeBelegung("C", "  LLLL", true, "");
-    davor.SetzeAktuellesHalbjahr(3);
-    EXPECT_EQ(davor.ErlaubteKursarten("A", "IF", 0), "MS");
+    davor.SetzeAktuellesHalbjahr(Halbjahr::Q11);
+    EXPECT_EQ(davor.ErlaubteKursarten("A", "IF"), "MS");
 }
 
 TEST(VerboteneKombinationen, AdditionalCourseOfHistoryAndSocialSciencesInQ2) {
@@ -236,16 +238,14 @@ TEST(VerboteneKombinationen, AdditionalCourseOfHistoryAndSocialSciencesInQ2) {
         auto k = Geladen({Regel("A", "", "B", "", ALLE)});
         k.SetzeBelegung("A", f.eigenes, true, "");
         k.SetzeBelegung("B", "SSSSSS", true, "");
-        k.SetzeAktuellesHalbjahr(f.h);
-        EXPECT_EQ(k.ErlaubteKursarten("A", f.sk, 0), f.erlaubt);
+        k.SetzeAktuellesHalbjahr(*HalbjahrNummer(f.h));
+        EXPECT_EQ(k.ErlaubteKursarten("A", f.sk), f.erlaubt);
     }
 }
 
-TEST(VerboteneKombinationen, CurrentHalfYearOutsideOneToSixIsRefused) {
+TEST(VerboteneKombinationen, CurrentHalfYearIsNoneUntilTheGridSetsIt) {
     Kombinationsregeln k{Regelart::Verboten};
-    EXPECT_EQ(k.AktuellesHalbjahr(), 0);
-    k.SetzeAktuellesHalbjahr(4);
-    EXPECT_THROW(k.SetzeAktuellesHalbjahr(0), std::out_of_range);
-    EXPECT_THROW(k.SetzeAktuellesHalbjahr(7), std::out_of_range);
-    EXPECT_EQ(k.AktuellesHalbjahr(), 4);
+    EXPECT_EQ(k.AktuellesHalbjahr(), std::nullopt);
+    k.SetzeAktuellesHalbjahr(Halbjahr::Q12);
+    EXPECT_EQ(k.AktuellesHalbjahr(), Halbjahr::Q12);
 }

@@ -30,7 +30,7 @@ class ArbeitsplatzTest : public ::testing::Test {
 
     std::multiset<std::string> gespeicherteCodes(Arbeitsplatz& ap) {
         std::multiset<std::string> codes;
-        for (const auto& m : LeseMeldungen(ap.Verbindung(), ap.AktuelleSchuelerID()))
+        for (const auto& m : LeseMeldungen(ap.DM().Verbindung, ap.AktuelleSchuelerID()))
             codes.insert(m.Fehlercode);
         return codes;
     }
@@ -53,14 +53,14 @@ TEST_F(ArbeitsplatzTest, CheckRunStoresMessagesAndCountsTogetherOrNotAtAll) {
     EXPECT_EQ(ef1.titel, "Ergebnisse der Prüfung für EF.1");
 
     // When the student row cannot take the counts, the messages of the run are not kept either.
-    ap.Verbindung().execute(
+    ap.DM().Verbindung.execute(
         "create trigger kein_update before update on ABP_Schueler "
         "begin select raise(abort, 'gesperrt'); end");
     ap.SetzePruefPhase("G");
     EXPECT_THROW(ap.PruefeLaufbahn(), sql::Error);
     EXPECT_EQ(gespeicherteCodes(ap), codes);
-    auto q = ap.Verbindung().query("select PruefPhase from ABP_Schueler where ID=:ID",
-                                   {{"ID", ap.AktuelleSchuelerID()}});
+    auto q = ap.DM().Verbindung.query("select PruefPhase from ABP_Schueler where ID=:ID",
+                                      {{"ID", ap.AktuelleSchuelerID()}});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.textOr("PruefPhase"), "E");
 }

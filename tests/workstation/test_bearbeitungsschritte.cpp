@@ -40,8 +40,10 @@ TEST_P(SchrittLesen, NamesWhatTheStudentDoes) {
     EXPECT_EQ(s.fachKrz, f.fach);
     EXPECT_EQ(s.halbjahr, HalbjahrNummer(f.halbjahr));
     EXPECT_EQ(s.wert, f.wert);
-    EXPECT_EQ(s.vonKrz, f.von);
-    EXPECT_EQ(s.bisKrz, f.bis);
+    if (*f.von) {
+        EXPECT_EQ(Schluessel(s.bereich.von), f.von);
+        EXPECT_EQ(Schluessel(s.bereich.bis), f.bis);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

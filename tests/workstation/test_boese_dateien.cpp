@@ -197,7 +197,7 @@ TEST_F(BoeseDateien, CurrentFileLackingColumnsOfTheUpgradeIsUpgradedAndUsable) {
            "alter table ABP_Faecher drop column NurMuendlich;"
            "delete from ABP_SchuelerFaecher where FachKrz='M'");  // the student is given it again
     ASSERT_EQ(Ablehnung(datei_), "");
-    auto& db = ap_.Verbindung();
+    auto& db = ap_.DM().Verbindung;
     EXPECT_TRUE(db.columnExists("ABP_SchuelerFaecher", "Aendern_E1"));
     EXPECT_EQ(
         std::get<std::int64_t>(db.scalar(
@@ -327,7 +327,7 @@ TEST_F(BoeseDateien, PlanOfAFileDeletedOrReplacedWhileOpenIsSavedBesideAnyOtherF
         ASSERT_EQ(Ablehnung(datei_), "");
         ap_.WaehleSchueler(ErsterSchueler());
         ap_.PruefeLaufbahn();
-        ap_.Verbindung().execute("update ABP_Schueler set Kommentar='meine Planung'");
+        ap_.DM().Verbindung.execute("update ABP_Schueler set Kommentar='meine Planung'");
         f.tue(datei_, fremd);
 
         const auto hinweis = ap_.SchliesseDatenbank();

@@ -123,7 +123,7 @@ TEST(FooterSpeichern, WritesTheTwelveCountsTotalsAndPhase) {
     z.stunden = {36, 34, 33, 33, 32, 31};
     z.jahresstundensumme = 99.5;
     z.anrechenbareKurse = 38;
-    SchreibeKurszahlen(db, 4, BerechneFooter(z, "GY", "APO-GOSt(B)10/G8"), "G");
+    SpeichereKurszahlen(db, 4, KurszahltexteVon(BerechneFooter(z, "GY", "APO-GOSt(B)10/G8"), "G"));
     auto q = db.query("select * from ABP_Schueler where ID=4");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.integer("AnzK_E1"), 12);
@@ -136,10 +136,10 @@ TEST(FooterSpeichern, WritesTheTwelveCountsTotalsAndPhase) {
     // The same counts again leave the row as it is; one changed count is written.
     auto aenderungen = [&] { return std::get<std::int64_t>(db.scalar("select total_changes()")); };
     const auto vorher = aenderungen();
-    SchreibeKurszahlen(db, 4, BerechneFooter(z, "GY", "APO-GOSt(B)10/G8"), "G");
+    SpeichereKurszahlen(db, 4, KurszahltexteVon(BerechneFooter(z, "GY", "APO-GOSt(B)10/G8"), "G"));
     EXPECT_EQ(aenderungen(), vorher);
     z.kurse[5] = 8;
-    SchreibeKurszahlen(db, 4, BerechneFooter(z, "GY", "APO-GOSt(B)10/G8"), "G");
+    SpeichereKurszahlen(db, 4, KurszahltexteVon(BerechneFooter(z, "GY", "APO-GOSt(B)10/G8"), "G"));
     EXPECT_EQ(aenderungen(), vorher + 1);
     EXPECT_EQ(std::get<std::int64_t>(db.scalar("select AnzK_Q4 from ABP_Schueler where ID=4")), 8);
 }

@@ -109,13 +109,13 @@ TEST(Jahrgangspruefung, FindsWhatTheWindowFindsStudentByStudent) {
             fs::copy_file(datei, kopie);
             Geoeffnet einzeln(datei);
             Geoeffnet jahrgang(kopie);
-            const auto vorher = Inhalt(jahrgang.Verbindung());
+            const auto vorher = Inhalt(jahrgang.DM().Verbindung);
 
             const auto erwartet = EinzelnGeprueft(einzeln, phase);
             const auto ergebnis = PruefeJahrgang(jahrgang, AlleSchueler(jahrgang), phase, false);
             ErwarteGleich(ergebnis, erwartet);
             // without storing the working database stays as it was
-            EXPECT_EQ(Inhalt(jahrgang.Verbindung()), vorher);
+            EXPECT_EQ(Inhalt(jahrgang.DM().Verbindung), vorher);
         }
 }
 
@@ -132,21 +132,21 @@ TEST(Jahrgangspruefung, StoresWhatTheWindowStoresInOneTransaction) {
         const auto erwartet = EinzelnGeprueft(einzeln, "auto");
         const auto ergebnis = PruefeJahrgang(jahrgang, AlleSchueler(jahrgang), "auto", true);
         ErwarteGleich(ergebnis, erwartet);
-        EXPECT_EQ(Inhalt(jahrgang.Verbindung()), Inhalt(einzeln.Verbindung()));
-        EXPECT_FALSE(jahrgang.Verbindung().inTransaction());
+        EXPECT_EQ(Inhalt(jahrgang.DM().Verbindung), Inhalt(einzeln.DM().Verbindung));
+        EXPECT_FALSE(jahrgang.DM().Verbindung.inTransaction());
     }
 
     // a failure half-way stores nothing of the run
     test::TempDir zweiter;
     const auto fehler = Jahrgangsdatei(zweiter);
     Geoeffnet ap(fehler);
-    const auto vorher = Inhalt(ap.Verbindung());
-    ap.Verbindung().execute(
+    const auto vorher = Inhalt(ap.DM().Verbindung);
+    ap.DM().Verbindung.execute(
         "create trigger kein_update before update on ABP_Schueler when old.ID = (select max(ID) "
         "from ABP_Schueler) begin select raise(abort, 'gesperrt'); end");
     EXPECT_THROW(PruefeJahrgang(ap, AlleSchueler(ap), "auto", true), sql::Error);
-    EXPECT_EQ(Inhalt(ap.Verbindung()), vorher);
-    EXPECT_FALSE(ap.Verbindung().inTransaction());
+    EXPECT_EQ(Inhalt(ap.DM().Verbindung), vorher);
+    EXPECT_FALSE(ap.DM().Verbindung.inTransaction());
 }
 
 TEST(Jahrgangspruefung, HandsOnEachStudentBeforeTheNextIsChecked) {
@@ -155,7 +155,7 @@ TEST(Jahrgangspruefung, HandsOnEachStudentBeforeTheNextIsChecked) {
     const auto ids = AlleSchueler(ap);
     ASSERT_GE(ids.size(), 2u);
     // storing a student's counts updates their row: the log shows who is checked so far
-    auto& db = ap.Verbindung();
+    auto& db = ap.DM().Verbindung;
     db.execute("create temp table geprueft (ID integer)");
     db.execute(
         "create temp trigger protokoll after update on ABP_Schueler begin insert into "

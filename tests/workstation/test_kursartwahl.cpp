@@ -230,7 +230,7 @@ TEST(Kursartwahl, ResettingRows) {
     EXPECT_FALSE(bi2.Kursart_Q1);
 
     Zellzeile zellen;  // Q1.1 and the Abitur cell locked
-    zellen.Zellen[2].Gesperrt = zellen.Zellen[6].Gesperrt = true;
+    zellen.Halbjahre[Halbjahr::Q11].Gesperrt = zellen.Abitur.Gesperrt = true;
     auto d3 = d, bi3 = bi;
     LeereFachzeile(d3, zellen);
     LeereFachzeile(bi3, zellen);
@@ -244,21 +244,28 @@ TEST(Kursartwahl, ResettingRows) {
 TEST(Hochschreiben, AllowedRanges) {
     struct Case {
         int eintrag;
-        const char *von, *bis, *erlaubt;
+        Halbjahresbereich gewaehlt;
+        const char* erlaubt;
         bool ok;
     } cases[] = {
-        {0, "", "", "3456", false},   {1, "", "", "3456", true},      {0, "", "", "", true},
-        {1, "", "", "12345", false},  {2, "E1", "Q3", "12345", true}, {2, "", "", "12345", false},
-        {2, "Q1", "Q4", "56", false}, {2, "Q3", "Q4", "56", true},
+        {0, {}, "3456", false},
+        {1, {}, "3456", true},
+        {0, {}, "", true},
+        {1, {}, "12345", false},
+        {2, {Halbjahr::EF1, Halbjahr::Q21}, "12345", true},
+        {2, {}, "12345", false},
+        {2, {Halbjahr::Q11, Halbjahr::Q22}, "56", false},
+        {2, {Halbjahr::Q21, Halbjahr::Q22}, "56", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.eintrag) + c.von + c.bis + " " + c.erlaubt);
-        EXPECT_EQ(HochschreibenErlaubt(HochschreibBereich(c.eintrag, c.von, c.bis), c.erlaubt),
-                  c.ok);
+        SCOPED_TRACE(std::to_string(c.eintrag) + " " + std::string(Schluessel(c.gewaehlt.von)) +
+                     std::string(Schluessel(c.gewaehlt.bis)) + " " + c.erlaubt);
+        EXPECT_EQ(HochschreibenErlaubt(HochschreibBereich(c.eintrag, c.gewaehlt), c.erlaubt), c.ok);
     }
-    const auto b = HochschreibBereich(2, "E2", "Q2");
-    EXPECT_EQ(b.von, 2);
-    EXPECT_EQ(b.bis, 4);
+    const Halbjahresbereich gewaehlt{Halbjahr::EF2, Halbjahr::Q12};
+    EXPECT_EQ(HochschreibBereich(2, gewaehlt), gewaehlt);
+    EXPECT_EQ(HochschreibBereich(1, gewaehlt), (Halbjahresbereich{Halbjahr::EF2, Halbjahr::Q22}));
+    EXPECT_EQ(HochschreibBereich(0, gewaehlt), Halbjahresbereich{});
     EXPECT_TRUE(LoeschenErlaubt(""));
     EXPECT_FALSE(LoeschenErlaubt("3456"));
 }

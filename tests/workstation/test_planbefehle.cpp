@@ -43,14 +43,14 @@ class PlanbefehleTest : public ::testing::Test {
     }
     // The course types of a subject as stored in the file, one letter per half-year.
     std::string gespeichert(std::string_view fachKrz) {
-        for (const auto& r : LiesPlan(ap_.Verbindung(), 1)) {
+        for (const auto& r : LiesPlan(ap_.DM().Verbindung, 1)) {
             if (r.FachKrz == fachKrz) return r.Kursartmuster('-');
         }
         return "?";
     }
     std::string schuelerFeld(const std::string& spalte) {
         return test::asSqlText(
-            ap_.Verbindung().scalar("select " + spalte + " from ABP_Schueler where ID=1"));
+            ap_.DM().Verbindung.scalar("select " + spalte + " from ABP_Schueler where ID=1"));
     }
 
     fs::path datei_;
@@ -92,22 +92,22 @@ TEST_F(PlanbefehleTest, ACommandNamesEveryCellItChangedAndUndoNamesThemBack) {
 
 TEST_F(PlanbefehleTest, AClickThatLeavesTheCourseTypeChangesNothing) {
     // German Q1.2 cycles through "S" alone; German is Abitur subject 3
-    const auto vorher = test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher");
+    const auto vorher = test::rowsOf(ap_.DM().Verbindung, "ABP_SchuelerFaecher");
     const auto zeitstempel = schuelerFeld("Zeitstempel");
     const auto e = befehle_.WaehleKursart(zeile("D"), Halbjahr::Q12);
     EXPECT_FALSE(e.pruefung);
     EXPECT_TRUE(e.geaendert.empty());
-    EXPECT_EQ(test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher"), vorher);
+    EXPECT_EQ(test::rowsOf(ap_.DM().Verbindung, "ABP_SchuelerFaecher"), vorher);
     EXPECT_EQ(ap_.DM().Planzeilen.Zeilen[zeile("D")].AbiturFach, 3);
     // Delete in an empty cell neither
     EXPECT_FALSE(befehle_.LeereKursart(zeile("L"), Halbjahr::EF1).pruefung);
-    EXPECT_EQ(test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher"), vorher);
+    EXPECT_EQ(test::rowsOf(ap_.DM().Verbindung, "ABP_SchuelerFaecher"), vorher);
     EXPECT_EQ(schuelerFeld("Zeitstempel"), zeitstempel);
     EXPECT_FALSE(befehle_.Verlauf().KannRueckgaengig());
 }
 
 TEST_F(PlanbefehleTest, AnAdditionalCourseLeavesALockedQ22AsItWas) {
-    ap_.Verbindung().execute(
+    ap_.DM().Verbindung.execute(
         "update ABP_SchuelerFaecher set Kursart_Q3='S', Kursart_Q4=NULL where FachKrz='SW'");
     ap_.WaehleSchueler(1);
     ap_.DM().AenderungenErlaubt = "12345";
@@ -133,9 +133,9 @@ TEST(Weiterbildungskolleg, ReadsAStoredBeginYearTenAsOne) {
     EXPECT_EQ(s0->FS_BeginnJg, "1");
     EXPECT_EQ(ap.DM().BeginnJahrgangText(*s0), "EF");  // as the "ab Jg." column shows it
     EXPECT_TRUE(ap.DM().HatBekanntenSprachbeginn(*s0));
-    EXPECT_EQ(
-        ap.Verbindung().scalar("select count(*) from ABP_SchuelerFaecher where FS_BeginnJg='10'"),
-        sql::Value(std::int64_t(0)));
+    EXPECT_EQ(ap.DM().Verbindung.scalar(
+                  "select count(*) from ABP_SchuelerFaecher where FS_BeginnJg='10'"),
+              sql::Value(std::int64_t(0)));
 }
 
 TEST(GeaenderteZellen, ComparesEveryColumnOfRowsWithTheSameKey) {
@@ -177,7 +177,7 @@ TEST_F(PlanbefehleTest, CellsAndRowsAreEmptiedAndTheLanguageColumnsStored) {
     EXPECT_EQ(gespeichert("PH"), "------");
     const auto e = befehle_.WaehleBeginnJahrgang(zeile("F"), "7");
     EXPECT_TRUE(e.planNeuGelesen);
-    EXPECT_EQ(test::asSqlText(ap_.Verbindung().scalar(
+    EXPECT_EQ(test::asSqlText(ap_.DM().Verbindung.scalar(
                   "select FS_BeginnJg from ABP_SchuelerFaecher SF join ABP_Faecher F on "
                   "F.ID = SF.Fach_ID where SF.Schueler_ID = 1 and F.FachKrz = 'F'")),
               "'7'");
@@ -186,18 +186,18 @@ TEST_F(PlanbefehleTest, CellsAndRowsAreEmptiedAndTheLanguageColumnsStored) {
 
 TEST_F(PlanbefehleTest, ARefusedWriteUpChangesNothingAndAResetIsOneStep) {
     ap_.DM().Schuldaten.AenderungenErlauben = "3456";
-    const auto vorher = test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher");
-    const auto abgelehnt = befehle_.Hochschreiben(0, "E1", "Q4");
+    const auto vorher = test::rowsOf(ap_.DM().Verbindung, "ABP_SchuelerFaecher");
+    const auto abgelehnt = befehle_.Hochschreiben(0);
     EXPECT_EQ(abgelehnt.abgelehnt, "Die ausgewählte Hochschreibungsart ist nicht erlaubt.");
     EXPECT_FALSE(abgelehnt.pruefung);
-    EXPECT_EQ(test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher"), vorher);
+    EXPECT_EQ(test::rowsOf(ap_.DM().Verbindung, "ABP_SchuelerFaecher"), vorher);
     EXPECT_FALSE(befehle_.Verlauf().KannRueckgaengig());
 
     befehle_.Zuruecksetzen(false);
     EXPECT_EQ(gespeichert("BI"), "SS----");
     EXPECT_EQ(befehle_.Verlauf().RueckgaengigText(), "Rückgängig: Löschen Q1.1 bis Q2.2");
     befehle_.Rueckgaengig();
-    EXPECT_EQ(test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher"), vorher);
+    EXPECT_EQ(test::rowsOf(ap_.DM().Verbindung, "ABP_SchuelerFaecher"), vorher);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class RueckgaengigTest : public ::testing::Test {
     void TearDown() override { fs::remove(datei_); }
 
     PlanModul& dm() { return ap_.DM(); }
-    sql::Connection& db() { return ap_.Verbindung(); }
+    sql::Connection& db() { return ap_.DM().Verbindung; }
 
     void geheZu(std::string_view fachKrz) {
         for (std::size_t i = 0; i < dm().Planzeilen.Zeilen.size(); ++i) {
@@ -70,13 +70,16 @@ class RueckgaengigTest : public ::testing::Test {
         dm().PlanSpeichern();
         ap_.PruefeLaufbahn();
     }
+    static std::string zellenstand(const Zellzustand& z) {
+        return std::string(z.Gesperrt ? "G" : "-") + (z.Konflikt ? "K" : "-") +
+               (z.ImProfil ? "P" : "-");
+    }
     std::string zellenstand() {
         std::string stand = dm().AktuellePruefPhase;
         for (const auto& r : dm().Partner.Zellen.Zeilen()) {
             stand += " " + r.FachKrz + ":";
-            for (const auto& z : r.Zellen)
-                stand += std::string(z.Gesperrt ? "G" : "-") + (z.Konflikt ? "K" : "-") +
-                         (z.ImProfil ? "P" : "-");
+            for (const auto h : AlleHalbjahre) stand += zellenstand(r.Zelle(h));
+            stand += zellenstand(r.Abitur);
         }
         return stand;
     }
@@ -159,7 +162,8 @@ TEST_F(RueckgaengigTest, EveryKindOfPlanChangeIsOneStepBackAndForth) {
         std::function<void()> aktion;
     };
     const std::vector<Fall> faelle = {
-        {"write-up from EF.1", [&] { dm().KursartenHochschreiben(1, "E1", false, "Q4"); }},
+        {"write-up from EF.1",
+         [&] { dm().KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22); }},
         {"reset from Q1.1", [&] { setzeZurueck(false); }},
         {"reset from EF.1", [&] { setzeZurueck(true); }},
         {"language order emptied",
