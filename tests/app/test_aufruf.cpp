@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Programmlauf.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -65,16 +66,13 @@ TEST(Aufruf, TheHelpOfEverySubcommandIsGerman) {
 class Archivkennwort : public ::testing::Test {
   protected:
     void SetUp() override {
-        ordner_ = fs::temp_directory_path() / ("wevo-aufruf-" + std::to_string(::getpid()));
-        fs::remove_all(ordner_);
-        fs::create_directories(ordner_);
         datei_ = ordner_ / "plan.wvo";
         const auto beschreibung = fs::path(WEVO_DATA_DIR) / "demo" / "gymnasium.json";
         ASSERT_EQ(Cli("new " + Q(beschreibung) + " " + Q(datei_)).status, 0);
     }
-    void TearDown() override { fs::remove_all(ordner_); }
 
-    fs::path ordner_;
+    wevo::test::TempDir tmp_;
+    const fs::path ordner_ = tmp_.path();
     fs::path datei_;
 };
 

@@ -12,6 +12,7 @@
 
 #include "Programmlauf.h"
 #include "sql/Connection.h"
+#include "support/Files.h"
 #include "support/Planlesen.h"
 
 namespace fs = std::filesystem;
@@ -33,11 +34,8 @@ bool Gibt(const char* werkzeug) {
 class Austausch : public ::testing::Test {
   protected:
     void SetUp() override {
-        ordner_ = fs::temp_directory_path() / ("wevo-austausch-" + std::to_string(::getpid()));
-        fs::remove_all(ordner_);
-        fs::create_directories(ordner_);
+        tmp_.clear();  // a table of cases calls SetUp once per case
     }
-    void TearDown() override { fs::remove_all(ordner_); }
 
     fs::path Demo(const std::string& name, const std::string& datei) {
         const auto ziel = ordner_ / datei;
@@ -50,7 +48,8 @@ class Austausch : public ::testing::Test {
             std::distance(fs::directory_iterator(ordner_), fs::directory_iterator{}));
     }
 
-    fs::path ordner_;
+    wevo::test::TempDir tmp_;
+    const fs::path ordner_ = tmp_.path();
 };
 
 }  // namespace

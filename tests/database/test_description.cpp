@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "database/Description.h"
+#include "support/Files.h"
 
 using nlohmann::json;
 using namespace wevo;
@@ -202,9 +203,8 @@ TEST(Beschreibung, AFreeTextMayHoldLineBreaksAndTabs) {
 
 TEST(Beschreibung, FileAppearsOnlyWhenCompleteAndReplacesOnlyWhenAsked) {
     namespace fs = std::filesystem;
-    const auto dir =
-        fs::temp_directory_path() / ("wevo-beschreibung-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test::TempDir ordner;
+    const auto dir = ordner.path();
     const auto ziel = (dir / "EF.wvo").string();
 
     auto kaputt = Klein();
@@ -234,12 +234,12 @@ TEST(Beschreibung, FileAppearsOnlyWhenCompleteAndReplacesOnlyWhenAsked) {
         EXPECT_EQ(Text(db, "select Name from ABP_Schueler"), "Neu");
     }
     EXPECT_FALSE(fs::exists(ziel + ".tmp"));
-    fs::remove_all(dir);
 }
 
 TEST(Beschreibung, DescriptionFileWithBrokenJsonOrAKeyTwiceIsRefused) {
     namespace fs = std::filesystem;
-    const auto datei = fs::temp_directory_path() / ("wevo-text-" + std::to_string(::getpid()));
+    const test::TempDir ordner;
+    const auto datei = ordner.path() / "beschreibung.json";
     struct Fall {
         const char* text;
         const char* grund;  // empty: accepted

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "database/Description.h"
+#include "support/Files.h"
 
 using namespace wevo;
 namespace fs = std::filesystem;
@@ -34,8 +35,8 @@ std::string Ablehnung(const std::string& text, const fs::path& ordner) {
 }  // namespace
 
 TEST(BeschreibungAusDemFuzzer, IsRefusedWithItsCauseAndLeavesNoFile) {
-    const auto ordner = fs::temp_directory_path() / ("wevo-fuzzfund-" + std::to_string(::getpid()));
-    fs::create_directories(ordner);
+    const test::TempDir tmp;
+    const auto ordner = tmp.path();
     const Fall faelle[] = {
         {R"({"students": [{"Name": "A", "Vorname": "B", "ID": 488888888E888}]})",
          "not valid JSON ([json.exception.out_of_range.406] number overflow"},
@@ -47,5 +48,4 @@ TEST(BeschreibungAusDemFuzzer, IsRefusedWithItsCauseAndLeavesNoFile) {
         EXPECT_FALSE(fs::exists(ordner / "plan.wvo"));
         EXPECT_FALSE(fs::exists(ordner / "plan.wvo.tmp"));
     }
-    fs::remove_all(ordner);
 }

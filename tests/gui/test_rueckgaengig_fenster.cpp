@@ -17,6 +17,7 @@
 #include "gui/PlanGrid.h"
 #include "settings/Settings.h"
 #include "support/Beschreibungen.h"
+#include "support/Files.h"
 #include "support/PlanningFiles.h"
 
 namespace fs = std::filesystem;
@@ -29,9 +30,7 @@ class RueckgaengigFensterTest : public ::testing::Test {
   protected:
     void SetUp() override {
         test::SorgeFuerAnwendung();
-        datei_ = fs::temp_directory_path() /
-                 ("wevo-rueckgaengig-fenster-" + std::to_string(::getpid()) + ".wvo");
-        fs::remove(datei_);
+        datei_ = ordner_.path() / "rueckgaengig-fenster.wvo";
         test::BaueDemodatei("gymnasium", datei_.string());
         MessageBox::nimmGezeigteTexte();
         fenster_ = std::make_unique<Hauptfenster>(einstellungen_);
@@ -43,10 +42,7 @@ class RueckgaengigFensterTest : public ::testing::Test {
         vor_ = fenster_->findChild<QPushButton*>(QStringLiteral("Wiederholen"));
         ASSERT_TRUE(grid_ && zurueck_ && vor_);
     }
-    void TearDown() override {
-        fenster_.reset();
-        fs::remove(datei_);
-    }
+    void TearDown() override { fenster_.reset(); }
 
     // Every column of every stored plan row.
     std::vector<std::string> gespeichertePlanzeilen() const {
@@ -101,6 +97,7 @@ class RueckgaengigFensterTest : public ::testing::Test {
     }
 
     MemorySettingsStore einstellungen_;
+    test::TempDir ordner_;
     fs::path datei_;
     QDateTime jetzt_{QDate(2027, 2, 1), QTime(10, 30)};
     std::unique_ptr<Hauptfenster> fenster_;

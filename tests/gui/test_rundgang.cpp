@@ -31,6 +31,7 @@
 #include "gui/SchuelerAuswahl.h"
 #include "settings/Settings.h"
 #include "support/Beschreibungen.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 using namespace wevo;
@@ -48,17 +49,11 @@ class Rundgang : public ::testing::Test {
     static void SetUpTestSuite() { test::SorgeFuerAnwendung(); }
     void SetUp() override {
         automatischVorher_ = MessageBox::istAutomatisch();
-        ordner_ = fs::temp_directory_path() /
-                  ("wevo-rundgang-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(ordner_);
-        fs::create_directories(ordner_);
         MessageBox::nimmGezeigteTexte();
     }
     void TearDown() override {
         fenster_.reset();
         MessageBox::setAutomatisch(automatischVorher_);
-        fs::remove_all(ordner_);
     }
 
     fs::path demo(const char* name) {
@@ -89,7 +84,8 @@ class Rundgang : public ::testing::Test {
         dialog->close();
     }
 
-    fs::path ordner_;
+    test::TempDir tmp_;
+    const fs::path ordner_ = tmp_.path();
     bool automatischVorher_ = false;
     MemorySettingsStore einstellungen_;
     std::unique_ptr<Hauptfenster> fenster_;

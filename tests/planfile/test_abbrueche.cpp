@@ -20,6 +20,7 @@
 #include "planfile/Ruecklauf.h"
 #include "planfile/Versand.h"
 #include "sql/Connection.h"
+#include "support/Files.h"
 #include "support/PlanningFiles.h"
 
 using namespace wevo;
@@ -50,15 +51,10 @@ nlohmann::json Jahrgang() {
 class Abbruch : public testing::Test {
   protected:
     void SetUp() override {
-        ordner_ = fs::temp_directory_path() /
-                  ("wevo-abbruch-" + std::to_string(::getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(ordner_);
-        fs::create_directories(ordner_);
+        tmp_.clear();  // a table of cases calls SetUp once per case
         datei_ = ordner_ / "Jahrgang.wvo";
         BaueBeratungsdatei(Jahrgang(), datei_.string());
     }
-    void TearDown() override { fs::remove_all(ordner_); }
 
     std::vector<std::string> Dateien() const {
         std::vector<std::string> namen;
@@ -69,7 +65,9 @@ class Abbruch : public testing::Test {
         return namen;
     }
 
-    fs::path ordner_, datei_;
+    wevo::test::TempDir tmp_;
+    const fs::path ordner_ = tmp_.path();
+    fs::path datei_;
 };
 
 // ------------------------------------------------------------------------------ sending

@@ -37,8 +37,8 @@ std::string VerschluesseltesArchiv(const fs::path& pfad) {
 }  // namespace
 
 TEST(EntpackenNachFuzzerfund, StrongEncryptionFlagIsRefusedByNameWithoutOpeningTheEntry) {
-    const auto datei =
-        fs::temp_directory_path() / ("wevo-fuzzfund-" + std::to_string(::getpid()) + ".wvo");
+    const wevo::test::TempDir ordner;
+    const auto datei = ordner.path() / "fuzzfund.wvo";
     auto bytes = VerschluesseltesArchiv(datei);
     // the general purpose flags of the central directory entry: 0x40 claims strong encryption
     const auto zentral = bytes.rfind("PK\1\2");
@@ -54,5 +54,4 @@ TEST(EntpackenNachFuzzerfund, StrongEncryptionFlagIsRefusedByNameWithoutOpeningT
               0u)
         << ergebnis.meldung;
     EXPECT_EQ(fileBytes(datei), bytes);
-    fs::remove(datei);
 }

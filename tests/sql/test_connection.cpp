@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "sql/Connection.h"
+#include "support/Files.h"
 
 using namespace wevo::sql;
 
@@ -114,9 +115,8 @@ TEST(QuoteLiteral, DoublesEmbeddedQuotes) {
 }
 
 TEST(Transaction, ARolledBackTransactionLeavesTheFileByteForByte) {
-    const auto pfad =
-        std::filesystem::temp_directory_path() / ("wevo-sql-" + std::to_string(::getpid()) + ".db");
-    std::filesystem::remove(pfad);
+    const wevo::test::TempDir ordner;
+    const auto pfad = ordner.path() / "transaktion.db";
     {
         Connection db(pfad.string(), OpenMode::Create);
         db.execute("create table t (a integer)");
@@ -135,7 +135,6 @@ TEST(Transaction, ARolledBackTransactionLeavesTheFileByteForByte) {
         db.execute("update t set a=3");
     }
     EXPECT_EQ(inhalt(), vorher);
-    std::filesystem::remove(pfad);
 }
 
 TEST(Transaction, InsideATransactionBegunElsewhereItIsASavepoint) {

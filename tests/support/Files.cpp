@@ -20,6 +20,10 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
+void TempDir::clear() const {
+    for (const auto& eintrag : fs::directory_iterator(path_)) fs::remove_all(eintrag.path());
+}
+
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -22,6 +22,9 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
 
     std::string file(const std::string& name) const { return (path_ / name).string(); }
+    // Removes everything in the folder, which stays (a table of cases that starts each case
+    // afresh).
+    void clear() const;
     const fs::path& path() const { return path_; }
 
   private:

@@ -11,6 +11,7 @@
 #include "database/StoredMessages.h"
 #include "planfile/Archiv.h"
 #include "support/Beschreibungen.h"
+#include "support/Files.h"
 #include "workstation/Arbeitsplatz.h"
 
 namespace fs = std::filesystem;
@@ -21,12 +22,9 @@ namespace {
 class ArbeitsplatzTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        datei_ = fs::temp_directory_path() /
-                 ("wevo-arbeitsplatz-" + std::to_string(::getpid()) + ".wvo");
-        fs::remove(datei_);
+        datei_ = ordner_.path() / "arbeitsplatz.wvo";
         test::BaueDemodatei("gymnasium", datei_.string());
     }
-    void TearDown() override { fs::remove(datei_); }
 
     std::multiset<std::string> gespeicherteCodes(Arbeitsplatz& ap) {
         std::multiset<std::string> codes;
@@ -35,6 +33,7 @@ class ArbeitsplatzTest : public ::testing::Test {
         return codes;
     }
 
+    test::TempDir ordner_;
     fs::path datei_;
 };
 

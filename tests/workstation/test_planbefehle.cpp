@@ -10,6 +10,7 @@
 
 #include "planfile/Archiv.h"
 #include "support/Beschreibungen.h"
+#include "support/Files.h"
 #include "support/PlanningFiles.h"
 #include "workstation/Planbefehle.h"
 
@@ -21,9 +22,7 @@ namespace {
 class PlanbefehleTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        datei_ =
-            fs::temp_directory_path() / ("wevo-planbefehle-" + std::to_string(::getpid()) + ".wvo");
-        fs::remove(datei_);
+        datei_ = ordner_.path() / "planbefehle.wvo";
         test::BaueDemodatei("gymnasium", datei_.string());
         ap_.OeffneBeratungsdatei(datei_.string());
         befehle_.Jetzt = [] { return std::string("2027-01-15 10:30:00"); };
@@ -31,7 +30,6 @@ class PlanbefehleTest : public ::testing::Test {
         ap_.WaehleSchueler(1);
         befehle_.Pruefe();
     }
-    void TearDown() override { fs::remove(datei_); }
 
     int zeile(std::string_view fachKrz) {
         const auto& zeilen = ap_.DM().Planzeilen.Zeilen;
@@ -53,6 +51,7 @@ class PlanbefehleTest : public ::testing::Test {
             ap_.DM().Verbindung.scalar("select " + spalte + " from ABP_Schueler where ID=1"));
     }
 
+    test::TempDir ordner_;
     fs::path datei_;
     Arbeitsplatz ap_{std::string(StandardArchivKennwort), std::string(DatenbankKennwort.Default)};
     Planbefehle befehle_{ap_};

@@ -8,6 +8,7 @@
 #include "database/Description.h"
 #include "planfile/Archiv.h"
 #include "support/Beschreibungen.h"
+#include "support/Files.h"
 #include "support/PlanningFiles.h"
 #include "workstation/Arbeitsplatz.h"
 #include "workstation/Kursartwahl.h"
@@ -30,9 +31,7 @@ std::string schuelerFeld(sql::Connection& db, const std::string& spalte) {
 class RueckgaengigTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        datei_ = fs::temp_directory_path() /
-                 ("wevo-rueckgaengig-" + std::to_string(::getpid()) + ".wvo");
-        fs::remove(datei_);
+        datei_ = ordner_.path() / "rueckgaengig.wvo";
         test::BaueDemodatei("gymnasium", datei_.string());
         {
             sql::Connection db(datei_.string());
@@ -44,7 +43,6 @@ class RueckgaengigTest : public ::testing::Test {
         ap_.PruefeLaufbahn();
         verlauf_.Jetzt = [this] { return jetzt_; };
     }
-    void TearDown() override { fs::remove(datei_); }
 
     PlanModul& dm() { return ap_.DM(); }
     sql::Connection& db() { return ap_.DM().Verbindung; }
@@ -108,6 +106,7 @@ class RueckgaengigTest : public ::testing::Test {
         EXPECT_EQ(zellen, zellenstand());
     }
 
+    test::TempDir ordner_;
     fs::path datei_;
     Arbeitsplatz ap_{std::string(StandardArchivKennwort), std::string(DatenbankKennwort.Default)};
     Aenderungsverlauf verlauf_{ap_};
