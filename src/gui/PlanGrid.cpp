@@ -201,17 +201,11 @@ QString PlanModell::ZugaenglicherName(int row, int spalte) const {
     QString name = fach + QStringLiteral(", ") + QString::fromUtf8(spalten[spalte].sprechtext) +
                    QStringLiteral(", ") + (inhalt.isEmpty() ? QStringLiteral("leer") : inhalt);
     const auto* zellen = Zellen(row);
-<<<<<<< HEAD
-    if (zellen && ZellenNrDerSpalte(spalte) > 0 &&
-        zellen->Zelle(ZellenNrDerSpalte(spalte)).Gesperrt)
-        name += QStringLiteral(", gesperrt");
+    const auto* zelle = zellen ? ZustandDerSpalte(*zellen, spalte) : nullptr;
+    if (zelle && zelle->Gesperrt) name += QStringLiteral(", gesperrt");
     if (const auto* v = vorgeschlagen(row, spalte))
         name += QStringLiteral(", Vorschlag: ") +
                 (IstLeer(v->zu) ? QStringLiteral("leer") : QString::fromStdString(Getrimmt(v->zu)));
-=======
-    const auto* zelle = zellen ? ZustandDerSpalte(*zellen, spalte) : nullptr;
-    if (zelle && zelle->Gesperrt) name += QStringLiteral(", gesperrt");
->>>>>>> suggest
     return name;
 }
 
