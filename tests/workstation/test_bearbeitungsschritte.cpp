@@ -189,7 +189,7 @@ TEST_F(Schritte, ARefusedStepSaysWhyAndChangesNothing) {
 TEST_F(Schritte, SeveralTakenOverAsOneAreOneStepBackAndARefusedOneTakesAllBack) {
     oeffne("12345");
     const auto vorher = ap_.DM().Planzeilen.Zeilen;
-    const auto gespeichert = test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher");
+    const auto gespeichert = test::rowsOf(ap_.DM().Verbindung, "ABP_SchuelerFaecher");
     const auto alle = FuehreSchritteAlsEinenAus(befehle_, ap_, "Vorschlag übernommen",
                                                 {"D:Q1.1=LK", "BI:Q1.2=M", "E:Q1.1=S"});
     EXPECT_TRUE(alle.abgelehnt.empty()) << alle.abgelehnt;
@@ -211,7 +211,7 @@ TEST_F(Schritte, SeveralTakenOverAsOneAreOneStepBackAndARefusedOneTakesAllBack) 
     EXPECT_EQ(halb.abgelehnt, "Schritt M:Q2.2=M: Die Zelle Q2.2 von Mathematik ist gesperrt.");
     EXPECT_FALSE(halb.pruefung);
     EXPECT_TRUE(GeaenderteZellen(vorher, ap_.DM().Planzeilen.Zeilen).empty());
-    EXPECT_EQ(test::rowsOf(ap_.Verbindung(), "ABP_SchuelerFaecher"), gespeichert);
+    EXPECT_EQ(test::rowsOf(ap_.DM().Verbindung, "ABP_SchuelerFaecher"), gespeichert);
 }
 
 TEST_F(Schritte, LanguageColumnsTakeTheirListsKeysOrShownTexts) {
