@@ -39,7 +39,9 @@ USES = {
 QT_LAYERS = {"gui", "printing"}
 # The SQLite connection, its transactions and the SQL statements belong to the working database.
 # The layers of SQL_LEAVING still hold statements of their own; each leaves the list once they
-# have moved.
+# have moved. planfile: the copying between Jet and the working database (Arbeitsdatenbank,
+# JetAbbild), the reading of returned files (Ruecklauf), and the connections its file steps
+# open and hand to the working database's functions (Planungsdatei, Export, Einzeldatei).
 SQL_LAYERS = {"database", "sql"}
 SQL_LEAVING = {"planfile"}
 # Layers whose CMakeLists.txt is not one library of the layer (the programs).

@@ -115,23 +115,64 @@ void PlanModul::stelleSchreibschutzWiederHer() {
     schreibschutz_ = gemerkterSchreibschutz_;
 }
 
+namespace {
+
+// What a save may change of the student rows: the cursor and the row of the plan's student.
+// The other rows stay as they are, so they are not copied.
+class Schuelerstand {
+  public:
+    Schuelerstand(const Zeilenmenge<SchuelerZeile>& menge, std::int64_t schuelerId)
+        : position_(menge.Position), zustand_(menge.Zustand), puffer_(menge.Puffer) {
+        for (std::size_t i = 0; i < menge.Zeilen.size(); ++i) {
+            if (menge.Zeilen[i].ID != schuelerId) continue;
+            index_ = i;
+            zeile_ = menge.Zeilen[i];
+        }
+    }
+
+    // Puts them back after a failed save; rows that were read anew in between (a name changed
+    // with the save) are read again from the file, which the failed save left as it was.
+    void StelleWiederHer(PlanModul& dm) const {
+        auto& menge = dm.Schuelerzeilen;
+        if (zeile_ && (index_ >= menge.Zeilen.size() || menge.Zeilen[index_].ID != zeile_->ID))
+            dm.OeffneSchueler();
+        else if (zeile_)
+            menge.Zeilen[index_] = *zeile_;
+        menge.Position = position_;
+        menge.Zustand = zustand_;
+        menge.Puffer = puffer_;
+    }
+
+  private:
+    int position_;
+    Zeilenzustand zustand_;
+    SchuelerZeile puffer_;
+    std::size_t index_ = 0;
+    std::optional<SchuelerZeile> zeile_;
+};
+
+}  // namespace
+
 void PlanModul::PlanSpeichern(AutomatischeDaten daten,
                               const std::optional<std::string>& zeitstempel) {
     auto& menge = Planzeilen;
     if (!menge.Bearbeitet()) return;
     bereinigePlanzeile();
-    const auto schuelerVorher = Schuelerzeilen;
+    const Schuelerstand schuelerVorher(Schuelerzeilen, menge.Puffer.Schueler_ID.value_or(0));
     const auto planVorher = menge.Zeilen;
     try {
         sql::Transaction t(Verbindung);
-        SchreibePlanZeile(Verbindung, menge.Puffer, planAlteId_);
-        folgenDesSpeicherns(daten);
-        if (zeitstempel) speichereZeitstempel(menge.Puffer.Schueler_ID.value_or(0), *zeitstempel);
+        folgenDesSpeicherns(daten, zeitstempel);
+        menge.Zeilen.at(menge.Position) = menge.Puffer;
+        // The rows in memory before the save are those the file holds: only what changed is
+        // written.
+        for (std::size_t i = 0; i < menge.Zeilen.size(); ++i)
+            SchreibeGeaenderteSpalten(Verbindung, planVorher[i], menge.Zeilen[i]);
         t.commit();
     } catch (...) {
         // Nothing was written: the row stays in edit, and what the rules computed in memory
         // from the unsaved row is put back to what the database holds.
-        Schuelerzeilen = schuelerVorher;
+        schuelerVorher.StelleWiederHer(*this);
         menge.Zeilen = planVorher;
         if (!Pruefplan.empty()) {
             OeffnePruefPlan(menge.Puffer.Schueler_ID.value_or(0));
@@ -139,7 +180,6 @@ void PlanModul::PlanSpeichern(AutomatischeDaten daten,
         }
         throw;
     }
-    menge.Zeilen.at(menge.Position) = menge.Puffer;
     menge.Zustand = Zeilenzustand::Lesen;
 }
 
@@ -187,40 +227,43 @@ void PlanModul::bereinigePlanzeile() {
     if (!row.AbiturFach) row.Konflikt_AF = "N";
 }
 
-void PlanModul::folgenDesSpeicherns(AutomatischeDaten daten) {
-    const auto& row = Planzeilen.Puffer;
+void PlanModul::folgenDesSpeicherns(AutomatischeDaten daten,
+                                    const std::optional<std::string>& zeitstempel) {
+    auto& row = Planzeilen.Puffer;
     meldeBelegung(row);
     stelleSchreibschutzWiederHer();
+    // Any change of the plan makes the Abitur results void, in every row of the student.
+    for (auto& r : Planzeilen.Zeilen) vergissAbiturergebnisse(r);
+    vergissAbiturergebnisse(row);
 
     const auto schuelerId = row.Schueler_ID.value_or(0);
     const bool schuelerDa = Schuelerzeilen.GeheZuId(schuelerId);
-    // The plan as it now stands in the file: the rows in memory with the saved one in its
-    // place, not read again.
+    // The plan as it now stands: the rows in memory with the saved one in its place, not read
+    // again.
     Pruefplan = Planzeilen.Zeilen;
     Pruefplan.at(Planzeilen.Position) = row;
     BerechneZellzustaende();
-    if (schuelerDa) setzeBeratungsdaten(daten);
-    // Any change of the plan makes the admission and the Abitur results void.
-    if (schuelerDa) {
-        SchuelerBearbeiten();
-        Schuelerzeilen.Puffer.Zulassung = "N";
-        SchuelerSpeichern();
+    if (!schuelerDa) {
+        if (zeitstempel) speichereZeitstempel(schuelerId, *zeitstempel);
+        return;
     }
-    Verbindung.execute(
-        "update ABP_SchuelerFaecher set AbiPruefErgebnis=null, MdlPflichtPruefung=:MP, "
-        "MdlPruefErgebnis=null, Markiert_Q1=null, Markiert_Q2=null, Markiert_Q3=null, "
-        "Markiert_Q4=null where Schueler_ID=:ID",
-        {{"MP", "?"}, {"ID", schuelerId}});
-    for (auto& r : Planzeilen.Zeilen) vergissAbiturergebnisse(r);
-    vergissAbiturergebnisse(Planzeilen.Puffer);
+    // The student row takes the automatic dates, the void admission and the time stamp in one
+    // write.
+    auto s = Schuelerzeilen.Aktuell();
+    FolgeAutomatischenDaten(s, daten);
+    SchuelerBearbeiten();
+    auto& puffer = Schuelerzeilen.Puffer;
+    puffer.DatumBeratung = s.DatumBeratung;
+    puffer.DatumRuecklauf = s.DatumRuecklauf;
+    puffer.Zulassung = "N";
+    if (zeitstempel) puffer.Zeitstempel = *zeitstempel;
+    SchuelerSpeichern();
 }
 
+// The time stamp of a student the plan module holds no row of.
 void PlanModul::speichereZeitstempel(std::int64_t schuelerId, const std::string& zeitstempel) {
     Verbindung.execute("update ABP_Schueler set Zeitstempel=:Z where ID=:ID",
                        {{"Z", zeitstempel}, {"ID", schuelerId}});
-    for (auto& s : Schuelerzeilen.Zeilen) {
-        if (s.ID == schuelerId) s.Zeitstempel = zeitstempel;
-    }
 }
 
 bool PlanModul::FolgeAutomatischenDaten(SchuelerZeile& s, AutomatischeDaten daten) const {
@@ -235,15 +278,6 @@ bool PlanModul::FolgeAutomatischenDaten(SchuelerZeile& s, AutomatischeDaten date
     folge(s.DatumBeratung, daten.Beratung);
     folge(s.DatumRuecklauf, daten.Ruecklauf);
     return geaendert;
-}
-
-void PlanModul::setzeBeratungsdaten(AutomatischeDaten daten) {
-    auto s = Schuelerzeilen.Aktuell();
-    if (!FolgeAutomatischenDaten(s, daten)) return;
-    SchuelerBearbeiten();
-    Schuelerzeilen.Puffer.DatumBeratung = s.DatumBeratung;
-    Schuelerzeilen.Puffer.DatumRuecklauf = s.DatumRuecklauf;
-    SchuelerSpeichern();
 }
 
 // What the saved plan row and the file forget on every plan change, kept in step in memory.

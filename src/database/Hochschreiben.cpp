@@ -19,15 +19,24 @@ std::string spalte(Halbjahr h) {
     return Spaltenname("Kursart_", h);
 }
 
-// Recomputes the cell states at the end of a write-up, also after an error.
+// At the end of a write-up, also after an error, the plan rows in memory of the student take
+// what the file now holds, and the check plan and the cell states are recomputed from them.
 class Gruppenabschluss {
   public:
     Gruppenabschluss(PlanModul& dm, std::int64_t schuelerId, bool ohneNeuberechnung)
         : dm_(dm), schuelerId_(schuelerId), ohneNeuberechnung_(ohneNeuberechnung) {}
     ~Gruppenabschluss() {
-        if (ohneNeuberechnung_) return;
         try {
-            dm_.OeffnePruefPlan(schuelerId_);
+            auto plan = LiesPlan(dm_.Verbindung, schuelerId_);
+            auto& zeilen = dm_.Planzeilen;
+            if (!zeilen.Bearbeitet() && !zeilen.Leer() &&
+                zeilen.Zeilen.front().Schueler_ID == schuelerId_) {
+                const int position = zeilen.Position;
+                zeilen.Oeffne(plan);
+                if (position < static_cast<int>(zeilen.Zeilen.size())) zeilen.Position = position;
+            }
+            if (ohneNeuberechnung_) return;
+            dm_.Pruefplan = std::move(plan);
             dm_.BerechneZellzustaende();
         } catch (...) {
             // the error that ended the write-up is the one the caller hears of

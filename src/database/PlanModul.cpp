@@ -82,7 +82,6 @@ void PlanModul::SchuelerBearbeiten() {
     if (Schuelerzeilen.Bearbeitet()) return;
     Schuelerzeilen.Puffer = Schuelerzeilen.Aktuell();
     Schuelerzeilen.Zustand = Zeilenzustand::Bearbeiten;
-    schuelerAlteId_ = Schuelerzeilen.Puffer.ID.value_or(0);
 }
 
 void PlanModul::SchuelerEinfuegen() {
@@ -117,10 +116,12 @@ void PlanModul::SchuelerSpeichern() {
     sql::Transaction t(Verbindung);
     pruefeSchuelerzeile();
     const auto& row = Schuelerzeilen.Puffer;
+    // The row in memory is the one the file holds: only what changed is written.
     if (neu)
         FuegeSchuelerZeileEin(Verbindung, row);
     else
-        SchreibeSchuelerZeile(Verbindung, row, schuelerAlteId_);
+        SchreibeGeaenderteSpalten(Verbindung, Schuelerzeilen.Zeilen.at(Schuelerzeilen.Position),
+                                  row);
     t.commit();
 
     const auto& alt = neu ? row : Schuelerzeilen.Zeilen.at(Schuelerzeilen.Position);

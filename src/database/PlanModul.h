@@ -167,15 +167,16 @@ class PlanModul {
     void pruefeSchuelerzeile();
     // Empties what a saved plan row must not keep (blank course types, marks of empty cells).
     void bereinigePlanzeile();
-    // What a saved plan row sets off: the notes of the combination rules, the check plan and
-    // the cell states, the automatic dates, the void admission and Abitur results.
-    void folgenDesSpeicherns(AutomatischeDaten daten);
+    // What a saved plan row sets off, in memory: the notes of the combination rules, the void
+    // Abitur results, the check plan and the cell states; and the student row written with the
+    // automatic dates, the void admission and the time stamp.
+    void folgenDesSpeicherns(AutomatischeDaten daten,
+                             const std::optional<std::string>& zeitstempel);
     void speichereZeitstempel(std::int64_t schuelerId, const std::string& zeitstempel);
     // A course type chosen in Q1.1 carried into the later half-years.
     void folgeKursartQ11();
     std::string schulformKrz() const;
     void korrigierePruefOrdnung();
-    void setzeBeratungsdaten(AutomatischeDaten daten);
     static void vergissAbiturergebnisse(SchuelerFachZeile& row);
     // A course type chosen in Q1.2 … Q2.2: the Abitur subject and the other advanced courses
     // it voids, the second half of a project course.
@@ -214,7 +215,6 @@ class PlanModul {
     Schreibschutz schreibschutz_;
     Schreibschutz gemerkterSchreibschutz_;
     std::int64_t planAlteId_ = 0;
-    std::int64_t schuelerAlteId_ = 0;
     std::vector<std::string> gemerkteSpalten_;
     std::vector<sql::Value> gemerkteWerte_;
 };

@@ -241,6 +241,31 @@ void aktualisiere(sql::Connection& db, const char* table, std::span<const Spalte
 }
 
 template <class Row>
+bool gleicherWert(const Row& a, const Row& b, const Spalte<Row>& s) {
+    return s.text ? a.*(s.text) == b.*(s.text) : a.*(s.zahl) == b.*(s.zahl);
+}
+
+// Only the columns that changed are named: a column left out costs no index entry and, when
+// nothing changed, no page is written.
+template <class Row>
+bool aktualisiereGeaenderte(sql::Connection& db, const char* table,
+                            std::span<const Spalte<Row>> spalten, const Row& alt, const Row& neu) {
+    std::string sqlText;
+    sql::ParamList params;
+    for (const auto& s : spalten) {
+        if (gleicherWert(alt, neu, s)) continue;
+        sqlText += params.empty() ? std::string("update ") + table + " set " : std::string(", ");
+        sqlText += std::string(s.name) + "=:" + s.name;
+        params.emplace_back(s.name, wert(neu, s));
+    }
+    if (params.empty()) return false;
+    sqlText += " where ID=:AlteID";
+    params.emplace_back("AlteID", alt.ID.value_or(0));
+    db.execute(sqlText, params);
+    return true;
+}
+
+template <class Row>
 void fuegeEin(sql::Connection& db, const char* table, std::span<const Spalte<Row>> spalten,
               const Row& row) {
     std::string namen, platzhalter;
@@ -330,9 +355,8 @@ std::vector<SchuelerFachZeile> LiesPlan(sql::Connection& db, std::int64_t schuel
 }
 
 bool GleicheGespeicherteSpalten(const SchuelerFachZeile& a, const SchuelerFachZeile& b) {
-    return std::all_of(std::begin(planSpalten), std::end(planSpalten), [&](const Spalte<P>& s) {
-        return s.text ? a.*(s.text) == b.*(s.text) : a.*(s.zahl) == b.*(s.zahl);
-    });
+    return std::all_of(std::begin(planSpalten), std::end(planSpalten),
+                       [&](const Spalte<P>& s) { return gleicherWert(a, b, s); });
 }
 
 std::vector<Schulfach> LiesSchulfaecher(sql::Connection& db) {
@@ -444,6 +468,16 @@ void SchreibePlanZeile(sql::Connection& db, const SchuelerFachZeile& row, std::i
     aktualisiere<P>(db, "ABP_SchuelerFaecher", planSpalten, row, alteId);
 }
 
+bool SchreibeGeaenderteSpalten(sql::Connection& db, const SchuelerFachZeile& alt,
+                               const SchuelerFachZeile& neu) {
+    return aktualisiereGeaenderte<P>(db, "ABP_SchuelerFaecher", planSpalten, alt, neu);
+}
+
+bool SchreibeGeaenderteSpalten(sql::Connection& db, const SchuelerZeile& alt,
+                               const SchuelerZeile& neu) {
+    return aktualisiereGeaenderte<S>(db, "ABP_Schueler", schuelerSpalten, alt, neu);
+}
+
 void FuegePlanZeileEin(sql::Connection& db, const SchuelerFachZeile& row) {
     fuegeEin<P>(db, "ABP_SchuelerFaecher", planSpalten, row);
 }
@@ -465,6 +499,23 @@ bool HatSprachenfolge(sql::Connection& db, std::int64_t schuelerId) {
         db.scalar("select count(*) from ABP_SchuelerSprachenfolge where Schueler_ID=:ID",
                   {{"ID", schuelerId}});
     return std::get<std::int64_t>(anzahl) > 0;
+}
+
+void UebernimmKurszahlen(SchuelerZeile& s, const Kurszahltexte& z) {
+    // A count column takes a text that is a whole number as that number and keeps any other
+    // text, which reads back as no number.
+    const auto zahl = [](const std::string& text) { return sql::asInteger(sql::Value(text)); };
+    constexpr Zahl S::*kurse[] = {&S::AnzK_E1, &S::AnzK_E2, &S::AnzK_Q1,
+                                  &S::AnzK_Q2, &S::AnzK_Q3, &S::AnzK_Q4};
+    constexpr Zahl S::*stunden[] = {&S::AnzS_E1, &S::AnzS_E2, &S::AnzS_Q1,
+                                    &S::AnzS_Q2, &S::AnzS_Q3, &S::AnzS_Q4};
+    for (std::size_t i = 0; i < z.kurse.size(); ++i) {
+        s.*kurse[i] = zahl(z.kurse[i]);
+        s.*stunden[i] = zahl(z.stunden[i]);
+    }
+    s.AnzK_Summe = z.anrechenbareKurse;
+    s.AnzS_Summe = z.jahresstunden;
+    s.PruefPhase = z.phasenCode;
 }
 
 void SpeichereKurszahlen(sql::Connection& db, std::int64_t schuelerId, const Kurszahltexte& z) {

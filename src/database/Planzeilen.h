@@ -55,6 +55,8 @@ struct SchuelerZeile {
     std::string GeschlechtText() const;
     std::string ZulassungText() const;
     std::string AnzeigeText() const;
+
+    bool operator==(const SchuelerZeile&) const = default;
 };
 
 // A plan row of the open student: every stored column of ABP_SchuelerFaecher and the read-only
@@ -175,6 +177,12 @@ std::int64_t NaechsteId(sql::Connection& db, const std::string& table);
 
 // Writes every stored column of a plan row by its key (`alteId`), or inserts it.
 void SchreibePlanZeile(sql::Connection& db, const SchuelerFachZeile& row, std::int64_t alteId);
+// Writes the stored columns in which `neu` differs from `alt`, the row as the file holds it,
+// by the key of `alt`; no statement when they agree. True when a column was written.
+bool SchreibeGeaenderteSpalten(sql::Connection& db, const SchuelerFachZeile& alt,
+                               const SchuelerFachZeile& neu);
+bool SchreibeGeaenderteSpalten(sql::Connection& db, const SchuelerZeile& alt,
+                               const SchuelerZeile& neu);
 void FuegePlanZeileEin(sql::Connection& db, const SchuelerFachZeile& row);
 void SchreibeSchuelerZeile(sql::Connection& db, const SchuelerZeile& row, std::int64_t alteId);
 void FuegeSchuelerZeileEin(sql::Connection& db, const SchuelerZeile& row);
@@ -190,6 +198,9 @@ struct Kurszahltexte {
     std::string anrechenbareKurse, jahresstunden, phasenCode;
 };
 void SpeichereKurszahlen(sql::Connection& db, std::int64_t schuelerId, const Kurszahltexte& z);
+// Sets the counts and the check phase of a student row in memory to what SpeichereKurszahlen
+// stores, as reading the row back gives them.
+void UebernimmKurszahlen(SchuelerZeile& schueler, const Kurszahltexte& z);
 
 // ------------------------------------------------------------------------- the row cursor
 

@@ -194,10 +194,22 @@ Pruefrahmen Laufbahnpruefung::Rahmen() const {
     return {schulform_, dm_.SekIJahrgaenge};
 }
 
+// The student row in memory keeps what the file now holds, so that nothing needs to read it
+// back; a row in edit takes the counts too, so saving it does not put back the old ones.
+void Laufbahnpruefung::merkeKurszahlen(std::int64_t schuelerId, const Kurszahltexte& z) {
+    auto& menge = dm_.Schuelerzeilen;
+    for (auto& s : menge.Zeilen) {
+        if (s.ID == schuelerId) UebernimmKurszahlen(s, z);
+    }
+    if (menge.Bearbeitet() && menge.Puffer.ID == schuelerId) UebernimmKurszahlen(menge.Puffer, z);
+}
+
 PruefErgebnis Laufbahnpruefung::FuehrePruefungAus(int letztesHalbjahr) {
     const auto& schueler = dm_.Schueler();
     auto e = PruefePlan(pruefer_, Rahmen(), schueler, dm_.Pruefplan, letztesHalbjahr);
-    SpeichereErgebnis(dm_, schueler.ID.value_or(0), e);
+    const auto id = schueler.ID.value_or(0);
+    SpeichereErgebnis(dm_, id, e);
+    merkeKurszahlen(id, KurszahltexteVon(e.footer, e.phasenCode));
     // A new advanced course takes the Abitur number the plan has not used yet.
     dm_.AbiturfachKette = pruefer_.AbiturfachKette();
     return e;

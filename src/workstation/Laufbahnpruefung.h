@@ -3,6 +3,7 @@
 // (PruefePlan, nothing read or stored); the check run of the shown student stores messages,
 // counts and the check phase in one transaction.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +68,8 @@ class Laufbahnpruefung {
     Pruefrahmen Rahmen() const;
 
   private:
+    void merkeKurszahlen(std::int64_t schuelerId, const Kurszahltexte& z);
+
     PlanModul& dm_;
     std::string schulform_;
     Belegpruefer pruefer_;

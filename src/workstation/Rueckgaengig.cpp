@@ -1,5 +1,6 @@
 #include "workstation/Rueckgaengig.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <map>
@@ -59,26 +60,24 @@ bool Aenderungsverlauf::gehoertZumGezeigten() const {
            ap_.Dateiname() == datei_;
 }
 
-// Before an action the plan rows come from memory: when a step begins, the rows the commands
-// work on are those the file holds (every save puts its row in place, a change of many rows
-// reads them anew). After it they are read from the file, which catches every change, also one
-// written past the rows in memory. The student row is always read, because the check run stores
-// its counts and phase in the file only.
-Aenderungsverlauf::Planstand Aenderungsverlauf::standVorher() const {
-    auto& dm = ap_.DM();
+// The plan rows and the student row before and after an action come from memory: the rows the
+// commands work on are those the file holds (every save writes what it changed in memory, a
+// change of many rows reads them anew, the check run keeps its counts and phase in the student
+// row too), so nothing is read back.
+Aenderungsverlauf::Planstand Aenderungsverlauf::stand() const {
     Planstand stand;
-    for (const auto& z : dm.Planzeilen.Zeilen) stand.zeilen.emplace(z.Id(), z);
-    stand.schueler = LiesVorhandeneSchuelerZeile(dm.Verbindung, ap_.AktuelleSchuelerID());
+    for (const auto& z : ap_.DM().Planzeilen.Zeilen) stand.zeilen.emplace(z.Id(), z);
+    stand.schueler = gezeigterSchueler();
     return stand;
 }
 
-Aenderungsverlauf::Planstand Aenderungsverlauf::standNachher() const {
-    auto& db = ap_.DM().Verbindung;
+const SchuelerZeile& Aenderungsverlauf::gezeigterSchueler() const {
     const auto id = ap_.AktuelleSchuelerID();
-    Planstand stand;
-    for (auto& z : LiesPlan(db, id)) stand.zeilen.emplace(z.Id(), std::move(z));
-    stand.schueler = LiesVorhandeneSchuelerZeile(db, id);
-    return stand;
+    const auto& schueler = ap_.DM().Schuelerzeilen.Zeilen;
+    const auto s = std::find_if(schueler.begin(), schueler.end(),
+                                [&](const SchuelerZeile& z) { return z.ID == id; });
+    if (s == schueler.end()) throw std::logic_error("no student with id " + std::to_string(id));
+    return *s;
 }
 
 bool Aenderungsverlauf::Aufzeichnen(std::string name, const std::function<void()>& aktion) {
@@ -104,7 +103,7 @@ void Aenderungsverlauf::Beginne(std::string name) {
         schuelerId_ = ap_.AktuelleSchuelerID();
     }
     try {
-        vorher_ = std::make_unique<Planstand>(standVorher());
+        vorher_ = std::make_unique<Planstand>(stand());
     } catch (...) {
         --tiefe_;
         throw;
@@ -118,17 +117,22 @@ bool Aenderungsverlauf::Beende() {
     const auto vorher = std::move(vorher_);
     // The action may have shown another student; its changes are no step of this one.
     if (!gehoertZumGezeigten()) return false;
-    const auto nachher = standNachher();
+    // The rows after the action are compared where they are; only the changed ones are kept.
+    std::map<std::int64_t, const SchuelerFachZeile*> nachher;
+    for (const auto& z : ap_.DM().Planzeilen.Zeilen) nachher.emplace(z.Id(), &z);
 
-    Schritt schritt{std::move(laufenderName_), {}, vorher->schueler, nachher.schueler};
+    Schritt schritt{std::move(laufenderName_), {}, vorher->schueler, gezeigterSchueler()};
     const auto merke = [&](std::int64_t id) {
-        schritt.zeilen.push_back({id, vorher->zeile(id), nachher.zeile(id)});
+        const auto n = nachher.find(id);
+        schritt.zeilen.push_back(
+            {id, vorher->zeile(id),
+             n == nachher.end() ? std::nullopt : std::optional<SchuelerFachZeile>(*n->second)});
     };
     for (const auto& [id, zeile] : vorher->zeilen) {
-        const auto n = nachher.zeilen.find(id);
-        if (n == nachher.zeilen.end() || !GleicheGespeicherteSpalten(n->second, zeile)) merke(id);
+        const auto n = nachher.find(id);
+        if (n == nachher.end() || !GleicheGespeicherteSpalten(*n->second, zeile)) merke(id);
     }
-    for (const auto& [id, zeile] : nachher.zeilen) {
+    for (const auto& [id, zeile] : nachher) {
         if (!vorher->zeilen.contains(id)) merke(id);
     }
     if (schritt.zeilen.empty()) return false;

@@ -75,8 +75,8 @@ class Aenderungsverlauf {
     struct Planstand;
 
     bool gehoertZumGezeigten() const;
-    Planstand standVorher() const;
-    Planstand standNachher() const;
+    Planstand stand() const;
+    const SchuelerZeile& gezeigterSchueler() const;
     void setzeStand(const Schritt& schritt, bool zurueck, AutomatischeDaten daten);
     void ladeNeu();
 

@@ -26,10 +26,9 @@ inline std::string Q(const std::filesystem::path& p) {
 
 // Runs a shell command line, keeping its standard output and standard error apart.
 inline Lauf Fuehre(const std::string& befehl) {
+    static const TempDir ordner;  // the standard error of each run, removed at the end
     static int n = 0;
-    const auto fehlerDatei =
-        std::filesystem::temp_directory_path() /
-        ("wevo-test-lauf-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+    const auto fehlerDatei = ordner.path() / ("fehler-" + std::to_string(++n));
     Lauf lauf;
     FILE* pipe = popen(("(" + befehl + ") 2>" + Q(fehlerDatei)).c_str(), "r");
     if (!pipe) return lauf;

@@ -336,6 +336,53 @@ TEST_F(Planbearbeitung, SavingVoidsAdmissionAndResultsAndRefreshesThePlanInMemor
     }
 }
 
+// What a save writes, as triggers see it: each updated plan row by subject, each updated
+// student row, and every statement that names a key column (which rewrites its index entry).
+TEST_F(Planbearbeitung, ASaveWritesOnlyTheRowsAndColumnsThatChanged) {
+    db.execute("update ABP_SchuelerFaecher set MdlPflichtPruefung='?'");
+    db.execute("update ABP_SchuelerFaecher set Markiert_Q1='J' where FachKrz='D'");
+    neuLaden();
+    db.execute("create table geschrieben (was TEXT)");
+    db.execute(
+        "create trigger plan_zeile after update on ABP_SchuelerFaecher begin insert into "
+        "geschrieben values (NEW.FachKrz); end");
+    db.execute(
+        "create trigger plan_schluessel after update of ID, Schueler_ID on ABP_SchuelerFaecher "
+        "begin insert into geschrieben values ('Planschluessel'); end");
+    db.execute(
+        "create trigger schueler_zeile after update on ABP_Schueler begin insert into "
+        "geschrieben values ('Schueler'); end");
+    db.execute(
+        "create trigger schueler_schluessel after update of ID on ABP_Schueler begin insert "
+        "into geschrieben values ('Schuelerschluessel'); end");
+    const auto geschrieben = [&] {
+        std::vector<std::string> was;
+        auto q = db.query("select was from geschrieben order by was");
+        while (q.next()) was.push_back(q.textOr("was"));
+        db.execute("delete from geschrieben");
+        return was;
+    };
+    const auto speichere = [&](const char* fach, Halbjahr h, Text kursart,
+                               std::optional<std::string> zeitstempel) {
+        bearbeite(fach);
+        dm.SetzeKursart(h, std::move(kursart));
+        dm.PlanSpeichern({}, zeitstempel);
+        return geschrieben();
+    };
+    using V = std::vector<std::string>;
+    // the first change voids the mark of another row and the admission, with the time stamp
+    EXPECT_EQ(speichere("BI", Halbjahr::EF1, "S", "2026-12-21 10:00:00"),
+              (V{"BI", "D", "Schueler"}));
+    EXPECT_EQ(dm.Schueler().Zeitstempel, "2026-12-21 10:00:00");
+    // nothing is left to void: the changed row alone, the student row for its time stamp only
+    EXPECT_EQ(speichere("BI", Halbjahr::EF2, "S", "2026-12-21 10:01:00"), (V{"BI", "Schueler"}));
+    EXPECT_EQ(speichere("BI", Halbjahr::EF2, std::nullopt, std::nullopt), (V{"BI"}));
+    EXPECT_EQ(db.scalar("select Zeitstempel from ABP_Schueler where ID=1"),
+              sql::Value("2026-12-21 10:01:00"));
+    EXPECT_EQ(db.scalar("select Zulassung from ABP_Schueler where ID=1"), sql::Value("N"));
+    EXPECT_EQ(Kursartenmuster(gespeichert("BI")), "S,,,,,");
+}
+
 struct DatumFall {
     bool autoBeratung, autoRuecklauf;
     const char* beratungVorher;

@@ -25,6 +25,7 @@
 #include "gui/PlanGrid.h"
 #include "planfile/Dateiart.h"
 #include "support/Beschreibungen.h"
+#include "support/Files.h"
 #include "support/Planlesen.h"
 #include "support/PlanningFiles.h"
 #include "util/PrivateFiles.h"
@@ -42,8 +43,6 @@ using namespace wevo::gui;
 
 namespace {
 
-fs::path ordnerDesLaufs();
-
 class QtUmgebung : public ::testing::Environment {
   public:
     void SetUp() override {
@@ -52,10 +51,7 @@ class QtUmgebung : public ::testing::Environment {
         MessageBox::setAutomatisch(true);
         MessageBox::setAufzeichnung(true);
     }
-    void TearDown() override {
-        app_.reset();
-        fs::remove_all(ordnerDesLaufs());
-    }
+    void TearDown() override { app_.reset(); }
 
   private:
     int argc_ = 1;
@@ -65,20 +61,19 @@ class QtUmgebung : public ::testing::Environment {
 };
 [[maybe_unused]] auto* const umgebung = ::testing::AddGlobalTestEnvironment(new QtUmgebung);
 
-fs::path ordnerDesLaufs() {
-    return fs::temp_directory_path() / ("wevo-gui-" + std::to_string(::getpid()));
-}
+// The demo files every test copies, built once in a folder of the run that goes at its end.
+struct Demodateien {
+    test::TempDir ordner;
+    Demodateien() {
+        for (const char* name : {"gymnasium", "weiterbildungskolleg"}) {
+            test::BaueDemodatei(name, ordner.file(std::string(name) + ".wvo"));
+        }
+    }
+};
 
 fs::path demoOrdner() {
-    static const fs::path ordner = [] {
-        const auto o = ordnerDesLaufs();
-        fs::create_directories(o);
-        for (const char* name : {"gymnasium", "weiterbildungskolleg"}) {
-            test::BaueDemodatei(name, (o / (std::string(name) + ".wvo")).string());
-        }
-        return o;
-    }();
-    return ordner;
+    static const Demodateien demo;
+    return demo.ordner.path();
 }
 
 class FensterTest : public ::testing::Test {

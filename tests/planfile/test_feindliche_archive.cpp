@@ -33,17 +33,14 @@ using test::writeFile;
 
 std::string Datenbankinhalt() {
     static const std::string inhalt = [] {
-        const fs::path pfad =
-            fs::temp_directory_path() / ("wevo-feind-vorlage-" + std::to_string(::getpid()));
-        fs::remove(pfad);
+        const test::TempDir ordner;
+        const fs::path pfad = ordner.path() / "vorlage.db";
         {
             sql::Connection db(pfad.string(), sql::OpenMode::Create);
             db.execute("create table ABP_Schueler (ID integer, Name varchar(50))");
             db.execute("insert into ABP_Schueler values (1, 'Ahmadi')");
         }
-        auto bytes = fileBytes(pfad);
-        fs::remove(pfad);
-        return bytes;
+        return fileBytes(pfad);
     }();
     return inhalt;
 }
@@ -179,8 +176,8 @@ const Roheintrag& Nullenbombe() {
 // Written through libzip, with its encryption.
 std::string Verschluesselt(const std::string& inhalt, zip_uint16_t verfahren,
                            const char* kennwort) {
-    const fs::path pfad =
-        fs::temp_directory_path() / ("wevo-feind-zip-" + std::to_string(::getpid()));
+    const test::TempDir ordner;
+    const fs::path pfad = ordner.path() / "verschluesselt.zip";
     int fehler = 0;
     zip_t* archiv = zip_open(pfad.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &fehler);
     EXPECT_NE(archiv, nullptr);
@@ -189,9 +186,7 @@ std::string Verschluesselt(const std::string& inhalt, zip_uint16_t verfahren,
     const auto index = zip_file_add(archiv, "Beratung.wvo", quelle, 0);
     EXPECT_EQ(zip_file_set_encryption(archiv, index, verfahren, kennwort), 0);
     EXPECT_EQ(zip_close(archiv), 0);
-    auto bytes = fileBytes(pfad);
-    fs::remove(pfad);
-    return bytes;
+    return fileBytes(pfad);
 }
 
 // Flips a byte of the first entry's data, after its encryption header.
@@ -207,15 +202,10 @@ std::string MitVerfaelschtemByte(std::string archiv) {
 class FeindlichesArchiv : public testing::Test {
   protected:
     void SetUp() override {
-        oben_ = fs::temp_directory_path() /
-                ("wevo-feind-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(oben_);
         ordner_ = oben_ / "Schule";
         fs::create_directories(ordner_);
         datei_ = ordner_ / "Beratung.wvo";
     }
-    void TearDown() override { fs::remove_all(oben_); }
 
     // Nothing but the planning file, a plain file, in its folder, and nothing above it.
     void NurDiePlanungsdatei() const {
@@ -228,7 +218,9 @@ class FeindlichesArchiv : public testing::Test {
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(datei_)));
     }
 
-    fs::path oben_, ordner_, datei_;
+    test::TempDir tmp_;
+    const fs::path oben_ = tmp_.path();
+    fs::path ordner_, datei_;
 };
 
 struct Fall {

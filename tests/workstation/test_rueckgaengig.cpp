@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -100,6 +101,18 @@ class RueckgaengigTest : public ::testing::Test {
         for (const auto& r : dm().Pruefplan) geprueft.push_back(r.Kursartmuster());
         EXPECT_EQ(angezeigt, datei);
         EXPECT_EQ(geprueft, datei);
+        // every stored column of the plan rows and of the student row, not only the courses
+        const auto gespeichert = LiesPlan(db(), 1);
+        const auto& zeilen = dm().Planzeilen.Zeilen;
+        ASSERT_EQ(zeilen.size(), gespeichert.size());
+        for (std::size_t i = 0; i < zeilen.size(); ++i)
+            EXPECT_TRUE(GleicheGespeicherteSpalten(zeilen[i], gespeichert[i]))
+                << *zeilen[i].FachKrz;
+        const auto schueler =
+            std::find_if(dm().Schuelerzeilen.Zeilen.begin(), dm().Schuelerzeilen.Zeilen.end(),
+                         [](const SchuelerZeile& s) { return s.ID == 1; });
+        ASSERT_NE(schueler, dm().Schuelerzeilen.Zeilen.end());
+        EXPECT_TRUE(*schueler == LiesSchuelerZeile(db(), 1));
         const auto zellen = zellenstand();
         dm().OeffnePruefPlan(1);
         dm().KombinationsregelnLaden();
@@ -170,8 +183,15 @@ TEST_F(RueckgaengigTest, EveryKindOfPlanChangeIsOneStepBackAndForth) {
              bearbeite("F",
                        [](PlanModul& m) { m.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, "-"); });
          }},
+        // A change written past the rows in memory reads them anew, as every change of many
+        // rows does: the step is taken from memory.
         {"row removed",
-         [&] { db().execute("delete from ABP_SchuelerFaecher where FachKrz='CH'"); }},
+         [&] {
+             db().execute("delete from ABP_SchuelerFaecher where FachKrz='CH'");
+             dm().OeffnePlan(1);
+             dm().OeffnePruefPlan(1);
+             dm().BerechneZellzustaende();
+         }},
         {"missing subject added", [&] { ap_.WaehleSchueler(1); }},
     };
     // The last case needs a subject the plan lacks.
@@ -184,6 +204,7 @@ TEST_F(RueckgaengigTest, EveryKindOfPlanChangeIsOneStepBackAndForth) {
         ASSERT_TRUE(verlauf_.Aufzeichnen(fall.name, fall.aktion));
         const auto nachher = gespeichertePlanzeilen(db());
         ASSERT_NE(nachher, vorher);
+        erwarteSpeicherWieDatei();
         verlauf_.Rueckgaengig();
         EXPECT_EQ(gespeichertePlanzeilen(db()), vorher);
         erwarteSpeicherWieDatei();
