@@ -174,7 +174,11 @@ class Suche {
         return ergebnis();
     }
 
+    // Besides the limit: once a plan without messages is found, the search looks for a nearer
+    // one only twice as long again as it took to find it (and 2000 plans more). Proving that no
+    // nearer plan exists would take the whole limit for most plans.
     bool grenzeErreicht() const {
+        if (bestes_ && versucht_ >= 3 * gefundenNach_ + 2000) return true;
         return versucht_ >= grenze_.kandidaten || Uhr::now() - anfang_ >= grenze_.zeit;
     }
 
@@ -310,6 +314,7 @@ class Suche {
         setzeZellwerte(arbeit_[i], vorher);
 
         if (kind->meldungen == 0) {
+            if (!bestes_) gefundenNach_ = versucht_;
             bestes_ = kind;
             return;
         }
@@ -456,6 +461,7 @@ class Suche {
     KnotenPtr bestes_;
     KnotenPtr besterRest_;
     long long versucht_ = 0;
+    long long gefundenNach_ = 0;  // plans checked when the first plan without messages was found
 };
 
 }  // namespace
