@@ -21,7 +21,7 @@ ORDER = ["app", "gui", "printing", "vorschlag", "workstation", "planfile", "jet"
 USES = {
     "app": {"gui", "printing", "vorschlag", "workstation", "planfile", "database", "regulations",
             "settings", "util"},
-    "gui": {"printing", "workstation", "planfile", "database", "settings", "util"},
+    "gui": {"printing", "vorschlag", "workstation", "planfile", "database", "settings", "util"},
     "printing": {"database"},
     "vorschlag": {"workstation", "database", "regulations"},
     "workstation": {"planfile", "database", "supplementary", "checker", "regulations", "util"},

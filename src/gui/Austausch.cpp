@@ -160,6 +160,7 @@ void Hauptfenster::SpeichereNachPause() {
 
 void Hauptfenster::SchliesseDatei() {
     speicherTimer_->stop();
+    VerwirfVorschlag();
     if (!dateiGeoeffnet_) return;
     grid_->Modell()->SetzePlan(nullptr);
     dateiGeoeffnet_ = false;

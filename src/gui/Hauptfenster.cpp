@@ -27,8 +27,10 @@
 #include "gui/Meldungsliste.h"
 #include "gui/PlanGrid.h"
 #include "gui/RueckgaengigKnoepfe.h"
+#include "gui/Vorschlagsanzeige.h"
 #include "planfile/Archiv.h"
 #include "planfile/Versand.h"
+#include "workstation/Bearbeitungsschritte.h"
 #include "workstation/Kursartwahl.h"
 #include "workstation/Planbefehle.h"
 
@@ -67,8 +69,9 @@ Meldungsliste* meldungsliste(QWidget* parent, const QString& name) {
     return t;
 }
 
+// A message list under its title; `knopf` sits beside the title.
 QWidget* listenPanel(QWidget* parent, const QString& name, const QString& ueberschrift,
-                     QTableWidget* liste) {
+                     QTableWidget* liste, QPushButton* knopf = nullptr) {
     auto* w = new QWidget(parent);
     w->setObjectName(name);
     auto* l = new QVBoxLayout(w);
@@ -78,7 +81,13 @@ QWidget* listenPanel(QWidget* parent, const QString& name, const QString& uebers
     QFont f = kopf->font();
     f.setBold(true);
     kopf->setFont(f);
-    l->addWidget(kopf);
+    auto* zeile = new QHBoxLayout;
+    zeile->addWidget(kopf, 1);
+    if (knopf) {
+        knopf->setParent(w);
+        zeile->addWidget(knopf);
+    }
+    l->addLayout(zeile);
     liste->setParent(w);
     l->addWidget(liste);
     w->setMinimumHeight(ListenMin);
@@ -194,7 +203,7 @@ void Hauptfenster::baueSeite() {
     auto* g = new QVBoxLayout(gridPanel_);
     g->setContentsMargins(0, 0, 0, 0);
     grid_ = new PlanGrid(gridPanel_);
-    g->addWidget(grid_);
+    g->addWidget(grid_, 1);
     // the line that names what a command changed beside the clicked cell
     aenderungsZeile_ = new QLabel(gridPanel_);
     aenderungsZeile_->setObjectName(QStringLiteral("AuchGeaendert"));
@@ -202,6 +211,11 @@ void Hauptfenster::baueSeite() {
     aenderungsZeile_->setWordWrap(true);
     aenderungsZeile_->setMinimumHeight(aenderungsZeile_->fontMetrics().lineSpacing() + 4);
     g->addWidget(aenderungsZeile_);
+    vorschlag_ = new Vorschlagsanzeige(gridPanel_);
+    vorschlag_->hide();
+    g->addWidget(vorschlag_);
+    connect(vorschlag_, &Vorschlagsanzeige::Uebernehmen, this, &Hauptfenster::UebernimmVorschlag);
+    connect(vorschlag_, &Vorschlagsanzeige::Verwerfen, this, &Hauptfenster::VerwirfVorschlag);
     gridSplitter_->addWidget(gridPanel_);
     gridSplitter_->addWidget(baueFooter());
     h->addWidget(gridSplitter_, 1);
@@ -252,6 +266,7 @@ void Hauptfenster::legeTabReihenfolgeFest() {
                                          findChild<QPushButton*>(QStringLiteral("SchriftKleiner")),
                                          findChild<QPushButton*>(QStringLiteral("SchriftGroesser")),
                                          nurBelegte_,
+                                         vorschlagKnopf_,
                                          phaseEF1_,
                                          phaseEF2_,
                                          phaseGesamt_,
@@ -391,9 +406,20 @@ QWidget* Hauptfenster::baueMeldungen() {
     meldungsSplitter_ = new QSplitter(Qt::Vertical, meldungsPanel_);
     meldungsSplitter_->setObjectName(QStringLiteral("Meldungsteiler"));
     meldungsSplitter_->setChildrenCollapsible(false);
+    // shown while a B or S message is listed; keeps its room when hidden, so the lists stay
+    vorschlagKnopf_ = new QPushButton(QStringLiteral("Vorschlag"), meldungsPanel_);
+    vorschlagKnopf_->setObjectName(QStringLiteral("Vorschlagen"));
+    vorschlagKnopf_->setToolTip(
+        QStringLiteral("Die kleinste Änderung der Planung suchen, nach der keine Belegungs- "
+                       "und Klausurfehler mehr bleiben, und sie zeigen."));
+    auto politik = vorschlagKnopf_->sizePolicy();
+    politik.setRetainSizeWhenHidden(true);
+    vorschlagKnopf_->setSizePolicy(politik);
+    vorschlagKnopf_->hide();
+    connect(vorschlagKnopf_, &QPushButton::clicked, this, &Hauptfenster::SchlageVor);
     meldungsSplitter_->addWidget(listenPanel(meldungsSplitter_, QStringLiteral("BelegungsPanel"),
                                              QStringLiteral("Belegungsverpflichtungen"),
-                                             belegungsMeldungen_));
+                                             belegungsMeldungen_, vorschlagKnopf_));
     listenSplitter_ = new QSplitter(Qt::Vertical, meldungsSplitter_);
     listenSplitter_->setObjectName(QStringLiteral("KlausurUndHinweisTeiler"));
     listenSplitter_->setChildrenCollapsible(false);
@@ -650,6 +676,7 @@ void Hauptfenster::ZeigeErgebnis(const PruefErgebnis& e) {
     fuelleListe(belegungsMeldungen_, b);
     fuelleListe(klausurMeldungen_, s);
     fuelleListe(hinweisMeldungen_, i);
+    vorschlagKnopf_->setVisible(!b.empty() || !s.empty());
     for (int k = 0; k < 6; ++k) {
         zeigeFeld(kurseFelder_[k], e.footer.kurse[k]);
         zeigeFeld(stundenFelder_[k], e.footer.stunden[k]);
@@ -676,6 +703,7 @@ void Hauptfenster::ZeigeMeldung(const QString& text) {
 // ---------------------------------------------------------------------- grid edits
 
 void Hauptfenster::FuehreAus(const std::function<void()>& aktion) {
+    VerwirfVorschlag();
     try {
         aktion();
     } catch (const std::exception& e) {
@@ -911,6 +939,49 @@ void Hauptfenster::Rueckgaengig() {
 
 void Hauptfenster::Wiederholen() {
     FuehreAus([&] { Zeige(befehle_.Wiederholen()); });
+}
+
+// ----------------------------------------------------------------------- the proposal
+
+void Hauptfenster::SchlageVor() {
+    if (!dateiGeoeffnet_) return;
+    FuehreAus([&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto v = SucheVorschlag(ap_, befehle_, ap_.AktuellePhase());
+        QApplication::restoreOverrideCursor();
+        const auto zellen = GeaenderteZellen(ap_.DM().Planzeilen.Zeilen, v.plan);
+        for (const auto& s : v.schritte) vorschlagsSchritte_.push_back(s.schritt);
+        grid_->Modell()->SetzeVorschlag(zellen);
+        vorschlag_->Zeige(v, zellen);
+        vorschlag_->show();
+        zeigeErsteVorgeschlageneZelle();
+    });
+}
+
+// The grid scrolls to the first cell the proposal changes.
+void Hauptfenster::zeigeErsteVorgeschlageneZelle() {
+    const auto* m = grid_->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        for (int s = 0; s < m->columnCount(); ++s) {
+            const auto i = m->index(r, s);
+            if (!i.data(RolleVorgeschlagen).toBool()) continue;
+            grid_->scrollTo(i);
+            return;
+        }
+    }
+}
+
+void Hauptfenster::UebernimmVorschlag() {
+    const auto schritte = vorschlagsSchritte_;
+    if (schritte.empty()) return;
+    FuehreAus(
+        [&] { Zeige(FuehreSchritteAlsEinenAus(befehle_, ap_, "Vorschlag übernommen", schritte)); });
+}
+
+void Hauptfenster::VerwirfVorschlag() {
+    vorschlagsSchritte_.clear();
+    if (vorschlag_) vorschlag_->hide();
+    if (grid_ && grid_->Modell()->ZeigtVorschlag()) grid_->Modell()->SetzeVorschlag({});
 }
 
 // ---------------------------------------------------------- writing up and resetting

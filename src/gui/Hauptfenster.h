@@ -30,6 +30,7 @@ namespace wevo::gui {
 class Meldungsliste;
 class PlanGrid;
 class RueckgaengigKnoepfe;
+class Vorschlagsanzeige;
 
 class Hauptfenster : public QMainWindow {
     Q_OBJECT
@@ -62,6 +63,13 @@ class Hauptfenster : public QMainWindow {
     // The last step taken back, or forward again.
     void Rueckgaengig();
     void Wiederholen();
+
+    // The nearest plan without B/S messages for the shown phase, shown as marked cells and a
+    // list under the grid; the plan stays as it is until it is taken over as one step.
+    // Discarding it, or any other command, takes the marks away.
+    void SchlageVor();
+    void UebernimmVorschlag();
+    void VerwirfVorschlag();
 
     // Printing the choice form of the shown student and sending the file back.
     void Drucken();
@@ -121,6 +129,7 @@ class Hauptfenster : public QMainWindow {
     void AendereSchrift(int schritt);
     void FuehreAus(const std::function<void()>& aktion);
     void stelleAuswahlWiederHer(int spalte);
+    void zeigeErsteVorgeschlageneZelle();
 
     SettingsStore& einstellungen_;
     WindowScaling skalierung_;
@@ -161,6 +170,9 @@ class Hauptfenster : public QMainWindow {
     QLabel *stundenText_ = nullptr, *kurseText_ = nullptr, *durchschnittText_ = nullptr;
     QLabel* memo_ = nullptr;
     QLabel* aenderungsZeile_ = nullptr;
+    QPushButton* vorschlagKnopf_ = nullptr;
+    Vorschlagsanzeige* vorschlag_ = nullptr;
+    std::vector<std::string> vorschlagsSchritte_;  // the shown proposal's steps
     QPushButton *hochschreibenKnopf_ = nullptr, *loeschenKnopf_ = nullptr;
     QComboBox *hochschreibBereich_ = nullptr, *loeschBereich_ = nullptr;
     QCheckBox* nurBelegte_ = nullptr;

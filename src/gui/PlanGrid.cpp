@@ -49,6 +49,17 @@ QColor rgb(const RgbFarbe& f) {
 const QColor grau(128, 128, 128);
 const QColor silber(192, 192, 192);
 const QColor gelb(255, 255, 0);
+// a proposed change: a lilac no row colour and no state of a cell has
+const QColor vorschlagsfarbe(204, 153, 255);
+
+// The grid column of a cell as Zellaenderung names it; -1 for none.
+int spalteDerZelle(const std::string& spalte) {
+    if (const auto h = HalbjahrAusAnzeigename(spalte)) return SpE1 + static_cast<int>(Position(*h));
+    if (spalte == "Abitur") return SpAbiturFach;
+    if (spalte == "Folge") return SpSprachenfolge;
+    if (spalte == "Jg") return SpBeginnJg;
+    return -1;
+}
 
 }  // namespace
 
@@ -95,6 +106,20 @@ void PlanModell::Aktualisiere() {
     beginResetModel();
     zeilen_ = std::move(neu);
     endResetModel();
+}
+
+void PlanModell::SetzeVorschlag(const std::vector<Zellaenderung>& zellen) {
+    vorschlag_.clear();
+    for (const auto& a : zellen) vorschlag_[{a.fachKrz, spalteDerZelle(a.spalte)}] = a;
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, AnzahlSpalten - 1));
+}
+
+const Zellaenderung* PlanModell::vorgeschlagen(int row, int spalte) const {
+    if (vorschlag_.empty()) return nullptr;
+    const auto* z = Zeile(row);
+    if (!z) return nullptr;
+    const auto p = vorschlag_.find({Getrimmt(z->FachKrz), spalte});
+    return p == vorschlag_.end() ? nullptr : &p->second;
 }
 
 int PlanModell::ZeileZuIndex(int zeilenindex) const {
@@ -178,6 +203,9 @@ QString PlanModell::ZugaenglicherName(int row, int spalte) const {
     const auto* zellen = Zellen(row);
     const auto* zelle = zellen ? ZustandDerSpalte(*zellen, spalte) : nullptr;
     if (zelle && zelle->Gesperrt) name += QStringLiteral(", gesperrt");
+    if (const auto* v = vorgeschlagen(row, spalte))
+        name += QStringLiteral(", Vorschlag: ") +
+                (IstLeer(v->zu) ? QStringLiteral("leer") : QString::fromStdString(Getrimmt(v->zu)));
     return name;
 }
 
@@ -189,12 +217,22 @@ QVariant PlanModell::data(const QModelIndex& index, int role) const {
         const auto* zellen = Zellen(index.row());
         return zellen ? ZustandDerSpalte(*zellen, spalte) : nullptr;
     };
+    const auto* vorschlag = vorgeschlagen(index.row(), spalte);
+    // a cell of the proposal shows the value it would take, the language cells keep their
+    // lists' texts
+    if (vorschlag && (IstKursartSpalte(spalte) || spalte == SpAbiturFach)) {
+        const auto zu = QString::fromStdString(Getrimmt(vorschlag->zu));
+        if (role == Qt::DisplayRole) return zu;
+    }
     switch (role) {
         case Qt::DisplayRole:
             return text(*z, spalte);
         case Qt::BackgroundRole:
-            return hintergrund(index.row(), spalte);
+            return vorschlag ? vorschlagsfarbe : hintergrund(index.row(), spalte);
+        case RolleVorgeschlagen:
+            return vorschlag != nullptr;
         case Qt::ForegroundRole: {
+            if (vorschlag) return QColor(Qt::black);
             const auto* c = zelle();
             if (IstKursartSpalte(spalte) && c && c->Gesperrt) return QColor(Qt::white);
             if (IstKursartSpalte(spalte) && c && !c->ImProfil && c->Konflikt)
@@ -203,7 +241,9 @@ QVariant PlanModell::data(const QModelIndex& index, int role) const {
         }
         case Qt::FontRole: {
             const auto* c = zelle();
-            if (IstKursartSpalte(spalte) && c && !c->Gesperrt && !c->ImProfil && c->Konflikt) {
+            const bool konflikt =
+                IstKursartSpalte(spalte) && c && !c->Gesperrt && !c->ImProfil && c->Konflikt;
+            if (vorschlag || konflikt) {
                 QFont f;
                 f.setBold(true);
                 return f;
@@ -222,6 +262,12 @@ QVariant PlanModell::data(const QModelIndex& index, int role) const {
             return c && c->PunkteGesperrt;
         }
         case Qt::ToolTipRole:
+            if (vorschlag)
+                return QStringLiteral("Vorschlag: %1 → %2")
+                    .arg(IstLeer(vorschlag->von) ? QStringLiteral("leer")
+                                                 : QString::fromStdString(Getrimmt(vorschlag->von)),
+                         IstLeer(vorschlag->zu) ? QStringLiteral("leer")
+                                                : QString::fromStdString(Getrimmt(vorschlag->zu)));
             if (spalte == SpFachBez) return text(*z, spalte);
             return spalte == SpReset ? QStringLiteral("Kursbelegungen entfernen") : QVariant();
         case Qt::AccessibleTextRole:

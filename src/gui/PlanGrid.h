@@ -9,10 +9,13 @@
 #include <QTableView>
 #include <array>
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "database/PlanModul.h"
 #include "database/Zellzustaende.h"
+#include "workstation/Planbefehle.h"
 
 class QToolButton;
 
@@ -45,7 +48,8 @@ inline bool IstKursartSpalte(int spalte) {
 QString Feldname(int spalte);
 
 // Roles the delegate reads beside the standard ones.
-enum PlanRolle { RolleHatPunkte = Qt::UserRole + 1, RollePunkteGesperrt };
+// RolleVorgeschlagen: whether the proposal shown changes the cell.
+enum PlanRolle { RolleHatPunkte = Qt::UserRole + 1, RollePunkteGesperrt, RolleVorgeschlagen };
 
 class PlanModell : public QAbstractTableModel {
     Q_OBJECT
@@ -56,6 +60,10 @@ class PlanModell : public QAbstractTableModel {
     void SetzePlan(PlanModul* dm);
     // Reads the plan rows again (after any change of the plan or of the filter).
     void Aktualisiere();
+    // The cells a proposal changes: shown with their proposed value on a background of their
+    // own until the proposal is taken over or discarded (an empty list).
+    void SetzeVorschlag(const std::vector<Zellaenderung>& zellen);
+    bool ZeigtVorschlag() const { return !vorschlag_.empty(); }
     // Index of the plan row in the plan module's rows.
     int Zeilenindex(int row) const {
         return row >= 0 && row < static_cast<int>(zeilen_.size()) ? zeilen_[row] : -1;
@@ -82,9 +90,12 @@ class PlanModell : public QAbstractTableModel {
   private:
     QVariant text(const SchuelerFachZeile& z, int spalte) const;
     QVariant hintergrund(int row, int spalte) const;
+    const Zellaenderung* vorgeschlagen(int row, int spalte) const;
 
     PlanModul* dm_ = nullptr;
     std::vector<int> zeilen_;
+    // the proposal's cells by subject key and grid column
+    std::map<std::pair<std::string, int>, Zellaenderung> vorschlag_;
 };
 
 // The title of a column with its group title above it, the lines between the blocks.

@@ -279,4 +279,28 @@ Schrittergebnis FuehreSchrittAus(Planbefehle& befehle, Arbeitsplatz& ap,
     return ergebnis;
 }
 
+Befehlsergebnis FuehreSchritteAlsEinenAus(Planbefehle& befehle, Arbeitsplatz& ap,
+                                          const std::string& name,
+                                          const std::vector<std::string>& schritte) {
+    std::string abgelehnt;
+    auto ergebnis = befehle.AlsEinSchritt(name, [&] {
+        for (const auto& text : schritte) {
+            try {
+                abgelehnt = FuehreSchrittAus(befehle, ap, LiesBearbeitungsschritt(text)).abgelehnt;
+            } catch (const SchrittFehler& e) {
+                abgelehnt = e.what();
+            }
+            if (!abgelehnt.empty()) {
+                abgelehnt = "Schritt " + text + ": " + abgelehnt;
+                return;
+            }
+        }
+    });
+    if (abgelehnt.empty()) return ergebnis;
+    if (!ergebnis.geaendert.empty()) befehle.Rueckgaengig();
+    Befehlsergebnis abgelehnterSchritt;
+    abgelehnterSchritt.abgelehnt = abgelehnt;
+    return abgelehnterSchritt;
+}
+
 }  // namespace wevo

@@ -57,4 +57,11 @@ struct Schrittergebnis {
 Schrittergebnis FuehreSchrittAus(Planbefehle& befehle, Arbeitsplatz& ap,
                                  const Bearbeitungsschritt& schritt);
 
+// Runs the steps in order as ONE step of the undo history named `name` (a proposal taken
+// over): one Rueckgaengig brings the plan back. When a step is refused, what the steps before
+// it did is taken back again and the result carries the step and its reason as its refusal.
+Befehlsergebnis FuehreSchritteAlsEinenAus(Planbefehle& befehle, Arbeitsplatz& ap,
+                                          const std::string& name,
+                                          const std::vector<std::string>& schritte);
+
 }  // namespace wevo

@@ -586,6 +586,17 @@ Befehlsergebnis Planbefehle::Zuruecksetzen(bool abEF1) {
 }
 
 // Going back or forth is a change of the plan: the check and the counselling date follow.
+Befehlsergebnis Planbefehle::AlsEinSchritt(const std::string& name,
+                                           const std::function<void()>& befehle) {
+    // The commands within record into the outer step and save within its transaction.
+    return aufgezeichnet(name, [&] {
+        befehle();
+        auto ergebnis = geprueft();
+        folgeBeratungsdatum();
+        return ergebnis;
+    });
+}
+
 Befehlsergebnis Planbefehle::Rueckgaengig() {
     if (!verlauf_.KannRueckgaengig()) return {};
     const auto vorher = ap_.DM().Planzeilen.Zeilen;

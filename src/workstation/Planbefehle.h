@@ -102,6 +102,10 @@ class Planbefehle {
     Befehlsergebnis Hochschreiben(int eintrag, Halbjahresbereich gewaehlt = {});
     // Resets the plan from EF.1 or from Q1.1 to Q2.2.
     Befehlsergebnis Zuruecksetzen(bool abEF1);
+    // Runs several commands as ONE step of the undo history named `name`, saved with one
+    // commit (a proposal taken over): one Rueckgaengig brings the plan back as it was before
+    // them. The result is the check after the last command and every cell they changed.
+    Befehlsergebnis AlsEinSchritt(const std::string& name, const std::function<void()>& befehle);
     // Takes the last step back (forward again).
     Befehlsergebnis Rueckgaengig();
     Befehlsergebnis Wiederholen();
