@@ -23,11 +23,14 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "jet/PageFormat.h"
 
 namespace wevo::jet {
 namespace {
@@ -232,6 +235,17 @@ std::u16string_view surrogateAt(std::u16string_view text, std::size_t i) {
     return text.substr(i, pair ? 2 : 1);
 }
 
+// Only the General order's codes are known here: a text column of another order (Swedish,
+// Traditional Spanish …) would get keys that sort wrong, so its index is not written.
+void refuseOtherSortOrder(const Column& column) {
+    if (column.sortOrder == 0 || column.sortOrder == kGeneralSortOrder) return;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%04X", column.sortOrder);
+    throw FormatError("Ein Index über die Spalte „" + column.name +
+                      "“ kann nicht geschrieben werden: sie sortiert nach der Sortierfolge " + hex +
+                      ", bekannt ist hier nur „Allgemein“ (0x0409).");
+}
+
 template <typename Unsigned>
 void appendBigEndian(Bytes& out, Unsigned value) {
     for (int shift = (sizeof(Unsigned) - 1) * 8; shift >= 0; shift -= 8) {
@@ -356,6 +370,7 @@ void appendValueBytes(Bytes& out, const Column& column, const Value& value) {
             return;
         case ColumnType::Text:
         case ColumnType::Memo: {
+            refuseOtherSortOrder(column);
             const Bytes text = generalSortKey(utf16(std::get<std::string>(value)));
             out.insert(out.end(), text.begin(), text.end());
             return;

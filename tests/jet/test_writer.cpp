@@ -602,6 +602,8 @@ TEST(JetWriter, RefusesWhatItCannotWriteAndLeavesTheFileAlone) {
          [](Database& db) { db.tables[0].rows[1][1] = db.tables[0].rows[0][1]; }},
         {"text key outside the Basic Multilingual Plane",
          [](Database& db) { db.tables[0].rows[0][1] = std::string("Bio\U0001D4D1"); }},
+        {"text index in a sort order other than General",
+         [](Database& db) { db.tables[0].columns[1].sortOrder = 0x41D; }},
         {"reserved table name", [](Database& db) { db.tables[0].name = "MSysKurse"; }},
         {"password too long", [](Database& db) { db.password = std::string(21, 'p'); }},
         {"value of the wrong type",
