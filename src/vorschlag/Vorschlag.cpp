@@ -383,7 +383,7 @@ class Suche {
         const auto erlaubt = dm_.AenderungenErlaubt;
         dm_.AenderungenErlaubt = "123456";
         for (auto& z : arbeit_) {
-            for (auto feld : AngebotFelder) z.*feld = "J";
+            for (auto feld : AngebotFelder) z.*feld = JaNein::Ja();
         }
         setzePlanmodul();
         auto grund = gesperrterSchritt(m, plan, erlaubt);
@@ -401,7 +401,7 @@ class Suche {
             for (auto h : AlleHalbjahre) {
                 const bool halbjahrGesperrt =
                     erlaubt.find(char('1' + Position(h))) == std::string::npos;
-                const bool nichtAngeboten = plan[i].*AngebotFelder[Position(h)] == "N";
+                const bool nichtAngeboten = (plan[i].*AngebotFelder[Position(h)]).IstNein();
                 if (!halbjahrGesperrt && !nichtAngeboten) continue;
                 auto eintraege = befehle_.AngeboteneKursarten(i, h);
                 if (eintraege.empty()) continue;
