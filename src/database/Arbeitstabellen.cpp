@@ -106,10 +106,6 @@ std::vector<std::string> ArbeitstabellenDer(sql::Connection& db) {
     return namen;
 }
 
-std::optional<std::int64_t> GanzzahlAus(const Tabellenwert& wert) {
-    return sql::asInteger(wert);
-}
-
 void JedeZeileDer(sql::Connection& db, std::string_view name,
                   const std::function<void(std::span<const Tabellenwert>)>& zeile) {
     auto q = db.query("select * from " + SqlBezeichner(name));

@@ -68,7 +68,9 @@ std::vector<std::string> ArbeitstabellenDer(sql::Connection& db);
 using Tabellenwert = sql::Value;
 // The value as a whole number: an integer as it is, a real cut to its whole part, a text only
 // when it holds nothing but a whole number; none for anything else.
-std::optional<std::int64_t> GanzzahlAus(const Tabellenwert& wert);
+inline std::optional<std::int64_t> GanzzahlAus(const Tabellenwert& wert) {
+    return sql::asInteger(wert);
+}
 
 // Calls `zeile` with the values of every row of the table `name`, in its column order.
 void JedeZeileDer(sql::Connection& db, std::string_view name,
