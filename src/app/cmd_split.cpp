@@ -176,8 +176,7 @@ int Teile(const SplitOptionen& o) {
     auftrag.LehrerEMail = o.lehrerEMail;
     auftrag.ErstesAenderbaresHalbjahr = o.erstesHalbjahr;
     const Verdichter verdichter = VerdichteOhneSync;
-    const Einzeldateivorlage vorlage(db, auftrag, (entwurf.pfad() / "Vorlage.wev").string(),
-                                     &verdichter);
+    Einzeldateivorlage vorlage(db, auftrag, (entwurf.pfad() / "Vorlage.wev").string(), &verdichter);
     std::vector<Fertig> dateien;
     Fortschritt fortschritt(inhalt.schueler.size(), "Schülern");
     for (const auto& s : inhalt.schueler) {
@@ -186,7 +185,7 @@ int Teile(const SplitOptionen& o) {
             {"Temp" + std::to_string(id) + ".wev", DateinameVon(s, inhalt.beratungshalbjahr)});
         const auto datei = (entwurf.pfad() / dateien.back().arbeitsname).string();
         // the draft folder's file system is synced once before its files are published
-        vorlage.Schreibe(id, datei, nullptr, jet::Durability::SyncedByCaller);
+        vorlage.Schreibe(id, datei, jet::Durability::SyncedByCaller);
         if (o.packen) PackeFuerVersand(datei, ArchivKennwortDesLaufs(), dateien.back().name);
         fortschritt.Melde(dateien.size());
     }

@@ -106,15 +106,21 @@ std::vector<std::string> ArbeitstabellenDer(sql::Connection& db) {
     return namen;
 }
 
-void JedeZeileDer(sql::Connection& db, std::string_view name,
-                  const std::function<void(std::span<const Tabellenwert>)>& zeile) {
-    auto q = db.query("select * from " + SqlBezeichner(name));
-    std::vector<sql::Value> werte;
+void JedeErgebniszeile(sql::Connection& db, const std::string& abfrage,
+                       const sql::ParamList& parameter,
+                       const std::function<void(std::span<const Tabellenwert>)>& zeile) {
+    auto q = db.query(abfrage, parameter);
+    std::vector<Tabellenwert> werte;
     while (q.next()) {
         werte.clear();
         for (int i = 0; i < q.columnCount(); ++i) werte.push_back(q.value(i));
         zeile(werte);
     }
+}
+
+void JedeZeileDer(sql::Connection& db, std::string_view name,
+                  const std::function<void(std::span<const Tabellenwert>)>& zeile) {
+    JedeErgebniszeile(db, "select * from " + SqlBezeichner(name), {}, zeile);
 }
 
 Neuaufbau::Neuaufbau(sql::Connection& db)

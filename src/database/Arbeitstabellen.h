@@ -72,6 +72,12 @@ inline std::optional<std::int64_t> GanzzahlAus(const Tabellenwert& wert) {
     return sql::asInteger(wert);
 }
 
+// Calls `zeile` with the values of every row the query `abfrage` with `parameter` yields, in the
+// order of its columns.
+void JedeErgebniszeile(sql::Connection& db, const std::string& abfrage,
+                       const sql::ParamList& parameter,
+                       const std::function<void(std::span<const Tabellenwert>)>& zeile);
+
 // Calls `zeile` with the values of every row of the table `name`, in its column order.
 void JedeZeileDer(sql::Connection& db, std::string_view name,
                   const std::function<void(std::span<const Tabellenwert>)>& zeile);

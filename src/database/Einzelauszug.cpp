@@ -1,13 +1,36 @@
 #include "database/Einzelauszug.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "database/Arbeitstabellen.h"
+
 namespace wevo {
 
 namespace {
 
-std::string Bezeichner(const std::string& name) {
-    std::string out = "\"";
-    for (const char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + '"';
+// A student file holds no saved plan copies (older files lack the second table).
+constexpr std::array<std::string_view, 2> kSicherungstabellen = {
+    "ABP_SchuelerFaecherSicherung", "ABP_SchuelerFaecherBasisSicherung"};
+constexpr std::string_view kPlantabelle = "ABP_SchuelerFaecher";
+// nor the points of its plan rows
+constexpr std::array<std::string_view, 6> kPunktspalten = {"Punkte_E1", "Punkte_E2", "Punkte_Q1",
+                                                           "Punkte_Q2", "Punkte_Q3", "Punkte_Q4"};
+
+bool IstSicherungstabelle(std::string_view tabelle) {
+    return std::find(kSicherungstabellen.begin(), kSicherungstabellen.end(), tabelle) !=
+           kSicherungstabellen.end();
+}
+
+bool IstPunktspalte(std::string_view tabelle, std::string_view spalte) {
+    return tabelle == kPlantabelle &&
+           std::find(kPunktspalten.begin(), kPunktspalten.end(), spalte) != kPunktspalten.end();
+}
+
+// The key that ties a row of a student table to its student.
+std::string SchuelerschluesselDer(const std::string& tabelle) {
+    return tabelle == "ABP_Schueler" ? "ID" : "Schueler_ID";
 }
 
 // Indexes a batch run adds to its working copy ("wevo_…") belong to no planning file.
@@ -67,14 +90,14 @@ void Reduziere(sql::Connection& db, const Einzeldateimarken& m) {
     db.execute("delete from ABP_SchuelerSprachenfolge where Schueler_ID<>:ID", id);
     db.execute("delete from ABP_SchuelerFehlermeldungen where Schueler_ID<>:ID", id);
     db.execute("delete from ABP_Schueler where ID<>:ID", id);
-    db.execute("delete from ABP_SchuelerFaecherSicherung");
-    // older files lack the second copy table
-    if (db.tableExists("ABP_SchuelerFaecherBasisSicherung")) {
-        db.execute("delete from ABP_SchuelerFaecherBasisSicherung");
+    for (const auto tabelle : kSicherungstabellen) {
+        if (db.tableExists(std::string(tabelle)))
+            db.execute("delete from " + SqlBezeichner(tabelle));
     }
-    db.execute(
-        "update ABP_SchuelerFaecher set Punkte_E1=null, Punkte_E2=null, Punkte_Q1=null, "
-        "Punkte_Q2=null, Punkte_Q3=null, Punkte_Q4=null");
+    std::string ohnePunkte;
+    for (const auto spalte : kPunktspalten)
+        ohnePunkte += (ohnePunkte.empty() ? "" : ", ") + std::string(spalte) + "=null";
+    db.execute("update " + std::string(kPlantabelle) + " set " + ohnePunkte);
     tx.commit();
 }
 
@@ -117,8 +140,8 @@ std::vector<std::string> BaueOhneSchueler(sql::Connection& offen, const std::str
         if (IstSchuelertabelle(neu, o.name)) {
             schuelertabellen.push_back(o.name);
         } else {
-            neu.execute("insert into main." + Bezeichner(o.name) + " select * from quelle." +
-                        Bezeichner(o.name));
+            neu.execute("insert into main." + SqlBezeichner(o.name) + " select * from quelle." +
+                        SqlBezeichner(o.name));
         }
     }
     tx.commit();
@@ -131,14 +154,36 @@ void FuelleMitSchueler(const std::string& ziel, const std::string& quelle,
     auto neu = OeffneMitQuelle(ziel, sql::OpenMode::ReadWrite, quelle);
     sql::Transaction tx(neu);
     for (const auto& tabelle : tabellen) {
-        const auto schluessel = tabelle == "ABP_Schueler" ? "ID" : "Schueler_ID";
-        neu.execute("insert into main." + Bezeichner(tabelle) + " select * from quelle." +
-                        Bezeichner(tabelle) + " where " + schluessel + "=:ID",
+        neu.execute("insert into main." + SqlBezeichner(tabelle) + " select * from quelle." +
+                        SqlBezeichner(tabelle) + " where " + SchuelerschluesselDer(tabelle) +
+                        "=:ID",
                     {{"ID", marken.SchuelerID}});
     }
     tx.commit();
     LoeseQuelle(neu);
     Reduziere(neu, marken);
+}
+
+Schuelerauszug::Schuelerauszug(sql::Connection& db, const std::vector<std::string>& tabellen)
+    : db_(db) {
+    for (const auto& tabelle : tabellen) {
+        if (IstSicherungstabelle(tabelle)) continue;
+        std::string spalten;
+        for (const auto& spalte : SpaltenDer(db, tabelle)) {
+            spalten += spalten.empty() ? "" : ", ";
+            spalten += IstPunktspalte(tabelle, spalte.name) ? "null" : SqlBezeichner(spalte.name);
+        }
+        abfrage_[tabelle] = "select " + spalten + " from " + SqlBezeichner(tabelle) + " where " +
+                            SchuelerschluesselDer(tabelle) + "=:ID";
+    }
+}
+
+void Schuelerauszug::JedeZeile(
+    const std::string& tabelle, std::int64_t schuelerId,
+    const std::function<void(std::span<const Tabellenwert>)>& zeile) const {
+    const auto abfrage = abfrage_.find(tabelle);
+    if (abfrage == abfrage_.end()) return;
+    JedeErgebniszeile(db_, abfrage->second, {{"ID", schuelerId}}, zeile);
 }
 
 void ReduziereAufSchueler(const std::string& pfad, const Einzeldateimarken& marken) {

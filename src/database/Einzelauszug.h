@@ -5,9 +5,14 @@
 // student file.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "database/Arbeitstabellen.h"
 
 #include "database/Planzeilen.h"
 #include "sql/Connection.h"
@@ -52,6 +57,25 @@ std::vector<std::string> BaueOhneSchueler(sql::Connection& offen, const std::str
 // reduces it as ReduziereAufSchueler does.
 void FuelleMitSchueler(const std::string& ziel, const std::string& quelle,
                        const std::vector<std::string>& tabellen, const Einzeldateimarken& marken);
+
+// The rows a student file keeps of the student tables of a collective database, read from it
+// student by student: of each table the student's own rows, none of the saved plan copies, the
+// plan rows without their points, as FuelleMitSchueler leaves them. The statements are made once
+// for all students; the database must hold the tables.
+class Schuelerauszug {
+  public:
+    Schuelerauszug(sql::Connection& db, const std::vector<std::string>& tabellen);
+
+    // Calls `zeile` with the values of every row the file of the student `schuelerId` keeps of
+    // `tabelle` (one of the tables given, by its name in the database), in the table's column
+    // order.
+    void JedeZeile(const std::string& tabelle, std::int64_t schuelerId,
+                   const std::function<void(std::span<const Tabellenwert>)>& zeile) const;
+
+  private:
+    sql::Connection& db_;
+    std::map<std::string, std::string> abfrage_;  // by table; none for one that keeps no rows
+};
 
 // Everything of the database at `pfad` but the student's own rows goes, with the teacher rows,
 // the saved plan copies, the plan's points and the mail account; the school row gets the

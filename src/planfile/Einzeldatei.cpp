@@ -1,11 +1,14 @@
 #include "planfile/Einzeldatei.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <system_error>
 
 #include "database/Einzelauszug.h"
 #include "database/Planungsdatenbank.h"
+#include "planfile/Arbeitsdatenbank.h"
+#include "planfile/JetAbbild.h"
 #include "planfile/Planungsdatei.h"
 #include "settings/Settings.h"
 #include "util/AnsiText.h"
@@ -182,6 +185,27 @@ std::string PfadDerEinzeldatei(Arbeitsdatenbank& offen, const EinzeldateiAuftrag
         .string();
 }
 
+namespace {
+
+// Runs `schritte`, which write the file `datei`; any failure removes what `reste` names and
+// comes out as EinzeldateiFehler.
+template <typename Schritte>
+void SchreibeOderRaeumeAuf(const std::string& datei, const MitVerdichtungsresten& reste,
+                           Schritte schritte) {
+    try {
+        schritte();
+    } catch (const EinzeldateiFehler&) {
+        reste.Entferne();
+        throw;
+    } catch (const std::exception& e) {
+        reste.Entferne();
+        throw EinzeldateiFehler("Die Einzeldatei kann nicht erzeugt werden: " +
+                                DeutscheUrsacheVon(e, datei));
+    }
+}
+
+}  // namespace
+
 Einzeldateivorlage::Einzeldateivorlage(Arbeitsdatenbank& offen, EinzeldateiAuftrag auftrag,
                                        std::string pfad, const Verdichter* verdichter)
     : offen_(offen), auftrag_(std::move(auftrag)), pfad_(std::move(pfad)) {
@@ -190,52 +214,73 @@ Einzeldateivorlage::Einzeldateivorlage(Arbeitsdatenbank& offen, EinzeldateiAuftr
         throw std::logic_error("the reduction needs a planning file open without a transaction");
     }
     EntferneDatenbankdatei(pfad_);
-    const MitVerdichtungsresten reste(pfad_);
-    try {
+    SchreibeOderRaeumeAuf(pfad_, MitVerdichtungsresten(pfad_), [&] {
         schuelertabellen_ = BaueOhneSchueler(offen, pfad_);
         ReduziereAufSchueler(pfad_, MarkenDes(auftrag_));
         if (verdichter) Verdichte(pfad_, *verdichter);
-    } catch (const EinzeldateiFehler&) {
-        reste.Entferne();
-        throw;
-    } catch (const std::exception& e) {
-        reste.Entferne();
-        throw EinzeldateiFehler("Die Einzeldatei kann nicht erzeugt werden: " +
-                                DeutscheUrsacheVon(e, pfad_));
-    }
+    });
 }
 
 Einzeldateivorlage::~Einzeldateivorlage() {
     EntferneDatenbankdatei(pfad_);
 }
 
+const jet::Database& Einzeldateivorlage::Abbild() {
+    if (!abbild_) {
+        auto vorlage = OeffneZumLesen(pfad_);
+        abbild_ = JetAusArbeitsdatenbank(vorlage, DatenbankKennwort.Default);
+        auszug_ = std::make_unique<Schuelerauszug>(offen_, schuelertabellen_);
+    }
+    return *abbild_;
+}
+
+// The student tables of the template's Jet tables get the rows of the student, in place of
+// those of the student before.
+void Einzeldateivorlage::FuelleSchuelertabellen(std::int64_t schuelerId) {
+    for (auto& tabelle : abbild_->tables) {
+        const auto name = std::find_if(
+            schuelertabellen_.begin(), schuelertabellen_.end(),
+            [&](const std::string& n) { return NameKlein(n) == NameKlein(tabelle.name); });
+        if (name == schuelertabellen_.end()) continue;
+        tabelle.rows.clear();
+        auszug_->JedeZeile(*name, schuelerId, [&](std::span<const Tabellenwert> werte) {
+            NimmZeileAuf(tabelle, werte);
+        });
+    }
+}
+
 void Einzeldateivorlage::Schreibe(std::int64_t schuelerId, const std::string& ziel,
-                                  const Verdichter* verdichter, jet::Durability dauer) const {
+                                  jet::Durability dauer) {
+    const std::string sammeldatei = SammeldateiDes(offen_, auftrag_).string();
+    EntferneDatenbankdatei(ziel);
+    SchreibeOderRaeumeAuf(ziel, MitVerdichtungsresten(ziel), [&] {
+        const auto& abbild = Abbild();
+        FuelleSchuelertabellen(schuelerId);
+        jet::writeDatabase(abbild, ziel, dauer);
+        TakeOverPermissions(sammeldatei, ziel);
+    });
+}
+
+void Einzeldateivorlage::SchreibeUeberArbeitsdatenbank(std::int64_t schuelerId,
+                                                       const std::string& ziel,
+                                                       const Verdichter& verdichter) const {
     auto auftrag = auftrag_;
     auftrag.SchuelerID = schuelerId;
     const std::string sammeldatei = SammeldateiDes(offen_, auftrag).string();
     EntferneDatenbankdatei(ziel);
-    const MitVerdichtungsresten reste(ziel);
-    try {
+    SchreibeOderRaeumeAuf(ziel, MitVerdichtungsresten(ziel), [&] {
         fs::copy_file(pfad_, ziel);
         FuelleMitSchueler(ziel, DateiDer(offen_), schuelertabellen_, MarkenDes(auftrag));
-        if (verdichter) Verdichte(ziel, *verdichter);
-        SchreibePlanungsdatei(ziel, ziel, sammeldatei, DatenbankKennwort.Default, dauer);
+        Verdichte(ziel, verdichter);
+        SchreibePlanungsdatei(ziel, ziel, sammeldatei, DatenbankKennwort.Default);
         TakeOverPermissions(sammeldatei, ziel);
-    } catch (const EinzeldateiFehler&) {
-        reste.Entferne();
-        throw;
-    } catch (const std::exception& e) {
-        reste.Entferne();
-        throw EinzeldateiFehler("Die Einzeldatei kann nicht erzeugt werden: " +
-                                DeutscheUrsacheVon(e, ziel));
-    }
+    });
 }
 
 void SchreibeEinzeldatei(Arbeitsdatenbank& offen, const EinzeldateiAuftrag& auftrag,
                          const std::string& ziel, const Verdichter& verdichter) {
     const Einzeldateivorlage vorlage(offen, auftrag, ziel + ".vorlage");
-    vorlage.Schreibe(auftrag.SchuelerID, ziel, &verdichter);
+    vorlage.SchreibeUeberArbeitsdatenbank(auftrag.SchuelerID, ziel, verdichter);
 }
 
 std::string ErzeugeEinzeldatei(Arbeitsdatenbank& offen, const EinzeldateiAuftrag& auftrag,

@@ -4,6 +4,7 @@
 // copies, points and the mail account go; the file is compacted and named after the student.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,8 @@
 #include "jet/Writer.h"
 
 namespace wevo {
+
+class Schuelerauszug;
 
 // The reduction could not be done; the collective file is unchanged. what() is for the user.
 class EinzeldateiFehler : public std::runtime_error {
@@ -63,8 +66,8 @@ std::string PfadDerEinzeldatei(Arbeitsdatenbank& offen, const EinzeldateiAuftrag
 
 // What every student file of one collective file shares, built once: the schema, the school's
 // offer and rules and the school row with the marks of the order, no student, no teacher, no
-// saved plan copies. Each student file is a copy of it filled with that student's rows only,
-// so a whole year group costs what its students hold. The template's file goes with the object.
+// saved plan copies. Each student file is that filled with that student's rows only, so a whole
+// year group costs what its students hold. The template's file goes with the object.
 class Einzeldateivorlage {
   public:
     // Builds the template at `pfad` (a new path) from the database open on `offen`, for the
@@ -76,17 +79,28 @@ class Einzeldateivorlage {
     Einzeldateivorlage(const Einzeldateivorlage&) = delete;
     Einzeldateivorlage& operator=(const Einzeldateivorlage&) = delete;
 
-    // Writes the file of one student to the new path `ziel`, as SchreibeEinzeldatei does;
-    // compacted only with `verdichter` (a copy of a compacted template gains no free pages).
+    // Writes the file of one student to the new path `ziel` as the Jet 4 file SchreibeEinzeldatei
+    // writes: the template's Jet tables (read from its file at the first student) with the
+    // student's rows read from `offen` put into its student tables, no database of its own.
+    // Throws EinzeldateiFehler, then nothing is at `ziel`.
     void Schreibe(std::int64_t schuelerId, const std::string& ziel,
-                  const Verdichter* verdichter = nullptr,
-                  jet::Durability dauer = jet::Durability::Synced) const;
+                  jet::Durability dauer = jet::Durability::Synced);
+
+    // The same through a working database of the student's own, a copy of the template filled
+    // and reduced there and compacted with `verdichter` before it is written as Jet 4.
+    void SchreibeUeberArbeitsdatenbank(std::int64_t schuelerId, const std::string& ziel,
+                                       const Verdichter& verdichter) const;
 
   private:
+    const jet::Database& Abbild();
+    void FuelleSchuelertabellen(std::int64_t schuelerId);
+
     Arbeitsdatenbank& offen_;
     EinzeldateiAuftrag auftrag_;
     std::string pfad_;
     std::vector<std::string> schuelertabellen_;
+    std::optional<jet::Database> abbild_;
+    std::unique_ptr<Schuelerauszug> auszug_;
 };
 
 // Reduces the planning file open on `offen` to the student of the order and returns the path

@@ -235,16 +235,19 @@ jet::Table Tabelle(Arbeitsdatenbank& db, const std::string& name, const jet::Tab
     t.name = bisher ? bisher->name : name;
     t.columns = Spalten(db, name, bisher);
     t.indexes = Indizes(t.columns, bisher);
-    JedeZeileDer(db, name, [&](std::span<const Tabellenwert> werte) {
-        std::vector<jet::Value> zeile;
-        for (std::size_t i = 0; i < t.columns.size(); ++i)
-            zeile.push_back(JetWert(werte[i], t.columns[i]));
-        t.rows.push_back(std::move(zeile));
-    });
+    JedeZeileDer(db, name, [&](std::span<const Tabellenwert> werte) { NimmZeileAuf(t, werte); });
     return t;
 }
 
 }  // namespace
+
+void NimmZeileAuf(jet::Table& tabelle, std::span<const Tabellenwert> werte) {
+    std::vector<jet::Value> zeile;
+    zeile.reserve(tabelle.columns.size());
+    for (std::size_t i = 0; i < tabelle.columns.size(); ++i)
+        zeile.push_back(JetWert(werte[i], tabelle.columns[i]));
+    tabelle.rows.push_back(std::move(zeile));
+}
 
 namespace {
 

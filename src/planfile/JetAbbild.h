@@ -6,8 +6,10 @@
 // that never was Jet get the Jet type of their SQLite type and a primary-key
 // index on every `ID`.
 
+#include <span>
 #include <string_view>
 
+#include "database/Arbeitstabellen.h"
 #include "database/Datenbankdatei.h"
 #include "jet/Database.h"
 
@@ -18,5 +20,9 @@ namespace wevo {
 // date) becomes NULL, as the program reads such values as none; a Yes/No column
 // reads NULL as No. The file gets the database password `datenbankKennwort`.
 jet::Database JetAusArbeitsdatenbank(Arbeitsdatenbank& db, std::string_view datenbankKennwort);
+
+// Adds a row of the working database, its values in the order of the table's columns, to the
+// Jet table as JetAusArbeitsdatenbank converts them.
+void NimmZeileAuf(jet::Table& tabelle, std::span<const Tabellenwert> werte);
 
 }  // namespace wevo
