@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "sql/Connection.h"
 #include "support/Files.h"
 #include "support/Planlesen.h"
+#include "support/PlanningFiles.h"
 
 using namespace wevo;
 namespace fs = std::filesystem;
@@ -222,4 +224,73 @@ TEST_F(Einzeldatei, AFailureAtAnyStepLeavesTheCollectiveFileUnchanged) {
                   nebenan);
         EXPECT_EQ(Zahl(offen, "select count(*) from ABP_Schueler"), 2);
     }
+}
+
+namespace {
+
+// Every row of every table of the planning file, in the order the file holds them, the record of
+// the Jet definitions (whose creation time is that of the writing) left out.
+std::vector<std::string> Inhalt(const fs::path& datei) {
+    test::OffenePlanungsdatei offen(datei.string());
+    auto& db = offen.db();
+    std::vector<std::string> tabellen;
+    auto namen = db.query(
+        "select name from sqlite_master where type='table' and name not like 'wevo%' order by "
+        "name");
+    while (namen.next()) tabellen.push_back(namen.textOr("name"));
+    std::vector<std::string> zeilen;
+    for (const auto& tabelle : tabellen) {
+        auto q = db.query("select * from \"" + tabelle + "\" order by rowid");
+        while (q.next()) {
+            std::string zeile = tabelle;
+            for (int i = 0; i < q.columnCount(); ++i) zeile += "|" + test::asSqlText(q.value(i));
+            zeilen.push_back(std::move(zeile));
+        }
+    }
+    return zeilen;
+}
+
+}  // namespace
+
+// The files of a year group are written one after the other from one template; each must hold
+// exactly what the reduction of the file to its student alone holds, whoever came before it.
+TEST_F(Einzeldatei, EachFileOfOneTemplateHoldsWhatReducingToItsStudentAloneHolds) {
+    sql::Connection offen(sammel_.string());
+    EinzeldateiAuftrag a;
+    a.Sprachfolgemodus = 1;
+    a.LehrerEMail = "neu@schule.example";
+    a.ErstesAenderbaresHalbjahr = 2;
+    Einzeldateivorlage vorlage(offen, a, (ordner_ / "Vorlage.wev").string());
+    const std::vector<std::int64_t> reihenfolge = {9, 7, 9};
+    for (std::size_t i = 0; i < reihenfolge.size(); ++i) {
+        SCOPED_TRACE(i);
+        a.SchuelerID = reihenfolge[i];
+        const auto ausVorlage = ordner_ / ("vorlage-" + std::to_string(i) + ".wvo");
+        const auto allein = ordner_ / ("allein-" + std::to_string(i) + ".wvo");
+        vorlage.Schreibe(a.SchuelerID, ausVorlage.string());
+        SchreibeEinzeldatei(offen, a, allein.string());
+        const auto erwartet = Inhalt(allein);
+        EXPECT_EQ(Inhalt(ausVorlage), erwartet);
+        // the check that the two agree means something only when the file holds the student
+        EXPECT_EQ(
+            std::count_if(erwartet.begin(), erwartet.end(),
+                          [](const std::string& z) { return z.starts_with("ABP_Schueler|"); }),
+            1);
+    }
+}
+
+TEST_F(Einzeldatei, AFileOfTheTemplateThatCannotBeWrittenLeavesNothingAtItsPlace) {
+    sql::Connection offen(sammel_.string());
+    EinzeldateiAuftrag a;
+    Einzeldateivorlage vorlage(offen, a, (ordner_ / "Vorlage.wev").string());
+    const auto ziel = ordner_ / "fehlt" / "Ahmadi.wvo";  // its folder does not exist
+    EXPECT_THROW(vorlage.Schreibe(7, ziel.string()), EinzeldateiFehler);
+    EXPECT_FALSE(fs::exists(ziel));
+    // a later file of the same template is whole
+    vorlage.Schreibe(7, (ordner_ / "Ahmadi.wvo").string());
+    const auto inhalt = Inhalt(ordner_ / "Ahmadi.wvo");
+    EXPECT_EQ(
+        std::count_if(inhalt.begin(), inhalt.end(),
+                      [](const std::string& z) { return z.starts_with("ABP_SchuelerFaecher|"); }),
+        2);
 }
