@@ -11,6 +11,7 @@
 
 #include "app/Commands.h"
 #include "app/Fehlertext.h"
+#include "app/Fortschritt.h"
 #include "app/Pruefausgabe.h"
 #include "database/Befehl.h"
 #include "database/Planungsdatenbank.h"
@@ -168,7 +169,12 @@ int fuehreAus(const CheckOptionen& o) {
         const auto ids = gewaehlteSchueler(o, ap.DM());
         if (!ids.empty()) PruefeGewaehltePhase(o.phase, ap);
         if (o.schreiben) BeschleunigeStapellauf(ap.DM().Verbindung);
-        PruefeJahrgang(ap, ids, o.phase, o.schreiben, geprueft);
+        Fortschritt fortschritt(ids.size(), "Schülern geprüft");
+        std::size_t fertig = 0;
+        PruefeJahrgang(ap, ids, o.phase, o.schreiben, [&](const Schuelerpruefung& e) {
+            geprueft(e);
+            fortschritt.Melde(++fertig);
+        });
         if (o.schreiben) BeendeStapellauf(ap.DM().Verbindung);
     }
     if (o.schreiben) SchreibeZurueck(kopie, o.datei, warGepackt);
