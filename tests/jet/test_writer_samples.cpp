@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
 
+#include "jet/PageFormat.h"
 #include "jet/Reader.h"
 #include "jet/StructureCheck.h"
 #include "jet/Writer.h"
@@ -42,6 +44,9 @@ void expectSameTables(const Database& original, const Database& copy) {
             EXPECT_EQ(b.columns[c].length, a.columns[c].length);
             EXPECT_EQ(b.columns[c].precision, a.columns[c].precision);
             EXPECT_EQ(b.columns[c].scale, a.columns[c].scale);
+            EXPECT_EQ(b.columns[c].flags, a.columns[c].flags) << b.columns[c].name;
+            EXPECT_EQ(b.columns[c].sortOrder, a.columns[c].sortOrder);
+            EXPECT_EQ(b.columns[c].codePage, a.columns[c].codePage);
         }
         ASSERT_EQ(b.indexes.size(), a.indexes.size());
         for (std::size_t i = 0; i < a.indexes.size(); ++i) {
@@ -105,6 +110,76 @@ TEST(JetWriterSamples, KeysEqualTheBytesAccessWrote) {
     }
     EXPECT_GT(comparedByType[ColumnType::Text], 300U);
     EXPECT_GT(comparedByType[ColumnType::Long], 1000U);
+}
+
+TEST(JetWriterSamples, AccessFilesPassTheStructureCheck) {
+    // Access's layout: moved rows (overflowTestV2000), prefix-compressed leaves under an
+    // intermediate node (compIndexTestV2000), deleted rows, IgnoreNulls indexes and Double,
+    // Date, Currency, GUID and text keys.
+    for (const char* name : kAllSamples) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(accessFileProblems(readBytes(kSamples + name + ".mdb")),
+                  std::vector<std::string>{});
+    }
+}
+
+// The first leaf of the table's indexes whose entries share a prefix with the first of their
+// page, and where on it the second entry starts.
+struct CompressedLeaf {
+    std::size_t page = 0;
+    std::size_t secondEntry = 0;
+};
+
+CompressedLeaf compressedLeaf(const Bytes& file, std::uint32_t tablePage) {
+    for (std::size_t at = 0; at + kPageSize <= file.size(); at += kPageSize) {
+        const auto u16 = [&](std::size_t offset) {
+            return file[at + offset] | file[at + offset + 1] << 8;
+        };
+        const std::uint32_t table =
+            static_cast<std::uint32_t>(u16(kIndexTable) | u16(kIndexTable + 2) << 16);
+        if (file[at] != kIndexLeafPage || table != tablePage || u16(kIndexPrefixLength) == 0)
+            continue;
+        for (std::size_t bit = 1; bit <= kIndexEntryRoom; ++bit) {
+            if (file[at + kIndexEntryMask + bit / 8] >> (bit % 8) & 1) return {at, bit};
+        }
+    }
+    return {};
+}
+
+TEST(JetWriterSamples, StructureCheckFindsFaultsPlantedInAccessFiles) {
+    // compIndexTestV2000: Table1 on TDEF page 15, its index of 512 prefix-compressed entries;
+    // overflowTestV2000: row 2 of page 27 is the pointer to a row moved to page 28.
+    struct Case {
+        const char* what;
+        const char* sample;
+        std::function<void(Bytes&)> spoil;
+    };
+    const Case cases[] = {
+        {"a key byte behind the shared prefix", "compIndexTestV2000",
+         [](Bytes& f) {
+             const CompressedLeaf leaf = compressedLeaf(f, 15);
+             ASSERT_NE(leaf.page, 0U);
+             f[leaf.page + kIndexEntries + leaf.secondEntry] ^= 0x01;
+         }},
+        {"two entries run together", "compIndexTestV2000",
+         [](Bytes& f) {
+             const CompressedLeaf leaf = compressedLeaf(f, 15);
+             ASSERT_NE(leaf.page, 0U);
+             f[leaf.page + kIndexEntryMask + leaf.secondEntry / 8] &=
+                 static_cast<std::uint8_t>(~(1U << (leaf.secondEntry % 8)));
+         }},
+        {"the row count of a user table", "compIndexTestV2000",
+         [](Bytes& f) { f[15 * kPageSize + kTableRowCount] += 1; }},
+        {"the pointer to a moved row deleted", "overflowTestV2000",
+         [](Bytes& f) { f[27 * kPageSize + kDataRowOffsets + 2 * 2 + 1] |= 0x80; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = readBytes(kSamples + c.sample + ".mdb");
+        ASSERT_EQ(accessFileProblems(file), std::vector<std::string>{});
+        c.spoil(file);
+        EXPECT_FALSE(accessFileProblems(file).empty());
+    }
 }
 
 TEST(JetWriterSamples, TextKeysOutsideTheBasicPlaneAreRefusedNotWrittenWrong) {
