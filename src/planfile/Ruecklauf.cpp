@@ -7,7 +7,6 @@
 #include <system_error>
 #include <vector>
 
-#include "database/Befehl.h"
 #include "database/Planzeilen.h"
 #include "planfile/Archiv.h"
 #include "planfile/Dateiart.h"
@@ -230,7 +229,8 @@ Uebernahme Sammelbestand::Schreibe(const Ruecklaufplan& plan) {
         }
         auto ziel = *std::find_if(schueler_.begin(), schueler_.end(),
                                   [&](const SchuelerZeile& s) { return s.ID == plan.ZielId; });
-        EinBefehl befehl(sammel_);
+        std::vector<SchuelerFachZeile> geaendert;
+        std::vector<SchuelerFachZeile> neu;
         for (const auto& zeile : plan.Plan) {
             const auto krz = Getrimmt(zeile.FachKrz);
             if (auto it = vorhanden.find(krz); it != vorhanden.end()) {
@@ -239,25 +239,22 @@ Uebernahme Sammelbestand::Schreibe(const Ruecklaufplan& plan) {
                 UebernimmPlanfelder(zeile, it->second, erstesHalbjahr_);
                 // a row that comes back as the collective file holds it is not written again
                 if (!GleicheGespeicherteSpalten(vorher, it->second))
-                    SchreibePlanZeile(sammel_, it->second, it->second.Id());
+                    geaendert.push_back(it->second);
             } else {
-                SchuelerFachZeile neu;
-                neu.FachKrz = zeile.FachKrz;
-                neu.Sortierung = zeile.Sortierung;
-                neu.Fachgruppe = zeile.Fachgruppe;
-                neu.Aufgabenfeld = zeile.Aufgabenfeld;
-                NotiereBehaltene(zeile, neu, erstesHalbjahr_, ergebnis.Behalten);
-                UebernimmPlanfelder(zeile, neu, erstesHalbjahr_);
-                neu.ID = NaechsteId(sammel_, "ABP_SchuelerFaecher");
-                neu.Schueler_ID = plan.ZielId;
-                neu.Fach_ID = faecher_.at(krz);
-                FuegePlanZeileEin(sammel_, neu);
+                auto& dazu = neu.emplace_back();
+                dazu.FachKrz = zeile.FachKrz;
+                dazu.Sortierung = zeile.Sortierung;
+                dazu.Fachgruppe = zeile.Fachgruppe;
+                dazu.Aufgabenfeld = zeile.Aufgabenfeld;
+                NotiereBehaltene(zeile, dazu, erstesHalbjahr_, ergebnis.Behalten);
+                UebernimmPlanfelder(zeile, dazu, erstesHalbjahr_);
+                dazu.Schueler_ID = plan.ZielId;
+                dazu.Fach_ID = faecher_.at(krz);
             }
             ++ergebnis.Planzeilen;
         }
         UebernimmSchuelerfelder(plan.Zeile, ziel);
-        SchreibeSchuelerZeile(sammel_, ziel, plan.ZielId);
-        befehl.Abschliessen();
+        SpeichereUebernahme(sammel_, plan.ZielId, geaendert, neu, ziel);
     } catch (const Datenbankfehler& e) {
         throw RuecklaufFehler("Der Plan kann nicht übernommen werden: " + e.cause());
     }
