@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "database/Compaction.h"
 #include "database/Datenbankdatei.h"
+#include "database/Komprimierung.h"
 #include "jet/Writer.h"
 
 namespace wevo {
