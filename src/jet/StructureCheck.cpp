@@ -155,15 +155,30 @@ std::span<const std::uint8_t> rowBytes(const Pages& pages, std::uint32_t page, s
     return p.subspan(start, end - start);
 }
 
+// Adds the pages the bitmap marks, its first bit standing for page `start`.
+void addMarked(std::span<const std::uint8_t> bitmap, std::uint64_t start,
+               std::set<std::uint32_t>& out) {
+    for (std::size_t bit = 0; bit < bitmap.size() * 8; ++bit) {
+        if (bitmap[bit / 8] >> (bit % 8) & 1) out.insert(static_cast<std::uint32_t>(start + bit));
+    }
+}
+
+// The pages of a usage map: a bitmap in the record, or in the usage map pages the record lists.
 std::set<std::uint32_t> usageMap(const Pages& pages, std::uint32_t pointer) {
     const auto record = rowBytes(pages, pointer >> 8, pointer & 0xFF);
-    if (record.size() < 5 || record[0] != kInlineMap)
-        throw Broken("Eine Nutzungskarte ist nicht inline");
     std::set<std::uint32_t> out;
-    const std::uint32_t start = u32(record, 1);
-    for (std::size_t bit = 0; bit < (record.size() - 5) * 8; ++bit) {
-        if (record[5 + bit / 8] >> (bit % 8) & 1)
-            out.insert(start + static_cast<std::uint32_t>(bit));
+    if (record.size() >= 5 && record[0] == kInlineMap) {
+        addMarked(record.subspan(5), u32(record, 1), out);
+        return out;
+    }
+    if (record.empty() || record[0] != kReferenceMap || (record.size() - 1) % 4 != 0)
+        throw Broken("Eine Nutzungskarte hat eine unbekannte Form");
+    for (std::size_t i = 0; 1 + 4 * i < record.size(); ++i) {
+        const std::uint32_t mapPage = u32(record, 1 + 4 * i);
+        if (mapPage == 0) continue;
+        const auto p = pages.page(mapPage);
+        if (p[0] != kUsageMapPage) throw Broken("Eine Nutzungskarte nennt eine fremde Seite");
+        addMarked(p.subspan(kUsageMapPageHeader), i * std::uint64_t{kPagesPerMapPage}, out);
     }
     return out;
 }

@@ -593,8 +593,34 @@ IndexTree writeIndexTree(PageFile& file, std::uint32_t table, const std::vector<
     return tree;
 }
 
-// A usage map record: a bitmap of pages from a start page on.
-Bytes usageMapRecord(const std::vector<std::uint32_t>& pages) {
+// A usage map record that lists usage map pages of its own: the i-th covers the
+// kPagesPerMapPage pages from i * kPagesPerMapPage on (0 where none of them is marked). For a
+// table whose pages lie too far apart for a bitmap in the record itself.
+Bytes referenceMapRecord(PageFile& file, const std::vector<std::uint32_t>& pages) {
+    const std::uint32_t last = *std::max_element(pages.begin(), pages.end());
+    const std::size_t mapPages = last / kPagesPerMapPage + 1;
+    if (1 + 4 * mapPages > kMaxRowSize) throw FormatError("Die Datenbank wäre zu groß.");
+    Bytes record(1 + 4 * mapPages, 0);
+    record[0] = kReferenceMap;
+    std::vector<std::uint32_t> mapPage(mapPages, 0);
+    for (const std::uint32_t page : pages) {
+        const std::size_t i = page / kPagesPerMapPage;
+        if (mapPage[i] == 0) {
+            mapPage[i] = file.allocate();
+            file[mapPage[i]][0] = kUsageMapPage;
+            file[mapPage[i]][1] = 0x01;
+            put32(record.data() + 1 + 4 * i, mapPage[i]);
+        }
+        const std::uint32_t bit = page % kPagesPerMapPage;
+        file[mapPage[i]][kUsageMapPageHeader + bit / 8] |=
+            static_cast<std::uint8_t>(1U << (bit % 8));
+    }
+    return record;
+}
+
+// A usage map record: a bitmap of pages from a start page on, in the record itself where it
+// fits.
+Bytes usageMapRecord(PageFile& file, const std::vector<std::uint32_t>& pages) {
     std::uint32_t start = 0;
     std::uint32_t last = 0;
     if (!pages.empty()) {
@@ -603,7 +629,7 @@ Bytes usageMapRecord(const std::vector<std::uint32_t>& pages) {
         if (last >= kInlineMapBytes * 8) start = *low / 8 * 8;
     }
     const std::size_t bitmap = std::max<std::size_t>(kInlineMapBytes, (last - start) / 8 + 1);
-    if (bitmap + 5 > kMaxRowSize) throw FormatError("Die Datenbank wäre zu groß.");
+    if (bitmap + 5 > kMaxRowSize) return referenceMapRecord(file, pages);
     Bytes record(5 + bitmap, 0);
     record[0] = kInlineMap;
     put32(record.data() + 1, start);
@@ -641,7 +667,7 @@ class UsageMaps {
     }
     void write(PageFile& file) {
         RowPages records(file, 0);
-        for (const auto& pages : maps_) where_.push_back(records.add(usageMapRecord(pages)));
+        for (const auto& pages : maps_) where_.push_back(records.add(usageMapRecord(file, pages)));
     }
     std::uint32_t pointer(std::size_t map) const { return where_[map].packed(); }
 
@@ -903,8 +929,8 @@ void writeHeader(std::uint8_t* page, const Database& database) {
 // Page 1 holds the global usage map (no page of a new file is free) and a second, empty map.
 void writeGlobalUsageMap(PageFile& file) {
     RowPages globalMap(file, 1);
-    globalMap.add(usageMapRecord({}));
-    globalMap.add(usageMapRecord({}));
+    globalMap.add(usageMapRecord(file, {}));
+    globalMap.add(usageMapRecord(file, {}));
 }
 
 // With WEVO_JET_STRUCTURE_CHECK set (every test program and test script sets it), each file is

@@ -235,6 +235,38 @@ TEST(JetWriter, ManyRowsMakeMultiLevelIndexesThatStayConsistent) {
     EXPECT_GT(nodePages, 0U);
 }
 
+// A table of more data pages than a bitmap inside a row can mark (about 32,600, some 130 MB,
+// as the plan rows of a year group of 100,000 students take) is written with a usage map on
+// pages of its own, which every reader follows to all its rows.
+TEST(JetWriter, ATableOfMorePagesThanAnInlineUsageMapHoldsKeepsAllItsRows) {
+    constexpr int kRows =
+        34000;  // one row a page: four texts that Unicode compression cannot shorten
+    Table t;
+    t.name = "Gross";
+    t.columns = {planningColumn("ID", ColumnType::Long, 4, 0x06)};
+    for (const char* name : {"A", "B", "C", "D"})
+        t.columns.push_back(planningColumn(name, ColumnType::Text, 510));
+    t.indexes = {planningIndex("PrimaryKey", {{"ID"}}, IndexKind::Primary, true)};
+    std::string kyrillisch;
+    for (int i = 0; i < 255; ++i) kyrillisch += "\u0416";  // Ж
+    for (int r = 0; r < kRows; ++r)
+        t.rows.push_back({std::int64_t{r + 1}, kyrillisch, kyrillisch, kyrillisch, kyrillisch});
+    Database db;
+    db.tables.push_back(std::move(t));
+    const std::string path = written(db, "gross.mdb");
+
+    EXPECT_EQ(structureProblems(readBytes(path)), std::vector<std::string>{});
+    const Database read = readFile(path);
+    ASSERT_EQ(read.tables.size(), 1U);
+    ASSERT_EQ(read.tables[0].rows.size(), static_cast<std::size_t>(kRows));
+    EXPECT_EQ(read.tables[0].rows.back()[0], Value(std::int64_t{kRows}));
+    EXPECT_EQ(read.tables[0].rows.back()[4], Value(kyrillisch));
+    int status = 0;
+    EXPECT_EQ(commandOutput("mdb-count " + quoted(path) + " Gross", status),
+              std::to_string(kRows) + "\n");
+    std::filesystem::remove(path);
+}
+
 TEST(JetWriter, PageZeroHoldsFormatCodePageSortOrderPasswordAndDate) {
     Database db = planningShapedDatabase(1);
     db.password = "Geheim42";
