@@ -240,12 +240,8 @@ std::vector<std::string> Inhalt(const fs::path& datei) {
     while (namen.next()) tabellen.push_back(namen.textOr("name"));
     std::vector<std::string> zeilen;
     for (const auto& tabelle : tabellen) {
-        auto q = db.query("select * from \"" + tabelle + "\" order by rowid");
-        while (q.next()) {
-            std::string zeile = tabelle;
-            for (int i = 0; i < q.columnCount(); ++i) zeile += "|" + test::asSqlText(q.value(i));
-            zeilen.push_back(std::move(zeile));
-        }
+        const auto rows = test::rowsInFileOrder(db, tabelle);
+        zeilen.insert(zeilen.end(), rows.begin(), rows.end());
     }
     return zeilen;
 }

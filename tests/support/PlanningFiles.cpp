@@ -108,6 +108,17 @@ std::string asSqlText(const sql::Value& v) {
     return "NULL";
 }
 
+std::vector<std::string> rowsInFileOrder(sql::Connection& db, const std::string& table) {
+    std::vector<std::string> zeilen;
+    auto q = db.query("select * from \"" + table + "\" order by rowid");
+    while (q.next()) {
+        std::string zeile = table;
+        for (int i = 0; i < q.columnCount(); ++i) zeile += "|" + asSqlText(q.value(i));
+        zeilen.push_back(std::move(zeile));
+    }
+    return zeilen;
+}
+
 std::vector<std::string> rowsOf(sql::Connection& db, const std::string& table) {
     std::vector<std::string> zeilen;
     auto q = db.query("select * from " + table + " order by ID");

@@ -33,6 +33,9 @@ std::string asText(const sql::Value& v);
 std::string textOf(sql::Connection& db, const std::string& sql);
 // A value as SQL writes it: 'text', a number, NULL (an empty text and NULL differ).
 std::string asSqlText(const sql::Value& v);
+// Every row of the table in the order the file holds them, one text a row: the table's name and
+// each value as SQL writes it, "|" between ("ABP_Faecher|1|'D'|NULL").
+std::vector<std::string> rowsInFileOrder(sql::Connection& db, const std::string& table);
 // Every column of every row of the table, one text a row ("ID=1 Name='Muster' …"), in ID order.
 std::vector<std::string> rowsOf(sql::Connection& db, const std::string& table);
 

@@ -88,12 +88,8 @@ std::vector<std::string> Inhalt(sql::Connection& db) {
     std::vector<std::string> zeilen;
     for (const char* tabelle : {"ABP_Schueler", "ABP_SchuelerFaecher", "ABP_SchuelerSprachenfolge",
                                 "ABP_SchuelerFehlermeldungen"}) {
-        auto q = db.query(std::string("select * from ") + tabelle + " order by rowid");
-        while (q.next()) {
-            std::string zeile = tabelle;
-            for (int i = 0; i < q.columnCount(); ++i) zeile += "|" + test::asSqlText(q.value(i));
-            zeilen.push_back(std::move(zeile));
-        }
+        const auto rows = test::rowsInFileOrder(db, tabelle);
+        zeilen.insert(zeilen.end(), rows.begin(), rows.end());
     }
     return zeilen;
 }
