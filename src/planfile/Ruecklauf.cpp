@@ -49,8 +49,8 @@ void PruefeSchule(const SchuldatenZeile& sammel, const SchuldatenZeile& ruecklau
         throw RuecklaufFehler("Die Datei ist keine Schülerdatei.");
     }
     const auto schule = [](const SchuldatenZeile& s) {
-        return "\"" + Anzeigetext(Getrimmt(s.Bezeichnung1)) + "\" (" +
-               Anzeigetext(Getrimmt(s.SchulformKrz)) + ")";
+        return "\"" + EscapedForTerminal(Getrimmt(s.Bezeichnung1)) + "\" (" +
+               EscapedForTerminal(Getrimmt(s.SchulformKrz)) + ")";
     };
     if (Getrimmt(sammel.Bezeichnung1) != Getrimmt(ruecklauf.Bezeichnung1) ||
         Getrimmt(sammel.SchulformKrz) != Getrimmt(ruecklauf.SchulformKrz)) {
@@ -68,8 +68,8 @@ const SchuelerZeile& EinzigerSchueler(const std::vector<SchuelerZeile>& schueler
 }
 
 std::string Beschreibung(const SchuelerZeile& s) {
-    return Anzeigetext(Getrimmt(s.Vorname) + " " + Getrimmt(s.Name) + ", Klasse " +
-                       Getrimmt(s.Klasse));
+    return EscapedForTerminal(Getrimmt(s.Vorname) + " " + Getrimmt(s.Name) + ", Klasse " +
+                              Getrimmt(s.Klasse));
 }
 
 // A date as a day: a file read from Jet keeps every date with its time, midnight for a bare day.
@@ -105,7 +105,7 @@ const SchuelerZeile& FindeSchueler(const std::vector<SchuelerZeile>& sammel,
     }
     if (treffer.empty()) {
         throw RuecklaufFehler("Die Sammeldatei enthält den Schüler " + Beschreibung(gesucht) +
-                              " (geboren " + Anzeigetext(Getrimmt(gesucht.Geburtsdatum)) +
+                              " (geboren " + EscapedForTerminal(Getrimmt(gesucht.Geburtsdatum)) +
                               ") nicht.");
     }
     if (treffer.size() > 1) {
@@ -120,7 +120,8 @@ void PruefeFaecher(const std::vector<SchuelerFachZeile>& plan,
     std::string unbekannt;
     for (const auto& zeile : plan) {
         const auto krz = Getrimmt(zeile.FachKrz);
-        if (!faecher.count(krz)) unbekannt += (unbekannt.empty() ? "" : ", ") + Anzeigetext(krz);
+        if (!faecher.count(krz))
+            unbekannt += (unbekannt.empty() ? "" : ", ") + EscapedForTerminal(krz);
     }
     if (!unbekannt.empty()) {
         throw RuecklaufFehler("Die Sammeldatei kennt die Fächer der Datei nicht: " + unbekannt +
@@ -129,7 +130,7 @@ void PruefeFaecher(const std::vector<SchuelerFachZeile>& plan,
 }
 
 std::string Zelle(const SchuelerFachZeile& zeile, Halbjahr h) {
-    return Anzeigetext(Getrimmt(zeile.FachKrz)) + " " + std::string(Anzeigename(h));
+    return EscapedForTerminal(Getrimmt(zeile.FachKrz)) + " " + std::string(Anzeigename(h));
 }
 
 // Only the course types the program knows may come back; anything else was written into the
@@ -140,8 +141,8 @@ void PruefeKursarten(const std::vector<SchuelerFachZeile>& plan) {
         for (const auto h : AlleHalbjahre) {
             const auto wert = Getrimmt(zeile.*KursartFelder[Position(h)]);
             if (wert.empty() || KursartAusSchluessel(wert) != Kursart::Andere) continue;
-            fremd +=
-                (fremd.empty() ? "" : ", ") + Zelle(zeile, h) + " \"" + Anzeigetext(wert) + "\"";
+            fremd += (fremd.empty() ? "" : ", ") + Zelle(zeile, h) + " \"" +
+                     EscapedForTerminal(wert) + "\"";
         }
     }
     if (!fremd.empty()) {
@@ -293,7 +294,7 @@ GeoeffneteKopie OeffneKopie(Planungsdatenbank& datenbank, const std::string& kop
     const auto entpackt = EntpackeFallsGepackt(kopie, archivKennwort);
     if (!entpackt.oeffenbar()) throw OeffnenFehler(original, entpackt.meldung);
     const bool gebaut = BereiteArbeitsdatenbankVor(kopie, kopie, original, datenbank.Kennwort());
-    datenbank.SetConnectionOption("QuickCheck", gebaut ? "off" : "on");
+    datenbank.SetzeVerbindungsoption("QuickCheck", gebaut ? "off" : "on");
     auto ergebnis =
         OeffneArbeitsdatenbank(datenbank, kopie, original, Planungsdatenbank::Zweck::Bearbeiten);
     ergebnis.WarGepackt = entpackt.status == EntpackStatus::Entpackt;
@@ -317,12 +318,12 @@ Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivK
     } catch (const PrivateFolderError& e) {
         throw RuecklaufFehler(e.what());
     }
-    datenbank_.SetConnectionOption("Synchronous", "off");
+    datenbank_.SetzeVerbindungsoption("Synchronous", "off");
     try {
         if (jet) {
             BereiteArbeitsdatenbankVor(pfad, kopie_.pfad, pfad, datenbank_.Kennwort(),
                                        &RuecklaufAuszug());
-            datenbank_.SetConnectionOption("QuickCheck", "off");  // built just now
+            datenbank_.SetzeVerbindungsoption("QuickCheck", "off");  // built just now
             OeffneArbeitsdatenbank(datenbank_, kopie_.pfad, pfad, Planungsdatenbank::Zweck::Lesen);
         } else {
             OeffneKopie(datenbank_, kopie_.pfad, pfad, archivKennwort);
