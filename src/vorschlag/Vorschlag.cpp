@@ -84,6 +84,13 @@ Guete guete(const Zellwerte& vorher, const Zellwerte& nachher) {
     return g;
 }
 
+// The cells in which two states of a row differ.
+int abstand(const Zellwerte& a, const Zellwerte& b) {
+    int n = a.abitur != b.abitur;
+    for (auto h : AlleHalbjahre) n += a.kursarten[Position(h)] != b.kursarten[Position(h)];
+    return n;
+}
+
 // One plan of the search: the step that made it from the plan before, and how it stands.
 struct Knoten {
     std::shared_ptr<const Knoten> vor;
@@ -93,7 +100,10 @@ struct Knoten {
     Zellwerte zellen;    // the row `zeile` after the step
     Guete guete;
     int meldungen = 0;  // B/S messages
-    int tiefe = 0;
+    // The first of two steps on one row that the search takes as one move: a choice whose
+    // follow-ups the second step takes partly back (S in Q1.1, then the advanced course again,
+    // which carries it on into the half-years a breaking left). Such a plan is not checked.
+    bool ersterVonZwei = false;
 };
 using KnotenPtr = std::shared_ptr<const Knoten>;
 
@@ -264,38 +274,98 @@ class Suche {
         return true;
     }
 
+    // A step the plan module's plan offers: its text for wevo-cli edit, the column chosen and
+    // the row after it.
+    struct Angebot {
+        std::string schritt;
+        std::string spalte;
+        SchuelerFachZeile zeile;
+    };
+
+    // Every step on row `i` of the plan the plan module holds: a course type or a blank in
+    // each half-year, the reset column, an Abitur number.
+    std::vector<Angebot> angeboteIn(int i) {
+        std::vector<Angebot> angebote;
+        const auto krz = Getrimmt(dm_.Planzeilen.Zeilen[i].FachKrz);
+        for (auto h : AlleHalbjahre) {
+            auto eintraege = befehle_.AngeboteneKursarten(i, h);
+            if (eintraege.empty()) continue;
+            if (eintraege.find(' ') == std::string::npos) eintraege += ' ';
+            const auto spalte = std::string(Anzeigename(h));
+            for (char c : eintraege) {
+                if (auto zeile = befehle_.ProbeKursart(i, h, c))
+                    angebote.push_back({krz + ":" + spalte + "=" + kursartText(c), spalte, *zeile});
+            }
+        }
+        if (auto zeile = befehle_.ProbeEntfernen(i))
+            angebote.push_back({krz + ":entfernen", "", *zeile});
+        for (char c : befehle_.AngeboteneAbiturfaecher(i)) {
+            if (auto zeile = befehle_.ProbeAbiturfach(i, c))
+                angebote.push_back(
+                    {krz + ":abi=" + (c == ' ' ? std::string("0") : std::string(1, c)), "Abitur",
+                     *zeile});
+        }
+        return angebote;
+    }
+
+    // The plans one step or one move of two steps on a row away from `k`.
     void erweitere(const KnotenPtr& k) {
         setzeArbeit(k);
         setzePlanmodul();
+        std::vector<KnotenPtr> ersteVonZwei;
         for (int i = 0; i < static_cast<int>(arbeit_.size()) && !grenzeErreicht(); ++i) {
             if (!perSchluesselErreichbar(i)) continue;
-            const auto krz = Getrimmt(arbeit_[i].FachKrz);
-            for (auto h : AlleHalbjahre) {
-                auto eintraege = befehle_.AngeboteneKursarten(i, h);
-                if (eintraege.empty()) continue;
-                if (eintraege.find(' ') == std::string::npos) eintraege += ' ';
-                for (char c : eintraege) {
-                    const auto zeile = befehle_.ProbeKursart(i, h, c);
-                    if (!zeile) continue;
-                    pruefeKind(k, i, krz + ":" + std::string(Anzeigename(h)) + "=" + kursartText(c),
-                               std::string(Anzeigename(h)), *zeile);
-                }
+            for (auto& a : angeboteIn(i)) {
+                if (abstand(zellwerteVon(arbeit_[i]), zellwerteVon(a.zeile)) > 1)
+                    if (auto erster = ersterVonZwei(k, i, a)) ersteVonZwei.push_back(erster);
+                pruefeKind(k, i, std::move(a.schritt), std::move(a.spalte), a.zeile);
             }
-            if (const auto zeile = befehle_.ProbeEntfernen(i))
-                pruefeKind(k, i, krz + ":entfernen", "", *zeile);
-            for (char c : befehle_.AngeboteneAbiturfaecher(i)) {
-                const auto zeile = befehle_.ProbeAbiturfach(i, c);
-                if (!zeile) continue;
-                pruefeKind(k, i, krz + ":abi=" + (c == ' ' ? std::string("0") : std::string(1, c)),
-                           "Abitur", *zeile);
-            }
+        }
+        for (const auto& erster : ersteVonZwei) {
+            if (grenzeErreicht()) break;
+            erweitereUmZweiten(erster);
         }
     }
 
+    // The first of two steps: a step with follow-ups, not checked on its own; none when it
+    // chooses a cell chosen on the way to `k` already.
+    KnotenPtr ersterVonZwei(const KnotenPtr& k, int i, const Angebot& a) {
+        if (schonGewaehlt(*k, i, a.spalte)) return nullptr;
+        auto erster = std::make_shared<Knoten>();
+        erster->vor = k;
+        erster->zeile = i;
+        erster->schritt = a.schritt;
+        erster->spalte = a.spalte;
+        erster->zellen = zellwerteVon(a.zeile);
+        erster->guete = k->guete;
+        erster->guete -= guete(originalZellen_[i], zellwerteVon(arbeit_[i]));
+        erster->guete += guete(originalZellen_[i], erster->zellen);
+        erster->ersterVonZwei = true;
+        return erster;
+    }
+
+    // The second steps on the row of `erster` that take back part of its follow-ups: the row
+    // after them differs from the row before the first step in fewer cells than after it.
+    void erweitereUmZweiten(const KnotenPtr& erster) {
+        const int i = erster->zeile;
+        const auto vorher = zellwerteVon(arbeit_[i]);
+        const int nachErstem = abstand(vorher, erster->zellen);
+        setzeZellwerte(arbeit_[i], erster->zellen);
+        setzePlanmodul();
+        for (auto& a : angeboteIn(i)) {
+            const int nachZweitem = abstand(vorher, zellwerteVon(a.zeile));
+            if (nachZweitem == 0 || nachZweitem >= nachErstem) continue;
+            pruefeKind(erster, i, std::move(a.schritt), std::move(a.spalte), a.zeile);
+        }
+        setzeZellwerte(arbeit_[i], vorher);
+    }
+
     // Whether a step on the way to `k` chose this cell already: a second choice there would
-    // only replace the first one.
+    // only replace the first one. The second of two steps on a row may choose the cell of the
+    // first again: it takes back the first one's follow-ups.
     static bool schonGewaehlt(const Knoten& k, int zeile, const std::string& spalte) {
-        for (const Knoten* n = &k; n && n->zeile >= 0; n = n->vor.get()) {
+        const Knoten* anfang = k.ersterVonZwei ? k.vor.get() : &k;
+        for (const Knoten* n = anfang; n && n->zeile >= 0; n = n->vor.get()) {
             if (n->zeile == zeile && n->spalte == spalte) return true;
         }
         return false;
@@ -310,7 +380,6 @@ class Suche {
         kind->schritt = std::move(schritt);
         kind->spalte = std::move(spalte);
         kind->zellen = zellwerteVon(zeile);
-        kind->tiefe = k->tiefe + 1;
         const auto vorher = zellwerteVon(arbeit_[i]);
         kind->guete = k->guete;
         kind->guete -= guete(originalZellen_[i], vorher);
