@@ -22,6 +22,7 @@ using Uhr = std::chrono::steady_clock;
 struct Zellwerte {
     std::array<Text, AnzahlHalbjahre> kursarten;
     Zahl abitur;
+    bool operator==(const Zellwerte&) const = default;
 };
 
 Zellwerte zellwerteVon(const SchuelerFachZeile& z) {
@@ -104,6 +105,15 @@ struct Knoten {
     // follow-ups the second step takes partly back (S in Q1.1, then the advanced course again,
     // which carries it on into the half-years a breaking left). Such a plan is not checked.
     bool ersterVonZwei = false;
+    // What the plan's messages point to (Suche::verdaechtigeZeilen), found when the node
+    // first comes out of the queue: it goes back with the cells still to be changed estimated
+    // from it.
+    bool untersucht = false;
+    int schaetzung = 0;          // cells still to be changed, at least one per message
+    std::vector<bool> verdacht;  // the rows the messages point to; empty: any row
+    // The rows still to be tried after those the messages point to: the node stands in the
+    // queue a second time for them, two cells later. Empty for a node not yet expanded.
+    std::vector<bool> restlicheZeilen;
 };
 using KnotenPtr = std::shared_ptr<const Knoten>;
 
@@ -163,7 +173,10 @@ class Suche {
     struct Vorrang {
         bool operator()(const KnotenPtr& a, const KnotenPtr& b) const {
             const auto schluessel = [](const KnotenPtr& k) {
-                return std::tuple(k->guete.zellen + k->meldungen, k->meldungen, k->guete);
+                const bool rest = !k->restlicheZeilen.empty();
+                return std::tuple(
+                    k->guete.zellen + std::max(k->meldungen, k->schaetzung) + 2 * rest,
+                    k->meldungen, rest, k->guete);
             };
             return schluessel(a) > schluessel(b);
         }
@@ -197,8 +210,27 @@ class Suche {
             const auto k = offen_.top();
             offen_.pop();
             if (!kannBesserWerden(*k)) continue;
-            erweitere(k);
+            if (k->untersucht) {
+                erweitere(k);
+                continue;
+            }
+            const auto u = untersuche(k);
+            if (Vorrang{}(u, k))
+                offen_.push(u);
+            else
+                erweitere(u);
         }
+    }
+
+    // Node `k` with what its messages point to.
+    KnotenPtr untersuche(const KnotenPtr& k) {
+        auto u = std::make_shared<Knoten>(*k);
+        setzeArbeit(k);
+        const auto v = verdaechtigeZeilen();
+        u->untersucht = true;
+        u->verdacht = v.zeilen;
+        u->schaetzung = v.schaetzung;
+        return u;
     }
 
     // Every step changes at least one more cell: once a plan without messages is found, only a
@@ -308,12 +340,76 @@ class Suche {
         return angebote;
     }
 
-    // The plans one step or one move of two steps on a row away from `k`.
+    // The plans one step or one move of two steps on a row away from `k`: first on the rows
+    // its messages point to, when each of them points to some; the node comes back for the
+    // other rows after the plans one cell farther.
     void erweitere(const KnotenPtr& k) {
         setzeArbeit(k);
+        if (!k->restlicheZeilen.empty()) return erweitereIn(k, k->restlicheZeilen);
+        const auto& zeilen = k->verdacht;
+        if (std::find(zeilen.begin(), zeilen.end(), false) != zeilen.end()) {
+            auto rest = std::make_shared<Knoten>(*k);
+            rest->restlicheZeilen = zeilen;
+            rest->restlicheZeilen.flip();
+            offen_.push(rest);
+        }
+        erweitereIn(k, zeilen);
+    }
+
+    struct Verdacht {
+        std::vector<bool> zeilen;
+        int schaetzung = 0;
+    };
+
+    // The rows of arbeit_ that the messages of its check point to: for each message, rows
+    // whose courses must go for the message to go, found by emptying every row and then filling
+    // them again one by one, each kept empty when it brings the message back. A message that
+    // stays with every row empty (a course that is missing) points to no row: any row may clear
+    // it, and the rows are none then. Each row pointed to and each message of the other kind
+    // is at least one cell still to be changed.
+    Verdacht verdaechtigeZeilen() {
+        const auto phase = zielphase();
+        const auto plan = arbeit_;
+        std::vector<bool> verdaechtig(plan.size(), false);
+        int fehlend = 0;
+        const auto pruefung = pruefe();
+        for (const auto* m : belegungsfehler(pruefung.meldungen)) {
+            for (auto& z : arbeit_) setzeZellwerte(z, {});
+            if (meldet(*m, phase)) {
+                ++fehlend;
+                arbeit_ = plan;
+                continue;
+            }
+            for (std::size_t i = 0; i < plan.size(); ++i) {
+                if (zellwerteVon(plan[i]) == Zellwerte{}) continue;
+                arbeit_[i] = plan[i];
+                if (!meldet(*m, phase)) continue;
+                setzeZellwerte(arbeit_[i], {});
+                verdaechtig[i] = true;
+            }
+            arbeit_ = plan;
+        }
+        const int zeilen =
+            static_cast<int>(std::count(verdaechtig.begin(), verdaechtig.end(), true));
+        if (fehlend > 0) verdaechtig.clear();
+        return {std::move(verdaechtig), zeilen + fehlend};
+    }
+
+    // Whether the check of arbeit_ for `phase` lists message `m`.
+    bool meldet(const Pruefmeldung& m, const std::string& phase) {
+        const auto p = PruefePlan(pruefung_.Pruefer(), rahmen_, dm_.Schueler(), arbeit_,
+                                  LetztesHalbjahr(rahmen_.schulform, phase));
+        return std::any_of(p.meldungen.begin(), p.meldungen.end(),
+                           [&](const Pruefmeldung& t) { return t.Fehlercode == m.Fehlercode; });
+    }
+
+    // The plans one step or one move of two steps away from `k` (in arbeit_) on the rows
+    // `zeilen` marks, on every row when it is empty.
+    void erweitereIn(const KnotenPtr& k, const std::vector<bool>& zeilen) {
         setzePlanmodul();
         std::vector<KnotenPtr> ersteVonZwei;
         for (int i = 0; i < static_cast<int>(arbeit_.size()) && !grenzeErreicht(); ++i) {
+            if (!zeilen.empty() && !zeilen[i]) continue;
             if (!perSchluesselErreichbar(i)) continue;
             for (auto& a : angeboteIn(i)) {
                 if (abstand(zellwerteVon(arbeit_[i]), zellwerteVon(a.zeile)) > 1)
