@@ -407,13 +407,17 @@ class Suche {
     // `zeilen` marks, on every row when it is empty.
     void erweitereIn(const KnotenPtr& k, const std::vector<bool>& zeilen) {
         setzePlanmodul();
-        std::vector<KnotenPtr> ersteVonZwei;
+        std::vector<ErsterVonZwei> ersteVonZwei;
         for (int i = 0; i < static_cast<int>(arbeit_.size()) && !grenzeErreicht(); ++i) {
             if (!zeilen.empty() && !zeilen[i]) continue;
             if (!perSchluesselErreichbar(i)) continue;
             for (auto& a : angeboteIn(i)) {
-                if (abstand(zellwerteVon(arbeit_[i]), zellwerteVon(a.zeile)) > 1)
-                    if (auto erster = ersterVonZwei(k, i, a)) ersteVonZwei.push_back(erster);
+                const bool mitFolgen = abstand(zellwerteVon(arbeit_[i]), zellwerteVon(a.zeile)) > 1;
+                const bool oeffnet = a.spalte != "Abitur" && oeffnetAbiturfach(arbeit_[i], a.zeile);
+                if (mitFolgen || oeffnet) {
+                    if (auto erster = ersterVonZwei(k, i, a))
+                        ersteVonZwei.push_back({erster, oeffnet});
+                }
                 pruefeKind(k, i, std::move(a.schritt), std::move(a.spalte), a.zeile);
             }
         }
@@ -423,8 +427,25 @@ class Suche {
         }
     }
 
-    // The first of two steps: a step with follow-ups, not checked on its own; none when it
-    // chooses a cell chosen on the way to `k` already.
+    // Whether row `nachher` offers an Abitur number that row `vorher` does not offer, as the
+    // plan module's Abitur numbers stand: a written course carried through Q2.2 makes the
+    // subject one the student may take in the Abitur.
+    bool oeffnetAbiturfach(const SchuelerFachZeile& vorher,
+                           const SchuelerFachZeile& nachher) const {
+        const auto jetzt = AbiturfachFolge(vorher, dm_.AbiturfachKette);
+        const auto dann = AbiturfachFolge(nachher, dm_.AbiturfachKette);
+        return std::any_of(dann.begin(), dann.end(),
+                           [&](char c) { return c != ' ' && jetzt.find(c) == std::string::npos; });
+    }
+
+    // The first step of a move of two and whether it opens the Abitur cell to a number.
+    struct ErsterVonZwei {
+        KnotenPtr knoten;
+        bool oeffnetAbiturfach = false;
+    };
+
+    // The first of two steps: a step with follow-ups or one that opens the Abitur cell, not
+    // checked on its own; none when it chooses a cell chosen on the way to `k` already.
     KnotenPtr ersterVonZwei(const KnotenPtr& k, int i, const Angebot& a) {
         if (schonGewaehlt(*k, i, a.spalte)) return nullptr;
         auto erster = std::make_shared<Knoten>();
@@ -440,18 +461,21 @@ class Suche {
         return erster;
     }
 
-    // The second steps on the row of `erster` that take back part of its follow-ups: the row
-    // after them differs from the row before the first step in fewer cells than after it.
-    void erweitereUmZweiten(const KnotenPtr& erster) {
-        const int i = erster->zeile;
+    // The second steps on the row of the first one that take back part of its follow-ups (the
+    // row after them differs from the row before the first step in fewer cells than after it)
+    // or choose the Abitur number it opened.
+    void erweitereUmZweiten(const ErsterVonZwei& erster) {
+        const int i = erster.knoten->zeile;
         const auto vorher = zellwerteVon(arbeit_[i]);
-        const int nachErstem = abstand(vorher, erster->zellen);
-        setzeZellwerte(arbeit_[i], erster->zellen);
+        const int nachErstem = abstand(vorher, erster.knoten->zellen);
+        setzeZellwerte(arbeit_[i], erster.knoten->zellen);
         setzePlanmodul();
         for (auto& a : angeboteIn(i)) {
             const int nachZweitem = abstand(vorher, zellwerteVon(a.zeile));
-            if (nachZweitem == 0 || nachZweitem >= nachErstem) continue;
-            pruefeKind(erster, i, std::move(a.schritt), std::move(a.spalte), a.zeile);
+            const bool nimmtZurueck = nachZweitem > 0 && nachZweitem < nachErstem;
+            const bool waehltAbiturfach = erster.oeffnetAbiturfach && a.spalte == "Abitur";
+            if (!nimmtZurueck && !waehltAbiturfach) continue;
+            pruefeKind(erster.knoten, i, std::move(a.schritt), std::move(a.spalte), a.zeile);
         }
         setzeZellwerte(arbeit_[i], vorher);
     }
