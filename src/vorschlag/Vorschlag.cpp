@@ -198,10 +198,11 @@ class Suche {
     }
 
     // Besides the limit: once a plan without messages is found, the search looks for a nearer
-    // one only twice as long again as it took to find it (and 2000 plans more). Proving that no
-    // nearer plan exists would take the whole limit for most plans.
+    // one only as long again as it took to find it (and 1000 check runs more), counted in check
+    // runs so that the search does not depend on the machine's speed. Proving that no nearer
+    // plan exists would take the whole limit for most plans.
     bool grenzeErreicht() const {
-        if (bestes_ && versucht_ >= 3 * gefundenNach_ + 2000) return true;
+        if (bestes_ && pruefungen_ >= 2 * gefundenNach_ + 1000) return true;
         return versucht_ >= grenze_.kandidaten || Uhr::now() - anfang_ >= grenze_.zeit;
     }
 
@@ -260,8 +261,7 @@ class Suche {
         dm_.Planzeilen.Zeilen = arbeit_;
         dm_.Pruefplan = arbeit_;
         dm_.BerechneZellzustaende();
-        PruefePlan(pruefung_.Pruefer(), rahmen_, dm_.Schueler(), arbeit_,
-                   LetztesHalbjahr(rahmen_.schulform, ap_.AktuellePhase()));
+        pruefeFuer(ap_.AktuellePhase());
         dm_.AbiturfachKette = pruefung_.Pruefer().AbiturfachKette();
     }
 
@@ -270,9 +270,13 @@ class Suche {
         return PruefPhaseDesPlans(arbeit_, rahmen_.schulform == schulform::WB);
     }
 
-    PruefErgebnis pruefe() {
+    PruefErgebnis pruefe() { return pruefeFuer(zielphase()); }
+
+    // The check of arbeit_ as far as `phase` reaches.
+    PruefErgebnis pruefeFuer(const std::string& phase) {
+        ++pruefungen_;
         return PruefePlan(pruefung_.Pruefer(), rahmen_, dm_.Schueler(), arbeit_,
-                          LetztesHalbjahr(rahmen_.schulform, zielphase()));
+                          LetztesHalbjahr(rahmen_.schulform, phase));
     }
 
     // The number of B/S messages of the plan in arbeit_, one more plan the search checked.
@@ -397,8 +401,7 @@ class Suche {
 
     // Whether the check of arbeit_ for `phase` lists message `m`.
     bool meldet(const Pruefmeldung& m, const std::string& phase) {
-        const auto p = PruefePlan(pruefung_.Pruefer(), rahmen_, dm_.Schueler(), arbeit_,
-                                  LetztesHalbjahr(rahmen_.schulform, phase));
+        const auto p = pruefeFuer(phase);
         return std::any_of(p.meldungen.begin(), p.meldungen.end(),
                            [&](const Pruefmeldung& t) { return t.Fehlercode == m.Fehlercode; });
     }
@@ -512,7 +515,7 @@ class Suche {
         setzeZellwerte(arbeit_[i], vorher);
 
         if (kind->meldungen == 0) {
-            if (!bestes_) gefundenNach_ = versucht_;
+            if (!bestes_) gefundenNach_ = pruefungen_;
             bestes_ = kind;
             return;
         }
@@ -659,7 +662,8 @@ class Suche {
     KnotenPtr bestes_;
     KnotenPtr besterRest_;
     long long versucht_ = 0;
-    long long gefundenNach_ = 0;  // plans checked when the first plan without messages was found
+    long long pruefungen_ = 0;    // check runs, of the plans and of what their messages point to
+    long long gefundenNach_ = 0;  // check runs until the first plan without messages was found
 };
 
 }  // namespace
