@@ -103,7 +103,8 @@ struct Knoten {
     int meldungen = 0;  // B/S messages
     // The first of two steps on one row that the search takes as one move: a choice whose
     // follow-ups the second step takes partly back (S in Q1.1, then the advanced course again,
-    // which carries it on into the half-years a breaking left). Such a plan is not checked.
+    // which carries it on into the half-years a breaking left), or a course type that opens the
+    // Abitur number the second step chooses. Such a plan is not checked.
     bool ersterVonZwei = false;
     // What the plan's messages point to (Suche::verdaechtigeZeilen), found when the node
     // first comes out of the queue: it goes back with the cells still to be changed estimated
@@ -346,7 +347,7 @@ class Suche {
 
     // The plans one step or one move of two steps on a row away from `k`: first on the rows
     // its messages point to, when each of them points to some; the node comes back for the
-    // other rows after the plans one cell farther.
+    // other rows after the plans two cells farther.
     void erweitere(const KnotenPtr& k) {
         setzeArbeit(k);
         if (!k->restlicheZeilen.empty()) return erweitereIn(k, k->restlicheZeilen);
