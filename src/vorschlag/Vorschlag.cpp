@@ -9,7 +9,7 @@
 
 #include "database/Planzeilen.h"
 #include "regulations/Halbjahr.h"
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 #include "workstation/Kursartwahl.h"
 
 namespace wevo {
@@ -142,20 +142,20 @@ class Suche {
     Suche(Arbeitsplatz& ap, Planbefehle& befehle, std::string_view phase, const Suchgrenze& grenze)
         : ap_(ap),
           befehle_(befehle),
-          dm_(ap.DM()),
+          modul_(ap.Modul()),
           pruefung_(ap.Pruefung()),
           rahmen_(pruefung_.Rahmen()),
           phase_(phase),
           grenze_(grenze),
           anfang_(Uhr::now()),
-          original_(dm_.Planzeilen.Zeilen),
-          originalPruefplan_(dm_.Pruefplan),
-          originalKette_(dm_.AbiturfachKette),
-          originalErlaubt_(dm_.AenderungenErlaubt),
-          position_(dm_.Planzeilen.Position),
+          original_(modul_.Planzeilen.Zeilen),
+          originalPruefplan_(modul_.Pruefplan),
+          originalKette_(modul_.AbiturfachKette),
+          originalErlaubt_(modul_.AenderungenErlaubt),
+          position_(modul_.Planzeilen.Position),
           arbeit_(original_) {
         // every command leaves the plan saved; a row in edit would be saved by the search
-        if (dm_.Planzeilen.Bearbeitet()) throw std::logic_error("plan row is in edit");
+        if (modul_.Planzeilen.Bearbeitet()) throw std::logic_error("plan row is in edit");
         for (const auto& z : original_) originalZellen_.push_back(zellwerteVon(z));
     }
 
@@ -259,11 +259,11 @@ class Suche {
     // The plan module holds the plan of arbeit_ as a saved command leaves it: the rows, the
     // cell states and the Abitur numbers of a check run for the phase the commands check.
     void setzePlanmodul() {
-        dm_.Planzeilen.Zeilen = arbeit_;
-        dm_.Pruefplan = arbeit_;
-        dm_.BerechneZellzustaende();
+        modul_.Planzeilen.Zeilen = arbeit_;
+        modul_.Pruefplan = arbeit_;
+        modul_.BerechneZellzustaende();
         pruefeFuer(ap_.AktuellePhase());
-        dm_.AbiturfachKette = pruefung_.Pruefer().AbiturfachKette();
+        modul_.AbiturfachKette = pruefung_.Pruefer().AbiturfachKette();
     }
 
     std::string zielphase() const {
@@ -276,7 +276,7 @@ class Suche {
     // The check of arbeit_ as far as `phase` reaches.
     PruefErgebnis pruefeFuer(const std::string& phase) {
         ++pruefungen_;
-        return PruefePlan(pruefung_.Pruefer(), rahmen_, dm_.Schueler(), arbeit_,
+        return PruefePlan(pruefung_.Pruefer(), rahmen_, modul_.Schueler(), arbeit_,
                           LetztesHalbjahr(rahmen_.schulform, phase));
     }
 
@@ -323,7 +323,7 @@ class Suche {
     // each half-year, the reset column, an Abitur number.
     std::vector<Angebot> angeboteIn(int i) {
         std::vector<Angebot> angebote;
-        const auto krz = Getrimmt(dm_.Planzeilen.Zeilen[i].FachKrz);
+        const auto krz = Getrimmt(modul_.Planzeilen.Zeilen[i].FachKrz);
         for (auto h : AlleHalbjahre) {
             auto eintraege = befehle_.AngeboteneKursarten(i, h);
             if (eintraege.empty()) continue;
@@ -436,8 +436,8 @@ class Suche {
     // subject one the student may take in the Abitur.
     bool oeffnetAbiturfach(const SchuelerFachZeile& vorher,
                            const SchuelerFachZeile& nachher) const {
-        const auto jetzt = AbiturfachFolge(vorher, dm_.AbiturfachKette);
-        const auto dann = AbiturfachFolge(nachher, dm_.AbiturfachKette);
+        const auto jetzt = AbiturfachFolge(vorher, modul_.AbiturfachKette);
+        const auto dann = AbiturfachFolge(nachher, modul_.AbiturfachKette);
         return std::any_of(dann.begin(), dann.end(),
                            [&](char c) { return c != ' ' && jetzt.find(c) == std::string::npos; });
     }
@@ -527,17 +527,17 @@ class Suche {
     }
 
     void stelleWiederHer() {
-        dm_.AenderungenErlaubt = originalErlaubt_;
-        dm_.Planzeilen.Zeilen = original_;
-        dm_.Pruefplan = originalPruefplan_;
-        dm_.BerechneZellzustaende();
+        modul_.AenderungenErlaubt = originalErlaubt_;
+        modul_.Planzeilen.Zeilen = original_;
+        modul_.Pruefplan = originalPruefplan_;
+        modul_.BerechneZellzustaende();
         // the checker as the last check run of the shown plan left it
-        PruefePlan(pruefung_.Pruefer(), rahmen_, dm_.Schueler(), originalPruefplan_,
+        PruefePlan(pruefung_.Pruefer(), rahmen_, modul_.Schueler(), originalPruefplan_,
                    LetztesHalbjahr(rahmen_.schulform, ap_.AktuellePhase()));
-        dm_.AbiturfachKette = originalKette_;
+        modul_.AbiturfachKette = originalKette_;
         if (position_ >= 0 && position_ < static_cast<int>(original_.size())) {
             befehle_.KursartAenderbar(position_, Halbjahr::EF1);
-            dm_.Planzeilen.Position = position_;
+            modul_.Planzeilen.Position = position_;
         }
     }
 
@@ -573,14 +573,14 @@ class Suche {
     // half-years opened and the offer completed; empty when no such step clears it.
     std::string grundFuer(const Pruefmeldung& m) {
         const auto plan = arbeit_;
-        const auto erlaubt = dm_.AenderungenErlaubt;
-        dm_.AenderungenErlaubt = "123456";
+        const auto erlaubt = modul_.AenderungenErlaubt;
+        modul_.AenderungenErlaubt = "123456";
         for (auto& z : arbeit_) {
             for (auto feld : AngebotFelder) z.*feld = JaNein::Ja();
         }
         setzePlanmodul();
         auto grund = gesperrterSchritt(m, plan, erlaubt);
-        dm_.AenderungenErlaubt = erlaubt;
+        modul_.AenderungenErlaubt = erlaubt;
         arbeit_ = plan;
         return grund;
     }
@@ -644,7 +644,7 @@ class Suche {
 
     Arbeitsplatz& ap_;
     Planbefehle& befehle_;
-    PlanModul& dm_;
+    PlanModul& modul_;
     Laufbahnpruefung& pruefung_;
     Pruefrahmen rahmen_;
     std::string phase_;
