@@ -529,7 +529,8 @@ class Aufbau {
     }
 
     static void VorgabenFach(Zeile& z, std::size_t index) {
-        if (auto sprache = AlsText(z, "Unterichtssprache"); !sprache || Trim(*sprache).empty())
+        if (auto sprache = AlsText(z, "Unterichtssprache");
+            !sprache || OhneRandzeichen(*sprache).empty())
             z["Unterichtssprache"] = "D";
         Vorgabe(z, "IstSprache", "N");
         Vorgabe(z, "AlsNeueFSInSII", "N");

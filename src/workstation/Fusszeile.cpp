@@ -177,26 +177,6 @@ unsigned FarbeRGB(Farbe farbe) {
     return 0xF0F0F0;
 }
 
-std::string_view FarbeName(Farbe farbe) {
-    switch (farbe) {
-        case Farbe::Rot:
-            return "red";
-        case Farbe::Gelb:
-            return "yellow";
-        case Farbe::Hellgruen:
-            return "lime";
-        case Farbe::Dunkelgruen:
-            return "darkgreen";
-        case Farbe::Gruen:
-            return "green";
-        case Farbe::Fensterflaeche:
-            return "window";
-        case Farbe::Knopfflaeche:
-            break;
-    }
-    return "buttonface";
-}
-
 std::string FormatHalbjahresstunden(double stunden) {
     return printf1(stunden > 9 ? "%2.0f" : "%1.0f", stunden);
 }
