@@ -86,7 +86,9 @@ struct Column {
     std::uint8_t precision = 0;       // Numeric only
     std::uint8_t scale = 0;           // Numeric only
     std::uint16_t sortOrder = 0x409;  // Text and Memo: the collation of the column
-    std::uint16_t codePage = 0;       // Text and Memo, as stored
+    // Text and Memo: the version of the collation; 0 for the General order of Access 2000 to
+    // 2007, whose keys the writer builds.
+    std::uint8_t sortOrderVersion = 0;
 };
 
 struct IndexColumn {

@@ -763,7 +763,8 @@ Bytes tableDefinition(const WrittenTable& written, const UsageMaps* maps) {
             append16(out, 0);
         } else {
             append16(out, column.sortOrder ? column.sortOrder : kGeneralSortOrder);
-            append16(out, isText(column.type) ? column.codePage : 0);
+            out.push_back(0);
+            out.push_back(isText(column.type) ? column.sortOrderVersion : 0);
         }
         append16(out, columnFlags(column));
         append32(out, 0);

@@ -322,7 +322,7 @@ void schreibeSpalte(Katalogtext& k, const jet::Column& c) {
     k.feld("precision").zahl(std::int64_t{c.precision});
     k.feld("scale").zahl(std::int64_t{c.scale});
     k.feld("sortOrder").zahl(std::int64_t{c.sortOrder});
-    k.feld("codePage").zahl(std::int64_t{c.codePage});
+    k.feld("sortOrderVersion").zahl(std::int64_t{c.sortOrderVersion});
     k.zu('}');
 }
 

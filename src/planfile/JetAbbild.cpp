@@ -66,7 +66,8 @@ jet::Column SpalteAusJson(const nlohmann::json& j) {
     c.precision = j.at("precision");
     c.scale = j.at("scale");
     c.sortOrder = j.at("sortOrder");
-    c.codePage = j.at("codePage");
+    // Recorded before the version was kept: the General order of Access 2000 to 2007.
+    c.sortOrderVersion = j.value("sortOrderVersion", 0);
     return c;
 }
 

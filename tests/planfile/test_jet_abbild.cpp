@@ -84,7 +84,7 @@ TEST(JetAbbild, DieAufgezeichnetenDefinitionenKommenFeldFuerFeldZurueck) {
     c.precision = 18;
     c.scale = 4;
     c.sortOrder = 0x407;
-    c.codePage = 1200;
+    c.sortOrderVersion = 1;
     jet::Table t;
     t.name = "Tab\"el\\le";
     t.columns = {Spalte("Lfd", ColumnType::Long, 0, 4), c};
@@ -111,9 +111,9 @@ TEST(JetAbbild, DieAufgezeichnetenDefinitionenKommenFeldFuerFeldZurueck) {
     ASSERT_EQ(z.columns.size(), 2u);
     const auto& zc = z.columns[1];
     EXPECT_EQ(std::tie(zc.name, zc.type, zc.number, zc.length, zc.flags, zc.precision, zc.scale,
-                       zc.sortOrder, zc.codePage),
+                       zc.sortOrder, zc.sortOrderVersion),
               std::tie(c.name, c.type, c.number, c.length, c.flags, c.precision, c.scale,
-                       c.sortOrder, c.codePage));
+                       c.sortOrder, c.sortOrderVersion));
     ASSERT_EQ(z.indexes.size(), 1u);
     const auto& i = z.indexes[0];
     EXPECT_EQ(i.name, t.indexes[0].name);
