@@ -892,6 +892,7 @@ void writeHeader(std::uint8_t* page, const Database& database) {
         page[kHeaderPassword + i] = plain ^ mask[i % 4];
     }
     put16(page + kHeaderSortOrder, database.sortOrder);
+    page[kHeaderSortOrderVersion] = database.sortOrderVersion;
     std::memcpy(page + kHeaderCreated, &database.created, sizeof(double));
     rc4(headerKey(), page + kHeaderEncodedStart, kHeaderEncodedLength);
     static constexpr std::uint8_t kVersionTail[] = {0x54, 0x06, 0x00, 0x00, '4', '.', '0', 0x00};

@@ -351,6 +351,7 @@ std::string katalog(const jet::Database& quelle) {
     k.feld("format").zahl(std::int64_t{quelle.format == jet::FileFormat::Access2002 ? 2002 : 2000});
     k.feld("codePage").zahl(std::int64_t{quelle.codePage});
     k.feld("sortOrder").zahl(std::int64_t{quelle.sortOrder});
+    k.feld("sortOrderVersion").zahl(std::int64_t{quelle.sortOrderVersion});
     k.feld("password").text(quelle.password);
     k.feld("created").zahl(quelle.created);
     k.feld("tables").auf('[');

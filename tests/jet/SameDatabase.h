@@ -18,6 +18,7 @@ inline void expectSameDatabase(const Database& copy, const Database& original) {
     EXPECT_EQ(copy.created, original.created);
     EXPECT_EQ(copy.codePage, original.codePage);
     EXPECT_EQ(copy.sortOrder, original.sortOrder);
+    EXPECT_EQ(copy.sortOrderVersion, original.sortOrderVersion);
     ASSERT_EQ(copy.tables.size(), original.tables.size());
     for (std::size_t t = 0; t < original.tables.size(); ++t) {
         const Table& a = original.tables[t];

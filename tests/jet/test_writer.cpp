@@ -239,17 +239,23 @@ TEST(JetWriter, PageZeroHoldsFormatCodePageSortOrderPasswordAndDate) {
     Database db = planningShapedDatabase(1);
     db.password = "Geheim42";
     db.created = 45658.5;  // 2025-01-01 12:00
-    const std::string path = written(db, "password.mdb");
-    int status = 0;
-    const std::string header = commandOutput(
-        "python3 " + quoted(kShared + "/jet/tools/hdr.py") + " " + quoted(path), status);
-    ASSERT_EQ(status, 0);
-    for (const char* fact :
-         {"Jet4 (Access 2000-2003)", "encoded(db_key)=no", "codepage=1252", "sort=0x409 v0",
-          "password='Geheim42'", "created=2025-01-01 12:00:00"}) {
-        EXPECT_NE(header.find(fact), std::string::npos) << fact << " in " << header;
+    for (const std::uint8_t version : {0, 1}) {
+        SCOPED_TRACE(version);
+        db.sortOrderVersion = version;
+        const std::string path = written(db, "password.mdb");
+        int status = 0;
+        const std::string header = commandOutput(
+            "python3 " + quoted(kShared + "/jet/tools/hdr.py") + " " + quoted(path), status);
+        ASSERT_EQ(status, 0);
+        const std::string sort = "sort=0x409 v" + std::to_string(version);
+        for (const char* fact :
+             {"Jet4 (Access 2000-2003)", "encoded(db_key)=no", "codepage=1252", sort.c_str(),
+              "password='Geheim42'", "created=2025-01-01 12:00:00"}) {
+            EXPECT_NE(header.find(fact), std::string::npos) << fact << " in " << header;
+        }
+        EXPECT_EQ(readFile(path).sortOrderVersion, version);
+        expectMdbReaderReads(db, path);
     }
-    expectMdbReaderReads(db, path);
 }
 
 TEST(JetWriter, TextKeysEqualThoseAccessWrote) {

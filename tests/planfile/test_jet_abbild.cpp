@@ -98,6 +98,7 @@ TEST(JetAbbild, DieAufgezeichnetenDefinitionenKommenFeldFuerFeldZurueck) {
     jet::Database quelle;
     quelle.codePage = 1250;
     quelle.sortOrder = 0x40C;
+    quelle.sortOrderVersion = 1;
     quelle.created = 45291.123456789012;
     quelle.tables = {t};
 
@@ -123,8 +124,9 @@ TEST(JetAbbild, DieAufgezeichnetenDefinitionenKommenFeldFuerFeldZurueck) {
     EXPECT_EQ(std::tie(i.kind, i.unique, i.ignoreNulls, i.required),
               std::tie(t.indexes[0].kind, t.indexes[0].unique, t.indexes[0].ignoreNulls,
                        t.indexes[0].required));
-    EXPECT_EQ(std::tie(zurueck.codePage, zurueck.sortOrder, zurueck.created),
-              std::tie(quelle.codePage, quelle.sortOrder, quelle.created));
+    EXPECT_EQ(
+        std::tie(zurueck.codePage, zurueck.sortOrder, zurueck.sortOrderVersion, zurueck.created),
+        std::tie(quelle.codePage, quelle.sortOrder, quelle.sortOrderVersion, quelle.created));
     EXPECT_EQ(z.rows, t.rows);
 }
 
