@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "database/Befehl.h"
+#include "jet/TextCodec.h"
 #include "jet/ValueText.h"
 
 namespace wevo {
@@ -166,39 +167,88 @@ class Dateizeilen : public Jetzeilen {
     Dateizeilen(const jet::DatabaseReader& datei, std::size_t tabelle)
         : Dateizeilen(datei, tabelle, Durchsicht(datei, tabelle)) {}
 
-    bool next() override { return zeilen_.next(); }
+    bool next() override {
+        if (!zeilen_.next()) return false;
+        // room for the UTF-8 of every text the row holds, so that none moves while SQLite
+        // takes the row's values
+        zeilentext_.resize(jet::utf8Bound(zeilen_.row().size()));
+        zeilentextBelegt_ = 0;
+        return true;
+    }
 
     // Texts, most of a planning file's values, go from the page into one text per column kept
-    // from the row before, without a value between; the other kinds go through their value.
+    // from the row before, and whole numbers straight from the page, without a value between;
+    // the other kinds go through their value.
     void column(int index, Spaltenwert& wert) override {
         const std::size_t spalte = Spalten()[static_cast<std::size_t>(index)];
-        if (!istText_[spalte]) return Jetzeilen::column(index, wert);
-        if (zeilen_.row().text(spalte, textpuffer_[spalte])) wert.text(textpuffer_[spalte]);
+        switch (art_[spalte]) {
+            case Art::Text:
+                if (std::span<const std::uint8_t> gespeichert;
+                    zeilen_.row().storedText(spalte, gespeichert))
+                    wert.text(ZeilentextAus(gespeichert));
+                return;
+            case Art::Memo:
+                if (zeilen_.row().text(spalte, textpuffer_[spalte])) wert.text(textpuffer_[spalte]);
+                return;
+            case Art::Ganzzahl:
+                if (std::int64_t zahl = 0; zeilen_.row().integer(spalte, zahl)) wert.integer(zahl);
+                return;
+            case Art::Wert:
+                Jetzeilen::column(index, wert);
+                return;
+        }
     }
 
   private:
-    // Which columns hold a value in some row, and whether there is a row: one pass over the
-    // rows' null masks, until every column has shown a value.
+    // Which columns may hold a value in some row, and whether there is a row: one pass over the
+    // rows' null masks, or-ed together, until every column has shown a value. A column is taken
+    // as filled as soon as a row marks it, even where that row has no entry for it; it then
+    // goes in as NULL, as SQLite would leave it.
     struct Befund {
         std::vector<char> belegt;
         bool hatZeilen = false;
     };
 
     static Befund Durchsicht(const jet::DatabaseReader& datei, std::size_t tabelle) {
-        const std::size_t spalten = datei.layout().tables[tabelle].columns.size();
-        Befund befund{std::vector<char>(spalten), false};
-        std::size_t offen = spalten;
+        const auto& spalten = datei.layout().tables[tabelle].columns;
+        Befund befund{std::vector<char>(spalten.size()), false};
+        std::vector<std::uint8_t> gesehen;  // the null masks of the rows so far, or-ed
+        std::size_t offen = spalten.size();
         auto zeilen = datei.rows(tabelle);
         while (zeilen.next()) {
+            const bool erste = !befund.hatZeilen;
             befund.hatZeilen = true;
-            for (std::size_t i = 0; i < spalten && offen > 0; ++i) {
-                if (befund.belegt[i] || zeilen.row().isNull(i)) continue;
-                befund.belegt[i] = true;
-                --offen;
-            }
+            if (OderMaske(zeilen.row().presenceMask(), gesehen) || erste)
+                offen = MarkiereBelegte(spalten, gesehen, befund.belegt);
             if (offen == 0) break;
         }
         return befund;
+    }
+
+    // Ors `maske` into `gesehen`; true when it sets a bit that was not set.
+    static bool OderMaske(std::span<const std::uint8_t> maske, std::vector<std::uint8_t>& gesehen) {
+        if (gesehen.size() < maske.size()) gesehen.resize(maske.size());
+        bool neu = false;
+        for (std::size_t i = 0; i < maske.size(); ++i) {
+            neu = neu || (maske[i] & ~gesehen[i]) != 0;
+            gesehen[i] |= maske[i];
+        }
+        return neu;
+    }
+
+    // Marks the columns `gesehen` shows filled (Yes/No columns are never NULL); the number of
+    // columns still unmarked.
+    static std::size_t MarkiereBelegte(const std::vector<jet::Column>& spalten,
+                                       const std::vector<std::uint8_t>& gesehen,
+                                       std::vector<char>& belegt) {
+        std::size_t offen = 0;
+        for (std::size_t i = 0; i < spalten.size(); ++i) {
+            const std::size_t n = spalten[i].number;
+            belegt[i] = belegt[i] || spalten[i].type == jet::ColumnType::Boolean ||
+                        (n / 8 < gesehen.size() && (gesehen[n / 8] >> (n % 8) & 1) != 0);
+            if (!belegt[i]) ++offen;
+        }
+        return offen;
     }
 
     Dateizeilen(const jet::DatabaseReader& datei, std::size_t tabelle, const Befund& befund)
@@ -206,8 +256,35 @@ class Dateizeilen : public Jetzeilen {
           zeilen_(datei.rows(tabelle)),
           werte_(befund.belegt.size()),
           textpuffer_(befund.belegt.size()) {
-        for (const auto& c : datei.layout().tables[tabelle].columns)
-            istText_.push_back(c.type == jet::ColumnType::Text || c.type == jet::ColumnType::Memo);
+        for (const auto& c : datei.layout().tables[tabelle].columns) art_.push_back(ArtDer(c.type));
+    }
+
+    // How a column's values are handed over.
+    enum class Art : char { Text, Memo, Ganzzahl, Wert };
+
+    static Art ArtDer(jet::ColumnType typ) {
+        switch (typ) {
+            case jet::ColumnType::Text:
+                return Art::Text;
+            case jet::ColumnType::Memo:
+                return Art::Memo;
+            case jet::ColumnType::Byte:
+            case jet::ColumnType::Int:
+            case jet::ColumnType::Long:
+            case jet::ColumnType::Boolean:
+                return Art::Ganzzahl;
+            default:
+                return Art::Wert;
+        }
+    }
+
+    // The stored text of a column of the current row as UTF-8, written behind the texts of the
+    // row's other columns.
+    std::string_view ZeilentextAus(std::span<const std::uint8_t> gespeichert) {
+        char* ziel = zeilentext_.data() + zeilentextBelegt_;
+        const std::size_t laenge = jet::writeStoredText(gespeichert, ziel);
+        zeilentextBelegt_ += laenge;
+        return {ziel, laenge};
     }
 
     const jet::Value* Wert(std::size_t spalte) override {
@@ -217,8 +294,10 @@ class Dateizeilen : public Jetzeilen {
 
     jet::RowCursor zeilen_;
     std::vector<jet::Value> werte_;        // the current row's values, as far as SQLite took them
-    std::vector<std::string> textpuffer_;  // the same of the text columns
-    std::vector<char> istText_;            // by column: Text or Memo
+    std::vector<std::string> textpuffer_;  // the same of the Memo columns
+    std::vector<char> zeilentext_;         // the current row's texts of Text columns, in UTF-8
+    std::size_t zeilentextBelegt_ = 0;     // how much of zeilentext_ they take
+    std::vector<Art> art_;                 // by column
 };
 
 void fuelle(sql::Connection& db, const jet::Table& tabelle, Jetzeilen& zeilen) {
