@@ -41,10 +41,16 @@ std::vector<Spaltenerklaerung> SpaltenDer(sql::Connection& db, std::string_view 
 using Zeilenquelle = sql::RowSource;
 using Spaltenwert = sql::ColumnValue;
 
+// A column that gets the same value in every row.
+struct FesteSpalte {
+    std::string name;
+    sql::Value wert;
+};
+
 // Inserts every row of `quelle` into the columns `spalten` of the table `name` (names as they
-// are); the other columns keep their default.
+// are), with the value of each of `feste` in its column; the other columns keep their default.
 void FuelleTabelle(sql::Connection& db, std::string_view name, std::span<const std::string> spalten,
-                   Zeilenquelle& quelle);
+                   Zeilenquelle& quelle, std::span<const FesteSpalte> feste = {});
 
 // The table of a working database that records the definitions of the Jet file it was built
 // from.
