@@ -78,7 +78,7 @@ BENCHMARK(RechtsklickInQ11)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    gui::MessageBox::setAutomatisch(true);
+    gui::MessageBox::setzeAutomatisch(true);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -25,7 +25,7 @@ USES = {
     "printing": {"database"},
     "vorschlag": {"workstation", "database", "regulations"},
     "workstation": {"planfile", "database", "supplementary", "checker", "regulations", "util"},
-    "planfile": {"jet", "database", "regulations", "sql", "settings", "util"},
+    "planfile": {"jet", "database", "regulations", "settings", "util"},
     "jet": set(),
     "database": {"supplementary", "checker", "regulations", "sql", "settings", "util"},
     "supplementary": {"regulations"},
@@ -37,13 +37,9 @@ USES = {
 }
 # Qt (widgets, painting, printing) stays in the window and the choice form.
 QT_LAYERS = {"gui", "printing"}
-# The SQLite connection, its transactions and the SQL statements belong to the working database.
-# The layers of SQL_LEAVING still hold statements of their own; each leaves the list once they
-# have moved. planfile: the copying between Jet and the working database (Arbeitsdatenbank,
-# JetAbbild), the reading of returned files (Ruecklauf), and the connections its file steps
-# open and hand to the working database's functions (Planungsdatei, Export, Einzeldatei).
+# The SQLite connection, its transactions and the SQL statements belong to the working database:
+# the layers above hold it by the working database's names and hand it to its functions.
 SQL_LAYERS = {"database", "sql"}
-SQL_LEAVING = {"planfile"}
 # Layers whose CMakeLists.txt is not one library of the layer (the programs).
 NO_LINK_LIST = {"app"}
 
@@ -60,17 +56,18 @@ SQL_NAME = re.compile(r"\bsql::\w+")
 SOURCE_SUFFIXES = (".cpp", ".h")
 
 
-def table_findings():
-    """Faults of the table itself: a layer it does not order, or one using a layer above it."""
+def table_findings(table):
+    """Faults of the table itself: a layer it does not order, one using a layer above it, or one
+    outside the working database that may use the connection layer."""
     found = []
-    for layer, uses in USES.items():
+    for layer, uses in table.items():
         if layer not in ORDER:
             found.append(f"check-layers.py: {layer} is missing from ORDER")
             continue
         for used in sorted(uses):
             if used not in ORDER or ORDER.index(used) <= ORDER.index(layer):
                 found.append(f"check-layers.py: {layer} may not use {used}, which is not below it")
-            if used == "sql" and layer not in SQL_LAYERS | SQL_LEAVING:
+            if used == "sql" and layer not in SQL_LAYERS:
                 found.append(f"check-layers.py: {layer} holds no SQL but may use sql")
     return found
 
@@ -81,11 +78,12 @@ def source_files(folder):
             yield os.path.join(folder, name)
 
 
-def file_findings(root, path, layer, included):
-    """Checks one source file of `layer`; adds the layers it includes to `included`."""
+def file_findings(root, path, layer, uses, included):
+    """Checks one source file of `layer`, which may include the layers `uses`; adds the layers it
+    includes to `included`."""
     found = []
     name = os.path.relpath(path, root)
-    may_sql = layer in SQL_LAYERS | SQL_LEAVING
+    may_sql = layer in SQL_LAYERS
     with open(path, encoding="utf-8") as f:
         lines = f.read().splitlines()
     for number, line in enumerate(lines, 1):
@@ -104,9 +102,9 @@ def file_findings(root, path, layer, included):
         top = header.split("/")[0]
         if quote == '"' and top in ORDER:
             included.add(top)
-            if top != layer and top not in USES[layer]:
+            if top != layer and top not in uses:
                 found.append(f"{where}: {layer} may not include {header} "
-                             f"({layer} uses: {', '.join(sorted(USES[layer])) or 'no other layer'})")
+                             f"({layer} uses: {', '.join(sorted(uses)) or 'no other layer'})")
         elif quote == "<" and QT_HEADER.match(header) and layer not in QT_LAYERS:
             found.append(f"{where}: Qt header <{header}> outside {' and '.join(sorted(QT_LAYERS))}")
         elif quote == "<" and SQLITE_HEADER.match(header) and layer not in SQL_LAYERS:
@@ -139,19 +137,19 @@ def link_findings(root, cmake_file, layer, included):
     return found
 
 
-def check(root):
-    found = table_findings()
+def check(root, table=USES):
+    found = table_findings(table)
     src = os.path.join(root, "src")
     for layer in sorted(os.listdir(src)):
         folder = os.path.join(src, layer)
         if not os.path.isdir(folder):
             continue
-        if layer not in USES:
+        if layer not in table:
             found.append(f"src/{layer}: a layer the table of scripts/check-layers.py does not know")
             continue
         included = set()
         for path in source_files(folder):
-            found += file_findings(root, path, layer, included)
+            found += file_findings(root, path, layer, table[layer], included)
         cmake_file = os.path.join(folder, "CMakeLists.txt")
         if layer not in NO_LINK_LIST and os.path.exists(cmake_file):
             found += link_findings(root, cmake_file, layer, included)
@@ -159,8 +157,12 @@ def check(root):
 
 
 def self_test():
-    """The check on a small tree with one fault of each kind, and on the same tree made right."""
+    """The check on a small tree and a table with one fault of each kind, and on the same tree
+    made right with the real table."""
+    # jet may name sql here, but that lets it hold no SQL: the faults of Reader.cpp stay.
+    table = dict(USES, jet={"sql"}, regulations={"checker"}, vorlage=set())
     files = {
+        "src/extra/Extra.h": "#include <string>\n",
         "src/sql/Connection.h": "#include <SQLiteCpp/Database.h>\n",
         "src/sql/CMakeLists.txt": "wevo_add_layer(sql DEPS SQLiteCpp)\n",
         "src/regulations/Key.h": "#include <string>\n",
@@ -174,6 +176,10 @@ def self_test():
         "src/jet/CMakeLists.txt": "wevo_add_layer(jet DEPS)\n",
     }
     expected = [
+        "check-layers.py: jet holds no SQL but may use sql",
+        "check-layers.py: regulations may not use checker, which is not below it",
+        "check-layers.py: vorlage is missing from ORDER",
+        "src/extra: a layer the table of scripts/check-layers.py does not know",
         "src/checker/CMakeLists.txt: checker includes database/ but does not link wevo_database",
         "src/checker/CMakeLists.txt: checker links wevo_regulations but includes nothing of it",
         "src/checker/Pruefer.cpp:2: checker may not include database/Plan.h (checker uses: "
@@ -189,13 +195,15 @@ def self_test():
             os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
             with open(os.path.join(root, name), "w", encoding="utf-8") as f:
                 f.write(text)
-        got = check(root)
+        got = check(root, table)
         if sorted(got) != sorted(expected):
             print("self-test: the faults found differ from the faults planted")
             print("found:\n  " + "\n  ".join(got))
             print("planted:\n  " + "\n  ".join(expected))
             return 1
         os.remove(os.path.join(root, "src/jet/Reader.cpp"))
+        os.remove(os.path.join(root, "src/extra/Extra.h"))
+        os.rmdir(os.path.join(root, "src/extra"))
         with open(os.path.join(root, "src/checker/Pruefer.cpp"), "w", encoding="utf-8") as f:
             f.write('#include "regulations/Key.h"\n')
         if check(root):

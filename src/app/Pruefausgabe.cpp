@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/Commands.h"
+#include "app/Unterbefehle.h"
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
 #include "regulations/Messenger.h"

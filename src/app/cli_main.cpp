@@ -4,15 +4,15 @@
 #include <iostream>
 
 #include "app/Aufruf.h"
-#include "app/Commands.h"
+#include "app/Unterbefehle.h"
 #include "app/Version.h"
 #include "planfile/Archiv.h"
 #include "util/PrivateFiles.h"
 
 namespace wevo::cli {
-std::vector<CommandSetup>& Registry() {
-    static std::vector<CommandSetup> commands;
-    return commands;
+std::vector<Befehlseinrichtung>& Befehlsliste() {
+    static std::vector<Befehlseinrichtung> befehle;
+    return befehle;
 }
 
 std::string ArchivKennwortDesLaufs() {
@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
     wevo::cli::SprichDeutsch(app);
     app.set_version_flag("--version", wevo::kProgrammVersion, "die Programmversion zeigen");
     app.require_subcommand(1);
-    int status = wevo::cli::Ok;
-    for (auto& setup : wevo::cli::Registry()) setup(app, status);
+    int status = wevo::cli::KeineFehler;
+    for (auto& einrichtung : wevo::cli::Befehlsliste()) einrichtung(app, status);
     wevo::cli::OrdneUnterbefehle(app);
     // What a killed run left in the private folder goes before this run begins; a folder that
     // is not safe is named by the first command that needs it.
@@ -39,10 +39,10 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? wevo::cli::Ok : wevo::cli::Unusable;
+        return app.exit(e) == 0 ? wevo::cli::KeineFehler : wevo::cli::Unbrauchbar;
     } catch (const std::exception& e) {
         std::cerr << "wevo-cli: " << e.what() << '\n';
-        return wevo::cli::Unusable;
+        return wevo::cli::Unbrauchbar;
     }
     return status;
 }

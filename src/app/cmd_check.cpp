@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Commands.h"
 #include "app/Fehlertext.h"
 #include "app/Pruefausgabe.h"
+#include "app/Unterbefehle.h"
 #include "database/Befehl.h"
 #include "database/Planungsdatenbank.h"
 #include "planfile/Archiv.h"
@@ -184,10 +184,10 @@ int fuehreAus(const CheckOptionen& o) {
     } else {
         for (const auto& e : ergebnisse) DruckeText(e);
     }
-    return fehler ? ErrorsFound : Ok;
+    return fehler ? FehlerGefunden : KeineFehler;
 }
 
-const RegisterCommand check([](CLI::App& app, int& status) {
+const Unterbefehl pruefen([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
         "check",
         "Die Laufbahnplanungen einer Planungsdatei gegen die Belegungsregeln prüfen, wie es das "
@@ -218,7 +218,7 @@ const RegisterCommand check([](CLI::App& app, int& status) {
             status = fuehreAus(*o);
         } catch (const std::exception& e) {
             std::cerr << "wevo-cli: " << FehlertextBeim("Prüfen", e, o->datei) << '\n';
-            status = Unusable;
+            status = Unbrauchbar;
         }
     });
 });

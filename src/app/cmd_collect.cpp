@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Commands.h"
 #include "app/Fehlertext.h"
 #include "app/Fortschritt.h"
+#include "app/Unterbefehle.h"
 #include "database/Befehl.h"
 #include "database/Planungsdatenbank.h"
 #include "planfile/Archiv.h"
@@ -175,10 +175,10 @@ int Sammle(const CollectOptionen& o) {
               << " abgelehnt";
     if (bilanz.uebergangen > 0) std::cout << ", " << bilanz.uebergangen << " übergangen";
     std::cout << ".\n";
-    return bilanz.abgelehnt > 0 ? ErrorsFound : Ok;
+    return bilanz.abgelehnt > 0 ? FehlerGefunden : KeineFehler;
 }
 
-const RegisterCommand collect([](CLI::App& app, int& status) {
+const Unterbefehl sammeln([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
         "collect",
         "Die Planungen zurückgegebener Schülerdateien (gepackt oder ungepackt) in die Sammeldatei "
@@ -205,7 +205,7 @@ const RegisterCommand collect([](CLI::App& app, int& status) {
             status = Sammle(*o);
         } catch (const std::exception& e) {
             std::cerr << "wevo-cli: " << Fehlertext(e, o->datei) << '\n';
-            status = Unusable;
+            status = Unbrauchbar;
         }
     });
 });

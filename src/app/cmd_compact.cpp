@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "app/Commands.h"
+#include "app/Unterbefehle.h"
 #include "planfile/Export.h"
 #include "util/WriterLock.h"
 
 namespace wevo::cli {
 namespace {
 
-const RegisterCommand verdichten([](CLI::App& app, int& status) {
+const Unterbefehl verdichten([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
         "compact",
         "Eine Jet-4-Datenbank neu schreiben, wie es das Komprimieren tut: jede Benutzertabelle mit "
@@ -25,10 +25,10 @@ const RegisterCommand verdichten([](CLI::App& app, int& status) {
             const WriterLock sperre(*datei);
             VerdichteJetDatenbank(*datei);
             std::cout << "verdichtet: " << *datei << '\n';
-            status = Ok;
+            status = KeineFehler;
         } catch (const std::exception& e) {
             std::cerr << "wevo-cli compact: " << e.what() << '\n';
-            status = Unusable;
+            status = Unbrauchbar;
         }
     });
 });

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Commands.h"
 #include "app/Fehlertext.h"
 #include "app/Pruefausgabe.h"
+#include "app/Unterbefehle.h"
 #include "database/Planungsdatenbank.h"
 #include "settings/Settings.h"
 #include "workstation/Arbeitskopie.h"
@@ -168,12 +168,12 @@ int fuehreAus(const EditOptionen& o) {
     if (abgelehnt) {
         std::cerr << "wevo-cli: Schritt \"" << abgelehnt->schritt
                   << "\" abgelehnt: " << abgelehnt->abgelehnt << " Es wurde nichts gespeichert.\n";
-        return Unusable;
+        return Unbrauchbar;
     }
-    return HatBelegungsfehler(b.pruefung.pruefung.meldungen) ? ErrorsFound : Ok;
+    return HatBelegungsfehler(b.pruefung.pruefung.meldungen) ? FehlerGefunden : KeineFehler;
 }
 
-const RegisterCommand edit([](CLI::App& app, int& status) {
+const Unterbefehl bearbeiten([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
         "edit",
         "Die Planung eines Schülers Schritt für Schritt mit den Befehlen des Fensters ändern "
@@ -206,7 +206,7 @@ const RegisterCommand edit([](CLI::App& app, int& status) {
             status = fuehreAus(*o);
         } catch (const std::exception& e) {
             std::cerr << "wevo-cli: " << FehlertextBeim("Ändern", e, o->datei) << '\n';
-            status = Unusable;
+            status = Unbrauchbar;
         }
     });
 });

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Commands.h"
+#include "app/Unterbefehle.h"
 #include "planfile/Export.h"
 #include "settings/Settings.h"
 
@@ -17,7 +17,7 @@ struct ExportOptionen {
     bool ersetzen = false;
 };
 
-const RegisterCommand exportieren([](CLI::App& app, int& status) {
+const Unterbefehl exportieren([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
         "export",
         "Was WeVO aus einer Datei liest, als einfache SQLite-Datei schreiben: von einer "
@@ -37,10 +37,10 @@ const RegisterCommand exportieren([](CLI::App& app, int& status) {
         try {
             ExportiereAlsSqlite(o->datei, o->ziel, o->ersetzen, ArchivKennwortDesLaufs(),
                                 DatenbankKennwort.Default);
-            status = Ok;
+            status = KeineFehler;
         } catch (const std::exception& e) {
             std::cerr << "wevo-cli export: " << e.what() << '\n';
-            status = Unusable;
+            status = Unbrauchbar;
         }
     });
 });

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Commands.h"
+#include "app/Unterbefehle.h"
 #include "planfile/Export.h"
 #include "settings/Settings.h"
 #include "util/WriterLock.h"
@@ -18,7 +18,7 @@ struct ImportOptionen {
     bool ersetzen = false;
 };
 
-const RegisterCommand importieren([](CLI::App& app, int& status) {
+const Unterbefehl importieren([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
         "import",
         "Eine SQLite-Planungsdatei (einer früheren WeVO-Version oder eines Exports) als "
@@ -34,10 +34,10 @@ const RegisterCommand importieren([](CLI::App& app, int& status) {
         try {
             const WriterLock sperre(o->ziel);
             ImportiereAlsJet(o->datei, o->ziel, o->ersetzen, DatenbankKennwort.Default);
-            status = Ok;
+            status = KeineFehler;
         } catch (const std::exception& e) {
             std::cerr << "wevo-cli import: " << e.what() << '\n';
-            status = Unusable;
+            status = Unbrauchbar;
         }
     });
 });

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/Commands.h"
+#include "app/Unterbefehle.h"
 #include "regulations/Messenger.h"
 
 namespace wevo::cli {
@@ -29,7 +29,7 @@ void DruckeJson(const Meldungskatalog& katalog) {
     std::cout << ausgabe.dump(2) << '\n';
 }
 
-const RegisterCommand messages([](CLI::App& app, int& status) {
+const Unterbefehl meldungen([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
         "messages",
         "Den Meldungskatalog ausgeben, den eine Schulform lädt: Kürzel, Gruppe (B = Belegung, S = "
@@ -52,7 +52,7 @@ const RegisterCommand messages([](CLI::App& app, int& status) {
         } else {
             DruckeText(katalog);
         }
-        status = Ok;
+        status = KeineFehler;
     });
 });
 

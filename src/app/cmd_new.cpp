@@ -5,7 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "app/Commands.h"
+#include "app/Unterbefehle.h"
 #include "database/Description.h"
 #include "planfile/Export.h"
 #include "planfile/Planungsdatei.h"
@@ -41,19 +41,19 @@ int RunNew(const NewOptions& o) {
         if (!o.ersetzen && std::filesystem::exists(o.ziel)) {
             std::cerr << "wevo-cli new: Die Datei \"" << o.ziel
                       << "\" gibt es schon (--force ersetzt sie).\n";
-            return Unusable;
+            return Unbrauchbar;
         }
         SchreibeNeueDatei(o);
-        return Ok;
+        return KeineFehler;
     } catch (const BeschreibungsFehler& e) {
         std::cerr << "wevo-cli new: " << o.beschreibung << ": " << e.what() << '\n';
     } catch (const std::exception& e) {
         std::cerr << "wevo-cli new: " << e.what() << '\n';
     }
-    return Unusable;
+    return Unbrauchbar;
 }
 
-const RegisterCommand kNew([](CLI::App& app, int& status) {
+const Unterbefehl neu([](CLI::App& app, int& status) {
     auto options = std::make_shared<NewOptions>();
     auto* cmd = app.add_subcommand(
         "new", "Eine Planungsdatei (Jet 4) aus einer JSON-Beschreibung erzeugen");

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Commands.h"
+#include "app/Unterbefehle.h"
 #include "planfile/Archiv.h"
 #include "planfile/Dateiart.h"
 #include "util/WriterLock.h"
@@ -21,7 +21,7 @@ bool IstDatenbank(const std::string& pfad) {
     return art == Dateiart::Jet4 || art == Dateiart::Sqlite;
 }
 
-const RegisterCommand pack([](CLI::App& app, int& status) {
+const Unterbefehl packen([](CLI::App& app, int& status) {
     auto* cmd =
         app.add_subcommand("pack",
                            "Eine Planungsdatei zum Versand packen: die Datei wird ein ZIP-Archiv "
@@ -33,7 +33,7 @@ const RegisterCommand pack([](CLI::App& app, int& status) {
     cmd->callback([datei, &status] {
         if (!std::filesystem::exists(*datei)) {
             std::cerr << "wevo-cli: Die Datei \"" << *datei << "\" gibt es nicht.\n";
-            status = Unusable;
+            status = Unbrauchbar;
             return;
         }
         try {
@@ -43,15 +43,15 @@ const RegisterCommand pack([](CLI::App& app, int& status) {
             if (!IstDatenbank(*datei)) {
                 std::cerr << "wevo-cli: Die Datei \"" << *datei
                           << "\" ist keine ungepackte Planungsdatei; sie bleibt, wie sie ist.\n";
-                status = Unusable;
+                status = Unbrauchbar;
                 return;
             }
             PackeFuerVersand(*datei, ArchivKennwortDesLaufs());
             std::cout << "gepackt: " << *datei << '\n';
-            status = Ok;
+            status = KeineFehler;
         } catch (const std::runtime_error& e) {
             std::cerr << "wevo-cli: " << e.what() << '\n';
-            status = Unusable;
+            status = Unbrauchbar;
         }
     });
 });

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Commands.h"
+#include "app/Unterbefehle.h"
 #include "planfile/Archiv.h"
 #include "planfile/Dateiart.h"
 #include "printing/Wahlbogen.h"
@@ -78,10 +78,10 @@ int FuehreAus(const PrintOptionen& o) {
     }
     SorgeFuerGuiAnwendung();
     SchreibeWahlbogenPdf(bogen, o.pdf);
-    return Ok;
+    return KeineFehler;
 }
 
-const RegisterCommand print([](CLI::App& app, int& status) {
+const Unterbefehl drucken([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
         "print",
         "Den Wahlbogen der Schüler einer Planungsdatei als PDF-Datei schreiben: je Schüler mit den "

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Commands.h"
 #include "app/Fehlertext.h"
+#include "app/Unterbefehle.h"
 #include "planfile/Archiv.h"
 #include "planfile/Einzeldatei.h"
 #include "settings/Settings.h"
@@ -33,7 +33,7 @@ std::string Reduziere(const ReduceOptionen& o) {
     return ErzeugeEinzeldatei(ap.DM().Verbindung, auftrag);
 }
 
-const RegisterCommand reduce([](CLI::App& app, int& status) {
+const Unterbefehl reduzieren([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
         "reduce",
         "Eine Sammeldatei auf die Datei eines Schülers verkleinern: alle anderen Schüler, die "
@@ -47,10 +47,10 @@ const RegisterCommand reduce([](CLI::App& app, int& status) {
     cmd->callback([o, &status] {
         try {
             std::cout << Anzeigetext(std::filesystem::absolute(Reduziere(*o)).string()) << '\n';
-            status = Ok;
+            status = KeineFehler;
         } catch (const std::exception& e) {
             std::cerr << "wevo-cli: " << Fehlertext(e, o->datei) << '\n';
-            status = Unusable;
+            status = Unbrauchbar;
         }
     });
 });

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Commands.h"
 #include "app/Fehlertext.h"
 #include "app/Fortschritt.h"
+#include "app/Unterbefehle.h"
 #include "database/Einzelauszug.h"
 #include "database/Planungsdatenbank.h"
 #include "database/Planzeilen.h"
@@ -192,10 +192,10 @@ int Teile(const SplitOptionen& o) {
     }
     for (const auto& datei : Veroeffentliche(entwurf, ordner, dateien))
         std::cout << Anzeigetext(datei) << '\n';
-    return Ok;
+    return KeineFehler;
 }
 
-const RegisterCommand split([](CLI::App& app, int& status) {
+const Unterbefehl aufteilen([](CLI::App& app, int& status) {
     auto* cmd =
         app.add_subcommand("split",
                            "Aus einer Sammeldatei eine Schülerdatei je Schüler erzeugen, jede "
@@ -226,7 +226,7 @@ const RegisterCommand split([](CLI::App& app, int& status) {
             status = Teile(*o);
         } catch (const std::exception& e) {
             std::cerr << "wevo-cli: " << Fehlertext(e, o->datei) << '\n';
-            status = Unusable;
+            status = Unbrauchbar;
         }
     });
 });

@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/Commands.h"
 #include "app/Fehlertext.h"
 #include "app/Pruefausgabe.h"
+#include "app/Unterbefehle.h"
 #include "settings/Settings.h"
 #include "vorschlag/Vorschlag.h"
 #include "workstation/Arbeitskopie.h"
@@ -75,10 +75,10 @@ int fuehreAus(const SuggestOptionen& o) {
                   << '\n';
     else
         druckeText(v);
-    return v.AllesBehoben() ? Ok : ErrorsFound;
+    return v.AllesBehoben() ? KeineFehler : FehlerGefunden;
 }
 
-const RegisterCommand suggest([](CLI::App& app, int& status) {
+const Unterbefehl vorschlagen([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
         "suggest",
         "Die nächste Planung eines Schülers ohne Belegungs- und Klausurfehler vorschlagen: so "
@@ -102,7 +102,7 @@ const RegisterCommand suggest([](CLI::App& app, int& status) {
             status = fuehreAus(*o);
         } catch (const std::exception& e) {
             std::cerr << "wevo-cli: " << FehlertextBeim("Vorschlagen", e, o->datei) << '\n';
-            status = Unusable;
+            status = Unbrauchbar;
         }
     });
 });

@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "app/Commands.h"
+#include "app/Unterbefehle.h"
 #include "planfile/Archiv.h"
 #include "util/WriterLock.h"
 
 namespace wevo::cli {
 namespace {
 
-const RegisterCommand unpack([](CLI::App& app, int& status) {
+const Unterbefehl entpacken([](CLI::App& app, int& status) {
     auto* cmd = app.add_subcommand(
         "unpack",
         "Eine zum Versand gepackte Planungsdatei (ein ZIP-Archiv mit der Datenbank als einzigem, "
@@ -26,18 +26,18 @@ const RegisterCommand unpack([](CLI::App& app, int& status) {
             sperre = std::make_unique<WriterLock>(*datei);
         } catch (const FileLocked& e) {
             std::cerr << "wevo-cli: " << e.what() << '\n';
-            status = Unusable;
+            status = Unbrauchbar;
             return;
         }
         const auto ergebnis = EntpackeFallsGepackt(*datei, ArchivKennwortDesLaufs());
         if (!ergebnis.oeffenbar()) {
             std::cerr << "wevo-cli: " << *datei << ": " << ergebnis.meldung << '\n';
-            status = Unusable;
+            status = Unbrauchbar;
             return;
         }
         std::cout << (ergebnis.status == EntpackStatus::Entpackt ? "entpackt: " : "nicht gepackt: ")
                   << *datei << '\n';
-        status = Ok;
+        status = KeineFehler;
     });
 });
 

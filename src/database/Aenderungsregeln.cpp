@@ -10,10 +10,6 @@ namespace wevo {
 
 namespace {
 
-Text& kursart(SchuelerFachZeile& row, Halbjahr h) {
-    return row.*KursartFelder[Position(h)];
-}
-
 bool angeboten(const SchuelerFachZeile& row, Halbjahr h) {
     return (row.*AngebotFelder[Position(h)]).IstJa();
 }
@@ -29,20 +25,21 @@ PlanTextFeld markiertFeld(Halbjahr h) {
 // keeps its value.
 void PlanModul::setzeFolgezelle(SchuelerFachZeile& row, Halbjahr h, const Text& wert) {
     if (zelleGesperrt(row.FachKrz.value_or(""), h)) return;
-    kursart(row, h) = wert;
+    KursartIm(row, h) = wert;
 }
 
 // Every "LK" of the Q-phase outside half-year `ausser` becomes empty.
 void PlanModul::entferneLK(SchuelerFachZeile& row, Halbjahr ausser) {
     for (auto h : QPhase) {
-        if (h != ausser && kursart(row, h) == "LK") setzeFolgezelle(row, h, std::nullopt);
+        if (h != ausser && KursartIm(row, h) == "LK") setzeFolgezelle(row, h, std::nullopt);
     }
 }
 
 // The Abitur number an advanced course chosen in Q1.1 brings needs the course to reach Q2.2:
 // not when a locked Q2.2 keeps another course type.
 bool PlanModul::lkReichtBisQ22(const SchuelerFachZeile& row) const {
-    return row.Kursart_Q4 == "LK" || !zelleGesperrt(row.FachKrz.value_or(""), Halbjahr::Q22);
+    return KursartIm(row, Halbjahr::Q22) == "LK" ||
+           !zelleGesperrt(row.FachKrz.value_or(""), Halbjahr::Q22);
 }
 
 // ------------------------------------------------------------------------------ edit cycle
@@ -74,7 +71,7 @@ void PlanModul::SetzeKursart(Halbjahr h, Text wert) {
     if (NurLesen(h))
         throw EingabeFehler("Die Kursart in " + std::string(Anzeigename(h)) +
                             " kann nicht geändert werden.");
-    auto& zelle = kursart(Planzeilen.Puffer, h);
+    auto& zelle = KursartIm(Planzeilen.Puffer, h);
     // A course type set to what the cell holds already is no change, and a stay abroad ("AT")
     // leaves the later half-years as they are: no rule follows. The rules write the cells they
     // change directly, so none of them sets off another.
@@ -208,22 +205,24 @@ void PlanModul::bereinigePlanzeile() {
     if (!HatBekanntenSprachbeginn(row)) {
         const auto gesperrt = gesperrteHalbjahre(row);
         for (auto h : AlleHalbjahre) {
-            if (kursart(row, h) && row.*AendernFelder[Position(h)] != "N" && !gesperrt[h])
-                kursart(row, h).reset();
+            if (KursartIm(row, h) && row.*AendernFelder[Position(h)] != "N" && !gesperrt[h])
+                KursartIm(row, h).reset();
         }
-        if (!row.Kursart_Q1 && !row.Kursart_Q2 && !row.Kursart_Q3 && !row.Kursart_Q4)
+        if (!KursartIm(row, Halbjahr::Q11) && !KursartIm(row, Halbjahr::Q12) &&
+            !KursartIm(row, Halbjahr::Q21) && !KursartIm(row, Halbjahr::Q22))
             row.AbiturFach.reset();
     }
 
     // An empty cell has no conflict and no mark (also a cell emptied just above).
     for (auto h : QPhase) {
-        if (!kursart(row, h)) {
+        if (!KursartIm(row, h)) {
             (row.*markiertFeld(h)).reset();
             row.*KonfliktFelder[Position(h)] = "N";
         }
     }
-    if (!row.Kursart_E1) row.Konflikt_E1 = "N";
-    if (!row.Kursart_E2) row.Konflikt_E2 = "N";
+    for (auto h : EPhase) {
+        if (!KursartIm(row, h)) row.*KonfliktFelder[Position(h)] = "N";
+    }
     if (!row.AbiturFach) row.Konflikt_AF = "N";
 }
 
@@ -300,7 +299,7 @@ bool PlanModul::ZeileSichtbar(const SchuelerFachZeile& row) const {
 
 void PlanModul::wendeKursartAenderungAn(Halbjahr h) {
     auto& row = Planzeilen.Puffer;
-    const bool leer = IstLeer(kursart(row, h));
+    const bool leer = IstLeer(KursartIm(row, h));
     const bool projekt = row.StatistikKrz == "PX";
     const auto folgendes = Folgehalbjahr(h);
 
@@ -308,12 +307,12 @@ void PlanModul::wendeKursartAenderungAn(Halbjahr h) {
     if (leer && (!projekt || !folgendes)) return entferneLK(row, h);
     // A project course runs over two half-years: the following one takes the same type.
     if (!leer && projekt && folgendes && angeboten(row, *folgendes))
-        setzeFolgezelle(row, *folgendes, kursart(row, h));
+        setzeFolgezelle(row, *folgendes, KursartIm(row, h));
 }
 
 void PlanModul::folgeKursartQ11() {
     auto& row = Planzeilen.Puffer;
-    const Text v = row.Kursart_Q1;
+    const Text v = KursartIm(row, Halbjahr::Q11);
     const auto sk = row.StatistikKrz.value_or("");
     const auto fg = row.Fachgruppe.value_or("");
 
@@ -346,11 +345,12 @@ void PlanModul::folgeKursartQ11() {
         else if (v == "S" || v == "M")
             setzeFolgezelle(row, Halbjahr::Q22, "M");
     }
-    if (IstEinerVon(sk, {"GE", "SW"}) && row.Kursart_Q1 == "ZK") {
+    if (IstEinerVon(sk, {"GE", "SW"}) && KursartIm(row, Halbjahr::Q11) == "ZK") {
         setzeFolgezelle(row, Halbjahr::Q21, std::nullopt);
         setzeFolgezelle(row, Halbjahr::Q22, std::nullopt);
     }
-    if (v == "LK" && !IstLeer(row.Kursart_E1) && !IstLeer(row.Kursart_E2) && lkReichtBisQ22(row))
+    if (v == "LK" && !IstLeer(KursartIm(row, Halbjahr::EF1)) &&
+        !IstLeer(KursartIm(row, Halbjahr::EF2)) && lkReichtBisQ22(row))
         row.AbiturFach = lkAbiturfach(row);
 }
 

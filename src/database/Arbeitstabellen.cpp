@@ -110,7 +110,7 @@ std::vector<std::string> ArbeitstabellenDer(sql::Connection& db) {
 }
 
 void JedeZeileDer(sql::Connection& db, std::string_view name,
-                  const std::function<void(std::span<const sql::Value>)>& zeile) {
+                  const std::function<void(std::span<const Tabellenwert>)>& zeile) {
     auto q = db.query("select * from " + SqlBezeichner(name));
     std::vector<sql::Value> werte;
     while (q.next()) {

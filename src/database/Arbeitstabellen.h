@@ -70,9 +70,17 @@ void EntferneJetKatalog(sql::Connection& db);
 // definitions left out.
 std::vector<std::string> ArbeitstabellenDer(sql::Connection& db);
 
+// A value of a row as SQLite stores it: NULL, integer, real or text.
+using Tabellenwert = sql::Value;
+// The value as a whole number: an integer as it is, a real cut to its whole part, a text only
+// when it holds nothing but a whole number; none for anything else.
+inline std::optional<std::int64_t> GanzzahlAus(const Tabellenwert& wert) {
+    return sql::asInteger(wert);
+}
+
 // Calls `zeile` with the values of every row of the table `name`, in its column order.
 void JedeZeileDer(sql::Connection& db, std::string_view name,
-                  const std::function<void(std::span<const sql::Value>)>& zeile);
+                  const std::function<void(std::span<const Tabellenwert>)>& zeile);
 
 // While a fresh working database is built, SQLite keeps its rollback journal in memory and waits
 // for no disk: a build that is cut off leaves a file that is thrown away and built again from

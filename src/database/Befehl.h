@@ -1,21 +1,19 @@
 #pragma once
 // How the commands above the storage layer work on the planning database: one command's writes
-// as one unit or a trial that leaves the file as it was, the error the database reports, and the
-// steps of a command that touch the file in more than one statement at once.
+// as one unit or a trial that leaves the file as it was, and the steps of a command that touch
+// the file in more than one statement at once. The error the database reports is
+// Datenbankfehler (Datenbankdatei.h).
 
 #include <cstdint>
 #include <string>
 
+#include "database/Datenbankdatei.h"
 #include "database/Planvorbereitung.h"
 #include "database/Planzeilen.h"
 #include "regulations/Messenger.h"
 #include "sql/Connection.h"
 
 namespace wevo {
-
-// A failure of the planning database: what SQLite refused and the statement it refused.
-// UrsacheAufDeutsch (Planungsdatenbank.h) says what it means for the file.
-using Datenbankfehler = sql::Error;
 
 // One command's writes as one unit: they reach the file with one commit when the command calls
 // Abschliessen, and are rolled back when it fails before. A unit begun inside another becomes

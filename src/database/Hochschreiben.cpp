@@ -113,10 +113,11 @@ void PlanModul::KursartenHochschreiben(std::int64_t schuelerId, Halbjahr von,
     sql::Transaction t(Verbindung);
     for (const auto& row : Pruefplan) {
         if (von == Halbjahr::EF1) {
-            const bool fortsetzen =
-                row.StatistikKrz != "VX" && !IstLeer(row.Kursart_E1) && row.E2.IstJa();
-            setzeHochgeschrieben(row, Halbjahr::EF2,
-                                 fortsetzen ? sql::toValue(row.Kursart_E1) : nullptr);
+            const bool fortsetzen = row.StatistikKrz != "VX" &&
+                                    !IstLeer(KursartIm(row, Halbjahr::EF1)) && row.E2.IstJa();
+            setzeHochgeschrieben(
+                row, Halbjahr::EF2,
+                fortsetzen ? sql::toValue(KursartIm(row, Halbjahr::EF1)) : nullptr);
         }
         for (auto h : QPhase) {
             if (h > von) setzeHochgeschrieben(row, h, nullptr);
@@ -219,9 +220,9 @@ void PlanModul::FachHochschreiben(const SchuelerFachZeile& row, Halbjahr von, Ha
 
     // An advanced course is an Abitur subject only when it reaches Q2.2: not when a locked
     // Q2.2 keeps another course type.
-    const bool lkBisQ22 = !q22Gesperrt || row.Kursart_Q4 == "LK";
-    if (lkGesetzt && lkBisQ22 && !IstLeer(row.Kursart_E1) && !IstLeer(row.Kursart_E2) &&
-        !row.AbiturFach)
+    const bool lkBisQ22 = !q22Gesperrt || KursartIm(row, Halbjahr::Q22) == "LK";
+    if (lkGesetzt && lkBisQ22 && !IstLeer(KursartIm(row, Halbjahr::EF1)) &&
+        !IstLeer(KursartIm(row, Halbjahr::EF2)) && !row.AbiturFach)
         MerkeAenderung("AbiturFach", lkAbiturfach(row));
 }
 

@@ -12,7 +12,7 @@ namespace wevo {
 
 namespace {
 
-constexpr char16_t ScrambleKey = 0x9D;  // a control character nobody types
+constexpr char16_t Verwuerfelschluessel = 0x9D;  // a control character nobody types
 constexpr std::string_view HashPrefix = "$pbkdf2-sha256$";
 constexpr int HashIterations = 600000;
 constexpr std::size_t SaltBytes = 16;
@@ -67,10 +67,10 @@ void appendUtf8(std::string& out, char32_t cp) {
 // The key touches only the low byte of a code unit, so a surrogate stays a surrogate of its
 // kind: a code point above U+FFFF is scrambled as its two UTF-16 units.
 char32_t scrambleCodePoint(char32_t cp) {
-    if (cp < 0x10000) return cp ^ ScrambleKey;
+    if (cp < 0x10000) return cp ^ Verwuerfelschluessel;
     const char32_t v = cp - 0x10000;
-    const char32_t high = (0xD800 + (v >> 10)) ^ ScrambleKey;
-    const char32_t low = (0xDC00 + (v & 0x3FF)) ^ ScrambleKey;
+    const char32_t high = (0xD800 + (v >> 10)) ^ Verwuerfelschluessel;
+    const char32_t low = (0xDC00 + (v & 0x3FF)) ^ Verwuerfelschluessel;
     return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
 }
 
@@ -127,7 +127,7 @@ bool GleichOhneGrossKlein(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string Scramble(std::string_view text) {
+std::string Verwuerfle(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
     for (char32_t cp : decodeUtf8(text)) appendUtf8(out, scrambleCodePoint(cp));
@@ -149,7 +149,7 @@ bool IstKennwortHash(std::string_view gespeichert) {
 }
 
 bool PruefeKennwort(std::string_view eingabe, std::string_view gespeichert) {
-    if (!IstKennwortHash(gespeichert)) return Scramble(eingabe) == gespeichert;
+    if (!IstKennwortHash(gespeichert)) return Verwuerfle(eingabe) == gespeichert;
     std::string_view rest = gespeichert.substr(HashPrefix.size());
     const auto d1 = rest.find('$');
     const auto d2 = d1 == rest.npos ? rest.npos : rest.find('$', d1 + 1);

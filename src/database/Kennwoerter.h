@@ -16,7 +16,7 @@ namespace wevo {
 
 // Every UTF-16 code unit of the text combined by exclusive or with one fixed key byte; applying
 // it twice gives the text back. Texts are UTF-8; an invalid sequence counts as one unit per byte.
-std::string Scramble(std::string_view text);
+std::string Verwuerfle(std::string_view text);
 
 // A new salted hash of the password: "$pbkdf2-sha256$<iterations>$<salt>$<hash>" (Base64).
 std::string KennwortHash(std::string_view kennwort);

@@ -28,7 +28,7 @@ SchuelerFachZeile NeuePlanzeile(std::int64_t schuelerId, Zahl fachId, const Text
         row.Aufgabenfeld = g->second.Aufgabenfeld;
         row.Sortierung = sortierung;
     }
-    if (statistikKrz == "D" || statistikKrz == "M") row.Kursart_E1 = "S";
+    if (statistikKrz == "D" || statistikKrz == "M") KursartIm(row, Halbjahr::EF1) = "S";
     for (auto feld : KonfliktFelder) row.*feld = "N";
     row.Konflikt_AF = "N";
     for (int i = 2; i < static_cast<int>(AendernFelder.size()); ++i) row.*AendernFelder[i] = "2";

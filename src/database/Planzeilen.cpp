@@ -423,9 +423,10 @@ void UebernimmFachspalten(SchuelerFachZeile& zeile, const SchuelerFachZeile& fac
 std::string PruefPhaseDesPlans(const std::vector<SchuelerFachZeile>& plan, bool wb) {
     std::string phase = "E1";
     for (const auto& row : plan) {
-        const bool qPhase = !IstLeer(row.Kursart_Q1) || !IstLeer(row.Kursart_Q2) ||
-                            !IstLeer(row.Kursart_Q3) || !IstLeer(row.Kursart_Q4);
-        const bool ef2 = !IstLeer(row.Kursart_E2);
+        const bool qPhase =
+            !IstLeer(KursartIm(row, Halbjahr::Q11)) || !IstLeer(KursartIm(row, Halbjahr::Q12)) ||
+            !IstLeer(KursartIm(row, Halbjahr::Q21)) || !IstLeer(KursartIm(row, Halbjahr::Q22));
+        const bool ef2 = !IstLeer(KursartIm(row, Halbjahr::EF2));
         if (qPhase || (ef2 && !wb))
             phase = "G";
         else if (ef2 && phase != "G")

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "regulations/Halbjahr.h"
 #include "regulations/JaNein.h"
 #include "sql/Connection.h"
 
@@ -89,8 +90,6 @@ struct SchuelerFachZeile {
     JaNein AlsNeueFSInSII, AF14_Moegl, AF12_Moegl, E1_S_M, E2_S_M, NurMuendlich;
     Zahl E1_WStd, E2_WStd, Q_WStd;
 
-    // The grid's row-clearing column: always 0.
-    int Reset() const { return 0; }
     std::int64_t Id() const { return ID.value_or(0); }
     // One character per half-year E1 … Q4: the first letter of the course type, a blank when
     // the cell is empty (with `leer` in place of the blank for the language pairs).
@@ -105,6 +104,13 @@ bool IstPlanSpalte(PlanTextFeld feld);
 inline constexpr std::array<PlanTextFeld, 6> KursartFelder = {
     &SchuelerFachZeile::Kursart_E1, &SchuelerFachZeile::Kursart_E2, &SchuelerFachZeile::Kursart_Q1,
     &SchuelerFachZeile::Kursart_Q2, &SchuelerFachZeile::Kursart_Q3, &SchuelerFachZeile::Kursart_Q4};
+// The course type of half-year `h` in a plan row.
+inline Text& KursartIm(SchuelerFachZeile& zeile, Halbjahr h) {
+    return zeile.*KursartFelder[Position(h)];
+}
+inline const Text& KursartIm(const SchuelerFachZeile& zeile, Halbjahr h) {
+    return zeile.*KursartFelder[Position(h)];
+}
 inline constexpr std::array<PlanTextFeld, 6> PunkteFelder = {
     &SchuelerFachZeile::Punkte_E1, &SchuelerFachZeile::Punkte_E2, &SchuelerFachZeile::Punkte_Q1,
     &SchuelerFachZeile::Punkte_Q2, &SchuelerFachZeile::Punkte_Q3, &SchuelerFachZeile::Punkte_Q4};

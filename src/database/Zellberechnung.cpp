@@ -35,7 +35,7 @@ std::vector<Sprachpartner> liesSprachpartner(sql::Connection& db, std::int64_t s
 bool abiturfachMoeglich(const SchuelerFachZeile& row) {
     const bool lk = row.AF12_Moegl.IstJa();
     const bool ab = row.AF14_Moegl.IstJa();
-    const auto q4 = Getrimmt(row.Kursart_Q4);
+    const auto q4 = Getrimmt(KursartIm(row, Halbjahr::Q22));
     if (lk && ab) return !q4.empty();
     if (lk) return q4 == "LK";
     if (ab) return q4 == "S" || q4 == "M";

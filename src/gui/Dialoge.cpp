@@ -34,7 +34,7 @@ QMessageBox::StandardButton MessageBox::zeige(QWidget* parent, Art art, const QS
         if (art == FrageMitAbbrechen) return QMessageBox::Cancel;
         return art == Frage ? QMessageBox::No : QMessageBox::Ok;
     }
-    const QString caption = titel.isEmpty() ? QStringLiteral("WeVO") : titel;
+    const QString ueberschrift = titel.isEmpty() ? QStringLiteral("WeVO") : titel;
     const auto [symbol, knoepfe,
                 vorgabe] = [art]() -> std::tuple<QMessageBox::Icon, QMessageBox::StandardButtons,
                                                  QMessageBox::StandardButton> {
@@ -53,7 +53,7 @@ QMessageBox::StandardButton MessageBox::zeige(QWidget* parent, Art art, const QS
         return {QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                 QMessageBox::Cancel};
     }();
-    QMessageBox box(symbol, caption, text, knoepfe, SichtbarerElternteil(parent));
+    QMessageBox box(symbol, ueberschrift, text, knoepfe, SichtbarerElternteil(parent));
     box.setDefaultButton(vorgabe);
     for (auto* knopf : box.buttons()) knopf->setText(Knopftext(box.standardButton(knopf)));
     return static_cast<QMessageBox::StandardButton>(box.exec());
@@ -84,11 +84,11 @@ void SetzeDeutscheKnopftexte(QDialogButtonBox& knoepfe) {
     }
 }
 
-void MessageBox::setNextAnswer(QMessageBox::StandardButton antwort) {
+void MessageBox::setzeNaechsteAntwort(QMessageBox::StandardButton antwort) {
     naechsteAntworten.push_back(antwort);
 }
 
-void MessageBox::setAutomatisch(bool an) {
+void MessageBox::setzeAutomatisch(bool an) {
     automatisch = an;
 }
 
@@ -96,7 +96,7 @@ bool MessageBox::istAutomatisch() {
     return automatisch;
 }
 
-void MessageBox::setAufzeichnung(bool an) {
+void MessageBox::setzeAufzeichnung(bool an) {
     aufzeichnung = an;
     if (!an) gezeigteTexte.clear();
 }
@@ -126,7 +126,7 @@ QString FileDialog::oeffnen(QWidget* parent, const QString& titel, const QString
     return dialog.selectedFiles().front();
 }
 
-void FileDialog::setNextFileName(const QString& pfad) {
+void FileDialog::setzeNaechstenPfad(const QString& pfad) {
     naechsterDateiname = pfad;
 }
 

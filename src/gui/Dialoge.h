@@ -27,14 +27,14 @@ class MessageBox {
     }
 
     // The answer the next box gets without being shown; called again, the box after it (tests).
-    static void setNextAnswer(QMessageBox::StandardButton antwort);
+    static void setzeNaechsteAntwort(QMessageBox::StandardButton antwort);
     // Answers every box without showing it: Ok, No to questions, Cancel where it is offered
     // (tests).
-    static void setAutomatisch(bool an);
+    static void setzeAutomatisch(bool an);
     static bool istAutomatisch();
     // Keeps the text of every box from now on, until switched off (tests); the window
     // itself keeps nothing.
-    static void setAufzeichnung(bool an);
+    static void setzeAufzeichnung(bool an);
     // The texts of the boxes kept since the last call (tests).
     static QStringList nimmGezeigteTexte();
 };
@@ -55,7 +55,7 @@ class FileDialog {
     // The chosen path, empty when the dialog was cancelled.
     static QString oeffnen(QWidget* parent, const QString& titel, const QString& filter);
     // The path the next dialog returns without being shown; an empty text cancels it.
-    static void setNextFileName(const QString& pfad);
+    static void setzeNaechstenPfad(const QString& pfad);
 };
 
 }  // namespace wevo::gui

@@ -130,7 +130,7 @@ Hauptfenster::Hauptfenster(SettingsStore& einstellungen, QWidget* parent)
     };
     setObjectName(QStringLiteral("Hauptfenster"));
     setWindowTitle(Produkttitel);
-    skalierung_.SetScalePercent(LiesFormScaleFactor(einstellungen_));
+    skalierung_.SetScalePercent(ReadFormScalePercent(einstellungen_));
     baueSeite();
     legeTabReihenfolgeFest();
     wendeSkalierungAn();

@@ -25,11 +25,11 @@ QLineEdit* kennwortFeld(QWidget* parent, const QString& name) {
 
 }  // namespace
 
-Kennwortdialog::Kennwortdialog(QWidget* parent, const QString& caption, std::string altesKennwort,
+Kennwortdialog::Kennwortdialog(QWidget* parent, const QString& titel, std::string altesKennwort,
                                bool grossKleinEgal, bool leerErlaubt)
     : QDialog(parent), regeln_(std::move(altesKennwort), grossKleinEgal, leerErlaubt) {
     setObjectName(QStringLiteral("Kennwortdialog"));
-    setWindowTitle(caption.isEmpty() ? QStringLiteral("Kennwort eingeben") : caption);
+    setWindowTitle(titel.isEmpty() ? QStringLiteral("Kennwort eingeben") : titel);
     auto* raster = new QGridLayout;
     altesKennwortText_ = new QLabel(QStringLiteral("Altes Kennwort"), this);
     altesKennwort_ = kennwortFeld(this, QStringLiteral("AltesKennwort"));
@@ -104,10 +104,10 @@ void Kennwortdialog::Ok() {
     accept();
 }
 
-std::optional<std::string> AskNewPassword(QWidget* parent, const QString& caption,
-                                          const std::string& altesKennwort, bool grossKleinEgal,
-                                          bool leerErlaubt) {
-    Kennwortdialog dialog(parent, caption, altesKennwort, grossKleinEgal, leerErlaubt);
+std::optional<std::string> FrageNeuesKennwort(QWidget* parent, const QString& titel,
+                                              const std::string& altesKennwort, bool grossKleinEgal,
+                                              bool leerErlaubt) {
+    Kennwortdialog dialog(parent, titel, altesKennwort, grossKleinEgal, leerErlaubt);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.NeuesKennwort();
 }

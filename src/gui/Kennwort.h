@@ -17,7 +17,7 @@ namespace wevo::gui {
 class Kennwortdialog : public QDialog {
     Q_OBJECT
   public:
-    Kennwortdialog(QWidget* parent, const QString& caption, std::string altesKennwort,
+    Kennwortdialog(QWidget* parent, const QString& titel, std::string altesKennwort,
                    bool grossKleinEgal, bool leerErlaubt);
     // The trimmed first new password after OK.
     const std::string& NeuesKennwort() const { return neu_; }
@@ -42,8 +42,8 @@ class Kennwortdialog : public QDialog {
 };
 
 // Shows the dialog modally; the new password when it was accepted.
-std::optional<std::string> AskNewPassword(QWidget* parent, const QString& caption,
-                                          const std::string& altesKennwort, bool grossKleinEgal,
-                                          bool leerErlaubt);
+std::optional<std::string> FrageNeuesKennwort(QWidget* parent, const QString& titel,
+                                              const std::string& altesKennwort, bool grossKleinEgal,
+                                              bool leerErlaubt);
 
 }  // namespace wevo::gui

@@ -24,7 +24,7 @@ class SchuelerAuswahlDialog : public QDialog {
     std::optional<std::int64_t> Gewaehlt() const;
 
     // Shows the list and returns the chosen student's ID; none when it was closed without a
-    // choice, or at once while the message boxes answer themselves (MessageBox::setAutomatisch).
+    // choice, or at once while the message boxes answer themselves (MessageBox::setzeAutomatisch).
     static std::optional<std::int64_t> waehle(QWidget* parent,
                                               const std::vector<SchuelerZeile>& schueler);
 

@@ -52,7 +52,7 @@ std::string sqliteTypDer(const jet::Column& spalte) {
 
 using Spaltentyp = std::function<std::string(const jet::Table&, const jet::Column&)>;
 
-void legeAn(sql::Connection& db, const jet::Table& tabelle, const Spaltentyp& typ) {
+void legeAn(Arbeitsdatenbank& db, const jet::Table& tabelle, const Spaltentyp& typ) {
     std::vector<Spaltenerklaerung> spalten;
     spalten.reserve(tabelle.columns.size());
     for (const auto& spalte : tabelle.columns)
@@ -377,7 +377,7 @@ class Dateizeilen : public Jetzeilen {
     std::vector<Art> art_;                 // by column
 };
 
-void fuelle(sql::Connection& db, const jet::Table& tabelle, Jetzeilen& zeilen) {
+void fuelle(Arbeitsdatenbank& db, const jet::Table& tabelle, Jetzeilen& zeilen) {
     if (!zeilen.HatZeilen()) return;
     std::vector<std::string> spalten;
     for (const std::size_t i : zeilen.Spalten()) spalten.push_back(tabelle.columns[i].name);
@@ -529,7 +529,7 @@ std::string katalog(const jet::Database& quelle) {
 }
 
 // Fills the table `tabelle` of the file into the working database.
-using Fuellen = std::function<void(sql::Connection&, std::size_t tabelle)>;
+using Fuellen = std::function<void(Arbeitsdatenbank&, std::size_t tabelle)>;
 
 // Whether a table of the file goes into the working database at all.
 using Anlegen = std::function<bool(const jet::Table&)>;
@@ -538,7 +538,7 @@ bool alle(const jet::Table&) {
     return true;
 }
 
-void schreibe(const jet::Database& quelle, sql::Connection& ziel, const Spaltentyp& typ,
+void schreibe(const jet::Database& quelle, Arbeitsdatenbank& ziel, const Spaltentyp& typ,
               bool mitKatalog, const Fuellen& fuellen, const Anlegen& anlegen = alle) {
     EinBefehl befehl(ziel);
     for (std::size_t t = 0; t < quelle.tables.size(); ++t) {
@@ -551,14 +551,14 @@ void schreibe(const jet::Database& quelle, sql::Connection& ziel, const Spaltent
 }
 
 Fuellen ausDemSpeicher(const jet::Database& quelle) {
-    return [&](sql::Connection& db, std::size_t t) {
+    return [&](Arbeitsdatenbank& db, std::size_t t) {
         Tabellenzeilen zeilen(quelle.tables[t]);
         fuelle(db, quelle.tables[t], zeilen);
     };
 }
 
 Fuellen ausDerDatei(const jet::DatabaseReader& quelle) {
-    return [&](sql::Connection& db, std::size_t t) {
+    return [&](Arbeitsdatenbank& db, std::size_t t) {
         Dateizeilen zeilen(quelle, t);
         fuelle(db, quelle.layout().tables[t], zeilen);
     };
@@ -572,17 +572,17 @@ std::string arbeitstyp(const jet::Table& t, const jet::Column& c) {
 
 }  // namespace
 
-void BaueArbeitsdatenbank(const jet::Database& quelle, sql::Connection& ziel) {
+void BaueArbeitsdatenbank(const jet::Database& quelle, Arbeitsdatenbank& ziel) {
     const Neuaufbau aufbau(ziel);
     schreibe(quelle, ziel, arbeitstyp, true, ausDemSpeicher(quelle));
 }
 
-void BaueArbeitsdatenbank(const jet::DatabaseReader& quelle, sql::Connection& ziel) {
+void BaueArbeitsdatenbank(const jet::DatabaseReader& quelle, Arbeitsdatenbank& ziel) {
     const Neuaufbau aufbau(ziel);
     schreibe(quelle.layout(), ziel, arbeitstyp, true, ausDerDatei(quelle));
 }
 
-void BaueAuszug(const jet::DatabaseReader& quelle, sql::Connection& ziel, const Auszug& auszug) {
+void BaueAuszug(const jet::DatabaseReader& quelle, Arbeitsdatenbank& ziel, const Auszug& auszug) {
     const auto genannt = [](std::span<const std::string_view> namen, const jet::Table& tabelle) {
         return std::any_of(namen.begin(), namen.end(), [&](std::string_view name) {
             return NameKlein(name) == NameKlein(tabelle.name);
@@ -592,13 +592,13 @@ void BaueAuszug(const jet::DatabaseReader& quelle, sql::Connection& ziel, const 
     const Neuaufbau aufbau(ziel);
     schreibe(
         quelle.layout(), ziel, arbeitstyp, false,
-        [&](sql::Connection& db, std::size_t t) {
+        [&](Arbeitsdatenbank& db, std::size_t t) {
             if (genannt(auszug.mitZeilen, quelle.layout().tables[t])) zeilen(db, t);
         },
         [&](const jet::Table& tabelle) { return genannt(auszug.tabellen, tabelle); });
 }
 
-void SchreibeTabellen(const jet::Database& quelle, sql::Connection& ziel) {
+void SchreibeTabellen(const jet::Database& quelle, Arbeitsdatenbank& ziel) {
     schreibe(
         quelle, ziel, [](const jet::Table&, const jet::Column& c) { return sqliteTypDer(c); },
         false, ausDemSpeicher(quelle));

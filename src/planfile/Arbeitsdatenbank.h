@@ -16,9 +16,9 @@
 #include <string_view>
 
 #include "database/Arbeitstabellen.h"
+#include "database/Datenbankdatei.h"
 #include "jet/Database.h"
 #include "jet/Reader.h"
-#include "sql/Connection.h"
 
 namespace wevo {
 
@@ -27,11 +27,11 @@ namespace wevo {
 // planning schema knows gets the schema's type, any other the SQLite type of its Jet type. The
 // Jet definitions of tables, columns and indexes, the code page, sort order and password go into
 // JetKatalogTabelle (database/Arbeitstabellen.h).
-void BaueArbeitsdatenbank(const jet::Database& quelle, sql::Connection& ziel);
+void BaueArbeitsdatenbank(const jet::Database& quelle, Arbeitsdatenbank& ziel);
 
 // The same from a Jet file opened for reading: the rows go from its pages straight into `ziel`.
 // A damaged row throws jet::FormatError, and the transaction keeps nothing.
-void BaueArbeitsdatenbank(const jet::DatabaseReader& quelle, sql::Connection& ziel);
+void BaueArbeitsdatenbank(const jet::DatabaseReader& quelle, Arbeitsdatenbank& ziel);
 
 // The part of a Jet file a working database that is only read needs (names in any case): the
 // tables in `tabellen` are created as always and the others left out; of them only those in
@@ -43,14 +43,14 @@ struct Auszug {
 
 // BaueArbeitsdatenbank of only the part `auszug` of the file, without the record of the Jet
 // definitions: such a working database is never written back into a file.
-void BaueAuszug(const jet::DatabaseReader& quelle, sql::Connection& ziel, const Auszug& auszug);
+void BaueAuszug(const jet::DatabaseReader& quelle, Arbeitsdatenbank& ziel, const Auszug& auszug);
 
 // Writes every user table of `quelle` into the empty database `ziel` as it is, in one
 // transaction: same names, columns in order with the SQLite type of their Jet type (Text(n)
 // VARCHAR(n), Memo TEXT, Byte TINYINT, Integer SMALLINT, Long INTEGER, Single REAL, Double
 // DOUBLE, Currency and Decimal NUMERIC, Date/Time DATETIME, Yes/No BOOLEAN, binary and OLE BLOB,
 // GUID TEXT), no indexes.
-void SchreibeTabellen(const jet::Database& quelle, sql::Connection& ziel);
+void SchreibeTabellen(const jet::Database& quelle, Arbeitsdatenbank& ziel);
 
 // A table or column name in lower case, as Jet compares names (without regard to case).
 std::string NameKlein(std::string_view name);

@@ -111,7 +111,7 @@ Einzeldateimarken MarkenDes(const EinzeldateiAuftrag& a) {
             a.LehrerEMail};
 }
 
-Schuelerangaben LiesSchuelerangabenDes(sql::Connection& db, std::int64_t id) {
+Schuelerangaben LiesSchuelerangabenDes(Arbeitsdatenbank& db, std::int64_t id) {
     if (auto s = LiesSchuelerangaben(db, id)) return std::move(*s);
     throw EinzeldateiFehler("Die Datei enthält keinen Schüler mit der ID " + std::to_string(id) +
                             ".");
@@ -169,24 +169,24 @@ std::string Einzeldateiname(const std::string& name, const std::string& vorname,
 
 namespace {
 
-fs::path SammeldateiDes(sql::Connection& offen, const EinzeldateiAuftrag& auftrag) {
-    return fs::absolute(auftrag.Sammeldatei.empty() ? offen.path() : auftrag.Sammeldatei);
+fs::path SammeldateiDes(Arbeitsdatenbank& offen, const EinzeldateiAuftrag& auftrag) {
+    return fs::absolute(auftrag.Sammeldatei.empty() ? DateiDer(offen) : auftrag.Sammeldatei);
 }
 
 }  // namespace
 
-std::string PfadDerEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag) {
+std::string PfadDerEinzeldatei(Arbeitsdatenbank& offen, const EinzeldateiAuftrag& auftrag) {
     const auto s = LiesSchuelerangabenDes(offen, auftrag.SchuelerID);
     return (SammeldateiDes(offen, auftrag).parent_path() /
             Einzeldateiname(s.Name, s.Vorname, s.Klasse, s.Beratungshalbjahr))
         .string();
 }
 
-Einzeldateivorlage::Einzeldateivorlage(sql::Connection& offen, EinzeldateiAuftrag auftrag,
+Einzeldateivorlage::Einzeldateivorlage(Arbeitsdatenbank& offen, EinzeldateiAuftrag auftrag,
                                        std::string pfad, const Verdichter* verdichter)
     : offen_(offen), auftrag_(std::move(auftrag)), pfad_(std::move(pfad)) {
     PruefeAuftrag(auftrag_);
-    if (offen.path().empty() || offen.inTransaction()) {
+    if (DateiDer(offen).empty() || ArbeitetGerade(offen)) {
         throw std::logic_error("the reduction needs a planning file open without a transaction");
     }
     EntferneDatenbankdatei(pfad_);
@@ -218,7 +218,7 @@ void Einzeldateivorlage::Schreibe(std::int64_t schuelerId, const std::string& zi
     const MitVerdichtungsresten reste(ziel);
     try {
         fs::copy_file(pfad_, ziel);
-        FuelleMitSchueler(ziel, offen_.path(), schuelertabellen_, MarkenDes(auftrag));
+        FuelleMitSchueler(ziel, DateiDer(offen_), schuelertabellen_, MarkenDes(auftrag));
         if (verdichter) Verdichte(ziel, *verdichter);
         SchreibePlanungsdatei(ziel, ziel, sammeldatei, DatenbankKennwort.Default, dauer);
         TakeOverPermissions(sammeldatei, ziel);
@@ -232,13 +232,13 @@ void Einzeldateivorlage::Schreibe(std::int64_t schuelerId, const std::string& zi
     }
 }
 
-void SchreibeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag,
+void SchreibeEinzeldatei(Arbeitsdatenbank& offen, const EinzeldateiAuftrag& auftrag,
                          const std::string& ziel, const Verdichter& verdichter) {
     const Einzeldateivorlage vorlage(offen, auftrag, ziel + ".vorlage");
     vorlage.Schreibe(auftrag.SchuelerID, ziel, &verdichter);
 }
 
-std::string ErzeugeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag,
+std::string ErzeugeEinzeldatei(Arbeitsdatenbank& offen, const EinzeldateiAuftrag& auftrag,
                                const Verdichter& verdichter) {
     PruefeAuftrag(auftrag);
     const fs::path sammeldatei = SammeldateiDes(offen, auftrag);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "database/Compaction.h"
+#include "database/Datenbankdatei.h"
 #include "jet/Writer.h"
-#include "sql/Connection.h"
 
 namespace wevo {
 
@@ -54,12 +54,12 @@ std::string Einzeldateiname(const std::string& name, const std::string& vorname,
 // never enter it), reduced, compacted, in the format of the collective file (Jet 4 when it was
 // read from one) and with the collective file's permissions. Nothing is synced. Any failure
 // removes what was written at `ziel`: EinzeldateiFehler.
-void SchreibeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag,
+void SchreibeEinzeldatei(Arbeitsdatenbank& offen, const EinzeldateiAuftrag& auftrag,
                          const std::string& ziel, const Verdichter& verdichter = VerdichteOhneSync);
 
 // The path the renamed student file of the order gets: the collective file's folder and the
 // name of Einzeldateiname.
-std::string PfadDerEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag);
+std::string PfadDerEinzeldatei(Arbeitsdatenbank& offen, const EinzeldateiAuftrag& auftrag);
 
 // What every student file of one collective file shares, built once: the schema, the school's
 // offer and rules and the school row with the marks of the order, no student, no teacher, no
@@ -70,7 +70,7 @@ class Einzeldateivorlage {
     // Builds the template at `pfad` (a new path) from the database open on `offen`, for the
     // order's marks (its student does not matter); compacted with `verdichter` when given.
     // Throws EinzeldateiFehler, then nothing is at `pfad`.
-    Einzeldateivorlage(sql::Connection& offen, EinzeldateiAuftrag auftrag, std::string pfad,
+    Einzeldateivorlage(Arbeitsdatenbank& offen, EinzeldateiAuftrag auftrag, std::string pfad,
                        const Verdichter* verdichter = nullptr);
     ~Einzeldateivorlage();
     Einzeldateivorlage(const Einzeldateivorlage&) = delete;
@@ -83,7 +83,7 @@ class Einzeldateivorlage {
                   jet::Durability dauer = jet::Durability::Synced) const;
 
   private:
-    sql::Connection& offen_;
+    Arbeitsdatenbank& offen_;
     EinzeldateiAuftrag auftrag_;
     std::string pfad_;
     std::vector<std::string> schuelertabellen_;
@@ -96,7 +96,7 @@ class Einzeldateivorlage {
 // leaves the collective file as it was: EinzeldateiFehler. A file that already bears the new
 // name is not overwritten. The connection `offen` stays open and unchanged; the caller opens
 // the returned path next.
-std::string ErzeugeEinzeldatei(sql::Connection& offen, const EinzeldateiAuftrag& auftrag,
+std::string ErzeugeEinzeldatei(Arbeitsdatenbank& offen, const EinzeldateiAuftrag& auftrag,
                                const Verdichter& verdichter = VerdichteOhneSync);
 
 }  // namespace wevo

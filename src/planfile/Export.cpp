@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "database/Compaction.h"
+#include "database/Datenbankdatei.h"
 #include "database/Planungsdatenbank.h"
 #include "jet/Reader.h"
 #include "jet/Writer.h"
@@ -13,7 +14,6 @@
 #include "planfile/Dateiart.h"
 #include "planfile/JetAbbild.h"
 #include "planfile/Planungsdatei.h"
-#include "sql/Connection.h"
 #include "util/FileRoutines.h"
 #include "util/PrivateFiles.h"
 
@@ -106,7 +106,7 @@ void ExportiereAlsSqlite(const std::string& datei, const std::string& ziel, bool
         if (art == Dateiart::Jet4) {
             const auto db = LiesJetDatei(kopie.pfad(), datei);
             if (!IstPlanungsdatenbank(db)) {
-                sql::Connection ausgabe(teil, sql::OpenMode::Create);
+                auto ausgabe = LegeDatenbankAn(teil);
                 SchreibeTabellen(db, ausgabe);
                 return SetzeAnDieStelle(teil, ziel);
             }
@@ -115,7 +115,7 @@ void ExportiereAlsSqlite(const std::string& datei, const std::string& ziel, bool
         // An SQLite file, or any other, is opened as a planning file, which names its faults.
         OeffneAlsPlanungsdatei(kopie.pfad(), datei, datenbankKennwort);
         VerdichteMitVacuum(kopie.pfad(), teil);
-    } catch (const sql::Error& e) {
+    } catch (const Datenbankfehler& e) {
         EntferneDatenbankdatei(teil);
         throw ExportFehler("Die Datei \"" + ziel +
                            "\" kann nicht geschrieben werden: " + UrsacheAufDeutsch(e, teil));
@@ -138,11 +138,11 @@ void ImportiereAlsJet(const std::string& datei, const std::string& ziel, bool er
     };
     try {
         const auto abbild = [&] {
-            sql::Connection db(kopie.pfad(), sql::OpenMode::ReadOnly);
+            auto db = OeffneZumLesen(kopie.pfad());
             return JetAusArbeitsdatenbank(db, datenbankKennwort);
         }();
         jet::writeDatabase(abbild, ziel);
-    } catch (const sql::Error& e) {
+    } catch (const Datenbankfehler& e) {
         throw nichtGeschrieben(UrsacheAufDeutsch(e, kopie.pfad()));
     } catch (const std::filesystem::filesystem_error& e) {
         throw nichtGeschrieben(UrsacheImDateisystem(e.code()));

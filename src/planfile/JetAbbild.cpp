@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "database/Arbeitstabellen.h"
 #include "jet/ValueText.h"
 #include "planfile/Arbeitsdatenbank.h"
 
@@ -87,7 +88,7 @@ struct Katalog {
     std::map<std::string, std::size_t> tabelle;
 };
 
-std::optional<Katalog> LiesKatalog(sql::Connection& db) {
+std::optional<Katalog> LiesKatalog(Arbeitsdatenbank& db) {
     const auto text = LiesJetKatalog(db);
     if (!text) return std::nullopt;
     const auto j = nlohmann::json::parse(*text);
@@ -110,7 +111,7 @@ std::optional<Katalog> LiesKatalog(sql::Connection& db) {
 }
 
 // A number as the shortest text that reads back as it.
-std::string AlsText(const sql::Value& v) {
+std::string AlsText(const Tabellenwert& v) {
     if (const auto* s = std::get_if<std::string>(&v)) return *s;
     if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
     if (const auto* d = std::get_if<double>(&v)) {
@@ -121,7 +122,7 @@ std::string AlsText(const sql::Value& v) {
     return {};
 }
 
-std::optional<double> AlsZahl(const sql::Value& v) {
+std::optional<double> AlsZahl(const Tabellenwert& v) {
     if (const auto* d = std::get_if<double>(&v)) return *d;
     if (const auto* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
     const auto text = AlsText(v);
@@ -132,8 +133,8 @@ std::optional<double> AlsZahl(const sql::Value& v) {
     return d;
 }
 
-jet::Value GanzzahlIn(const sql::Value& v, std::int64_t kleinste, std::int64_t groesste) {
-    const auto n = sql::asInteger(v);
+jet::Value GanzzahlIn(const Tabellenwert& v, std::int64_t kleinste, std::int64_t groesste) {
+    const auto n = GanzzahlAus(v);
     if (!n || *n < kleinste || *n > groesste) return {};
     return *n;
 }
@@ -145,8 +146,8 @@ jet::Value Oder(const std::optional<T>& wert) {
 }
 
 // A value of the working database as its Jet column holds it.
-jet::Value JetWert(const sql::Value& v, const jet::Column& c) {
-    if (c.type == ColumnType::Boolean) return sql::asInteger(v).value_or(0) != 0;
+jet::Value JetWert(const Tabellenwert& v, const jet::Column& c) {
+    if (c.type == ColumnType::Boolean) return GanzzahlAus(v).value_or(0) != 0;
     if (std::holds_alternative<std::nullptr_t>(v)) return {};
     switch (c.type) {
         case ColumnType::Text:
@@ -186,7 +187,7 @@ jet::Value JetWert(const sql::Value& v, const jet::Column& c) {
 // The columns of the table as the file gets them: the recorded Jet column where
 // there is one, a text column at least as wide as the working database declares
 // it.
-std::vector<jet::Column> Spalten(sql::Connection& db, const std::string& tabelle,
+std::vector<jet::Column> Spalten(Arbeitsdatenbank& db, const std::string& tabelle,
                                  const jet::Table* bisher) {
     std::vector<jet::Column> spalten;
     for (const auto& [name, typ] : SpaltenDer(db, tabelle)) {
@@ -229,12 +230,12 @@ std::vector<jet::Index> Indizes(const std::vector<jet::Column>& spalten, const j
     return indizes;
 }
 
-jet::Table Tabelle(sql::Connection& db, const std::string& name, const jet::Table* bisher) {
+jet::Table Tabelle(Arbeitsdatenbank& db, const std::string& name, const jet::Table* bisher) {
     jet::Table t;
     t.name = bisher ? bisher->name : name;
     t.columns = Spalten(db, name, bisher);
     t.indexes = Indizes(t.columns, bisher);
-    JedeZeileDer(db, name, [&](std::span<const sql::Value> werte) {
+    JedeZeileDer(db, name, [&](std::span<const Tabellenwert> werte) {
         std::vector<jet::Value> zeile;
         for (std::size_t i = 0; i < t.columns.size(); ++i)
             zeile.push_back(JetWert(werte[i], t.columns[i]));
@@ -256,7 +257,7 @@ double JetzigerZeitpunkt() {
 
 }  // namespace
 
-jet::Database JetAusArbeitsdatenbank(sql::Connection& db, std::string_view datenbankKennwort) {
+jet::Database JetAusArbeitsdatenbank(Arbeitsdatenbank& db, std::string_view datenbankKennwort) {
     const auto katalog = LiesKatalog(db);
     auto namen = ArbeitstabellenDer(db);
     // The tables of the file first, in its catalogue order, then those added

@@ -8,8 +8,8 @@
 
 #include <string_view>
 
+#include "database/Datenbankdatei.h"
 #include "jet/Database.h"
-#include "sql/Connection.h"
 
 namespace wevo {
 
@@ -17,6 +17,6 @@ namespace wevo {
 // its column's Jet type cannot hold (text in a number column, a date that is no
 // date) becomes NULL, as the program reads such values as none; a Yes/No column
 // reads NULL as No. The file gets the database password `datenbankKennwort`.
-jet::Database JetAusArbeitsdatenbank(sql::Connection& db, std::string_view datenbankKennwort);
+jet::Database JetAusArbeitsdatenbank(Arbeitsdatenbank& db, std::string_view datenbankKennwort);
 
 }  // namespace wevo

@@ -4,13 +4,13 @@
 #include <functional>
 #include <utility>
 
+#include "database/Datenbankdatei.h"
 #include "database/Planungsdatenbank.h"
 #include "jet/Reader.h"
 #include "jet/Writer.h"
 #include "planfile/Arbeitsdatenbank.h"
 #include "planfile/Dateiart.h"
 #include "planfile/JetAbbild.h"
-#include "sql/Connection.h"
 #include "util/FileRoutines.h"
 #include "util/PrivateFiles.h"
 
@@ -45,17 +45,17 @@ namespace {
 // into a new file beside `ziel`, renamed over it when it is whole; see SchreibeArbeitsdatenbank.
 void BaueNeben(const std::string& ziel, const std::string& genannt,
                std::string_view kennwortDerDatei, std::string_view datenbankKennwort,
-               const std::function<void(sql::Connection&)>& baue) {
+               const std::function<void(Arbeitsdatenbank&)>& baue) {
     if (!kennwortDerDatei.empty() && kennwortDerDatei != datenbankKennwort)
         throw OeffnenFehler(genannt, KennwortFehler());
     const std::string teil = TeilpfadNeben(ziel);
     try {
         {
-            sql::Connection arbeit(teil, sql::OpenMode::Create);
+            auto arbeit = LegeDatenbankAn(teil);
             baue(arbeit);
         }
         fs::rename(teil, ziel);
-    } catch (const sql::Error& e) {
+    } catch (const Datenbankfehler& e) {
         EntferneDatenbankdatei(teil);
         throw OeffnenFehler(genannt, UrsacheAufDeutsch(e, teil));
     } catch (const jet::FormatError& e) {
@@ -72,7 +72,7 @@ void BaueNeben(const std::string& ziel, const std::string& genannt,
 void SchreibeArbeitsdatenbank(const jet::Database& db, const std::string& ziel,
                               const std::string& genannt, std::string_view datenbankKennwort) {
     BaueNeben(ziel, genannt, db.password, datenbankKennwort,
-              [&](sql::Connection& arbeit) { BaueArbeitsdatenbank(db, arbeit); });
+              [&](Arbeitsdatenbank& arbeit) { BaueArbeitsdatenbank(db, arbeit); });
 }
 
 bool BereiteArbeitsdatenbankVor(const std::string& datei, const std::string& ziel,
@@ -95,7 +95,7 @@ bool BereiteArbeitsdatenbankVor(const std::string& datei, const std::string& zie
     // Not a structured binding: a lambda may not capture one (clang refuses it).
     const auto& leser = bytesUndLeser.second;
     BaueNeben(ziel, genannt, leser.layout().password, datenbankKennwort,
-              [&](sql::Connection& arbeit) {
+              [&](Arbeitsdatenbank& arbeit) {
                   if (auszug) {
                       BaueAuszug(leser, arbeit, *auszug);
                   } else {
@@ -116,11 +116,11 @@ void SchreibePlanungsdatei(const std::string& arbeitsdatenbank, const std::strin
         // The whole plan is read into memory before the Jet file goes over the target, which
         // may be the working database itself.
         const auto abbild = [&] {
-            sql::Connection db(arbeitsdatenbank, sql::OpenMode::ReadOnly);
+            auto db = OeffneZumLesen(arbeitsdatenbank);
             return JetAusArbeitsdatenbank(db, datenbankKennwort);
         }();
         jet::writeDatabase(abbild, ziel, dauer);
-    } catch (const sql::Error& e) {
+    } catch (const Datenbankfehler& e) {
         throw nichtGeschrieben(UrsacheAufDeutsch(e, ziel));
     } catch (const jet::FormatError& e) {
         throw nichtGeschrieben(e.what());

@@ -197,14 +197,14 @@ void UebernimmSchuelerfelder(const SchuelerZeile& von, SchuelerZeile& nach) {
 
 }  // namespace
 
-Sammelbestand::Sammelbestand(sql::Connection& sammel, int erstesHalbjahr)
+Sammelbestand::Sammelbestand(Arbeitsdatenbank& sammel, int erstesHalbjahr)
     : sammel_(sammel),
       erstesHalbjahr_(erstesHalbjahr),
       schule_(LiesSchuldaten(sammel)),
       schueler_(LiesSchueler(sammel)),
       faecher_(FachIdsNachKuerzel(sammel)) {}
 
-Ruecklaufplan Sammelbestand::Pruefe(sql::Connection& ruecklauf) const {
+Ruecklaufplan Sammelbestand::Pruefe(Arbeitsdatenbank& ruecklauf) const {
     try {
         PruefeSchule(schule_, LiesSchuldaten(ruecklauf));
         const auto zurueckSchueler = LiesSchueler(ruecklauf);
@@ -335,7 +335,7 @@ Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivK
     }
 }
 
-Uebernahme UebernimmRuecklauf(sql::Connection& sammel, sql::Connection& ruecklauf,
+Uebernahme UebernimmRuecklauf(Arbeitsdatenbank& sammel, Arbeitsdatenbank& ruecklauf,
                               int erstesHalbjahr) {
     Sammelbestand bestand(sammel, erstesHalbjahr);
     return bestand.Schreibe(bestand.Pruefe(ruecklauf));

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "database/Datenbankdatei.h"
 #include "database/Planungsdatenbank.h"
 #include "database/Planzeilen.h"
 #include "database/Ruecklaufdaten.h"
 #include "settings/Settings.h"
-#include "sql/Connection.h"
 
 namespace wevo {
 
@@ -49,7 +49,7 @@ class Ruecklaufdatei {
     Ruecklaufdatei(const Ruecklaufdatei&) = delete;
     Ruecklaufdatei& operator=(const Ruecklaufdatei&) = delete;
 
-    sql::Connection& Verbindung() { return *datenbank_.Verbindung; }
+    Arbeitsdatenbank& Verbindung() { return *datenbank_.Verbindung; }
 
   private:
     struct Kopie {
@@ -85,14 +85,14 @@ class Sammelbestand {
   public:
     // `erstesHalbjahr` (1 = EF.1 … 6 = Q2.2) is the first half-year the students may change:
     // the collective file keeps its own cells of the half-years before it.
-    Sammelbestand(sql::Connection& sammel, int erstesHalbjahr = 1);
+    Sammelbestand(Arbeitsdatenbank& sammel, int erstesHalbjahr = 1);
 
     // Matches the one student of the returned file and checks what it holds; nothing is
     // written. Refused (RuecklaufFehler): a file that is no student file (school number not
     // "WeVO…"), a file of another school (school name or school form differ), a file without
     // exactly one student, a student the collective file does not hold or holds more than once,
     // a subject it does not know, a value that is no course type.
-    Ruecklaufplan Pruefe(sql::Connection& ruecklauf) const;
+    Ruecklaufplan Pruefe(Arbeitsdatenbank& ruecklauf) const;
 
     // Writes the checked plan into the collective file, in one transaction: every plan row by
     // subject key (course types, Abitur subject, language columns, conflict and change marks,
@@ -104,7 +104,7 @@ class Sammelbestand {
     Uebernahme Schreibe(const Ruecklaufplan& plan);
 
   private:
-    sql::Connection& sammel_;
+    Arbeitsdatenbank& sammel_;
     int erstesHalbjahr_;
     SchuldatenZeile schule_;
     std::vector<SchuelerZeile> schueler_;
@@ -113,7 +113,7 @@ class Sammelbestand {
 
 // Checks and takes the plan of the one student of the returned file into the collective file:
 // Sammelbestand::Pruefe and Schreibe in one.
-Uebernahme UebernimmRuecklauf(sql::Connection& sammel, sql::Connection& ruecklauf,
+Uebernahme UebernimmRuecklauf(Arbeitsdatenbank& sammel, Arbeitsdatenbank& ruecklauf,
                               int erstesHalbjahr = 1);
 
 }  // namespace wevo

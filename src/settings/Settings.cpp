@@ -76,30 +76,30 @@ void WriteRegistryBool(SettingsStore& store, std::string_view key, std::string_v
 
 std::string TextSetting::Read(SettingsStore& store) const {
     try {
-        if (auto v = store.readText(ProgrammSchluessel, Name)) return *v;
+        if (auto v = store.readText(ProgramKey, Name)) return *v;
     } catch (const std::exception&) {
     }
     return std::string(Default);
 }
 
 void TextSetting::Write(SettingsStore& store, std::string_view value) const {
-    WriteRegistryString(store, ProgrammSchluessel, Name, value);
+    WriteRegistryString(store, ProgramKey, Name, value);
 }
 
 bool BoolSetting::Read(SettingsStore& store) const {
     try {
-        if (auto v = store.readInteger(ProgrammSchluessel, Name)) return *v != 0;
+        if (auto v = store.readInteger(ProgramKey, Name)) return *v != 0;
     } catch (const std::exception&) {
     }
     return Default;
 }
 
 void BoolSetting::Write(SettingsStore& store, bool value) const {
-    WriteRegistryBool(store, ProgrammSchluessel, Name, value);
+    WriteRegistryBool(store, ProgramKey, Name, value);
 }
 
-int LiesFormScaleFactor(SettingsStore& store) {
-    std::string text = ReadRegistryString(store, ProgrammSchluessel, FormScaleFactor.Name);
+int ReadFormScalePercent(SettingsStore& store) {
+    std::string text = ReadRegistryString(store, ProgramKey, FormScaleFactor.Name);
     if (text.empty()) text = FormScaleFactor.Default;
     int percent = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), percent);

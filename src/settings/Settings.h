@@ -50,7 +50,7 @@ void WriteRegistryBool(SettingsStore& store, std::string_view key, std::string_v
 // ------------------------------------------------------------------------- named values
 
 // The program's folder of per-user values.
-constexpr std::string_view ProgrammSchluessel = "Software\\WeVO";
+constexpr std::string_view ProgramKey = "Software\\WeVO";
 
 struct TextSetting {
     std::string_view Name;
@@ -78,6 +78,6 @@ inline constexpr TextSetting DatenbankKennwort{"DatenbankKennwort", "WKTdmE*R"};
 inline constexpr TextSetting ArchivKennwort{"ArchivKennwort", "gHaV$Ry"};
 
 // "FormScaleFactor" as a percentage: empty counts as 100, a text that is no whole number too.
-int LiesFormScaleFactor(SettingsStore& store);
+int ReadFormScalePercent(SettingsStore& store);
 
 }  // namespace wevo

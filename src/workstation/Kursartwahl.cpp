@@ -56,8 +56,8 @@ KursartFolge folgeEPhase(const SchuelerFachZeile& z, const KursartZelle& c, cons
 }
 
 std::string gesellschaftFolge(const SchuelerFachZeile& z, const KursartZelle& c, const Filter& f) {
-    const auto zk =
-        ZusatzkursZeichen(c.halbjahr, c.zkBeginn, Getrimmt(z.USprache), Getrimmt(z.Kursart_Q2));
+    const auto zk = ZusatzkursZeichen(c.halbjahr, c.zkBeginn, Getrimmt(z.USprache),
+                                      Getrimmt(KursartIm(z, Halbjahr::Q12)));
     const auto folge = ohneZeichen(f(c.halbjahr == Halbjahr::Q11 ? "MSL" : "MS"), ' ') + zk + " ";
     if (c.halbjahr <= Halbjahr::Q12) return folge;
     if (z.AbiturFach == 3) return "S";
@@ -81,7 +81,7 @@ KursartFolge folgeQPhase(const SchuelerFachZeile& z, const KursartZelle& c, cons
     const bool q22 = c.halbjahr == Halbjahr::Q22;
     const bool wb = c.schulform == "WB";
     const bool dm = istEinerVon(sk, {"D", "M"});
-    if (q22 && Getrimmt(z.Kursart_Q3) == "LK") return {"", true};
+    if (q22 && Getrimmt(KursartIm(z, Halbjahr::Q21)) == "LK") return {"", true};
     if (!dm && wb && z.NurMuendlich.IstJa()) return {f("M ")};
     if (istEinerVon(sk, {"VX", "PX", "LI", "IV"})) return {f("M ")};
     if (c.spaetBeginnend && !wb) {
@@ -256,7 +256,7 @@ void LeereBelegung(SchuelerFachZeile& zeile, bool abEF1) {
         zeile.*KonfliktFelder[Position(h)] = "N";
     }
     const auto sk = Getrimmt(zeile.StatistikKrz);
-    if (abEF1 && (sk == "D" || sk == "M")) zeile.Kursart_E1 = "S";
+    if (abEF1 && (sk == "D" || sk == "M")) KursartIm(zeile, Halbjahr::EF1) = "S";
     zeile.AbiturFach.reset();
     zeile.Konflikt_AF = "N";
 }

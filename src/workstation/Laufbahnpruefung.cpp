@@ -71,7 +71,7 @@ void SprachenListen(const SchuelerFachZeile& zeile, std::string_view schulform, 
         }
     };
     if (sk.size() == 2) {
-        const bool inEF1 = !IstLeer(zeile.Kursart_E1);
+        const bool inEF1 = !IstLeer(KursartIm(zeile, Halbjahr::EF1));
         if (!istZiffer5bis9(sk[1]) || !(inEF1 || !IstLeer(zeile.Sprachenfolge))) return;
         fuegeHinzu(l.SekISprachen, buchstabe);
         ordneEin(gyGe && !beginn.empty() ? beginn.front() : sk[1]);

@@ -10,10 +10,10 @@
 namespace wevo {
 namespace {
 
-TEST(Scramble, IsItsOwnInverseAndHidesTheText) {
+TEST(Verwuerfle, IsItsOwnInverseAndHidesTheText) {
     for (std::string text : {"", "geheim", "Äpfel & Öl — ß", "Kennwort mit 😀 Emoji", "a\x7f~ "}) {
-        const std::string s = Scramble(text);
-        EXPECT_EQ(Scramble(s), text);
+        const std::string s = Verwuerfle(text);
+        EXPECT_EQ(Verwuerfle(s), text);
         if (!text.empty()) {
             EXPECT_NE(s, text);
         }
@@ -30,7 +30,7 @@ TEST(GespeicherteKennwoerter, HashIsSaltedAndBothFormsVerify) {
     EXPECT_FALSE(PruefeKennwort("lehrer#2019", hash));
     EXPECT_FALSE(PruefeKennwort("", hash));
 
-    const std::string alt = Scramble("Schule");
+    const std::string alt = Verwuerfle("Schule");
     EXPECT_FALSE(IstKennwortHash(alt));
     EXPECT_TRUE(PruefeKennwort("Schule", alt));
     EXPECT_FALSE(PruefeKennwort("Schule ", alt));
@@ -44,9 +44,9 @@ TEST(GespeicherteKennwoerter, HashIsSaltedAndBothFormsVerify) {
 TEST(GespeicherteKennwoerter, NewTeacherStartsWithTheSchoolsValueAndGetsAHash) {
     auto db = sql::Connection::inMemory();
     ErzeugeSchema(db);
-    db.execute("insert into ABP_Schuldaten (Kennwort) values (:K)", {{"K", Scramble("Schule")}});
+    db.execute("insert into ABP_Schuldaten (Kennwort) values (:K)", {{"K", Verwuerfle("Schule")}});
     LegeLehrerAn(db, "O'Brien");
-    EXPECT_EQ(test::textOf(db, "select Kennwort from ABP_Lehrer"), Scramble("Schule"));
+    EXPECT_EQ(test::textOf(db, "select Kennwort from ABP_Lehrer"), Verwuerfle("Schule"));
     SetzeLehrerKennwort(db, "O'Brien", "neu!");
     const std::string stored = test::textOf(db, "select Kennwort from ABP_Lehrer");
     EXPECT_TRUE(IstKennwortHash(stored));

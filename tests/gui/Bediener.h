@@ -20,7 +20,7 @@ namespace wevo::test {
 // The window needs an application; another test of this program may have made it already.
 // The message boxes keep their texts for the tests to read.
 inline void SorgeFuerAnwendung() {
-    gui::MessageBox::setAufzeichnung(true);
+    gui::MessageBox::setzeAufzeichnung(true);
     if (QApplication::instance()) return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;

@@ -12,7 +12,7 @@ using namespace wevo::gui;
 TEST(Fehlerbericht, AnErrorNoHandlerCaughtIsShownAndTheEventCountsAsNotHandled) {
     wevo::test::SorgeFuerAnwendung();
     MessageBox::nimmGezeigteTexte();
-    MessageBox::setNextAnswer(QMessageBox::Ok);
+    MessageBox::setzeNaechsteAntwort(QMessageBox::Ok);
     EXPECT_FALSE(StelleMitFehlerberichtZu(
         []() -> bool { throw std::runtime_error("Die Datei ist gesperrt."); }));
     EXPECT_EQ(MessageBox::nimmGezeigteTexte(),
@@ -24,13 +24,13 @@ TEST(Fehlerbericht, AnErrorNoHandlerCaughtIsShownAndTheEventCountsAsNotHandled) 
 
 TEST(Fehlerbericht, TheBoxesKeepTheirTextsOnlyWhileATestRecordsThem) {
     wevo::test::SorgeFuerAnwendung();
-    MessageBox::setAufzeichnung(false);
-    MessageBox::setNextAnswer(QMessageBox::Ok);
+    MessageBox::setzeAufzeichnung(false);
+    MessageBox::setzeNaechsteAntwort(QMessageBox::Ok);
     MessageBox::information(nullptr, QStringLiteral("nicht aufgezeichnet"));
-    MessageBox::setAufzeichnung(true);
+    MessageBox::setzeAufzeichnung(true);
     EXPECT_TRUE(MessageBox::nimmGezeigteTexte().isEmpty());
 
-    MessageBox::setNextAnswer(QMessageBox::Ok);
+    MessageBox::setzeNaechsteAntwort(QMessageBox::Ok);
     MessageBox::information(nullptr, QStringLiteral("aufgezeichnet"));
     EXPECT_EQ(MessageBox::nimmGezeigteTexte(), QStringList(QStringLiteral("aufgezeichnet")));
 }

@@ -68,12 +68,12 @@ class AustauschFenster : public ::testing::Test {
 
     void SetUp() override {
         automatischVorher_ = MessageBox::istAutomatisch();
-        MessageBox::setAutomatisch(false);
+        MessageBox::setzeAutomatisch(false);
         neuerFall();
     }
     void TearDown() override {
         fenster_.reset();
-        MessageBox::setAutomatisch(automatischVorher_);
+        MessageBox::setzeAutomatisch(automatischVorher_);
         ::unsetenv("MAILER");
         fs::remove_all(ordner_);
     }
@@ -128,7 +128,7 @@ Bediener::Schritt waehleInListe(const Wahl& wahl) {
             return;
         }
         auswahl->findChild<QTableWidget*>()->setCurrentCell(*wahl.zeile, 0);
-        MessageBox::setNextAnswer(wahl.antwort);
+        MessageBox::setzeNaechsteAntwort(wahl.antwort);
         knoepfe->button(QDialogButtonBox::Ok)->click();
     };
 }
@@ -193,7 +193,7 @@ TEST_F(AustauschFenster, AStudentPicksHimselfOutOfTheCollectiveFile) {
         {
             Bediener bediener;
             for (const auto& w : f.wahlen) bediener.dann(waehleInListe(w));
-            MessageBox::setNextAnswer(QMessageBox::Ok);  // the hint before the list
+            MessageBox::setzeNaechsteAntwort(QMessageBox::Ok);  // the hint before the list
             offen = oeffne(sammel);
         }
         EXPECT_EQ(offen, f.reduziert);
@@ -276,8 +276,8 @@ TEST_F(AustauschFenster, TheSendButtonHandsTheFileToTheMailProgramAndEnds) {
         EXPECT_EQ(komprimieren->isVisible(), f.mitAdresse);
         komprimieren->setChecked(f.komprimieren);
         MessageBox::nimmGezeigteTexte();
-        if (f.mitAdresse) MessageBox::setNextAnswer(QMessageBox::Yes);
-        if (!f.texte.empty()) MessageBox::setNextAnswer(QMessageBox::Ok);
+        if (f.mitAdresse) MessageBox::setzeNaechsteAntwort(QMessageBox::Yes);
+        if (!f.texte.empty()) MessageBox::setzeNaechsteAntwort(QMessageBox::Ok);
         {
             Bediener keinDialog;
             senden->click();
@@ -382,8 +382,8 @@ TEST_F(AustauschFenster, APlanWhoseFileWentAwayIsSavedAndThatFileIsSent) {
         if (f.ersetzt) std::ofstream(datei) << "eine andere Datei";
         kind<QCheckBox>("Komprimieren")->setChecked(true);
         MessageBox::nimmGezeigteTexte();
-        MessageBox::setNextAnswer(QMessageBox::Yes);
-        MessageBox::setNextAnswer(QMessageBox::Ok);
+        MessageBox::setzeNaechsteAntwort(QMessageBox::Yes);
+        MessageBox::setzeNaechsteAntwort(QMessageBox::Ok);
         {
             Bediener keinDialog;
             kind<QPushButton>("Senden")->click();
@@ -413,7 +413,7 @@ TEST_F(AustauschFenster, ADeclinedSendKeepsTheWindowOpen) {
     const auto datei = kopiere("gymnasium", "Schneider_Lena.wvo");
     ASSERT_TRUE(oeffne(datei));
     MessageBox::nimmGezeigteTexte();
-    MessageBox::setNextAnswer(QMessageBox::No);
+    MessageBox::setzeNaechsteAntwort(QMessageBox::No);
     {
         Bediener keinDialog;
         kind<QPushButton>("Senden")->click();
@@ -446,9 +446,10 @@ TEST_F(AustauschFenster, AStudentWhoseOwnFileExistsIsOfferedToOpenIt) {
             Bediener bediener;
             bediener.dann([&](QWidget* dialog) {
                 waehleInListe({1, QMessageBox::Yes})(dialog);
-                MessageBox::setNextAnswer(f.antwort);  // the question about the existing file
+                MessageBox::setzeNaechsteAntwort(
+                    f.antwort);  // the question about the existing file
             });
-            MessageBox::setNextAnswer(QMessageBox::Ok);  // the hint before the list
+            MessageBox::setzeNaechsteAntwort(QMessageBox::Ok);  // the hint before the list
             offen = oeffne(sammel);
         }
         EXPECT_EQ(offen, f.offen);

@@ -48,8 +48,8 @@ class QtUmgebung : public ::testing::Environment {
     void SetUp() override {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app_ = std::make_unique<QApplication>(argc_, argv_);
-        MessageBox::setAutomatisch(true);
-        MessageBox::setAufzeichnung(true);
+        MessageBox::setzeAutomatisch(true);
+        MessageBox::setzeAufzeichnung(true);
     }
     void TearDown() override { app_.reset(); }
 
@@ -330,10 +330,10 @@ TEST_F(FensterTest, DeleteAndBackspaceEmptyACell) {
 
 TEST_F(FensterTest, TheResetColumnEmptiesTheRowAfterAsking) {
     oeffne();
-    MessageBox::setNextAnswer(QMessageBox::No);
+    MessageBox::setzeNaechsteAntwort(QMessageBox::No);
     linksklick("GE", SpReset);
     EXPECT_EQ(gespeichert("GE"), "S|S|S|S|S|M|4");
-    MessageBox::setNextAnswer(QMessageBox::Yes);
+    MessageBox::setzeNaechsteAntwort(QMessageBox::Yes);
     linksklick("GE", SpReset);
     EXPECT_EQ(MessageBox::nimmGezeigteTexte(),
               QStringList({QStringLiteral("Kursbelegungen für \"Geschichte\" entfernen?"),
@@ -345,7 +345,7 @@ TEST_F(FensterTest, TheResetColumnEmptiesTheRowAfterAsking) {
 TEST_F(FensterTest, ResetFromQ11AndWriteUpFromEF2) {
     oeffne();
     kind<QComboBox>("LoeschBereich")->setCurrentIndex(1);
-    MessageBox::setNextAnswer(QMessageBox::Yes);
+    MessageBox::setzeNaechsteAntwort(QMessageBox::Yes);
     klickeKnopf("BelegungLoeschen");
     EXPECT_EQ(
         MessageBox::nimmGezeigteTexte(),
@@ -365,7 +365,7 @@ TEST_F(FensterTest, ResetFromQ11AndWriteUpFromEF2) {
 
 TEST_F(FensterTest, ResetFromEF1KeepsGermanAndMathematicsWritten) {
     oeffne();
-    MessageBox::setNextAnswer(QMessageBox::Yes);
+    MessageBox::setzeNaechsteAntwort(QMessageBox::Yes);
     klickeKnopf("BelegungLoeschen");
     EXPECT_EQ(gespeichert("D"), "S||||||");
     EXPECT_EQ(gespeichert("M"), "S||||||");
@@ -399,7 +399,7 @@ TEST_F(FensterTest, TheFreeRangeDialogRefusesAnEndBeforeItsStartAndIsRemembered)
             EXPECT_FALSE(d->findChild<QWidget*>(QStringLiteral("NotenHochschreiben"))->isVisible());
             d->findChild<QComboBox*>(QStringLiteral("VonHalbjahr"))->setCurrentIndex(von);
             d->findChild<QComboBox*>(QStringLiteral("BisHalbjahr"))->setCurrentIndex(0);
-            MessageBox::setNextAnswer(QMessageBox::Ok);
+            MessageBox::setzeNaechsteAntwort(QMessageBox::Ok);
             d->accept();  // end before start: refused, the dialog stays open
             EXPECT_TRUE(d->isVisible());
             d->findChild<QComboBox*>(QStringLiteral("BisHalbjahr"))->setCurrentIndex(bis);
@@ -539,7 +539,7 @@ TEST_F(FensterTest, AFileWithoutAStudentSaysSoAndOffersTheFileDialogAgain) {
                              "wählen Sie eine andere Beratungsdatei aus.")
                              .arg(QString::fromStdString(leer.string()));
     fenster_ = std::make_unique<Hauptfenster>(einstellungen_);
-    FileDialog::setNextFileName(QString::fromStdString(datei_.string()));
+    FileDialog::setzeNaechstenPfad(QString::fromStdString(datei_.string()));
     EXPECT_TRUE(fenster_->Starte(QString::fromStdString(leer.string())));
     EXPECT_EQ(MessageBox::nimmGezeigteTexte(), QStringList(hinweis));
     EXPECT_EQ(fenster_->Platz().Dateiname(), datei_.string());
@@ -547,7 +547,7 @@ TEST_F(FensterTest, AFileWithoutAStudentSaysSoAndOffersTheFileDialogAgain) {
               QStringLiteral("Lena Schneider, Klasse: EF a, Prüfungsordnung: APO-GOSt(B)10/G8"));
 
     fenster_ = std::make_unique<Hauptfenster>(einstellungen_);
-    FileDialog::setNextFileName(QString());  // cancelled: the program ends
+    FileDialog::setzeNaechstenPfad(QString());  // cancelled: the program ends
     EXPECT_FALSE(fenster_->Starte(QString::fromStdString(leer.string())));
     EXPECT_EQ(MessageBox::nimmGezeigteTexte(), QStringList(hinweis));
     fs::remove(leer);
@@ -627,7 +627,7 @@ TEST_F(FensterTest, ALanguageChoiceThatRemovesCoursesAsksFirst) {
         "Mit dieser Wahl werden auch diese Belegungen entfernt:\nFranzösisch EF.1–Q2.2\n\n"
         "Trotzdem ändern?");
     MessageBox::nimmGezeigteTexte();
-    MessageBox::setNextAnswer(QMessageBox::No);
+    MessageBox::setzeNaechsteAntwort(QMessageBox::No);
     waehle("-");
     EXPECT_EQ(MessageBox::nimmGezeigteTexte(), QStringList(frage));
     EXPECT_EQ(gespeichert("F"), "S|S|S|S|S|M|");
@@ -635,7 +635,7 @@ TEST_F(FensterTest, ALanguageChoiceThatRemovesCoursesAsksFirst) {
     waehle("7");  // keeps the start: no question
     EXPECT_TRUE(MessageBox::nimmGezeigteTexte().isEmpty());
     EXPECT_EQ(zelle("F", SpBeginnJg), QStringLiteral("7"));
-    MessageBox::setNextAnswer(QMessageBox::Yes);
+    MessageBox::setzeNaechsteAntwort(QMessageBox::Yes);
     waehle("-");
     EXPECT_EQ(MessageBox::nimmGezeigteTexte(), QStringList(frage));
     EXPECT_EQ(gespeichert("F"), "||||||");
@@ -741,7 +741,7 @@ TEST_F(FensterTest, AtStartTheStateAKilledSessionLeftIsOfferedAndTakenBack) {
                  "where FachKrz='PH'");
 
     MessageBox::nimmGezeigteTexte();
-    MessageBox::setNextAnswer(QMessageBox::Yes);
+    MessageBox::setzeNaechsteAntwort(QMessageBox::Yes);
     oeffne();
     const auto texte = MessageBox::nimmGezeigteTexte();
     ASSERT_FALSE(texte.empty());
@@ -766,13 +766,13 @@ TEST(FensterStart, ACancelledDialogOrAFailedOpenEndsTheProgram) {
     MessageBox::nimmGezeigteTexte();
     {
         Hauptfenster fenster(einstellungen);
-        FileDialog::setNextFileName(QString());
+        FileDialog::setzeNaechstenPfad(QString());
         EXPECT_FALSE(fenster.Starte(QString()));
         EXPECT_TRUE(MessageBox::nimmGezeigteTexte().isEmpty());
     }
     {
         Hauptfenster fenster(einstellungen);
-        MessageBox::setNextAnswer(QMessageBox::Ok);
+        MessageBox::setzeNaechsteAntwort(QMessageBox::Ok);
         EXPECT_FALSE(fenster.Starte(QStringLiteral("/nonexistent/datei.wvo")));
         EXPECT_EQ(MessageBox::nimmGezeigteTexte().size(), 1);
     }

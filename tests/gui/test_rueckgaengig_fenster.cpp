@@ -163,7 +163,7 @@ TEST_F(RueckgaengigFensterTest, WriteUpAndResetAreUndoneInOneStep) {
         SCOPED_TRACE(fall.knopf);
         fenster_->findChild<QComboBox*>(QLatin1String(fall.liste))->setCurrentIndex(fall.eintrag);
         const auto vorher = stand();
-        if (fall.fragt) MessageBox::setNextAnswer(QMessageBox::Yes);
+        if (fall.fragt) MessageBox::setzeNaechsteAntwort(QMessageBox::Yes);
         QTest::mouseClick(fenster_->findChild<QPushButton*>(QLatin1String(fall.knopf)),
                           Qt::LeftButton);
         const auto nachher = stand();

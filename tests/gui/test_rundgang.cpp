@@ -53,7 +53,7 @@ class Rundgang : public ::testing::Test {
     }
     void TearDown() override {
         fenster_.reset();
-        MessageBox::setAutomatisch(automatischVorher_);
+        MessageBox::setzeAutomatisch(automatischVorher_);
     }
 
     fs::path demo(const char* name) {
@@ -64,7 +64,7 @@ class Rundgang : public ::testing::Test {
 
     // The window on `datei`, its boxes answered by themselves; false when the file did not open.
     bool oeffneFenster(const fs::path& datei) {
-        MessageBox::setAutomatisch(true);
+        MessageBox::setzeAutomatisch(true);
         fenster_ = std::make_unique<Hauptfenster>(einstellungen_);
         return fenster_->Starte(QString::fromStdString(datei.string()));
     }
@@ -110,7 +110,7 @@ TEST_F(Rundgang, MessageBoxesAndTheStudentListSpeakGerman) {
          "Abbrechen",
          QMessageBox::Cancel},
     };
-    MessageBox::setAutomatisch(false);
+    MessageBox::setzeAutomatisch(false);
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.klick.toStdString());
         QMessageBox::StandardButton antwort = QMessageBox::NoButton;
@@ -182,7 +182,7 @@ TEST_F(Rundgang, TheIntroMakesWayBeforeTheStudentPicksHimselfFromACollectiveFile
     Startbild intro;
     intro.ZeigeSofort();
     fenster_ = std::make_unique<Hauptfenster>(einstellungen_);
-    MessageBox::setAutomatisch(false);
+    MessageBox::setzeAutomatisch(false);
     bool introSichtbar = true;
     bool geoeffnet = true;
     bediene([&] { geoeffnet = fenster_->Starte(QString::fromStdString(datei.string())); },
@@ -258,7 +258,7 @@ TEST_F(Rundgang, AWideWindowWidensTheHalfYearColumnsNotOnlyTheSubjectColumn) {
 TEST_F(Rundgang, ABoxOfTheStillHiddenWindowStandsInTheMiddleOfTheScreen) {
     fenster_ = std::make_unique<Hauptfenster>(einstellungen_);  // not shown yet
     fenster_->setGeometry(0, 0, 1260, 860);
-    MessageBox::setAutomatisch(false);
+    MessageBox::setzeAutomatisch(false);
     QPoint mitte;
     bediene([&] { MessageBox::information(fenster_.get(), QStringLiteral("Text")); },
             {[&](QWidget* box) {

@@ -28,11 +28,11 @@ TEST(Settings, RegistryValuesKeysAndDefaults) {
     EXPECT_TRUE(ReadRegistryBool(store, "Software\\WeVO", "AbiBeratungsDatumAuto"));
     EXPECT_TRUE(AbiBeratungsDatumAuto.Read(store));
     WriteRegistryString(store, "Software/WeVO/", "FormScaleFactor", "abc");
-    EXPECT_EQ(LiesFormScaleFactor(store), 100);
+    EXPECT_EQ(ReadFormScalePercent(store), 100);
     FormScaleFactor.Write(store, "125");
-    EXPECT_EQ(LiesFormScaleFactor(store), 125);
+    EXPECT_EQ(ReadFormScalePercent(store), 125);
     FormScaleFactor.Write(store, "");
-    EXPECT_EQ(LiesFormScaleFactor(store), 100);
+    EXPECT_EQ(ReadFormScalePercent(store), 100);
     EXPECT_EQ(DatenbankKennwort.Read(store), "WKTdmE*R");
 
     FailingStore failing;

@@ -1,0 +1,21 @@
+#include "database/Datenbankdatei.h"
+
+namespace wevo {
+
+Arbeitsdatenbank LegeDatenbankAn(const std::string& pfad) {
+    return Arbeitsdatenbank(pfad, sql::OpenMode::Create);
+}
+
+Arbeitsdatenbank OeffneZumLesen(const std::string& pfad) {
+    return Arbeitsdatenbank(pfad, sql::OpenMode::ReadOnly);
+}
+
+const std::string& DateiDer(const Arbeitsdatenbank& db) {
+    return db.path();
+}
+
+bool ArbeitetGerade(const Arbeitsdatenbank& db) {
+    return db.inTransaction();
+}
+
+}  // namespace wevo
