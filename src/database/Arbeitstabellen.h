@@ -41,10 +41,13 @@ std::vector<Spaltenerklaerung> SpaltenDer(sql::Connection& db, std::string_view 
 using Zeilenquelle = sql::RowSource;
 using Spaltenwert = sql::ColumnValue;
 
+// A value of a row as SQLite stores it: NULL, integer, real or text.
+using Tabellenwert = sql::Value;
+
 // A column that gets the same value in every row.
 struct FesteSpalte {
     std::string name;
-    sql::Value wert;
+    Tabellenwert wert;
 };
 
 // Inserts every row of `quelle` into the columns `spalten` of the table `name` (names as they
@@ -70,8 +73,6 @@ void EntferneJetKatalog(sql::Connection& db);
 // definitions left out.
 std::vector<std::string> ArbeitstabellenDer(sql::Connection& db);
 
-// A value of a row as SQLite stores it: NULL, integer, real or text.
-using Tabellenwert = sql::Value;
 // The value as a whole number: an integer as it is, a real cut to its whole part, a text only
 // when it holds nothing but a whole number; none for anything else.
 inline std::optional<std::int64_t> GanzzahlAus(const Tabellenwert& wert) {

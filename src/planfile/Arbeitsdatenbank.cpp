@@ -63,7 +63,7 @@ void legeAn(Arbeitsdatenbank& db, const jet::Table& tabelle, const Spaltentyp& t
 // A column that holds the same value in every row of its table.
 struct Festwert {
     std::size_t spalte;
-    sql::Value wert;
+    Tabellenwert wert;
 };
 
 // Rows as SQLite takes them in from a source: only the columns that hold a value in some row
