@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "database/Befehl.h"
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "planfile/Archiv.h"
 #include "planfile/Export.h"
 #include "planfile/Planungsdatei.h"
@@ -61,7 +61,7 @@ Arbeitsplatz NeuerArbeitsplatz() {
 
 std::vector<std::int64_t> AlleSchueler(Arbeitsplatz& ap) {
     std::vector<std::int64_t> ids;
-    for (const auto& s : ap.DM().Schuelerzeilen.Zeilen) ids.push_back(s.ID.value_or(0));
+    for (const auto& s : ap.Modul().Schuelerzeilen.Zeilen) ids.push_back(s.ID.value_or(0));
     return ids;
 }
 
@@ -75,9 +75,9 @@ std::size_t PruefeAlle(const std::string& datei, bool schreiben) {
     {
         auto ap = NeuerArbeitsplatz();
         ap.OeffneBeratungsdatei(kopie.pfad(), datei);
-        if (schreiben) BeschleunigeStapellauf(ap.DM().Verbindung);
+        if (schreiben) BeschleunigeStapellauf(ap.Modul().Verbindung);
         anzahl = PruefeJahrgang(ap, AlleSchueler(ap), "auto", schreiben).size();
-        if (schreiben) BeendeStapellauf(ap.DM().Verbindung);
+        if (schreiben) BeendeStapellauf(ap.Modul().Verbindung);
     }
     if (schreiben) {
         SchreibePlanungsdatei(kopie.pfad(), kopie.pfad(), datei,
@@ -188,8 +188,8 @@ void BM_CheckRunOneStudent(benchmark::State& state) {
     fs::copy_file(DateiMit(200), kopie, fs::copy_options::overwrite_existing);
     auto ap = NeuerArbeitsplatz();
     ap.OeffneBeratungsdatei(kopie);
-    ap.DM().Verbindung.execute("PRAGMA synchronous=OFF");
-    ap.WaehleSchueler(ap.DM().Schuelerzeilen.Zeilen.back().ID.value_or(0));
+    ap.Modul().Verbindung.execute("PRAGMA synchronous=OFF");
+    ap.WaehleSchueler(ap.Modul().Schuelerzeilen.Zeilen.back().ID.value_or(0));
     ap.SetzePruefPhase("G");
     for (auto _ : state) benchmark::DoNotOptimize(ap.PruefeLaufbahn());
     fs::remove(kopie);

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "checker/Belegpruefer.h"
+#include "database/GespeicherteMeldungen.h"
 #include "database/Pruefdaten.h"
 #include "database/Schema.h"
-#include "database/StoredMessages.h"
 #include "sql/Connection.h"
 
 namespace {

@@ -30,12 +30,12 @@ struct Planungsdatei {
                                .string()
                          : std::string()),
           db(oeffne(pfad)),
-          dm(db, {sprachen, kombi, profil, zellen}) {
+          modul(db, {sprachen, kombi, profil, zellen}) {
         ErzeugeSchema(db);
         fuelle();
-        dm.LiesDateiEinstellungen();
-        dm.OeffneSchueler();
-        dm.SchuelerVorbereiten(1, false);
+        modul.LiesDateiEinstellungen();
+        modul.OeffneSchueler();
+        modul.SchuelerVorbereiten(1, false);
     }
     ~Planungsdatei() {
         if (!pfad.empty()) std::filesystem::remove(pfad);
@@ -92,20 +92,20 @@ struct Planungsdatei {
     Kombinationsregeln profil{Regelart::Profil};
     Zellzustaende zellen;
     sql::Connection db;
-    PlanModul dm;
+    PlanModul modul;
 };
 
 void EineKursartAendern(benchmark::State& state) {
     Planungsdatei datei(state.range(0) != 0);
-    auto& dm = datei.dm;
-    dm.Planzeilen.Position = 2;  // biology
+    auto& modul = datei.modul;
+    modul.Planzeilen.Position = 2;  // biology
     bool lk = false;
     for (auto _ : state) {
-        dm.PlanBearbeiten();
-        dm.SetzeKursart(Halbjahr::Q11, lk ? "LK" : "S");
-        dm.PlanSpeichern({.Beratung = true});
+        modul.PlanBearbeiten();
+        modul.SetzeKursart(Halbjahr::Q11, lk ? "LK" : "S");
+        modul.PlanSpeichern({.Beratung = true});
         lk = !lk;
-        benchmark::DoNotOptimize(dm.AktuellePruefPhase);
+        benchmark::DoNotOptimize(modul.AktuellePruefPhase);
     }
     state.SetLabel(state.range(0) ? "file" : "memory");
 }
@@ -128,8 +128,8 @@ void HochschreibenE1bisQ4(benchmark::State& state) {
             "update ABP_SchuelerFaecher set Kursart_E1 = :K where Kursart_E1 is not null",
             {{"K", muendlich ? "M" : "S"}});
         state.ResumeTiming();
-        datei.dm.KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22);
-        benchmark::DoNotOptimize(datei.dm.Pruefplan.size());
+        datei.modul.KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22);
+        benchmark::DoNotOptimize(datei.modul.Pruefplan.size());
     }
     state.SetLabel(state.range(0) ? "file" : "memory");
 }

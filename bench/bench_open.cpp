@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "database/Planungsdatenbank.h"
 #include "database/Schema.h"
 #include "planfile/Export.h"
@@ -67,8 +67,8 @@ void BM_OeffneSammeldatei(benchmark::State& state) {
     const fs::path ordner = mkdtemp(muster.data());
     const std::string pfad = erzeugeSammeldatei(ordner);
     for (auto _ : state) {
-        wevo::Planungsdatenbank dm;
-        const auto ergebnis = dm.OeffneDatenbank(pfad);
+        wevo::Planungsdatenbank datenbank;
+        const auto ergebnis = datenbank.OeffneDatenbank(pfad);
         if (!ergebnis.Verwendbar || ergebnis.Aktualisiert) state.SkipWithError("not opened as is");
         benchmark::DoNotOptimize(ergebnis);
     }
@@ -100,10 +100,10 @@ const Jahrgang& jahrgang() {
 }
 
 void oeffne(benchmark::State& state, const std::string& pfad, bool gebaut = false) {
-    wevo::Planungsdatenbank dm;
+    wevo::Planungsdatenbank datenbank;
     // a working database built a moment ago is opened without SQLite's check of its pages
-    if (gebaut) dm.SetConnectionOption("QuickCheck", "off");
-    const auto ergebnis = dm.OeffneDatenbank(pfad);
+    if (gebaut) datenbank.SetzeVerbindungsoption("QuickCheck", "off");
+    const auto ergebnis = datenbank.OeffneDatenbank(pfad);
     if (!ergebnis.Verwendbar) state.SkipWithError("not opened");
     benchmark::DoNotOptimize(ergebnis);
 }

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "planfile/Archiv.h"
 #include "workstation/Arbeitsplatz.h"
 #include "workstation/Rueckgaengig.h"
@@ -28,21 +28,21 @@ struct Demodatei {
             LiesBeschreibungsdatei(std::string(WEVO_DATA_DIR) + "/demo/gymnasium.json"),
             pfad.string());
         ap.OeffneBeratungsdatei(pfad.string());
-        ap.WaehleSchueler(ap.DM().Schuelerzeilen.Zeilen.front().ID.value());
+        ap.WaehleSchueler(ap.Modul().Schuelerzeilen.Zeilen.front().ID.value());
     }
     ~Demodatei() { fs::remove(pfad); }
 
     // Q2.2 of physics between "M" and empty, as two right clicks would.
     void wechsle() {
-        auto& dm = ap.DM();
-        for (std::size_t i = 0; i < dm.Planzeilen.Zeilen.size(); ++i) {
-            if (dm.Planzeilen.Zeilen[i].FachKrz == "PH")
-                dm.Planzeilen.Position = static_cast<int>(i);
+        auto& modul = ap.Modul();
+        for (std::size_t i = 0; i < modul.Planzeilen.Zeilen.size(); ++i) {
+            if (modul.Planzeilen.Zeilen[i].FachKrz == "PH")
+                modul.Planzeilen.Position = static_cast<int>(i);
         }
-        const bool leer = !dm.Plan().Kursart_Q4;
-        dm.PlanBearbeiten();
-        dm.SetzeKursart(Halbjahr::Q22, leer ? Text("M") : std::nullopt);
-        dm.PlanSpeichern();
+        const bool leer = !modul.Plan().Kursart_Q4;
+        modul.PlanBearbeiten();
+        modul.SetzeKursart(Halbjahr::Q22, leer ? Text("M") : std::nullopt);
+        modul.PlanSpeichern();
     }
 
     fs::path pfad;

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 
 namespace fs = std::filesystem;
 using namespace wevo;

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "database/Befehl.h"
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "database/Planzeilen.h"
 #include "planfile/Archiv.h"
 #include "planfile/Export.h"
@@ -82,7 +82,7 @@ struct Kopie {
 
     // How the connection meets the file: journal, synchronous level, locking.
     std::string Einstellungen() {
-        auto& db = ap.DM().Verbindung;
+        auto& db = ap.Modul().Verbindung;
         auto pragma = [&](const char* name) {
             const auto v = db.scalar(std::string("PRAGMA ") + name);
             if (const auto* s = std::get_if<std::string>(&v)) return *s;
@@ -139,12 +139,12 @@ std::size_t LiesPlanzeilen(sql::Connection& db, std::int64_t schuelerId) {
 void PruefenGegenLesen(benchmark::State& state) {
     Kopie kopie("pruefen");
     auto& ap = kopie.ap;
-    ap.DM().Verbindung.execute("PRAGMA synchronous=OFF");
-    if (state.range(0) == 1) BeschleunigeStapellauf(ap.DM().Verbindung);
-    const auto id = ap.DM().Schuelerzeilen.Zeilen.back().ID.value_or(0);
+    ap.Modul().Verbindung.execute("PRAGMA synchronous=OFF");
+    if (state.range(0) == 1) BeschleunigeStapellauf(ap.Modul().Verbindung);
+    const auto id = ap.Modul().Schuelerzeilen.Zeilen.back().ID.value_or(0);
     ap.WaehleSchueler(id);
     ap.SetzePruefPhase("G");
-    const auto werte = LiesPlanzeilen(ap.DM().Verbindung, id);
+    const auto werte = LiesPlanzeilen(ap.Modul().Verbindung, id);
     if (werte == 0) {
         state.SkipWithError("the student has no plan rows");
         return;
@@ -154,13 +154,13 @@ void PruefenGegenLesen(benchmark::State& state) {
         const auto t0 = Uhr::now();
         benchmark::DoNotOptimize(ap.PruefeLaufbahn());
         const auto t1 = Uhr::now();
-        benchmark::DoNotOptimize(LiesPlanzeilen(ap.DM().Verbindung, id));
+        benchmark::DoNotOptimize(LiesPlanzeilen(ap.Modul().Verbindung, id));
         const auto t2 = Uhr::now();
         pruefen += t1 - t0;
         lesen += t2 - t1;
     }
     Zaehler(state, "Pruefen_us", pruefen, "Lesen_us", lesen);
-    state.counters["Planzeilen"] = static_cast<double>(ap.DM().Pruefplan.size());
+    state.counters["Planzeilen"] = static_cast<double>(ap.Modul().Pruefplan.size());
     state.counters["Werte"] = static_cast<double>(werte);
     state.SetLabel(kopie.Einstellungen());
 }
@@ -172,8 +172,8 @@ BENCHMARK(PruefenGegenLesen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 struct Klick {
     explicit Klick(Arbeitsplatz& arbeitsplatz) : ap(arbeitsplatz), befehle(arbeitsplatz) {
         befehle.DateiGeoeffnet();
-        ap.WaehleSchueler(ap.DM().Schuelerzeilen.Zeilen.front().ID.value_or(0));
-        auto& zeilen = ap.DM().Planzeilen.Zeilen;
+        ap.WaehleSchueler(ap.Modul().Schuelerzeilen.Zeilen.front().ID.value_or(0));
+        auto& zeilen = ap.Modul().Planzeilen.Zeilen;
         for (std::size_t i = 0; i < zeilen.size(); ++i) {
             if (zeilen[i].FachKrz == "PH") zeile = static_cast<int>(i);
         }
@@ -183,9 +183,9 @@ struct Klick {
 
     // What the working database holds in Q2.2 of the row.
     std::string Gespeichert() {
-        const auto v = ap.DM().Verbindung.scalar(
+        const auto v = ap.Modul().Verbindung.scalar(
             "select coalesce(Kursart_Q4, '') from ABP_SchuelerFaecher where ID = :ID",
-            {{"ID", ap.DM().Planzeilen.Zeilen.at(zeile).Id()}});
+            {{"ID", ap.Modul().Planzeilen.Zeilen.at(zeile).Id()}});
         return std::get<std::string>(v);
     }
 
@@ -223,14 +223,14 @@ struct Einzelcommit {
 // comparison.
 void KlickGegenCommit(benchmark::State& state) {
     Kopie kopie("klick", JetSammeldatei());
-    auto& db = kopie.ap.DM().Verbindung;
+    auto& db = kopie.ap.Modul().Verbindung;
     if (state.range(0) == 1) db.execute("PRAGMA synchronous=OFF");
     if (state.range(0) == 2) {
         db.scalar("PRAGMA journal_mode=WAL");
         db.execute("PRAGMA synchronous=FULL");
     }
     Klick klick(kopie.ap);
-    Einzelcommit commit(kopie.ap.DM().Verbindung, kopie.ap.AktuelleSchuelerID());
+    Einzelcommit commit(kopie.ap.Modul().Verbindung, kopie.ap.AktuelleSchuelerID());
     if (klick.zeile < 0) {
         state.SkipWithError("the student has no physics row");
         return;

@@ -32,9 +32,9 @@
 #include <string>
 #include <vector>
 
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "planfile/Archiv.h"
-#include "regulations/Messenger.h"
+#include "regulations/Meldungskatalog.h"
 #include "settings/Settings.h"
 #include "vorschlag/Vorschlag.h"
 #include "workstation/Arbeitsplatz.h"
@@ -93,7 +93,7 @@ std::vector<Quellplan> DemoPlaene(const fs::path& ordner) {
         Arbeitsplatz ap{std::string(StandardArchivKennwort),
                         std::string(DatenbankKennwort.Default)};
         ap.OeffneBeratungsdatei(datei);
-        for (const auto& s : ap.DM().Schuelerzeilen.Zeilen) {
+        for (const auto& s : ap.Modul().Schuelerzeilen.Zeilen) {
             const auto id = s.ID.value();
             plaene.push_back({b.stem().string() + "#" + std::to_string(id), datei, id});
         }
@@ -155,18 +155,18 @@ struct OffenerPlan {
         ap.OeffneBeratungsdatei(q.datei);
         befehle.DateiGeoeffnet();
         ap.WaehleSchueler(q.schueler);
-        const auto& dm = ap.DM();
-        ap.SetzePruefPhase(q.phase != "auto"               ? q.phase
-                           : dm.AktuellePruefPhase.empty() ? std::string("E1")
-                                                           : dm.AktuellePruefPhase);
-        original = dm.Planzeilen.Zeilen;
+        const auto& modul = ap.Modul();
+        ap.SetzePruefPhase(q.phase != "auto"                  ? q.phase
+                           : modul.AktuellePruefPhase.empty() ? std::string("E1")
+                                                              : modul.AktuellePruefPhase);
+        original = modul.Planzeilen.Zeilen;
     }
 
     // Every step back to the valid plan; false when it is not reached.
     bool StelleWiederHer() {
         while (befehle.Verlauf().KannRueckgaengig()) befehle.Rueckgaengig();
         befehle.LeereVerlauf();
-        return GeaenderteZellen(original, ap.DM().Planzeilen.Zeilen).empty();
+        return GeaenderteZellen(original, ap.Modul().Planzeilen.Zeilen).empty();
     }
 
     Arbeitsplatz ap;
@@ -178,7 +178,7 @@ struct OffenerPlan {
 // its value: "PH:Q1.2=S", "D:abi=3".
 std::vector<std::string> MoeglicheSchritte(OffenerPlan& p) {
     std::vector<std::string> schritte;
-    const auto& zeilen = p.ap.DM().Planzeilen.Zeilen;
+    const auto& zeilen = p.ap.Modul().Planzeilen.Zeilen;
     for (std::size_t i = 0; i < zeilen.size(); ++i) {
         const auto krz = Getrimmt(zeilen[i].FachKrz);
         const int zeile = static_cast<int>(i);
@@ -224,7 +224,7 @@ std::optional<KaputterPlan> Zerbrich(OffenerPlan& p, const Quellplan& q, int var
             const auto& text = moeglich[zufall() % moeglich.size()];
             const auto e = FuehreSchrittAus(p.befehle, p.ap, LiesBearbeitungsschritt(text));
             if (e.abgelehnt.empty()) k.schritte.push_back(text);
-            k.geaendert = GeaenderteZellen(p.original, p.ap.DM().Planzeilen.Zeilen).size();
+            k.geaendert = GeaenderteZellen(p.original, p.ap.Modul().Planzeilen.Zeilen).size();
         }
         if (k.geaendert == zellen) {
             k.fehler = Belegungsfehler(p.befehle.Pruefe());
@@ -288,7 +288,7 @@ struct Ergebnis {
 };
 
 Ergebnis SchlageVor(OffenerPlan& p) {
-    const auto kaputt = p.ap.DM().Planzeilen.Zeilen;
+    const auto kaputt = p.ap.Modul().Planzeilen.Zeilen;
     const auto start = Uhr::now();
     const auto vorschlag = SucheVorschlag(p.ap, p.befehle, p.ap.AktuellePhase());
     Ergebnis e;
@@ -300,7 +300,7 @@ Ergebnis SchlageVor(OffenerPlan& p) {
     }
     for (auto& code : Belegungsfehler(p.befehle.Pruefe())) e.offen.push_back(std::move(code));
     e.behoben = e.offen.empty();
-    e.zellen = GeaenderteZellen(kaputt, p.ap.DM().Planzeilen.Zeilen).size();
+    e.zellen = GeaenderteZellen(kaputt, p.ap.Modul().Planzeilen.Zeilen).size();
     return e;
 }
 

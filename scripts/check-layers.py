@@ -53,6 +53,9 @@ SQL_TEXT = re.compile(
 # A name of the connection layer (sql::Connection, sql::Transaction, sql::Error): the layers
 # above the working database reach it through the working database's own functions and types.
 SQL_NAME = re.compile(r"\bsql::\w+")
+# A statement run on a connection held by the working database's name (db.query(…),
+# Verbindung->execute(…)): only the working database's own functions run statements.
+SQL_RUN = re.compile(r"(\.|->)\s*(execute|query|scalar)\s*\(")
 SOURCE_SUFFIXES = (".cpp", ".h")
 
 
@@ -97,6 +100,9 @@ def file_findings(root, path, layer, uses, included):
             elif not may_sql and SQL_NAME.search(line):
                 found.append(f"{where}: {SQL_NAME.search(line).group(0)} outside the working "
                              "database")
+            elif not may_sql and SQL_RUN.search(line):
+                found.append(f"{where}: a statement run outside the working database: "
+                             f"{line.strip()}")
             continue
         quote, header = m.groups()
         top = header.split("/")[0]
@@ -172,7 +178,8 @@ def self_test():
         "src/checker/CMakeLists.txt": "wevo_add_layer(checker DEPS wevo_regulations)\n",
         "src/jet/Reader.cpp": 'auto q = "SELECT * FROM MSysObjects";\n'
                               "// select nothing in a comment\n#include <sqlite3.h>\n"
-                              "void Lies(sql::Connection& db);\n",
+                              "void Lies(sql::Connection& db);\n"
+                              "auto n = Verbindung->scalar(zaehle);\n",
         "src/jet/CMakeLists.txt": "wevo_add_layer(jet DEPS)\n",
     }
     expected = [
@@ -189,6 +196,8 @@ def self_test():
         'auto q = "SELECT * FROM MSysObjects";',
         "src/jet/Reader.cpp:3: SQLite header <sqlite3.h> outside the working database",
         "src/jet/Reader.cpp:4: sql::Connection outside the working database",
+        "src/jet/Reader.cpp:5: a statement run outside the working database: "
+        "auto n = Verbindung->scalar(zaehle);",
     ]
     with tempfile.TemporaryDirectory() as root:
         for name, text in files.items():

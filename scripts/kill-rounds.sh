@@ -24,6 +24,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # Nothing goes to the shared temporary folder either.
 export TMPDIR=$work/tmp
 mkdir "$TMPDIR"
+# Every Jet file a run writes is checked structurally first; a fault stops the run (status 134).
+export WEVO_JET_STRUCTURE_CHECK=1
 plans=$work/plaene
 failures=0
 
@@ -84,6 +86,7 @@ for command in "${commands[@]}"; do
     next=$(cd "$plans" && "$cli" $command 2>&1 >/dev/null)
     case "$next" in
       *"wird gerade von"*) fail "$command: die nächste Ausführung wird abgewiesen: $next" ;;
+      *"fehlerhafte Datei"*) fail "$command: $next" ;;
     esac
     check_leftovers "$command (Runde $round)"
     for plan in "$plans"/*.wvo; do

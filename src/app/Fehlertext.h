@@ -16,11 +16,11 @@ namespace wevo::cli {
 inline std::string Fehlertext(const std::exception& e, const std::string& datei) {
     if (const auto* f = dynamic_cast<const std::filesystem::filesystem_error*>(&e)) {
         const auto& pfad = f->path1().empty() ? std::filesystem::path(datei) : f->path1();
-        return "Die Datei \"" + Anzeigetext(pfad.string()) +
-               "\" kann nicht geschrieben werden: " + UrsacheImDateisystem(f->code());
+        return "Die Datei \"" + EscapedForTerminal(pfad.string()) +
+               "\" kann nicht geschrieben werden: " + FileSystemCause(f->code());
     }
     if (const auto ursache = DatenbankUrsache(e, datei)) {
-        return "Die Datei \"" + Anzeigetext(datei) +
+        return "Die Datei \"" + EscapedForTerminal(datei) +
                "\" kann nicht verarbeitet werden: " + *ursache;
     }
     return e.what();
@@ -31,7 +31,8 @@ inline std::string Fehlertext(const std::exception& e, const std::string& datei)
 inline std::string FehlertextBeim(const std::string& beim, const std::exception& e,
                                   const std::string& datei) {
     if (const auto ursache = DatenbankUrsache(e, datei)) {
-        return "Fehler beim " + beim + " der Datei \"" + Anzeigetext(datei) + "\": " + *ursache;
+        return "Fehler beim " + beim + " der Datei \"" + EscapedForTerminal(datei) +
+               "\": " + *ursache;
     }
     return e.what();
 }

@@ -7,7 +7,7 @@
 #include "app/Unterbefehle.h"
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
-#include "regulations/Messenger.h"
+#include "regulations/Meldungskatalog.h"
 #include "settings/Settings.h"
 
 namespace wevo::cli {
@@ -18,14 +18,15 @@ void PruefeGewaehltePhase(const std::string& gewaehlt, const Arbeitsplatz& ap) {
     }
 }
 
-std::string PruefPhaseFuer(const std::string& gewaehlt, const Arbeitsplatz& ap, PlanModul& dm) {
-    if (gewaehlt == "auto") return dm.AktuellePruefPhase.empty() ? "E1" : dm.AktuellePruefPhase;
+std::string PruefPhaseFuer(const std::string& gewaehlt, const Arbeitsplatz& ap, PlanModul& modul) {
+    if (gewaehlt == "auto")
+        return modul.AktuellePruefPhase.empty() ? "E1" : modul.AktuellePruefPhase;
     PruefeGewaehltePhase(gewaehlt, ap);
     return gewaehlt;
 }
 
-void PruefeSchueler(const PlanModul& dm, std::int64_t id) {
-    for (const auto& s : dm.Schuelerzeilen.Zeilen) {
+void PruefeSchueler(const PlanModul& modul, std::int64_t id) {
+    for (const auto& s : modul.Schuelerzeilen.Zeilen) {
         if (s.ID == id) return;
     }
     throw std::invalid_argument("Die Datei enthält keinen Schüler mit der ID " +
@@ -79,7 +80,7 @@ void DruckeText(const Schuelerpruefung& e) {
                   << '\n';
         for (const auto& m : liste) std::cout << "    - " << m.Fehlertext << '\n';
     }
-    const auto& f = e.pruefung.footer;
+    const auto& f = e.pruefung.fusszeile;
     std::cout << "  Kurse:       ";
     for (const auto& k : f.kurse) std::cout << ' ' << k.text;
     std::cout << "\n  Wochenstd.:  ";

@@ -17,9 +17,9 @@ namespace wevo::cli {
 // otherwise).
 void PruefeGewaehltePhase(const std::string& gewaehlt, const Arbeitsplatz& ap);
 // The phase of the check: "auto" as far as the plan reaches, else the one chosen.
-std::string PruefPhaseFuer(const std::string& gewaehlt, const Arbeitsplatz& ap, PlanModul& dm);
+std::string PruefPhaseFuer(const std::string& gewaehlt, const Arbeitsplatz& ap, PlanModul& modul);
 // Refuses a student the file does not hold (std::invalid_argument with the German message).
-void PruefeSchueler(const PlanModul& dm, std::int64_t id);
+void PruefeSchueler(const PlanModul& modul, std::int64_t id);
 // A message of group B or S: the exit status is 1.
 bool HatBelegungsfehler(const Pruefmeldungen& meldungen);
 

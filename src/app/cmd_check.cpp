@@ -16,7 +16,7 @@
 #include "database/Planungsdatenbank.h"
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
-#include "regulations/Messenger.h"
+#include "regulations/Meldungskatalog.h"
 #include "settings/Settings.h"
 #include "workstation/Arbeitskopie.h"
 #include "workstation/Arbeitsplatz.h"
@@ -37,9 +37,9 @@ struct CheckOptionen {
     bool schreiben = false;
 };
 
-std::vector<std::int64_t> gewaehlteSchueler(const CheckOptionen& o, PlanModul& dm) {
+std::vector<std::int64_t> gewaehlteSchueler(const CheckOptionen& o, PlanModul& modul) {
     std::set<std::int64_t> vorhanden;
-    for (const auto& s : dm.Schuelerzeilen.Zeilen) vorhanden.insert(s.ID.value_or(0));
+    for (const auto& s : modul.Schuelerzeilen.Zeilen) vorhanden.insert(s.ID.value_or(0));
     for (auto id : o.schueler) {
         if (!vorhanden.count(id)) {
             throw std::invalid_argument("Die Datei enthält keinen Schüler mit der ID " +
@@ -47,7 +47,7 @@ std::vector<std::int64_t> gewaehlteSchueler(const CheckOptionen& o, PlanModul& d
         }
     }
     std::vector<std::int64_t> ids;  // in the order of the student list: Name, Vorname
-    for (const auto& s : dm.Schuelerzeilen.Zeilen) {
+    for (const auto& s : modul.Schuelerzeilen.Zeilen) {
         const auto id = s.ID.value_or(0);
         if (o.schueler.empty() ||
             std::find(o.schueler.begin(), o.schueler.end(), id) != o.schueler.end()) {
@@ -120,8 +120,9 @@ class CsvAusgabe {
         druckeCsvZeile({Getrimmt(e.schueler.Name), Getrimmt(e.schueler.Vorname),
                         Getrimmt(e.schueler.Klasse), Getrimmt(e.schueler.PruefOrdnung), e.phase,
                         anzahlIn(m, meldungsgruppe::Belegung), anzahlIn(m, meldungsgruppe::Klausur),
-                        anzahlIn(m, meldungsgruppe::Info), e.pruefung.footer.anrechenbareKurse.text,
-                        e.pruefung.footer.jahresstunden.text, ersteVerpflichtung(m)});
+                        anzahlIn(m, meldungsgruppe::Info),
+                        e.pruefung.fusszeile.anrechenbareKurse.text,
+                        e.pruefung.fusszeile.jahresstunden.text, ersteVerpflichtung(m)});
         std::cout.flush();
     }
 
@@ -165,11 +166,11 @@ int fuehreAus(const CheckOptionen& o) {
         for (const auto& hinweis : ap.Hinweise()) std::cerr << "wevo-cli: " << hinweis << '\n';
         schulform = ap.Schulform();
         warGepackt = ap.WarGepackt();
-        const auto ids = gewaehlteSchueler(o, ap.DM());
+        const auto ids = gewaehlteSchueler(o, ap.Modul());
         if (!ids.empty()) PruefeGewaehltePhase(o.phase, ap);
-        if (o.schreiben) BeschleunigeStapellauf(ap.DM().Verbindung);
+        if (o.schreiben) BeschleunigeStapellauf(ap.Modul().Verbindung);
         PruefeJahrgang(ap, ids, o.phase, o.schreiben, geprueft);
-        if (o.schreiben) BeendeStapellauf(ap.DM().Verbindung);
+        if (o.schreiben) BeendeStapellauf(ap.Modul().Verbindung);
     }
     if (o.schreiben) SchreibeZurueck(kopie, o.datei, warGepackt);
     if (o.json) {

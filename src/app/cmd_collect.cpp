@@ -63,7 +63,7 @@ std::vector<Kandidat> PruefeAlle(const Sammelbestand& bestand, const CollectOpti
             Ruecklaufdatei ruecklauf(datei, ArchivKennwortDesLaufs());
             kandidaten.push_back({datei, bestand.Pruefe(ruecklauf.Verbindung())});
         } catch (const RuecklaufFehler& e) {
-            std::cout << "Abgelehnt: " << Anzeigetext(datei) << ": " << e.what() << '\n';
+            std::cout << "Abgelehnt: " << EscapedForTerminal(datei) << ": " << e.what() << '\n';
             ++bilanz.abgelehnt;
         }
     }
@@ -87,19 +87,21 @@ std::vector<const Kandidat*> JeSchuelerDerNeueste(const std::vector<Kandidat>& k
             continue;
         }
         const auto stand = Zeitstempel(k.plan);
-        std::cout << "Übergangen: " << Anzeigetext(k.datei) << ": " << k.plan.Schueler
+        std::cout << "Übergangen: " << EscapedForTerminal(k.datei) << ": " << k.plan.Schueler
                   << " kam mehrmals zurück; übernommen wird die später geänderte Datei \""
-                  << Anzeigetext(sieger->datei) << "\" (Stand "
-                  << Anzeigetext(Zeitstempel(sieger->plan).empty() ? "unbekannt"
-                                                                   : Zeitstempel(sieger->plan))
-                  << ", diese: " << Anzeigetext(stand.empty() ? "unbekannt" : stand) << ").\n";
+                  << EscapedForTerminal(sieger->datei) << "\" (Stand "
+                  << EscapedForTerminal(Zeitstempel(sieger->plan).empty()
+                                            ? "unbekannt"
+                                            : Zeitstempel(sieger->plan))
+                  << ", diese: " << EscapedForTerminal(stand.empty() ? "unbekannt" : stand)
+                  << ").\n";
         ++bilanz.uebergangen;
     }
     return gewaehlt;
 }
 
 std::string Ergebniszeile(const std::string& datei, const Uebernahme& u, int erstesHalbjahr) {
-    std::string zeile = "Übernommen: " + Anzeigetext(datei) + ": " + u.Schueler + ", " +
+    std::string zeile = "Übernommen: " + EscapedForTerminal(datei) + ": " + u.Schueler + ", " +
                         std::to_string(u.Planzeilen) + " Fächer";
     if (!u.Behalten.empty()) {
         zeile += "; vor " + std::string(Anzeigename(*HalbjahrNummer(erstesHalbjahr))) +
@@ -119,7 +121,7 @@ void SchreibeAlle(Sammelbestand& bestand, const std::vector<const Kandidat*>& ge
             bilanz.schueler.push_back(u.SchuelerID);
             ++bilanz.uebernommen;
         } catch (const RuecklaufFehler& e) {
-            std::cout << "Abgelehnt: " << Anzeigetext(k->datei) << ": " << e.what() << '\n';
+            std::cout << "Abgelehnt: " << EscapedForTerminal(k->datei) << ": " << e.what() << '\n';
             ++bilanz.abgelehnt;
         }
     }
@@ -132,9 +134,9 @@ void PruefeNeu(const std::string& kopie, const std::string& datei,
                const std::vector<std::int64_t>& schueler) {
     Arbeitsplatz ap{ArchivKennwortDesLaufs(), std::string(DatenbankKennwort.Default)};
     ap.OeffneBeratungsdatei(kopie, datei);
-    BeschleunigeStapellauf(ap.DM().Verbindung);
+    BeschleunigeStapellauf(ap.Modul().Verbindung);
     PruefeJahrgang(ap, schueler, "auto", true);
-    BeendeStapellauf(ap.DM().Verbindung);
+    BeendeStapellauf(ap.Modul().Verbindung);
 }
 
 int Sammle(const CollectOptionen& o) {
@@ -146,14 +148,15 @@ int Sammle(const CollectOptionen& o) {
     auto* const ausgabe = std::cout.rdbuf(zeilen.rdbuf());
     try {
         {
-            Planungsdatenbank tdm;
-            tdm.SetConnectionOption("Synchronous", "off");  // the copy is replaced as a whole
+            Planungsdatenbank datenbank;
+            datenbank.SetzeVerbindungsoption("Synchronous",
+                                             "off");  // the copy is replaced as a whole
             const auto geoeffnet =
-                OeffneKopie(tdm, kopie.pfad(), o.datei, ArchivKennwortDesLaufs());
+                OeffneKopie(datenbank, kopie.pfad(), o.datei, ArchivKennwortDesLaufs());
             if (geoeffnet.Hinweis) std::cerr << "wevo-cli: " << *geoeffnet.Hinweis << '\n';
             warGepackt = geoeffnet.WarGepackt;
-            const Ruecklaufindexe indexe(*tdm.Verbindung);
-            Sammelbestand bestand(*tdm.Verbindung, o.erstesHalbjahr);
+            const Ruecklaufindexe indexe(*datenbank.Verbindung);
+            Sammelbestand bestand(*datenbank.Verbindung, o.erstesHalbjahr);
             const auto kandidaten = PruefeAlle(bestand, o, bilanz);
             SchreibeAlle(bestand, JeSchuelerDerNeueste(kandidaten, bilanz), o.erstesHalbjahr,
                          bilanz);

@@ -127,22 +127,22 @@ Bearbeitung bearbeite(const EditOptionen& o, const std::string& pfad) {
     ap.OeffneBeratungsdatei(pfad, o.datei);
     for (const auto& hinweis : ap.Hinweise()) std::cerr << "wevo-cli: " << hinweis << '\n';
     b.warGepackt = ap.WarGepackt();
-    auto& dm = ap.DM();
-    PruefeSchueler(dm, o.schueler);
+    auto& modul = ap.Modul();
+    PruefeSchueler(modul, o.schueler);
     Planbefehle befehle(ap);
     befehle.DateiGeoeffnet();
     ap.WaehleSchueler(o.schueler);
-    ap.SetzePruefPhase(PruefPhaseFuer(o.phase, ap, dm));
+    ap.SetzePruefPhase(PruefPhaseFuer(o.phase, ap, modul));
     befehle.Pruefe();
     for (const auto& text : o.schritte) {
         b.schritte.push_back(fuehreSchrittAus(befehle, ap, text));
         if (b.abgelehnt()) break;
     }
-    const auto phase = PruefPhaseFuer(o.phase, ap, dm);
+    const auto phase = PruefPhaseFuer(o.phase, ap, modul);
     ap.SetzePruefPhase(phase);
     auto pruefung = ap.PruefeLaufbahn();
-    b.plan = dm.Planzeilen.Zeilen;
-    b.pruefung = {dm.Schueler(), phase, std::move(pruefung)};
+    b.plan = modul.Planzeilen.Zeilen;
+    b.pruefung = {modul.Schueler(), phase, std::move(pruefung)};
     return b;
 }
 

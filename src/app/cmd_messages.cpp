@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/Unterbefehle.h"
-#include "regulations/Messenger.h"
+#include "regulations/Meldungskatalog.h"
 
 namespace wevo::cli {
 namespace {

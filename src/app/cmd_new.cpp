@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Unterbefehle.h"
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "planfile/Export.h"
 #include "planfile/Planungsdatei.h"
 #include "settings/Settings.h"

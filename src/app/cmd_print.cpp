@@ -27,9 +27,10 @@ struct PrintOptionen {
 };
 
 // The chosen students, all without a choice; the form orders them by class and name.
-std::vector<std::int64_t> GewaehlteSchueler(PlanModul& dm, const std::vector<std::int64_t>& ids) {
+std::vector<std::int64_t> GewaehlteSchueler(PlanModul& modul,
+                                            const std::vector<std::int64_t>& ids) {
     std::set<std::int64_t> vorhanden;
-    for (const auto& s : dm.Schuelerzeilen.Zeilen) vorhanden.insert(s.ID.value_or(0));
+    for (const auto& s : modul.Schuelerzeilen.Zeilen) vorhanden.insert(s.ID.value_or(0));
     for (auto id : ids) {
         if (!vorhanden.count(id)) {
             throw std::invalid_argument("Die Datei enthält keinen Schüler mit der ID " +
@@ -66,15 +67,15 @@ int FuehreAus(const PrintOptionen& o) {
     {
         Arbeitsplatz ap{ArchivKennwortDesLaufs(), std::string(DatenbankKennwort.Default)};
         ap.OeffneBeratungsdatei(kopie.pfad(), o.datei);
-        auto& dm = ap.DM();
-        const auto ids = GewaehlteSchueler(dm, o.schueler);
+        auto& modul = ap.Modul();
+        const auto ids = GewaehlteSchueler(modul, o.schueler);
         for (auto id : ids) {
             ap.WaehleSchueler(id);
             // as far as the plan reaches, as the window opens it
-            ap.SetzePruefPhase(dm.AktuellePruefPhase.empty() ? "E1" : dm.AktuellePruefPhase);
+            ap.SetzePruefPhase(modul.AktuellePruefPhase.empty() ? "E1" : modul.AktuellePruefPhase);
             ap.PruefeLaufbahn();
         }
-        bogen = LiesWahlbogen(ap.DM().Verbindung, ids, !o.nurBelegte);
+        bogen = LiesWahlbogen(ap.Modul().Verbindung, ids, !o.nurBelegte);
     }
     SorgeFuerGuiAnwendung();
     SchreibeWahlbogenPdf(bogen, o.pdf);

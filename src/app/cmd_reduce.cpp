@@ -28,9 +28,9 @@ std::string Reduziere(const ReduceOptionen& o) {
     auftrag.SchuelerID = o.schueler;
     auftrag.Sammeldatei = ap.Dateiname();
     auftrag.Umbenennen = true;
-    auftrag.Sprachfolgemodus = ap.DM().Sprachfolgemodus;
+    auftrag.Sprachfolgemodus = ap.Modul().Sprachfolgemodus;
     auftrag.ErstesAenderbaresHalbjahr = 1;
-    return ErzeugeEinzeldatei(ap.DM().Verbindung, auftrag);
+    return ErzeugeEinzeldatei(ap.Modul().Verbindung, auftrag);
 }
 
 const Unterbefehl reduzieren([](CLI::App& app, int& status) {
@@ -46,7 +46,8 @@ const Unterbefehl reduzieren([](CLI::App& app, int& status) {
     cmd->add_option("--student", o->schueler, "ID des Schülers, dessen Datei es wird")->required();
     cmd->callback([o, &status] {
         try {
-            std::cout << Anzeigetext(std::filesystem::absolute(Reduziere(*o)).string()) << '\n';
+            std::cout << EscapedForTerminal(std::filesystem::absolute(Reduziere(*o)).string())
+                      << '\n';
             status = KeineFehler;
         } catch (const std::exception& e) {
             std::cerr << "wevo-cli: " << Fehlertext(e, o->datei) << '\n';

@@ -59,11 +59,11 @@ void PruefeZielnamen(const Sammelinhalt& inhalt, const fs::path& ordner) {
     for (const auto& s : inhalt.schueler) {
         const auto name = DateinameVon(s, inhalt.beratungshalbjahr);
         if (!vergeben.insert(name).second) {
-            throw std::runtime_error("Zwei Schüler bekämen dieselbe Datei \"" + Anzeigetext(name) +
-                                     "\"; es wird keine Datei erzeugt.");
+            throw std::runtime_error("Zwei Schüler bekämen dieselbe Datei \"" +
+                                     EscapedForTerminal(name) + "\"; es wird keine Datei erzeugt.");
         }
         if (fs::exists(ordner / name)) {
-            throw std::runtime_error("Die Datei \"" + Anzeigetext((ordner / name).string()) +
+            throw std::runtime_error("Die Datei \"" + EscapedForTerminal((ordner / name).string()) +
                                      "\" gibt es schon; es wird keine Datei erzeugt.");
         }
     }
@@ -143,7 +143,7 @@ std::vector<std::string> Veroeffentliche(const Entwurf& entwurf, const fs::path&
             std::error_code ec;
             fs::rename(veroeffentlicht[i], entwurf.pfad() / dateien[i].arbeitsname, ec);
         }
-        throw std::runtime_error("Die Datei \"" + Anzeigetext(ziel) +
+        throw std::runtime_error("Die Datei \"" + EscapedForTerminal(ziel) +
                                  "\" ist inzwischen entstanden; es wird keine Datei erzeugt.");
     }
     return veroeffentlicht;
@@ -151,16 +151,17 @@ std::vector<std::string> Veroeffentliche(const Entwurf& entwurf, const fs::path&
 
 int Teile(const SplitOptionen& o) {
     if (o.lehrerEMail && !IstMailadresse(*o.lehrerEMail)) {
-        throw std::invalid_argument("\"" + Anzeigetext(*o.lehrerEMail) +
+        throw std::invalid_argument("\"" + EscapedForTerminal(*o.lehrerEMail) +
                                     "\" ist keine E-Mail-Adresse; es wird keine Datei erzeugt.");
     }
     const WriterLock sperre(o.datei);
     Arbeitskopie kopie(o.datei, false);
-    Planungsdatenbank tdm;
-    tdm.SetConnectionOption("Synchronous", "off");  // the copy is replaced as a whole or dropped
-    const auto geoeffnet = OeffneKopie(tdm, kopie.pfad(), o.datei, ArchivKennwortDesLaufs());
+    Planungsdatenbank datenbank;
+    datenbank.SetzeVerbindungsoption("Synchronous",
+                                     "off");  // the copy is replaced as a whole or dropped
+    const auto geoeffnet = OeffneKopie(datenbank, kopie.pfad(), o.datei, ArchivKennwortDesLaufs());
     if (geoeffnet.Hinweis) std::cerr << "wevo-cli: " << *geoeffnet.Hinweis << '\n';
-    auto& db = *tdm.Verbindung;
+    auto& db = *datenbank.Verbindung;
     const auto inhalt = LiesSammelinhalt(db);
     IndiziereNachSchueler(db);
 
@@ -191,7 +192,7 @@ int Teile(const SplitOptionen& o) {
         fortschritt.Melde(dateien.size());
     }
     for (const auto& datei : Veroeffentliche(entwurf, ordner, dateien))
-        std::cout << Anzeigetext(datei) << '\n';
+        std::cout << EscapedForTerminal(datei) << '\n';
     return KeineFehler;
 }
 

@@ -31,13 +31,13 @@ Vorschlag schlageVor(const SuggestOptionen& o, const std::string& pfad) {
     Arbeitsplatz ap{ArchivKennwortDesLaufs(), std::string(DatenbankKennwort.Default)};
     ap.OeffneBeratungsdatei(pfad, o.datei);
     for (const auto& hinweis : ap.Hinweise()) std::cerr << "wevo-cli: " << hinweis << '\n';
-    auto& dm = ap.DM();
-    PruefeSchueler(dm, o.schueler);
+    auto& modul = ap.Modul();
+    PruefeSchueler(modul, o.schueler);
     if (o.phase != "auto") PruefeGewaehltePhase(o.phase, ap);
     Planbefehle befehle(ap);
     befehle.DateiGeoeffnet();
     ap.WaehleSchueler(o.schueler);
-    ap.SetzePruefPhase(PruefPhaseFuer("auto", ap, dm));
+    ap.SetzePruefPhase(PruefPhaseFuer("auto", ap, modul));
     befehle.Pruefe();
     return SucheVorschlag(ap, befehle, o.phase);
 }

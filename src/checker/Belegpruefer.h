@@ -40,8 +40,8 @@
 #include "checker/Kurszaehler.h"
 #include "regulations/Halbjahr.h"
 #include "regulations/Kursart.h"
-#include "regulations/Messenger.h"
-#include "regulations/Vocabulary.h"
+#include "regulations/Meldungskatalog.h"
+#include "regulations/Vokabular.h"
 
 namespace wevo {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "database/PlanModul.h"
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 
 namespace wevo {
 
@@ -129,10 +129,10 @@ class Schuelerstand {
 
     // Puts them back after a failed save; rows that were read anew in between (a name changed
     // with the save) are read again from the file, which the failed save left as it was.
-    void StelleWiederHer(PlanModul& dm) const {
-        auto& menge = dm.Schuelerzeilen;
+    void StelleWiederHer(PlanModul& modul) const {
+        auto& menge = modul.Schuelerzeilen;
         if (zeile_ && (index_ >= menge.Zeilen.size() || menge.Zeilen[index_].ID != zeile_->ID))
-            dm.OeffneSchueler();
+            modul.OeffneSchueler();
         else if (zeile_)
             menge.Zeilen[index_] = *zeile_;
         menge.Position = position_;

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "database/Aktualisierung.h"
+#include "database/GespeicherteMeldungen.h"
 #include "database/Planungsdatenbank.h"
-#include "database/StoredMessages.h"
-#include "database/Upgrade.h"
 
 namespace wevo {
 

@@ -10,7 +10,7 @@
 #include "database/Datenbankdatei.h"
 #include "database/Planvorbereitung.h"
 #include "database/Planzeilen.h"
-#include "regulations/Messenger.h"
+#include "regulations/Meldungskatalog.h"
 #include "sql/Connection.h"
 
 namespace wevo {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "database/PlanModul.h"
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 
 namespace wevo {
 
@@ -23,12 +23,12 @@ std::string spalte(Halbjahr h) {
 // what the file now holds, and the check plan and the cell states are recomputed from them.
 class Gruppenabschluss {
   public:
-    Gruppenabschluss(PlanModul& dm, std::int64_t schuelerId, bool ohneNeuberechnung)
-        : dm_(dm), schuelerId_(schuelerId), ohneNeuberechnung_(ohneNeuberechnung) {}
+    Gruppenabschluss(PlanModul& modul, std::int64_t schuelerId, bool ohneNeuberechnung)
+        : modul_(modul), schuelerId_(schuelerId), ohneNeuberechnung_(ohneNeuberechnung) {}
     ~Gruppenabschluss() {
         try {
-            auto plan = LiesPlan(dm_.Verbindung, schuelerId_);
-            auto& zeilen = dm_.Planzeilen;
+            auto plan = LiesPlan(modul_.Verbindung, schuelerId_);
+            auto& zeilen = modul_.Planzeilen;
             if (!zeilen.Bearbeitet() && !zeilen.Leer() &&
                 zeilen.Zeilen.front().Schueler_ID == schuelerId_) {
                 const int position = zeilen.Position;
@@ -36,8 +36,8 @@ class Gruppenabschluss {
                 if (position < static_cast<int>(zeilen.Zeilen.size())) zeilen.Position = position;
             }
             if (ohneNeuberechnung_) return;
-            dm_.Pruefplan = std::move(plan);
-            dm_.BerechneZellzustaende();
+            modul_.Pruefplan = std::move(plan);
+            modul_.BerechneZellzustaende();
         } catch (...) {
             // the error that ended the write-up is the one the caller hears of
         }
@@ -46,7 +46,7 @@ class Gruppenabschluss {
     Gruppenabschluss& operator=(const Gruppenabschluss&) = delete;
 
   private:
-    PlanModul& dm_;
+    PlanModul& modul_;
     std::int64_t schuelerId_;
     bool ohneNeuberechnung_;
 };

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 
 namespace wevo {
 

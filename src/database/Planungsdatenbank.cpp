@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "database/Aktualisierung.h"
 #include "database/Schema.h"
-#include "database/Upgrade.h"
 #include "util/FileRoutines.h"
 
 namespace wevo {
@@ -229,7 +229,7 @@ std::string UrsacheAufDeutsch(const sql::Error& e, const std::string& pfad) {
     if (schreibenAbgelehnt) {
         if (auto schutz = Schreibschutz(pfad); !schutz.empty()) return schutz;
     }
-    if (nennt("disk is full")) return std::string(TextDatentraegerVoll);
+    if (nennt("disk is full")) return std::string(DiskFullText);
     if (schreibenAbgelehnt || nennt("disk I/O"))
         return "Die Datei kann nicht gelesen oder geschrieben werden (" + c + ").";
     return beschaedigt(c);
@@ -252,7 +252,7 @@ void Planungsdatenbank::SetzeDatenbank(const std::string& pfad) {
     pfad_ = pfad;
 }
 
-void Planungsdatenbank::SetConnectionOption(std::string_view name, std::string_view value) {
+void Planungsdatenbank::SetzeVerbindungsoption(std::string_view name, std::string_view value) {
     const std::string line = std::string(name) + "=" + std::string(value);
     for (auto& existing : optionen_) {
         if (optionName(existing) == lower(name)) {
@@ -263,7 +263,7 @@ void Planungsdatenbank::SetConnectionOption(std::string_view name, std::string_v
     optionen_.push_back(line);
 }
 
-std::string Planungsdatenbank::ConnectionOption(std::string_view name) const {
+std::string Planungsdatenbank::Verbindungsoption(std::string_view name) const {
     for (const auto& line : optionen_) {
         if (optionName(line) == lower(name)) return line.substr(line.find('=') + 1);
     }
@@ -271,11 +271,11 @@ std::string Planungsdatenbank::ConnectionOption(std::string_view name) const {
 }
 
 bool Planungsdatenbank::exklusiv() const {
-    return lower(ConnectionOption("ExclusiveLock")) == "true";
+    return lower(Verbindungsoption("ExclusiveLock")) == "true";
 }
 
-void Planungsdatenbank::Connect() {
-    Disconnect();
+void Planungsdatenbank::Verbinde() {
+    Trenne();
     std::error_code ec;
     const std::filesystem::path datei(pfad_);
     if (std::filesystem::is_directory(datei, ec)) {
@@ -294,8 +294,8 @@ void Planungsdatenbank::Connect() {
     }
     try {
         // a working copy that is thrown away or replaced as a whole needs no sync of each step
-        if (lower(ConnectionOption("Synchronous")) == "off") SchreibeOhneSync(*Verbindung);
-        if (lower(ConnectionOption("QuickCheck")) != "off") pruefeUnversehrt(*Verbindung);
+        if (lower(Verbindungsoption("Synchronous")) == "off") SchreibeOhneSync(*Verbindung);
+        if (lower(Verbindungsoption("QuickCheck")) != "off") pruefeUnversehrt(*Verbindung);
         pruefePlanungsdatei();
         if (exklusiv()) sichereSchreibzugriff();
     } catch (const sql::Error& e) {
@@ -304,7 +304,7 @@ void Planungsdatenbank::Connect() {
     }
 }
 
-void Planungsdatenbank::Disconnect() {
+void Planungsdatenbank::Trenne() {
     Verbindung.reset();
 }
 
@@ -319,7 +319,7 @@ void Planungsdatenbank::pruefePlanungsdatei() {
 }
 
 // Makes sure the file can be written (a student's file is changed with every click) and, in
-// exclusive mode, takes the lock that keeps every other program out until Disconnect. The
+// exclusive mode, takes the lock that keeps every other program out until Trenne. The
 // trial write is rolled back and leaves the file as it was. Throws sql::Error.
 void Planungsdatenbank::sichereSchreibzugriff() {
     auto& db = *Verbindung;
@@ -374,10 +374,10 @@ VersionsPruefung Planungsdatenbank::PruefeDatenbankversion() {
 // The upgrade of an older file, exclusively and in one transaction: it either completes, with
 // the subject groups completed and the orphan rows deleted, or leaves the file as it was.
 VersionsPruefung Planungsdatenbank::aktualisiere() {
-    Disconnect();
-    SetConnectionOption("ExclusiveLock", "true");
+    Trenne();
+    SetzeVerbindungsoption("ExclusiveLock", "true");
     try {
-        Connect();
+        Verbinde();
     } catch (const sql::Error&) {
         return {false, fehler(std::string(TextKeinExklusivmodus)), false};
     }
@@ -400,7 +400,7 @@ VersionsPruefung Planungsdatenbank::aktualisiere() {
     if (!fehlertext.empty()) {
         return {false, fehler(std::string(TextAktualisierungsfehler) + fehlertext), false};
     }
-    Connect();
+    Verbinde();
     return {true, std::nullopt, true};
 }
 
@@ -416,9 +416,9 @@ void Planungsdatenbank::LeereBlankeKursarten() {
 
 VersionsPruefung Planungsdatenbank::OeffneDatenbank(const std::string& pfad, Zweck zweck) {
     try {
-        Disconnect();
+        Trenne();
         SetzeDatenbank(pfad);
-        Connect();
+        Verbinde();
         pruefeSchluessel(*Verbindung);
         auto ergebnis = PruefeDatenbankversion();
         if (ergebnis.Verwendbar && zweck == Zweck::Bearbeiten) {
@@ -432,10 +432,10 @@ VersionsPruefung Planungsdatenbank::OeffneDatenbank(const std::string& pfad, Zwe
         }
         return ergebnis;
     } catch (const sql::Error& e) {
-        Disconnect();
+        Trenne();
         throw OeffnenFehler(pfad, UrsacheAufDeutsch(e, pfad));
     } catch (const std::exception& e) {
-        Disconnect();
+        Trenne();
         throw OeffnenFehler(pfad, e.what());
     }
 }

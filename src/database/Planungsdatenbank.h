@@ -1,11 +1,11 @@
 #pragma once
-// The main data module: the one connection `Verbindung` to the planning database of the open file,
+// The planning database: the one connection `Verbindung` to the planning database of the open file,
 // its connect settings, and the opening of a file: the version check, the upgrade of older
 // files and the repairs done at opening.
 //
 // Opening a planning file (what the window and wevo-cli do):
-//   Planungsdatenbank dm(DatenbankKennwort.Read(settings));
-//   auto ergebnis = dm.OeffneDatenbank(pfad);   // throws OeffnenFehler
+//   Planungsdatenbank datenbank(DatenbankKennwort.Read(settings));
+//   auto ergebnis = datenbank.OeffneDatenbank(pfad);   // throws OeffnenFehler
 //   if (ergebnis.Meldung) show it (a warning when Verwendbar, an error otherwise);
 //   if (!ergebnis.Verwendbar) the file is not opened.
 // Opening never changes a file it refuses: the upgrade runs in one transaction and is rolled
@@ -108,7 +108,7 @@ class Planungsdatenbank {
     // The dialect of the planning database.
     std::string Dialekt = std::string(PlanungsDialekt);
 
-    // Sets the database file of the next Connect.
+    // Sets the database file of the next Verbinde.
     void SetzeDatenbank(const std::string& pfad);
     // The database password of the settings, which a planning file's password must match.
     const std::string& Kennwort() const { return kennwort_; }
@@ -116,16 +116,16 @@ class Planungsdatenbank {
     // connection in SQLite's exclusive locking mode; "QuickCheck=off" leaves out SQLite's check
     // of every page, for a working database this program has just built from a planning file
     // (its pages were written a moment ago, none of them came from outside).
-    const std::vector<std::string>& SpecificOptions() const { return optionen_; }
-    void SetConnectionOption(std::string_view name, std::string_view value);
-    std::string ConnectionOption(std::string_view name) const;
+    const std::vector<std::string>& Verbindungsoptionen() const { return optionen_; }
+    void SetzeVerbindungsoption(std::string_view name, std::string_view value);
+    std::string Verbindungsoption(std::string_view name) const;
 
     // Opens the database file. Throws sql::Error with a German cause when the file is missing,
     // a folder, empty, no database, damaged, lacks the planning tables, or (exclusive mode)
     // cannot be locked or written.
     // Opening without exclusive mode only reads.
-    void Connect();
-    void Disconnect();
+    void Verbinde();
+    void Trenne();
 
     // --------------------------------------------------------------------- opening
     // Compares the file's version with ours and upgrades an older file exclusively, and a

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <tuple>
 
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 
 namespace wevo {
 

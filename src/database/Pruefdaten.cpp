@@ -1,7 +1,7 @@
 #include "database/Pruefdaten.h"
 
 #include "regulations/Halbjahr.h"
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 #include "supplementary/Textfelder.h"
 
 namespace wevo {

@@ -25,6 +25,19 @@ std::map<std::string, std::int64_t> FachIdsNachKuerzel(sql::Connection& db) {
     return faecher;
 }
 
+void SpeichereUebernahme(sql::Connection& db, std::int64_t schuelerId,
+                         std::span<const SchuelerFachZeile> geaendert,
+                         std::span<const SchuelerFachZeile> neu, const SchuelerZeile& schueler) {
+    sql::Transaction tx(db);
+    for (const auto& zeile : geaendert) SchreibePlanZeile(db, zeile, zeile.Id());
+    for (auto zeile : neu) {
+        zeile.ID = NaechsteId(db, "ABP_SchuelerFaecher");
+        FuegePlanZeileEin(db, zeile);
+    }
+    SchreibeSchuelerZeile(db, schueler, schuelerId);
+    tx.commit();
+}
+
 Ruecklaufindexe::Ruecklaufindexe(sql::Connection& db) : db_(db) {
     for (const auto& index : kIndexe)
         db_.execute("create index if not exists " + std::string(index));

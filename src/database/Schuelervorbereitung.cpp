@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
+#include "database/Aktualisierung.h"
 #include "database/PlanModul.h"
 #include "database/Planvorbereitung.h"
 #include "database/Pruefdaten.h"
-#include "database/Upgrade.h"
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 #include "supplementary/SprachenfolgenPruefer.h"
 
 namespace wevo {

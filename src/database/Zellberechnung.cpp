@@ -5,7 +5,7 @@
 #include "database/PlanModul.h"
 #include "database/Pruefdaten.h"
 #include "database/Zellzustaende.h"
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 #include "supplementary/Kombinationsregeln.h"
 
 namespace wevo {

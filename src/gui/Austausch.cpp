@@ -104,7 +104,7 @@ void Hauptfenster::Drucken() {
 
 void Hauptfenster::SendenUndBeenden() {
     if (sendenKnopf_->text() != q(std::string(BeschriftungBeenden)) && dateiGeoeffnet_) {
-        const auto& schule = ap_.DM().Schuldaten;
+        const auto& schule = ap_.Modul().Schuldaten;
         Versandauftrag auftrag;
         auftrag.Vorname = schuelerVorname_.toStdString();
         auftrag.Name = schuelerName_.toStdString();

@@ -39,7 +39,7 @@ namespace wevo::gui {
 namespace {
 
 const QString Produkttitel = QStringLiteral("WeVO");
-constexpr int FooterMin = 90;
+constexpr int FusszeileMin = 90;
 constexpr int GridMin = 160;
 constexpr int ListenMin = 100;
 constexpr int Titelzeilen = 4;
@@ -51,7 +51,7 @@ QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-QLineEdit* footerFeld(QWidget* parent, const QString& name) {
+QLineEdit* fusszeilenfeld(QWidget* parent, const QString& name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setReadOnly(true);
@@ -97,9 +97,9 @@ QWidget* listenPanel(QWidget* parent, const QString& name, const QString& uebers
 void setzeFarbe(QLineEdit* e, Farbe farbe) {
     QPalette pal = e->palette();
     QColor c;
-    if (farbe == Farbe::Fenster)
+    if (farbe == Farbe::Fensterflaeche)
         c = QApplication::palette().color(QPalette::Base);
-    else if (farbe == Farbe::Button)
+    else if (farbe == Farbe::Knopfflaeche)
         c = QApplication::palette().color(QPalette::Button);
     else
         c = QColor::fromRgb(FarbeRGB(farbe));
@@ -107,7 +107,7 @@ void setzeFarbe(QLineEdit* e, Farbe farbe) {
     e->setPalette(pal);
 }
 
-void zeigeFeld(QLineEdit* e, const FooterFeld& f) {
+void zeigeFeld(QLineEdit* e, const Fusszeilenfeld& f) {
     e->setText(q(f.text));
     setzeFarbe(e, f.farbe);
 }
@@ -217,7 +217,7 @@ void Hauptfenster::baueSeite() {
     connect(vorschlag_, &Vorschlagsanzeige::Uebernehmen, this, &Hauptfenster::UebernimmVorschlag);
     connect(vorschlag_, &Vorschlagsanzeige::Verwerfen, this, &Hauptfenster::VerwirfVorschlag);
     gridSplitter_->addWidget(gridPanel_);
-    gridSplitter_->addWidget(baueFooter());
+    gridSplitter_->addWidget(baueFusszeile());
     h->addWidget(gridSplitter_, 1);
     h->addWidget(baueMeldungen());
     setCentralWidget(zentral);
@@ -232,7 +232,7 @@ void Hauptfenster::baueSeite() {
             [this](const QModelIndex& i) { EntferneFachbelegung(i.row()); });
     connect(grid_, &PlanGrid::Spaltenlage, this, [this] {
         spaltenGemessen_.fill(false);
-        LegeFooterFelderAn();
+        LegeFusszeilenfelderAn();
     });
     // Queued: storing the choice shows the student again, which closes the combo.
     connect(grid_->Modell(), &PlanModell::Sprachwahl, this, &Hauptfenster::Sprachwahl,
@@ -277,28 +277,29 @@ void Hauptfenster::legeTabReihenfolgeFest() {
     for (std::size_t i = 0; i + 1 < reihe.size(); ++i) setTabOrder(reihe[i], reihe[i + 1]);
 }
 
-QWidget* Hauptfenster::baueFooter() {
-    footer_ = new QWidget(gridSplitter_);
-    footer_->setObjectName(QStringLiteral("Fusszeile"));
-    auto* v = new QVBoxLayout(footer_);
+QWidget* Hauptfenster::baueFusszeile() {
+    fusszeile_ = new QWidget(gridSplitter_);
+    fusszeile_->setObjectName(QStringLiteral("Fusszeile"));
+    auto* v = new QVBoxLayout(fusszeile_);
     v->setContentsMargins(0, 4, 0, 0);
     v->setSpacing(4);
-    footerFelder_ = new QWidget(footer_);
-    footerFelder_->setObjectName(QStringLiteral("Fusszeilenfelder"));
-    footerFelder_->setFixedHeight(3 * 26);
+    fusszeilenfelder_ = new QWidget(fusszeile_);
+    fusszeilenfelder_->setObjectName(QStringLiteral("Fusszeilenfelder"));
+    fusszeilenfelder_->setFixedHeight(3 * 26);
     for (int i = 0; i < 6; ++i) {
-        stundenFelder_[i] = footerFeld(footerFelder_, QStringLiteral("Stunden%1").arg(i + 1));
-        kurseFelder_[i] = footerFeld(footerFelder_, QStringLiteral("Kurse%1").arg(i + 1));
+        stundenFelder_[i] =
+            fusszeilenfeld(fusszeilenfelder_, QStringLiteral("Stunden%1").arg(i + 1));
+        kurseFelder_[i] = fusszeilenfeld(fusszeilenfelder_, QStringLiteral("Kurse%1").arg(i + 1));
     }
-    jahresstundenFeld_ = footerFeld(footerFelder_, QStringLiteral("Jahresstunden"));
-    anrechenbarFeld_ = footerFeld(footerFelder_, QStringLiteral("AnrechenbareKurse"));
-    durchschnittEFeld_ = footerFeld(footerFelder_, QStringLiteral("DurchschnittEPhase"));
-    durchschnittQFeld_ = footerFeld(footerFelder_, QStringLiteral("DurchschnittQPhase"));
-    stundenText_ = new QLabel(QStringLiteral("Wochenstd."), footerFelder_);
-    kurseText_ = new QLabel(QStringLiteral("Kurse"), footerFelder_);
-    durchschnittText_ = new QLabel(QStringLiteral("Durchschnitt"), footerFelder_);
+    jahresstundenFeld_ = fusszeilenfeld(fusszeilenfelder_, QStringLiteral("Jahresstunden"));
+    anrechenbarFeld_ = fusszeilenfeld(fusszeilenfelder_, QStringLiteral("AnrechenbareKurse"));
+    durchschnittEFeld_ = fusszeilenfeld(fusszeilenfelder_, QStringLiteral("DurchschnittEPhase"));
+    durchschnittQFeld_ = fusszeilenfeld(fusszeilenfelder_, QStringLiteral("DurchschnittQPhase"));
+    stundenText_ = new QLabel(QStringLiteral("Wochenstd."), fusszeilenfelder_);
+    kurseText_ = new QLabel(QStringLiteral("Kurse"), fusszeilenfelder_);
+    durchschnittText_ = new QLabel(QStringLiteral("Durchschnitt"), fusszeilenfelder_);
     const auto infoKnopf = [this](const QString& name, const QString& text) {
-        auto* b = new QPushButton(QStringLiteral("?"), footerFelder_);
+        auto* b = new QPushButton(QStringLiteral("?"), fusszeilenfelder_);
         b->setObjectName(name);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this,
@@ -311,29 +312,29 @@ QWidget* Hauptfenster::baueFooter() {
     anrechenbarInfo_ = infoKnopf(
         QStringLiteral("AnrechenbareKurseInfo"),
         QStringLiteral("Dies ist die Anzahl der anrechenbaren Kurse aus der Qualifikationsphase"));
-    v->addWidget(footerFelder_);
+    v->addWidget(fusszeilenfelder_);
 
     auto* knoepfe = new QHBoxLayout;
     knoepfe->setSpacing(6);
-    hochschreibenKnopf_ = new QPushButton(QStringLiteral("Hochschreiben"), footer_);
+    hochschreibenKnopf_ = new QPushButton(QStringLiteral("Hochschreiben"), fusszeile_);
     hochschreibenKnopf_->setObjectName(QStringLiteral("KurseHochschreiben"));
-    hochschreibBereich_ = new QComboBox(footer_);
+    hochschreibBereich_ = new QComboBox(fusszeile_);
     hochschreibBereich_->setObjectName(QStringLiteral("HochschreibBereich"));
     hochschreibBereich_->addItems({QStringLiteral("EF.1 bis Q2.2"), QStringLiteral("EF.2 bis Q2.2"),
                                    QStringLiteral("von... bis...")});
-    loeschenKnopf_ = new QPushButton(QStringLiteral("Löschen"), footer_);
+    loeschenKnopf_ = new QPushButton(QStringLiteral("Löschen"), fusszeile_);
     loeschenKnopf_->setObjectName(QStringLiteral("BelegungLoeschen"));
-    loeschBereich_ = new QComboBox(footer_);
+    loeschBereich_ = new QComboBox(fusszeile_);
     loeschBereich_->setObjectName(QStringLiteral("LoeschBereich"));
     loeschBereich_->addItems({QStringLiteral("EF.1 bis Q2.2"), QStringLiteral("Q1.1 bis Q2.2")});
-    auto* kleiner = new QPushButton(QStringLiteral("A-"), footer_);
+    auto* kleiner = new QPushButton(QStringLiteral("A-"), fusszeile_);
     kleiner->setObjectName(QStringLiteral("SchriftKleiner"));
     kleiner->setToolTip(QStringLiteral("Schriftgröße verkleinern"));
-    auto* groesser = new QPushButton(QStringLiteral("A+"), footer_);
+    auto* groesser = new QPushButton(QStringLiteral("A+"), fusszeile_);
     groesser->setObjectName(QStringLiteral("SchriftGroesser"));
     groesser->setToolTip(QStringLiteral("Schriftgröße erhöhen"));
     for (auto* b : {kleiner, groesser}) b->setFixedWidth(34);
-    nurBelegte_ = new QCheckBox(QStringLiteral("Nur belegte Fächer zeigen"), footer_);
+    nurBelegte_ = new QCheckBox(QStringLiteral("Nur belegte Fächer zeigen"), fusszeile_);
     nurBelegte_->setObjectName(QStringLiteral("NurBelegteFaecher"));
     // Two rows of buttons, so that the footer stays as narrow as the grid of a window 1024
     // pixels wide: the plan's commands, then the view.
@@ -342,7 +343,7 @@ QWidget* Hauptfenster::baueFooter() {
     knoepfe->addSpacing(16);
     knoepfe->addWidget(loeschenKnopf_);
     knoepfe->addWidget(loeschBereich_);
-    verlauf_ = new RueckgaengigKnoepfe(*this, footer_);
+    verlauf_ = new RueckgaengigKnoepfe(*this, fusszeile_);
     knoepfe->addSpacing(16);
     knoepfe->addWidget(verlauf_->RueckgaengigKnopf());
     knoepfe->addWidget(verlauf_->WiederholenKnopf());
@@ -357,7 +358,7 @@ QWidget* Hauptfenster::baueFooter() {
     ansicht->addStretch(1);
     v->addLayout(ansicht);
     // The hint memo shows one message in full: a long one wraps onto further lines.
-    memo_ = new QLabel(footer_);
+    memo_ = new QLabel(fusszeile_);
     memo_->setObjectName(QStringLiteral("Hinweiszeile"));
     memo_->setTextFormat(Qt::PlainText);
     memo_->setWordWrap(true);
@@ -378,11 +379,11 @@ QWidget* Hauptfenster::baueFooter() {
     connect(groesser, &QPushButton::clicked, this, [this] { AendereSchrift(+1); });
     connect(nurBelegte_, &QCheckBox::clicked, this, [this](bool an) {
         if (!dateiGeoeffnet_) return;
-        ap_.DM().NurBelegteFaecher = an;
+        ap_.Modul().NurBelegteFaecher = an;
         grid_->Modell()->Aktualisiere();
         LegeSeiteAn();
     });
-    return footer_;
+    return fusszeile_;
 }
 
 QWidget* Hauptfenster::baueMeldungen() {
@@ -525,7 +526,7 @@ bool Hauptfenster::Starte(const QString& ersteArgument) {
         if (!pfad.isEmpty()) OeffneBeratungsdatei(pfad, true);
     }
     // A file without a student holds no plan: the student is told so and may choose another.
-    while (dateiGeoeffnet_ && ap_.DM().Schuelerzeilen.Leer()) {
+    while (dateiGeoeffnet_ && ap_.Modul().Schuelerzeilen.Leer()) {
         MessageBox::information(
             this, QStringLiteral("Die Datei \"%1\" enthält keine Schülerin und keinen Schüler. "
                                  "Bitte wählen Sie eine andere Beratungsdatei aus.")
@@ -542,13 +543,13 @@ bool Hauptfenster::Starte(const QString& ersteArgument) {
     }
     angezeigt_ = true;
     if (!dateiGeoeffnet_) return false;
-    const bool sammeldatei = ap_.DM().Schuelerzeilen.Zeilen.size() >= 2;
+    const bool sammeldatei = ap_.Modul().Schuelerzeilen.Zeilen.size() >= 2;
     if (sammeldatei) {
         dateiGeoeffnet_ = WaehleEigenenSchueler();
         if (!dateiGeoeffnet_) return false;
     }
-    auto& dm = ap_.DM();  // the student's own file when it was reduced
-    const auto* s = dm.Schuelerzeilen.Leer() ? nullptr : &dm.Schueler();
+    auto& modul = ap_.Modul();  // the student's own file when it was reduced
+    const auto* s = modul.Schuelerzeilen.Leer() ? nullptr : &modul.Schueler();
     schuelerName_ = s ? q(Getrimmt(s->Name)) : QString();
     schuelerVorname_ = s ? q(Getrimmt(s->Vorname)) : QString();
     schuelerKlasse_ = s ? q(Getrimmt(s->Klasse)) : QString();
@@ -580,14 +581,14 @@ bool Hauptfenster::OeffneBeratungsdatei(const QString& pfad, bool) {
     for (const auto& hinweis : ap_.Hinweise()) {
         MessageBox::zeige(this, MessageBox::Warnung, q(hinweis));
     }
-    auto& dm = ap_.DM();
+    auto& modul = ap_.Modul();
     befehle_.DateiGeoeffnet();
-    loeschenKnopf_->setEnabled(LoeschenErlaubt(dm.AenderungenErlaubt));
+    loeschenKnopf_->setEnabled(LoeschenErlaubt(modul.AenderungenErlaubt));
     const auto datei = QFileInfo(pfad).fileName();
-    setWindowTitle(dm.Schuelerzeilen.Leer()
+    setWindowTitle(modul.Schuelerzeilen.Leer()
                        ? QStringLiteral("%1 (%2, Datei ist leer)").arg(Produkttitel, datei)
                        : QStringLiteral("%1 (%2)").arg(Produkttitel, datei));
-    const auto knopf = SendeKnopfFuer(Getrimmt(dm.Schuldaten.BeratungslehrerEMail));
+    const auto knopf = SendeKnopfFuer(Getrimmt(modul.Schuldaten.BeratungslehrerEMail));
     sendenKnopf_->setText(q(knopf.Beschriftung));
     komprimieren_->setVisible(knopf.KomprimierenSichtbar);
     phaseEF2_->setEnabled(ap_.Schulform() == "WB");
@@ -598,21 +599,21 @@ bool Hauptfenster::OeffneBeratungsdatei(const QString& pfad, bool) {
 }
 
 void Hauptfenster::WaehleSchueler() {
-    ap_.WaehleSchueler(ap_.DM().Schueler().ID.value_or(0));
+    ap_.WaehleSchueler(ap_.Modul().Schueler().ID.value_or(0));
     ZeigeSchueler();
     PruefeLaufbahn();
 }
 
 // The shown student's rows in the grid and the controls that belong to them.
 void Hauptfenster::ZeigeSchueler() {
-    auto& dm = ap_.DM();
-    grid_->Modell()->SetzePlan(&dm);
+    auto& modul = ap_.Modul();
+    grid_->Modell()->SetzePlan(&modul);
     grid_->PasseBreitenAn();
     // The phase a file opens with follows the plan of the student shown first; after that only
     // the phase buttons change it.
     if (phaseAusDatei_) {
-        SetzePruefPhase(dm.AktuellePruefPhase.empty() ? QStringLiteral("E1")
-                                                      : q(dm.AktuellePruefPhase));
+        SetzePruefPhase(modul.AktuellePruefPhase.empty() ? QStringLiteral("E1")
+                                                         : q(modul.AktuellePruefPhase));
         phaseAusDatei_ = false;
     }
     ZeigeSteuerelemente(true);
@@ -638,7 +639,7 @@ void Hauptfenster::SetzePruefPhase(const QString& phase) {
 
 void Hauptfenster::ZeigeSteuerelemente(bool sichtbar) {
     gridPanel_->setVisible(sichtbar);
-    footer_->setVisible(sichtbar);
+    fusszeile_->setVisible(sichtbar);
     meldungsPanel_->setVisible(sichtbar);
     aenderungsZeile_->clear();
     if (!sichtbar) memo_->clear();
@@ -678,13 +679,13 @@ void Hauptfenster::ZeigeErgebnis(const PruefErgebnis& e) {
     fuelleListe(hinweisMeldungen_, i);
     vorschlagKnopf_->setVisible(!b.empty() || !s.empty());
     for (int k = 0; k < 6; ++k) {
-        zeigeFeld(kurseFelder_[k], e.footer.kurse[k]);
-        zeigeFeld(stundenFelder_[k], e.footer.stunden[k]);
+        zeigeFeld(kurseFelder_[k], e.fusszeile.kurse[k]);
+        zeigeFeld(stundenFelder_[k], e.fusszeile.stunden[k]);
     }
-    zeigeFeld(anrechenbarFeld_, e.footer.anrechenbareKurse);
-    zeigeFeld(jahresstundenFeld_, e.footer.jahresstunden);
-    zeigeFeld(durchschnittEFeld_, e.footer.durchschnittE);
-    zeigeFeld(durchschnittQFeld_, e.footer.durchschnittQ);
+    zeigeFeld(anrechenbarFeld_, e.fusszeile.anrechenbareKurse);
+    zeigeFeld(jahresstundenFeld_, e.fusszeile.jahresstunden);
+    zeigeFeld(durchschnittEFeld_, e.fusszeile.durchschnittE);
+    zeigeFeld(durchschnittQFeld_, e.fusszeile.durchschnittQ);
     grid_->Modell()->Aktualisiere();
     if (!gridPanel_->isHidden()) {
         memo_->clear();
@@ -776,7 +777,7 @@ void Hauptfenster::WaehleAbiturfach(int row) {
 void Hauptfenster::EntferneFachbelegung(int row) {
     FuehreAus([&] {
         const int i = planzeile(row);
-        const auto fachBez = q(Getrimmt(ap_.DM().Planzeilen.Zeilen.at(i).FachBez));
+        const auto fachBez = q(Getrimmt(ap_.Modul().Planzeilen.Zeilen.at(i).FachBez));
         if (!MessageBox::frage(this,
                                QStringLiteral("Kursbelegungen für \"%1\" entfernen?").arg(fachBez)))
             return;
@@ -929,7 +930,7 @@ void Hauptfenster::Sprachwahl(int row, int spalte, const QString& krz) {
 
 // The current plan row of the plan module shown again in the grid, in the given column.
 void Hauptfenster::stelleAuswahlWiederHer(int spalte) {
-    const int row = grid_->Modell()->ZeileZuIndex(ap_.DM().Planzeilen.Position);
+    const int row = grid_->Modell()->ZeileZuIndex(ap_.Modul().Planzeilen.Position);
     if (row >= 0) grid_->setCurrentIndex(grid_->model()->index(row, std::max(0, spalte)));
 }
 
@@ -949,7 +950,7 @@ void Hauptfenster::SchlageVor() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto v = SucheVorschlag(ap_, befehle_, ap_.AktuellePhase());
         QApplication::restoreOverrideCursor();
-        const auto zellen = GeaenderteZellen(ap_.DM().Planzeilen.Zeilen, v.plan);
+        const auto zellen = GeaenderteZellen(ap_.Modul().Planzeilen.Zeilen, v.plan);
         for (const auto& s : v.schritte) vorschlagsSchritte_.push_back(s.schritt);
         grid_->Modell()->SetzeVorschlag(zellen);
         vorschlag_->Zeige(v, zellen);
@@ -1035,7 +1036,7 @@ void Hauptfenster::AendereSchrift(int schritt) {
     c.setPixelSize(pixel + schritt);
     nurBelegte_->setFont(c);
     spaltenGemessen_.fill(false);
-    LegeFooterFelderAn();
+    LegeFusszeilenfelderAn();
     LegeSeiteAn();
 }
 
@@ -1043,12 +1044,12 @@ void Hauptfenster::LegeSeiteAn() {
     if (!dateiGeoeffnet_) return;
     const int seite = gridSplitter_->height();
     const int splitter = gridSplitter_->handleWidth();
-    const int footerMin = std::max(FooterMin, footer_->sizeHint().height());
-    const int footer =
-        FooterHoehe(grid_->model()->rowCount(), Titelzeilen,
-                    120 * grid_->verticalHeader()->defaultSectionSize() / (18 * 12 / 10),
-                    skalierung_.ScalePercent(), seite, splitter, footerMin, GridMin);
-    gridSplitter_->setSizes({seite - footer - splitter, footer});
+    const int fusszeileMin = std::max(FusszeileMin, fusszeile_->sizeHint().height());
+    const int fusszeile =
+        Fusszeilenhoehe(grid_->model()->rowCount(), Titelzeilen,
+                        120 * grid_->verticalHeader()->defaultSectionSize() / (18 * 12 / 10),
+                        skalierung_.ScalePercent(), seite, splitter, fusszeileMin, GridMin);
+    gridSplitter_->setSizes({seite - fusszeile - splitter, fusszeile});
     LegeMeldungsteileAn();
 }
 
@@ -1059,13 +1060,13 @@ void Hauptfenster::LegeMeldungsteileAn() {
     listenSplitter_->setSizes({unten - unten / 2, unten / 2});
 }
 
-void Hauptfenster::LegeFooterFelderAn() {
-    if (!grid_ || !footerFelder_) return;
+void Hauptfenster::LegeFusszeilenfelderAn() {
+    if (!grid_ || !fusszeilenfelder_) return;
     const auto* kopf = grid_->horizontalHeader();
     const auto links = [&](int spalte) {
         const QPoint p =
             grid_->viewport()->mapTo(this, QPoint(kopf->sectionViewportPosition(spalte), 0));
-        return footerFelder_->mapFrom(this, p).x();
+        return fusszeilenfelder_->mapFrom(this, p).x();
     };
     const int zeile = 26, feldHoehe = 22;
     for (int k = 0; k < 6; ++k) {
@@ -1100,13 +1101,13 @@ void Hauptfenster::resizeEvent(QResizeEvent* event) {
     meldungsPanel_->setFixedWidth(std::clamp(width() / 4, MeldungsbreiteMin, MeldungsbreiteMax));
     QMainWindow::resizeEvent(event);
     LegeSeiteAn();
-    LegeFooterFelderAn();
+    LegeFusszeilenfelderAn();
 }
 
 void Hauptfenster::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     LegeSeiteAn();
-    LegeFooterFelderAn();
+    LegeFusszeilenfelderAn();
 }
 
 }  // namespace wevo::gui

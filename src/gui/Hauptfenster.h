@@ -94,7 +94,7 @@ class Hauptfenster : public QMainWindow {
 
   private:
     void baueSeite();
-    QWidget* baueFooter();
+    QWidget* baueFusszeile();
     QWidget* baueMeldungen();
     QWidget* baueSchuelerPanel();
     void legeTabReihenfolgeFest();
@@ -113,7 +113,7 @@ class Hauptfenster : public QMainWindow {
     void OeffneMitWiederherstellung(const std::string& pfad);
     void LegeSeiteAn();
     void LegeMeldungsteileAn();
-    void LegeFooterFelderAn();
+    void LegeFusszeilenfelderAn();
     void ZeigeErgebnis(const PruefErgebnis& e);
     void ZeigeMeldung(const QString& text);
     int planzeile(int row) const;
@@ -151,8 +151,8 @@ class Hauptfenster : public QMainWindow {
     PlanGrid* grid_ = nullptr;
     RueckgaengigKnoepfe* verlauf_ = nullptr;
     QWidget* gridPanel_ = nullptr;
-    QWidget* footer_ = nullptr;
-    QWidget* footerFelder_ = nullptr;
+    QWidget* fusszeile_ = nullptr;
+    QWidget* fusszeilenfelder_ = nullptr;
     QWidget* meldungsPanel_ = nullptr;
     QWidget* schuelerPanel_ = nullptr;
     QSplitter* gridSplitter_ = nullptr;

@@ -7,7 +7,8 @@
 
 namespace wevo {
 
-// What the dialog decides about its three fields edOldPW, edNewPW1 and edNewPW2.
+// What the password dialog decides about its three fields: the old password and the new one
+// twice.
 class KennwortAenderung {
   public:
     enum class Feld { Keins, Alt, Neu1, Neu2 };
@@ -26,7 +27,7 @@ class KennwortAenderung {
     bool OkAktiv() const { return !AltesKennwortAbfragen() || bestaetigt_; }
     Feld StartFokus() const { return AltesKennwortAbfragen() ? Feld::Alt : Feld::Neu1; }
 
-    // Leaving edOldPW.
+    // Leaving the old password's field.
     Antwort VerlasseAltesKennwort(std::string_view text);
     // OK button or Enter in any field; the old password's field is checked as on leaving it.
     Antwort Ok(std::string_view altText, std::string_view neu1, std::string_view neu2);

@@ -86,17 +86,17 @@ bool EndetBlock(int spalte) {
 
 PlanModell::PlanModell(QObject* parent) : QAbstractTableModel(parent) {}
 
-void PlanModell::SetzePlan(PlanModul* dm) {
-    dm_ = dm;
+void PlanModell::SetzePlan(PlanModul* modul) {
+    modul_ = modul;
     Aktualisiere();
 }
 
 void PlanModell::Aktualisiere() {
     std::vector<int> neu;
-    if (dm_) {
-        const auto& rows = dm_->Planzeilen.Zeilen;
+    if (modul_) {
+        const auto& rows = modul_->Planzeilen.Zeilen;
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-            if (dm_->ZeileSichtbar(rows[i])) neu.push_back(i);
+            if (modul_->ZeileSichtbar(rows[i])) neu.push_back(i);
         }
     }
     if (neu == zeilen_ && !zeilen_.empty()) {
@@ -131,13 +131,13 @@ int PlanModell::ZeileZuIndex(int zeilenindex) const {
 
 const SchuelerFachZeile* PlanModell::Zeile(int row) const {
     const int i = Zeilenindex(row);
-    return i < 0 ? nullptr : &dm_->Planzeilen.Zeilen[i];
+    return i < 0 ? nullptr : &modul_->Planzeilen.Zeilen[i];
 }
 
 const Zellzeile* PlanModell::Zellen(int row) const {
     const auto* z = Zeile(row);
     if (!z) return nullptr;
-    auto& tabelle = dm_->Partner.Zellen;
+    auto& tabelle = modul_->Partner.Zellen;
     const int i = tabelle.SucheZeile(z->FachKrz.value_or(""));
     return i < 0 ? nullptr : &tabelle.Zeilen()[i];
 }
@@ -160,7 +160,7 @@ QVariant PlanModell::text(const SchuelerFachZeile& z, int spalte) const {
         case SpSprachenfolge:
             return t(z.Sprachenfolge);
         case SpBeginnJg:
-            return QString::fromStdString(dm_->BeginnJahrgangText(z));
+            return QString::fromStdString(modul_->BeginnJahrgangText(z));
         case SpAbiturFach:
             return z.AbiturFach ? QString::number(*z.AbiturFach) : QString();
         case SpReset:
@@ -287,7 +287,7 @@ Qt::ItemFlags PlanModell::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     auto f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const auto* zellen = Zellen(index.row());
-    if (!zellen || dm_->Sprachfolgemodus != 0) return f;
+    if (!zellen || modul_->Sprachfolgemodus != 0) return f;
     if ((index.column() == SpSprachenfolge && !zellen->SprachenfolgeGesperrt) ||
         (index.column() == SpBeginnJg && !zellen->BeginnGesperrt))
         f |= Qt::ItemIsEditable;

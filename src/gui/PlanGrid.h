@@ -57,7 +57,7 @@ class PlanModell : public QAbstractTableModel {
     explicit PlanModell(QObject* parent = nullptr);
 
     // The plan to show; nullptr shows nothing.
-    void SetzePlan(PlanModul* dm);
+    void SetzePlan(PlanModul* modul);
     // Reads the plan rows again (after any change of the plan or of the filter).
     void Aktualisiere();
     // The cells a proposal changes: shown with their proposed value on a background of their
@@ -82,7 +82,7 @@ class PlanModell : public QAbstractTableModel {
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // The language columns take a choice from their lists; the window stores it.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    PlanModul* Plan() const { return dm_; }
+    PlanModul* Plan() const { return modul_; }
 
   signals:
     void Sprachwahl(int row, int spalte, const QString& krz);
@@ -92,7 +92,7 @@ class PlanModell : public QAbstractTableModel {
     QVariant hintergrund(int row, int spalte) const;
     const Zellaenderung* vorgeschlagen(int row, int spalte) const;
 
-    PlanModul* dm_ = nullptr;
+    PlanModul* modul_ = nullptr;
     std::vector<int> zeilen_;
     // the proposal's cells by subject key and grid column
     std::map<std::pair<std::string, int>, Zellaenderung> vorschlag_;

@@ -7,11 +7,11 @@
 
 namespace wevo::gui {
 
-RueckgaengigKnoepfe::RueckgaengigKnoepfe(Hauptfenster& fenster, QWidget* footer)
+RueckgaengigKnoepfe::RueckgaengigKnoepfe(Hauptfenster& fenster, QWidget* fusszeile)
     : QObject(&fenster),
       fenster_(fenster),
-      rueckgaengig_(new QPushButton(QStringLiteral("Rückgängig"), footer)),
-      wiederholen_(new QPushButton(QStringLiteral("Wiederholen"), footer)) {
+      rueckgaengig_(new QPushButton(QStringLiteral("Rückgängig"), fusszeile)),
+      wiederholen_(new QPushButton(QStringLiteral("Wiederholen"), fusszeile)) {
     rueckgaengig_->setObjectName(QStringLiteral("Rueckgaengig"));
     wiederholen_->setObjectName(QStringLiteral("Wiederholen"));
     connect(rueckgaengig_, &QPushButton::clicked, &fenster_, &Hauptfenster::Rueckgaengig);

@@ -18,7 +18,7 @@ class RueckgaengigKnoepfe : public QObject {
   public:
     // Builds the buttons as children of `footer` and the shortcuts Ctrl+Z, Ctrl+Shift+Z and
     // Ctrl+Y of the window.
-    RueckgaengigKnoepfe(Hauptfenster& fenster, QWidget* footer);
+    RueckgaengigKnoepfe(Hauptfenster& fenster, QWidget* fusszeile);
 
     QPushButton* RueckgaengigKnopf() const { return rueckgaengig_; }
     QPushButton* WiederholenKnopf() const { return wiederholen_; }

@@ -289,8 +289,10 @@ class Checker {
     std::vector<std::string> run() {
         try {
             if (pages_.count() < 3) throw Broken("Die Datei hat keine Systemtabellen");
-            for (const auto& [page, tableName] : tables())
+            for (const auto& [page, tableName] : tables()) {
+                if (accessLayout_ && tableName.starts_with("MSys")) continue;
                 checkTable(readDefinition(pages_, page, tableName));
+            }
         } catch (const Broken& broken) {
             problems_.push_back(broken.what());
         } catch (const FormatError& error) {
@@ -624,6 +626,10 @@ class Checker {
 
 std::vector<std::string> structureProblems(std::span<const std::uint8_t> file) {
     return Checker(file, false).run();
+}
+
+std::vector<std::string> accessFileProblems(std::span<const std::uint8_t> file) {
+    return Checker(file, true).run();
 }
 
 std::vector<IndexKeyAgreement> indexKeyAgreement(std::span<const std::uint8_t> file) {

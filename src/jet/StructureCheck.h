@@ -20,6 +20,11 @@ namespace wevo::jet {
 // One sentence per problem found; empty when the file is consistent.
 std::vector<std::string> structureProblems(std::span<const std::uint8_t> file);
 
+// The same check of a file Access wrote, over its user tables only (Access keeps the row counts
+// of its own tables loosely and lists pages it no longer uses in their maps): moved rows are
+// followed to their bodies and index entries may share a prefix with the first of their page.
+std::vector<std::string> accessFileProblems(std::span<const std::uint8_t> file);
+
 // How one index's entries agree with the keys built from its table's rows.
 struct IndexKeyAgreement {
     std::string table;

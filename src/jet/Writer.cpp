@@ -13,15 +13,20 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "jet/IndexKey.h"
 #include "jet/PageFormat.h"
+#include "jet/StructureCheck.h"
 #include "jet/SystemTables.h"
 #include "jet/TextCodec.h"
 
@@ -902,6 +907,18 @@ void writeGlobalUsageMap(PageFile& file) {
     globalMap.add(usageMapRecord({}));
 }
 
+// With WEVO_JET_STRUCTURE_CHECK set (every test program and test script sets it), each file is
+// checked structurally before it is written; a fault stops the program with the problems on
+// stderr, so no test passes over a file the writer got wrong, whatever the test looks at.
+void stopOnStructureProblems(const Bytes& image) {
+    if (std::getenv("WEVO_JET_STRUCTURE_CHECK") == nullptr) return;
+    const std::vector<std::string> problems = structureProblems(image);
+    if (problems.empty()) return;
+    std::cerr << "Der Jet-Schreiber hat eine fehlerhafte Datei gebaut:\n";
+    for (const std::string& problem : problems) std::cerr << "  " << problem << '\n';
+    std::abort();
+}
+
 }  // namespace
 
 Bytes databaseImage(const Database& database) {
@@ -943,6 +960,7 @@ Bytes databaseImage(const Database& database) {
 void writeDatabase(const Database& database, const std::string& path, Durability durability) {
     const bool synced = durability == Durability::Synced;
     const Bytes image = databaseImage(database);
+    stopOnStructureProblems(image);
     const std::filesystem::path target(path);
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");

@@ -33,7 +33,7 @@ struct EintragSchliessen {
 using Eintrag = std::unique_ptr<zip_file_t, EintragSchliessen>;
 
 std::string Systemfehler() {
-    return UrsacheImDateisystem(errno);
+    return FileSystemCause(errno);
 }
 
 EntpackErgebnis Abgelehnt(EntpackStatus status, std::string meldung) {
@@ -318,7 +318,7 @@ EntpackErgebnis PruefeUndEntpacke(zip_t* archiv, const std::string& pfad, std::s
     if (::stat(pfad.c_str(), &bisher) != 0) return NichtLesbar();
     DateiDaneben neu(pfad);
     if (!neu.angelegt()) return NichtSchreibbar(Systemfehler());
-    if (auto fehler = KopiereEintrag(archiv, info, AlsAnsiText(kennwort), hoechstGroesse, neu)) {
+    if (auto fehler = KopiereEintrag(archiv, info, ToWindows1252(kennwort), hoechstGroesse, neu)) {
         return *fehler;
     }
     if (!neu.ersetze(pfad, bisher.st_mode & 07777)) return NichtSchreibbar(Systemfehler());
@@ -329,7 +329,7 @@ EntpackErgebnis PruefeUndEntpacke(zip_t* archiv, const std::string& pfad, std::s
 std::string ZipMeldung(zip_t* archiv) {
     zip_error_t* fehler = zip_get_error(archiv);
     if (zip_error_system_type(fehler) == ZIP_ET_SYS && zip_error_code_system(fehler) != 0)
-        return UrsacheImDateisystem(zip_error_code_system(fehler));
+        return FileSystemCause(zip_error_code_system(fehler));
     return zip_error_strerror(fehler);
 }
 
@@ -399,7 +399,7 @@ void PackeFuerVersand(const std::string& pfad, std::string_view kennwort,
     neu.schliesse();
     SchreibeArchiv(neu.pfad(), pfad,
                    eintrag.empty() ? std::filesystem::path(pfad).filename().string() : eintrag,
-                   AlsAnsiText(kennwort));
+                   ToWindows1252(kennwort));
     if (!neu.ersetze(pfad, bisher.st_mode & 07777)) {
         throw PackFehler("Das ZIP-Archiv kann die Datei nicht ersetzen: " + Systemfehler());
     }

@@ -27,7 +27,7 @@ std::size_t ZeichenLaenge(unsigned char lead) {
 }
 
 bool IstAnsiZeichen(const std::string& zeichen) {
-    return AlsAnsiText(zeichen).find('?') == std::string::npos;
+    return ToWindows1252(zeichen).find('?') == std::string::npos;
 }
 
 // Keeps the characters the Western Windows code page holds. A name in another script is
@@ -35,7 +35,7 @@ bool IstAnsiZeichen(const std::string& zeichen) {
 // without its diacritic ("Ł" → "L"); what still does not fit becomes "_". The text holds no "?"
 // of its own any more, so a "?" from the conversion marks a missing character.
 std::string NurAnsiZeichen(const std::string& text) {
-    const std::string latein = IstAnsiZeichen(text) ? text : InLateinischerSchrift(text);
+    const std::string latein = IstAnsiZeichen(text) ? text : InLatinScript(text);
     std::string out;
     for (std::size_t i = 0; i < latein.size();) {
         const auto n =
@@ -44,7 +44,7 @@ std::string NurAnsiZeichen(const std::string& text) {
         if (IstAnsiZeichen(zeichen)) {
             out += zeichen;
         } else {
-            const auto ohne = OhneDiakritika(zeichen);
+            const auto ohne = WithoutDiacritics(zeichen);
             out += !ohne.empty() && IstAnsiZeichen(ohne) ? ohne : std::string("_");
         }
         i += n;
@@ -59,7 +59,7 @@ std::string OhneSteuerzeichen(const std::string& text) {
         const auto n =
             std::min(ZeichenLaenge(static_cast<unsigned char>(text[i])), text.size() - i);
         const auto zeichen = text.substr(i, n);
-        out += HatSteuerzeichen(zeichen) ? std::string("_") : zeichen;
+        out += HasControlCharacter(zeichen) ? std::string("_") : zeichen;
         i += n;
     }
     return out;
@@ -78,13 +78,13 @@ std::string AufZeichengrenzeGekuerzt(const std::string& text, std::size_t hoechs
 std::string DeutscheUrsacheVon(const std::exception& e, const std::string& datei) {
     if (const auto ursache = DatenbankUrsache(e, datei)) return *ursache;
     if (const auto* dateiFehler = dynamic_cast<const fs::filesystem_error*>(&e))
-        return UrsacheImDateisystem(dateiFehler->code());
+        return FileSystemCause(dateiFehler->code());
     return e.what();
 }
 
 // Compacts the database file; refused with the compaction's message.
 void Verdichte(const std::string& pfad, const Verdichter& verdichter) {
-    const auto ergebnis = CompactDatabase(pfad, verdichter);
+    const auto ergebnis = KomprimiereDatenbank(pfad, verdichter);
     if (!ergebnis.Erfolg) {
         throw EinzeldateiFehler(ergebnis.Meldung.empty()
                                     ? "Fehler beim Komprimieren: die verdichtete Datei ist leer."
@@ -143,7 +143,7 @@ void SetzeAnDieStelle(const fs::path& kopie, const fs::path& sammeldatei, const 
         return;
     }
     if (!RenameWithoutReplacing(kopie.string(), neu.string())) {
-        throw EinzeldateiFehler("Die Datei \"" + Anzeigetext(neu.string()) +
+        throw EinzeldateiFehler("Die Datei \"" + EscapedForTerminal(neu.string()) +
                                 "\" gibt es schon; sie wird nicht überschrieben.");
     }
     fs::remove(sammeldatei);

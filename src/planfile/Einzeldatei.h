@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "database/Compaction.h"
 #include "database/Datenbankdatei.h"
+#include "database/Komprimierung.h"
 #include "jet/Writer.h"
 
 namespace wevo {

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <filesystem>
 
-#include "database/Compaction.h"
 #include "database/Datenbankdatei.h"
+#include "database/Komprimierung.h"
 #include "database/Planungsdatenbank.h"
 #include "jet/Reader.h"
 #include "jet/Writer.h"
@@ -145,7 +145,7 @@ void ImportiereAlsJet(const std::string& datei, const std::string& ziel, bool er
     } catch (const Datenbankfehler& e) {
         throw nichtGeschrieben(UrsacheAufDeutsch(e, kopie.pfad()));
     } catch (const std::filesystem::filesystem_error& e) {
-        throw nichtGeschrieben(UrsacheImDateisystem(e.code()));
+        throw nichtGeschrieben(FileSystemCause(e.code()));
     } catch (const std::runtime_error& e) {
         throw nichtGeschrieben(e.what());
     }
@@ -163,7 +163,7 @@ void VerdichteJetDatenbank(const std::string& datei) {
         jet::writeDatabase(jet::readFile(datei), datei);
     } catch (const std::filesystem::filesystem_error& e) {
         throw ExportFehler("Die Datei \"" + datei + "\" kann nicht verdichtet werden: " +
-                           UrsacheImDateisystem(e.code()) + " Sie bleibt, wie sie war.");
+                           FileSystemCause(e.code()) + " Sie bleibt, wie sie war.");
     } catch (const std::runtime_error& e) {
         throw ExportFehler("Die Datei \"" + datei + "\" kann nicht verdichtet werden: " + e.what() +
                            " Sie bleibt, wie sie war.");

@@ -127,7 +127,7 @@ void SchreibePlanungsdatei(const std::string& arbeitsdatenbank, const std::strin
     } catch (const SchreibFehler&) {
         throw;
     } catch (const fs::filesystem_error& e) {
-        throw nichtGeschrieben(UrsacheImDateisystem(e.code()));
+        throw nichtGeschrieben(FileSystemCause(e.code()));
     } catch (const std::runtime_error& e) {
         throw nichtGeschrieben(e.what());
     }

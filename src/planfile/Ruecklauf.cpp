@@ -7,7 +7,6 @@
 #include <system_error>
 #include <vector>
 
-#include "database/Befehl.h"
 #include "database/Planzeilen.h"
 #include "planfile/Archiv.h"
 #include "planfile/Dateiart.h"
@@ -50,8 +49,8 @@ void PruefeSchule(const SchuldatenZeile& sammel, const SchuldatenZeile& ruecklau
         throw RuecklaufFehler("Die Datei ist keine Schülerdatei.");
     }
     const auto schule = [](const SchuldatenZeile& s) {
-        return "\"" + Anzeigetext(Getrimmt(s.Bezeichnung1)) + "\" (" +
-               Anzeigetext(Getrimmt(s.SchulformKrz)) + ")";
+        return "\"" + EscapedForTerminal(Getrimmt(s.Bezeichnung1)) + "\" (" +
+               EscapedForTerminal(Getrimmt(s.SchulformKrz)) + ")";
     };
     if (Getrimmt(sammel.Bezeichnung1) != Getrimmt(ruecklauf.Bezeichnung1) ||
         Getrimmt(sammel.SchulformKrz) != Getrimmt(ruecklauf.SchulformKrz)) {
@@ -69,8 +68,8 @@ const SchuelerZeile& EinzigerSchueler(const std::vector<SchuelerZeile>& schueler
 }
 
 std::string Beschreibung(const SchuelerZeile& s) {
-    return Anzeigetext(Getrimmt(s.Vorname) + " " + Getrimmt(s.Name) + ", Klasse " +
-                       Getrimmt(s.Klasse));
+    return EscapedForTerminal(Getrimmt(s.Vorname) + " " + Getrimmt(s.Name) + ", Klasse " +
+                              Getrimmt(s.Klasse));
 }
 
 // A date as a day: a file read from Jet keeps every date with its time, midnight for a bare day.
@@ -106,7 +105,7 @@ const SchuelerZeile& FindeSchueler(const std::vector<SchuelerZeile>& sammel,
     }
     if (treffer.empty()) {
         throw RuecklaufFehler("Die Sammeldatei enthält den Schüler " + Beschreibung(gesucht) +
-                              " (geboren " + Anzeigetext(Getrimmt(gesucht.Geburtsdatum)) +
+                              " (geboren " + EscapedForTerminal(Getrimmt(gesucht.Geburtsdatum)) +
                               ") nicht.");
     }
     if (treffer.size() > 1) {
@@ -121,7 +120,8 @@ void PruefeFaecher(const std::vector<SchuelerFachZeile>& plan,
     std::string unbekannt;
     for (const auto& zeile : plan) {
         const auto krz = Getrimmt(zeile.FachKrz);
-        if (!faecher.count(krz)) unbekannt += (unbekannt.empty() ? "" : ", ") + Anzeigetext(krz);
+        if (!faecher.count(krz))
+            unbekannt += (unbekannt.empty() ? "" : ", ") + EscapedForTerminal(krz);
     }
     if (!unbekannt.empty()) {
         throw RuecklaufFehler("Die Sammeldatei kennt die Fächer der Datei nicht: " + unbekannt +
@@ -130,7 +130,7 @@ void PruefeFaecher(const std::vector<SchuelerFachZeile>& plan,
 }
 
 std::string Zelle(const SchuelerFachZeile& zeile, Halbjahr h) {
-    return Anzeigetext(Getrimmt(zeile.FachKrz)) + " " + std::string(Anzeigename(h));
+    return EscapedForTerminal(Getrimmt(zeile.FachKrz)) + " " + std::string(Anzeigename(h));
 }
 
 // Only the course types the program knows may come back; anything else was written into the
@@ -141,8 +141,8 @@ void PruefeKursarten(const std::vector<SchuelerFachZeile>& plan) {
         for (const auto h : AlleHalbjahre) {
             const auto wert = Getrimmt(zeile.*KursartFelder[Position(h)]);
             if (wert.empty() || KursartAusSchluessel(wert) != Kursart::Andere) continue;
-            fremd +=
-                (fremd.empty() ? "" : ", ") + Zelle(zeile, h) + " \"" + Anzeigetext(wert) + "\"";
+            fremd += (fremd.empty() ? "" : ", ") + Zelle(zeile, h) + " \"" +
+                     EscapedForTerminal(wert) + "\"";
         }
     }
     if (!fremd.empty()) {
@@ -229,7 +229,8 @@ Uebernahme Sammelbestand::Schreibe(const Ruecklaufplan& plan) {
         }
         auto ziel = *std::find_if(schueler_.begin(), schueler_.end(),
                                   [&](const SchuelerZeile& s) { return s.ID == plan.ZielId; });
-        EinBefehl befehl(sammel_);
+        std::vector<SchuelerFachZeile> geaendert;
+        std::vector<SchuelerFachZeile> neu;
         for (const auto& zeile : plan.Plan) {
             const auto krz = Getrimmt(zeile.FachKrz);
             if (auto it = vorhanden.find(krz); it != vorhanden.end()) {
@@ -238,25 +239,22 @@ Uebernahme Sammelbestand::Schreibe(const Ruecklaufplan& plan) {
                 UebernimmPlanfelder(zeile, it->second, erstesHalbjahr_);
                 // a row that comes back as the collective file holds it is not written again
                 if (!GleicheGespeicherteSpalten(vorher, it->second))
-                    SchreibePlanZeile(sammel_, it->second, it->second.Id());
+                    geaendert.push_back(it->second);
             } else {
-                SchuelerFachZeile neu;
-                neu.FachKrz = zeile.FachKrz;
-                neu.Sortierung = zeile.Sortierung;
-                neu.Fachgruppe = zeile.Fachgruppe;
-                neu.Aufgabenfeld = zeile.Aufgabenfeld;
-                NotiereBehaltene(zeile, neu, erstesHalbjahr_, ergebnis.Behalten);
-                UebernimmPlanfelder(zeile, neu, erstesHalbjahr_);
-                neu.ID = NaechsteId(sammel_, "ABP_SchuelerFaecher");
-                neu.Schueler_ID = plan.ZielId;
-                neu.Fach_ID = faecher_.at(krz);
-                FuegePlanZeileEin(sammel_, neu);
+                auto& dazu = neu.emplace_back();
+                dazu.FachKrz = zeile.FachKrz;
+                dazu.Sortierung = zeile.Sortierung;
+                dazu.Fachgruppe = zeile.Fachgruppe;
+                dazu.Aufgabenfeld = zeile.Aufgabenfeld;
+                NotiereBehaltene(zeile, dazu, erstesHalbjahr_, ergebnis.Behalten);
+                UebernimmPlanfelder(zeile, dazu, erstesHalbjahr_);
+                dazu.Schueler_ID = plan.ZielId;
+                dazu.Fach_ID = faecher_.at(krz);
             }
             ++ergebnis.Planzeilen;
         }
         UebernimmSchuelerfelder(plan.Zeile, ziel);
-        SchreibeSchuelerZeile(sammel_, ziel, plan.ZielId);
-        befehl.Abschliessen();
+        SpeichereUebernahme(sammel_, plan.ZielId, geaendert, neu, ziel);
     } catch (const Datenbankfehler& e) {
         throw RuecklaufFehler("Der Plan kann nicht übernommen werden: " + e.cause());
     }
@@ -296,7 +294,7 @@ GeoeffneteKopie OeffneKopie(Planungsdatenbank& datenbank, const std::string& kop
     const auto entpackt = EntpackeFallsGepackt(kopie, archivKennwort);
     if (!entpackt.oeffenbar()) throw OeffnenFehler(original, entpackt.meldung);
     const bool gebaut = BereiteArbeitsdatenbankVor(kopie, kopie, original, datenbank.Kennwort());
-    datenbank.SetConnectionOption("QuickCheck", gebaut ? "off" : "on");
+    datenbank.SetzeVerbindungsoption("QuickCheck", gebaut ? "off" : "on");
     auto ergebnis =
         OeffneArbeitsdatenbank(datenbank, kopie, original, Planungsdatenbank::Zweck::Bearbeiten);
     ergebnis.WarGepackt = entpackt.status == EntpackStatus::Entpackt;
@@ -320,12 +318,12 @@ Ruecklaufdatei::Ruecklaufdatei(const std::string& pfad, std::string_view archivK
     } catch (const PrivateFolderError& e) {
         throw RuecklaufFehler(e.what());
     }
-    datenbank_.SetConnectionOption("Synchronous", "off");
+    datenbank_.SetzeVerbindungsoption("Synchronous", "off");
     try {
         if (jet) {
             BereiteArbeitsdatenbankVor(pfad, kopie_.pfad, pfad, datenbank_.Kennwort(),
                                        &RuecklaufAuszug());
-            datenbank_.SetConnectionOption("QuickCheck", "off");  // built just now
+            datenbank_.SetzeVerbindungsoption("QuickCheck", "off");  // built just now
             OeffneArbeitsdatenbank(datenbank_, kopie_.pfad, pfad, Planungsdatenbank::Zweck::Lesen);
         } else {
             OeffneKopie(datenbank_, kopie_.pfad, pfad, archivKennwort);

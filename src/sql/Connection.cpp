@@ -349,9 +349,9 @@ void Connection::copyTo(Connection& target) {
 // The outermost unit of work is a real transaction, so a rollback leaves the file exactly as it
 // was; units inside it (or inside a transaction begun elsewhere) are savepoints.
 Transaction::Transaction(Connection& connection) : connection_(connection) {
-    const bool aussen = !connection_.inTransaction();
-    name_ = aussen ? std::string() : "wevo_sp" + std::to_string(connection_.savepointDepth_ + 1);
-    connection_.execute(aussen ? std::string("BEGIN") : "SAVEPOINT " + name_);
+    const bool outermost = !connection_.inTransaction();
+    name_ = outermost ? std::string() : "wevo_sp" + std::to_string(connection_.savepointDepth_ + 1);
+    connection_.execute(outermost ? std::string("BEGIN") : "SAVEPOINT " + name_);
     ++connection_.savepointDepth_;
 }
 

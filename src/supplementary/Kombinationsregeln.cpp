@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 #include "supplementary/Textfelder.h"
 
 namespace wevo {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 #include "supplementary/Textfelder.h"
 
 namespace wevo {

@@ -1,6 +1,6 @@
 #include "supplementary/Textfelder.h"
 
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 
 namespace wevo::ergaenzung {
 

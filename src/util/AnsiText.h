@@ -9,20 +9,20 @@ namespace wevo {
 
 // Converts UTF-8 to Windows-1252. A character the code page lacks, and a malformed UTF-8
 // sequence, become "?", as the system's own conversion does.
-std::string AlsAnsiText(std::string_view utf8);
+std::string ToWindows1252(std::string_view utf8);
 
 // The text in Latin letters: Cyrillic, Greek, Arabic and every other script transliterated as
 // ICU's Any-Latin does ("Иванов Пётр" → "Ivanov Pëtr"); Latin text stays as it is.
-std::string InLateinischerSchrift(std::string_view utf8);
+std::string InLatinScript(std::string_view utf8);
 // Latin letters without their diacritics, as ICU's Latin-ASCII does ("Łukasz" → "Lukasz").
-std::string OhneDiakritika(std::string_view utf8);
+std::string WithoutDiacritics(std::string_view utf8);
 
 // True when the text holds a control character: C0 (NUL and the rest below a blank), DEL or C1
 // (U+0080 to U+009F).
-bool HatSteuerzeichen(std::string_view utf8);
+bool HasControlCharacter(std::string_view utf8);
 
 // The text as a terminal may show it: every control character, which could steer the terminal,
 // written as an escape ("\n", "\t", "\r", "\x1B", "\u0085"); everything else as it is.
-std::string Anzeigetext(std::string_view utf8);
+std::string EscapedForTerminal(std::string_view utf8);
 
 }  // namespace wevo

@@ -21,12 +21,12 @@ bool isDelimiter(char c) {
 
 }  // namespace
 
-std::string UrsacheImDateisystem(int fehlernummer) {
-    switch (fehlernummer) {
+std::string FileSystemCause(int errorNumber) {
+    switch (errorNumber) {
         case ENOSPC:
         case EFBIG:
         case EDQUOT:
-            return std::string(TextDatentraegerVoll);
+            return std::string(DiskFullText);
         case EACCES:
         case EPERM:
             return "Der Zugriff wurde verweigert (schreibgeschützt oder keine Berechtigung).";
@@ -42,12 +42,12 @@ std::string UrsacheImDateisystem(int fehlernummer) {
         case EIO:
             return "Beim Lesen oder Schreiben des Datenträgers ist ein Fehler aufgetreten.";
         default:
-            return "Fehler des Dateisystems (Nummer " + std::to_string(fehlernummer) + ").";
+            return "Fehler des Dateisystems (Nummer " + std::to_string(errorNumber) + ").";
     }
 }
 
-std::string UrsacheImDateisystem(const std::error_code& fehler) {
-    return UrsacheImDateisystem(fehler.value());
+std::string FileSystemCause(const std::error_code& error) {
+    return FileSystemCause(error.value());
 }
 
 std::string ExcludeTrailingDelimiter(std::string_view path) {
@@ -119,19 +119,19 @@ std::string UniqueNumberedFileName(const std::string& prefix, const std::string&
 
 namespace {
 
-[[noreturn]] void Fehlschlag(const char* was, const std::string& path) {
-    throw fs::filesystem_error(was, fs::path(path),
+[[noreturn]] void ThrowFailure(const char* call, const std::string& path) {
+    throw fs::filesystem_error(call, fs::path(path),
                                std::error_code(errno, std::generic_category()));
 }
 
-void Synchronisiere(const std::string& path, int (*sync)(int), const char* was) {
+void SyncWith(const std::string& path, int (*sync)(int), const char* call) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) Fehlschlag(was, path);
+    if (fd < 0) ThrowFailure(call, path);
     if (sync(fd) != 0) {
-        const int fehler = errno;
+        const int savedErrno = errno;
         ::close(fd);
-        errno = fehler;
-        Fehlschlag(was, path);
+        errno = savedErrno;
+        ThrowFailure(call, path);
     }
     ::close(fd);
 }
@@ -139,17 +139,17 @@ void Synchronisiere(const std::string& path, int (*sync)(int), const char* was) 
 }  // namespace
 
 void SyncFile(const std::string& path) {
-    Synchronisiere(path, ::fsync, "fsync");
+    SyncWith(path, ::fsync, "fsync");
 }
 
 void SyncFileSystemOf(const std::string& path) {
-    Synchronisiere(path, ::syncfs, "syncfs");
+    SyncWith(path, ::syncfs, "syncfs");
 }
 
 void TakeOverPermissions(const std::string& source, const std::string& target) {
     struct stat st {};
-    if (::stat(source.c_str(), &st) != 0) Fehlschlag("stat", source);
-    if (::chmod(target.c_str(), st.st_mode & 07777) != 0) Fehlschlag("chmod", target);
+    if (::stat(source.c_str(), &st) != 0) ThrowFailure("stat", source);
+    if (::chmod(target.c_str(), st.st_mode & 07777) != 0) ThrowFailure("chmod", target);
 }
 
 bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
@@ -157,7 +157,7 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
         return true;
     if (errno == EEXIST) return false;
     // a file system without the flag: checked first, then renamed
-    if (errno != EINVAL) Fehlschlag("rename", from);
+    if (errno != EINVAL) ThrowFailure("rename", from);
     std::error_code ec;
     if (fs::exists(fs::path(to), ec)) return false;
     fs::rename(fs::path(from), fs::path(to));

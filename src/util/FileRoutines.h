@@ -10,14 +10,13 @@
 namespace wevo {
 
 // What the user reads when a write finds the disk full (or the file at its size limit).
-inline constexpr std::string_view TextDatentraegerVoll =
-    "Auf dem Datenträger ist kein Platz mehr frei.";
+inline constexpr std::string_view DiskFullText = "Auf dem Datenträger ist kein Platz mehr frei.";
 
 // The German cause of a failed file-system call, by its error number: a full disk, a
 // write-protected file or folder, a missing file, a name too long, anything else as a failure
 // of the file system with its number (never the system's English text).
-std::string UrsacheImDateisystem(int fehlernummer);
-std::string UrsacheImDateisystem(const std::error_code& fehler);
+std::string FileSystemCause(int errorNumber);
+std::string FileSystemCause(const std::error_code& error);
 
 // Removes one trailing "/" or "\".
 std::string ExcludeTrailingDelimiter(std::string_view path);

@@ -9,7 +9,7 @@
 
 #include "database/Planzeilen.h"
 #include "regulations/Halbjahr.h"
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 #include "workstation/Kursartwahl.h"
 
 namespace wevo {
@@ -121,20 +121,20 @@ class Suche {
     Suche(Arbeitsplatz& ap, Planbefehle& befehle, std::string_view phase, const Suchgrenze& grenze)
         : ap_(ap),
           befehle_(befehle),
-          dm_(ap.DM()),
+          modul_(ap.Modul()),
           pruefung_(ap.Pruefung()),
           rahmen_(pruefung_.Rahmen()),
           phase_(phase),
           grenze_(grenze),
           anfang_(Uhr::now()),
-          original_(dm_.Planzeilen.Zeilen),
-          originalPruefplan_(dm_.Pruefplan),
-          originalKette_(dm_.AbiturfachKette),
-          originalErlaubt_(dm_.AenderungenErlaubt),
-          position_(dm_.Planzeilen.Position),
+          original_(modul_.Planzeilen.Zeilen),
+          originalPruefplan_(modul_.Pruefplan),
+          originalKette_(modul_.AbiturfachKette),
+          originalErlaubt_(modul_.AenderungenErlaubt),
+          position_(modul_.Planzeilen.Position),
           arbeit_(original_) {
         // every command leaves the plan saved; a row in edit would be saved by the search
-        if (dm_.Planzeilen.Bearbeitet()) throw std::logic_error("plan row is in edit");
+        if (modul_.Planzeilen.Bearbeitet()) throw std::logic_error("plan row is in edit");
         for (const auto& z : original_) originalZellen_.push_back(zellwerteVon(z));
     }
 
@@ -215,12 +215,12 @@ class Suche {
     // The plan module holds the plan of arbeit_ as a saved command leaves it: the rows, the
     // cell states and the Abitur numbers of a check run for the phase the commands check.
     void setzePlanmodul() {
-        dm_.Planzeilen.Zeilen = arbeit_;
-        dm_.Pruefplan = arbeit_;
-        dm_.BerechneZellzustaende();
-        PruefePlan(pruefung_.Pruefer(), rahmen_, dm_.Schueler(), arbeit_,
+        modul_.Planzeilen.Zeilen = arbeit_;
+        modul_.Pruefplan = arbeit_;
+        modul_.BerechneZellzustaende();
+        PruefePlan(pruefung_.Pruefer(), rahmen_, modul_.Schueler(), arbeit_,
                    LetztesHalbjahr(rahmen_.schulform, ap_.AktuellePhase()));
-        dm_.AbiturfachKette = pruefung_.Pruefer().AbiturfachKette();
+        modul_.AbiturfachKette = pruefung_.Pruefer().AbiturfachKette();
     }
 
     std::string zielphase() const {
@@ -229,7 +229,7 @@ class Suche {
     }
 
     PruefErgebnis pruefe() {
-        return PruefePlan(pruefung_.Pruefer(), rahmen_, dm_.Schueler(), arbeit_,
+        return PruefePlan(pruefung_.Pruefer(), rahmen_, modul_.Schueler(), arbeit_,
                           LetztesHalbjahr(rahmen_.schulform, zielphase()));
     }
 
@@ -334,17 +334,17 @@ class Suche {
     }
 
     void stelleWiederHer() {
-        dm_.AenderungenErlaubt = originalErlaubt_;
-        dm_.Planzeilen.Zeilen = original_;
-        dm_.Pruefplan = originalPruefplan_;
-        dm_.BerechneZellzustaende();
+        modul_.AenderungenErlaubt = originalErlaubt_;
+        modul_.Planzeilen.Zeilen = original_;
+        modul_.Pruefplan = originalPruefplan_;
+        modul_.BerechneZellzustaende();
         // the checker as the last check run of the shown plan left it
-        PruefePlan(pruefung_.Pruefer(), rahmen_, dm_.Schueler(), originalPruefplan_,
+        PruefePlan(pruefung_.Pruefer(), rahmen_, modul_.Schueler(), originalPruefplan_,
                    LetztesHalbjahr(rahmen_.schulform, ap_.AktuellePhase()));
-        dm_.AbiturfachKette = originalKette_;
+        modul_.AbiturfachKette = originalKette_;
         if (position_ >= 0 && position_ < static_cast<int>(original_.size())) {
             befehle_.KursartAenderbar(position_, Halbjahr::EF1);
-            dm_.Planzeilen.Position = position_;
+            modul_.Planzeilen.Position = position_;
         }
     }
 
@@ -380,14 +380,14 @@ class Suche {
     // half-years opened and the offer completed; empty when no such step clears it.
     std::string grundFuer(const Pruefmeldung& m) {
         const auto plan = arbeit_;
-        const auto erlaubt = dm_.AenderungenErlaubt;
-        dm_.AenderungenErlaubt = "123456";
+        const auto erlaubt = modul_.AenderungenErlaubt;
+        modul_.AenderungenErlaubt = "123456";
         for (auto& z : arbeit_) {
             for (auto feld : AngebotFelder) z.*feld = JaNein::Ja();
         }
         setzePlanmodul();
         auto grund = gesperrterSchritt(m, plan, erlaubt);
-        dm_.AenderungenErlaubt = erlaubt;
+        modul_.AenderungenErlaubt = erlaubt;
         arbeit_ = plan;
         return grund;
     }
@@ -451,7 +451,7 @@ class Suche {
 
     Arbeitsplatz& ap_;
     Planbefehle& befehle_;
-    PlanModul& dm_;
+    PlanModul& modul_;
     Laufbahnpruefung& pruefung_;
     Pruefrahmen rahmen_;
     std::string phase_;

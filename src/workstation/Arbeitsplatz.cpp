@@ -7,7 +7,7 @@
 #include "database/Befehl.h"
 #include "planfile/Archiv.h"
 #include "planfile/Planungsdatei.h"
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 #include "util/FileRoutines.h"
 #include "util/PrivateFiles.h"
 #include "workstation/Arbeitskopie.h"
@@ -18,9 +18,9 @@ namespace wevo {
 namespace {
 
 // Whether the current student has rows of the language sequence the school delivered.
-bool hatSprachenfolge(PlanModul& dm) {
-    if (dm.Schuelerzeilen.Leer()) return false;
-    return HatSprachenfolge(dm.Verbindung, dm.Schueler().ID.value_or(0));
+bool hatSprachenfolge(PlanModul& modul) {
+    if (modul.Schuelerzeilen.Leer()) return false;
+    return HatSprachenfolge(modul.Verbindung, modul.Schueler().ID.value_or(0));
 }
 
 std::string KeineSchuelerdatei(const std::string& datei) {
@@ -48,18 +48,18 @@ std::string MeldungFuer(const std::exception& e) {
 Wahlbogen Arbeitsplatz::WahlbogenDesSchuelers(bool alleFaecher) {
     // The form shows what a check run finds now, whatever the file stored; what the run writes
     // is rolled back with the transaction, so printing leaves the database as it was.
-    Versuch nurLesen(DM().Verbindung);
+    Versuch nurLesen(Modul().Verbindung);
     PruefeLaufbahn();
-    return LiesWahlbogen(DM().Verbindung, {aktuelleSchuelerId_}, alleFaecher);
+    return LiesWahlbogen(Modul().Verbindung, {aktuelleSchuelerId_}, alleFaecher);
 }
 
-PlanModul& Arbeitsplatz::DM() {
-    if (!dm_) throw std::logic_error("no planning file is open");
-    return *dm_;
+PlanModul& Arbeitsplatz::Modul() {
+    if (!modul_) throw std::logic_error("no planning file is open");
+    return *modul_;
 }
 
 std::string Arbeitsplatz::Schulform() const {
-    return dm_ ? Getrimmt(dm_->Schuldaten.SchulformKrz) : std::string();
+    return modul_ ? Getrimmt(modul_->Schuldaten.SchulformKrz) : std::string();
 }
 
 std::string Arbeitsplatz::SchliesseDatenbank() {
@@ -68,8 +68,8 @@ std::string Arbeitsplatz::SchliesseDatenbank() {
         return {};
     }
     pruefung_.reset();
-    dm_.reset();
-    datenbank_.Disconnect();
+    modul_.reset();
+    datenbank_.Trenne();
     auto ergebnis = Speichere();
     // A plan that could not be written stays in the journal.
     const bool behalten = journal_ && !ergebnis.gespeichert;
@@ -83,8 +83,8 @@ std::string Arbeitsplatz::SchliesseDatenbank() {
 
 void Arbeitsplatz::schliesse(bool journalBehalten) {
     pruefung_.reset();
-    dm_.reset();
-    datenbank_.Disconnect();
+    modul_.reset();
+    datenbank_.Trenne();
     aktuelleSchuelerId_ = 0;
     if (!arbeitsdatenbank_.empty() && !journalBehalten) EntferneDatenbankdatei(arbeitsdatenbank_);
     arbeitsdatenbank_.clear();
@@ -253,7 +253,7 @@ void Arbeitsplatz::oeffne(const std::string& pfad, const std::string& genannt, b
 // only.
 void Arbeitsplatz::legeArbeitsindizesAn(const std::string& genannt) {
     try {
-        LegeArbeitsindizesAn(DM().Verbindung);
+        LegeArbeitsindizesAn(Modul().Verbindung);
     } catch (const Datenbankfehler& e) {
         throw DateiAbgelehnt(
             OeffnenFehler(genannt, UrsacheAufDeutsch(e, arbeitsdatenbank_)).what());
@@ -265,12 +265,12 @@ void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& g
     // A teacher's file is refused before the opening's upgrade and clean-ups write into it, so
     // that the refused file stays as it was.
     if (OffenbarKeineSchuelerdatei(pfad)) throw DateiAbgelehnt(KeineSchuelerdatei(genannt));
-    datenbank_.SetConnectionOption("QuickCheck", gebaut ? "off" : "on");
+    datenbank_.SetzeVerbindungsoption("QuickCheck", gebaut ? "off" : "on");
     try {
         const auto version = datenbank_.OeffneDatenbank(pfad);
         if (version.Meldung && version.Verwendbar) hinweise_.push_back(version.Meldung->Text);
         if (!version.Verwendbar) {
-            datenbank_.Disconnect();
+            datenbank_.Trenne();
             throw DateiAbgelehnt(version.Meldung
                                      ? version.Meldung->Text
                                      : OeffnenFehler(genannt, "unbekannte Version").what());
@@ -282,24 +282,25 @@ void Arbeitsplatz::oeffneDatenbank(const std::string& pfad, const std::string& g
     // A database that passed the version check can still be damaged where the opening reads
     // its rows; the file is refused like any other unusable one.
     try {
-        auto dm = std::make_unique<PlanModul>(
+        auto modul = std::make_unique<PlanModul>(
             *datenbank_.Verbindung, PlanPartner{sprachenfolge_, kombinationen_, profil_, zellen_});
-        if (!dm->LiesDateiEinstellungen()) {
-            datenbank_.Disconnect();
+        if (!modul->LiesDateiEinstellungen()) {
+            datenbank_.Trenne();
             throw DateiAbgelehnt(KeineSchuelerdatei(genannt));
         }
         datenbank_.LeereBlankeKursarten();
         meldeSprachfaecher();
-        dm->OeffneSchueler();
-        if (dm->Sprachfolgemodus == 2) dm->Sprachfolgemodus = hatSprachenfolge(*dm) ? 1 : 0;
-        dm_ = std::move(dm);
+        modul->OeffneSchueler();
+        if (modul->Sprachfolgemodus == 2)
+            modul->Sprachfolgemodus = hatSprachenfolge(*modul) ? 1 : 0;
+        modul_ = std::move(modul);
         SetzeSchulform();
-        pruefung_ = std::make_unique<Laufbahnpruefung>(*dm_, katalog_);
+        pruefung_ = std::make_unique<Laufbahnpruefung>(*modul_, katalog_);
     } catch (const Datenbankfehler& e) {
         schliesse();
         throw DateiAbgelehnt(OeffnenFehler(genannt, UrsacheAufDeutsch(e, pfad)).what());
     }
-    aktuellePhase_ = dm_->AktuellePruefPhase.empty() ? "E1" : dm_->AktuellePruefPhase;
+    aktuellePhase_ = modul_->AktuellePruefPhase.empty() ? "E1" : modul_->AktuellePruefPhase;
 }
 
 // The language-sequence checker learns the school's languages from the subject table.
@@ -309,25 +310,26 @@ void Arbeitsplatz::meldeSprachfaecher() {
 }
 
 void Arbeitsplatz::SetzeSchulform() {
-    const auto schulform = Getrimmt(dm_->Schuldaten.SchulformKrz);
+    const auto schulform = Getrimmt(modul_->Schuldaten.SchulformKrz);
     katalog_.LadeKatalog(schulform);
-    dm_->SchulformJahrgaengeSetzen(schulform);
+    modul_->SchulformJahrgaengeSetzen(schulform);
     if (schulform == schulform::WB) {
-        std::erase_if(dm_->BeginnJahrgangAuswahl, [](const Auswahl& a) { return a.Krz == "11"; });
+        std::erase_if(modul_->BeginnJahrgangAuswahl,
+                      [](const Auswahl& a) { return a.Krz == "11"; });
     }
 }
 
 bool Arbeitsplatz::LoeschenErlaubt() const {
-    return dm_ && dm_->AenderungenErlaubt == "123456";
+    return modul_ && modul_->AenderungenErlaubt == "123456";
 }
 
 void Arbeitsplatz::WaehleSchueler(std::int64_t schuelerId) {
-    auto& dm = DM();
-    if (!dm.Schuelerzeilen.GeheZuId(schuelerId)) {
+    auto& modul = Modul();
+    if (!modul.Schuelerzeilen.GeheZuId(schuelerId)) {
         throw std::invalid_argument("no student with id " + std::to_string(schuelerId));
     }
     aktuelleSchuelerId_ = schuelerId;
-    dm.SchuelerVorbereiten(schuelerId, false);
+    modul.SchuelerVorbereiten(schuelerId, false);
 }
 
 PruefErgebnis Arbeitsplatz::PruefeLaufbahn() {

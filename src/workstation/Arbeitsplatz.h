@@ -13,8 +13,8 @@
 #include "database/Stammdaten.h"
 #include "database/WahlbogenDaten.h"
 #include "database/Zellzustaende.h"
-#include "regulations/Messenger.h"
-#include "regulations/Vocabulary.h"
+#include "regulations/Meldungskatalog.h"
+#include "regulations/Vokabular.h"
 #include "supplementary/Kombinationsregeln.h"
 #include "supplementary/SprachenfolgenPruefer.h"
 #include "util/WriterLock.h"
@@ -51,7 +51,7 @@ class Arbeitsplatz {
     // user's own file (no `name`) is locked for as long as it is open: a file another process
     // writes is refused, naming who holds it.
     void OeffneBeratungsdatei(const std::string& pfad, const std::string& name = {});
-    bool DateiGeoeffnet() const { return dm_ != nullptr; }
+    bool DateiGeoeffnet() const { return modul_ != nullptr; }
     const std::string& Dateiname() const { return dateiname_; }
     // The file came wrapped in a ZIP archive and was unwrapped for opening.
     bool WarGepackt() const { return warGepackt_; }
@@ -82,7 +82,9 @@ class Arbeitsplatz {
     // phase, which stores nothing; without `alleFaecher` only subjects with a course type.
     Wahlbogen WahlbogenDesSchuelers(bool alleFaecher);
 
-    PlanModul& DM();
+    // The open file's plan module: the student's rows and the editing rules. Throws when no
+    // file is open.
+    PlanModul& Modul();
     const Meldungskatalog& Katalog() const { return katalog_; }
     std::string Schulform() const;
 
@@ -140,7 +142,7 @@ class Arbeitsplatz {
     // The working database of the user's own file, in the private folder.
     std::string arbeitsdatenbank_;
     Planungsdatenbank datenbank_;
-    std::unique_ptr<PlanModul> dm_;
+    std::unique_ptr<PlanModul> modul_;
     std::unique_ptr<Laufbahnpruefung> pruefung_;
     std::int64_t aktuelleSchuelerId_ = 0;
     std::string aktuellePhase_ = "E1";

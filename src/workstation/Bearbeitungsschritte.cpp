@@ -119,7 +119,7 @@ std::string angeboteneNamen(std::string_view angeboten, bool abitur) {
 }
 
 int zeileVon(Arbeitsplatz& ap, const std::string& fachKrz) {
-    const auto& zeilen = ap.DM().Planzeilen.Zeilen;
+    const auto& zeilen = ap.Modul().Planzeilen.Zeilen;
     for (const bool genau : {true, false}) {
         for (std::size_t i = 0; i < zeilen.size(); ++i) {
             const auto krz = Getrimmt(zeilen[i].FachKrz);
@@ -130,7 +130,7 @@ int zeileVon(Arbeitsplatz& ap, const std::string& fachKrz) {
 }
 
 std::string zellname(Arbeitsplatz& ap, int zeile, Halbjahr halbjahr) {
-    const auto& z = ap.DM().Planzeilen.Zeilen.at(zeile);
+    const auto& z = ap.Modul().Planzeilen.Zeilen.at(zeile);
     return "Die Zelle " + std::string(Anzeigename(halbjahr)) + " von " + Getrimmt(z.FachBez);
 }
 
@@ -145,7 +145,7 @@ Befehlsergebnis kursartSetzen(Planbefehle& befehle, Arbeitsplatz& ap, int i,
         return befehle.WaehleKursart(i, halbjahr, eintrag);
     // The Delete key empties every cell the student may change.
     if (eintrag == ' ') return befehle.LeereKursart(i, halbjahr);
-    const auto& z = ap.DM().Planzeilen.Zeilen.at(i);
+    const auto& z = ap.Modul().Planzeilen.Zeilen.at(i);
     if (Getrimmt(z.*KursartFelder[Position(halbjahr)]) == kursartName(eintrag)) return {};
     throw Abgelehnt{zellname(ap, i, halbjahr) + " bietet " +
                     inAnfuehrungszeichen(kursartName(eintrag)) +
@@ -154,7 +154,7 @@ Befehlsergebnis kursartSetzen(Planbefehle& befehle, Arbeitsplatz& ap, int i,
 
 Befehlsergebnis abiturfachSetzen(Planbefehle& befehle, Arbeitsplatz& ap, int i,
                                  const Bearbeitungsschritt& s) {
-    const auto& z = ap.DM().Planzeilen.Zeilen.at(i);
+    const auto& z = ap.Modul().Planzeilen.Zeilen.at(i);
     const auto name = "Das Abiturfach von " + Getrimmt(z.FachBez);
     const auto angeboten = befehle.AngeboteneAbiturfaecher(i);
     if (angeboten.empty()) throw Abgelehnt{name + " ist gesperrt."};
@@ -180,18 +180,18 @@ std::string auswahlSchluessel(const std::vector<Auswahl>& liste, const std::stri
 
 Befehlsergebnis sprachspalteSetzen(Planbefehle& befehle, Arbeitsplatz& ap, int i,
                                    const Bearbeitungsschritt& s) {
-    auto& dm = ap.DM();
-    const auto fach = Getrimmt(dm.Planzeilen.Zeilen.at(i).FachBez);
+    auto& modul = ap.Modul();
+    const auto fach = Getrimmt(modul.Planzeilen.Zeilen.at(i).FachBez);
     if (s.art == Art::Sprachenfolge) {
         if (!befehle.SprachenfolgeAenderbar(i))
             throw Abgelehnt{"Die Sprachenfolge von " + fach + " ist gesperrt."};
         return befehle.WaehleSprachenfolge(
-            i, auswahlSchluessel(dm.SprachenfolgeAuswahl, s.wert, "die Sprachenfolge"));
+            i, auswahlSchluessel(modul.SprachenfolgeAuswahl, s.wert, "die Sprachenfolge"));
     }
     if (!befehle.BeginnJahrgangAenderbar(i))
         throw Abgelehnt{"Der Beginn (ab Jg.) von " + fach + " ist gesperrt."};
     return befehle.WaehleBeginnJahrgang(
-        i, auswahlSchluessel(dm.BeginnJahrgangAuswahl, s.wert, "den Beginn (ab Jg.)"));
+        i, auswahlSchluessel(modul.BeginnJahrgangAuswahl, s.wert, "den Beginn (ab Jg.)"));
 }
 
 Befehlsergebnis hochschreiben(Planbefehle& befehle, const Bearbeitungsschritt& s) {

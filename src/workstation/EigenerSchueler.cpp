@@ -42,19 +42,19 @@ std::string FrageVorhandeneDateiOeffnen(const std::string& pfad) {
 
 bool WaehleEigenenSchueler(Arbeitsplatz& arbeitsplatz, const EigenerSchuelerDialoge& dialoge,
                            const Verdichter& verdichter) {
-    auto& dm = arbeitsplatz.DM();
+    auto& modul = arbeitsplatz.Modul();
     EinzeldateiAuftrag auftrag;
     auftrag.Sammeldatei = arbeitsplatz.Dateiname();
     auftrag.Umbenennen = true;
-    auftrag.Sprachfolgemodus = dm.Sprachfolgemodus;
+    auftrag.Sprachfolgemodus = modul.Sprachfolgemodus;
     auftrag.ErstesAenderbaresHalbjahr = 1;
     for (;;) {
-        const auto id = FrageEigenenSchueler(dm.Schuelerzeilen.Zeilen, dialoge);
+        const auto id = FrageEigenenSchueler(modul.Schuelerzeilen.Zeilen, dialoge);
         if (!id) return false;
         auftrag.SchuelerID = *id;
         // The student reduced the file once already: his file is there, the collective file
         // stays as it is.
-        const auto vorhanden = PfadDerEinzeldatei(arbeitsplatz.DM().Verbindung, auftrag);
+        const auto vorhanden = PfadDerEinzeldatei(arbeitsplatz.Modul().Verbindung, auftrag);
         if (!std::filesystem::exists(vorhanden)) break;
         switch (dialoge.Frage(FrageVorhandeneDateiOeffnen(vorhanden))) {
             case Antwort::Ja:
@@ -66,7 +66,7 @@ bool WaehleEigenenSchueler(Arbeitsplatz& arbeitsplatz, const EigenerSchuelerDial
                 break;
         }
     }
-    const auto neu = ErzeugeEinzeldatei(arbeitsplatz.DM().Verbindung, auftrag, verdichter);
+    const auto neu = ErzeugeEinzeldatei(arbeitsplatz.Modul().Verbindung, auftrag, verdichter);
     arbeitsplatz.OeffneBeratungsdatei(neu);
     return true;
 }

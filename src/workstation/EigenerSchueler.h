@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "database/Compaction.h"
+#include "database/Komprimierung.h"
 #include "database/Planzeilen.h"
 
 namespace wevo {

@@ -15,11 +15,11 @@ namespace {
 class Jahrgangslauf {
   public:
     Jahrgangslauf(Arbeitsplatz& ap, bool speichern)
-        : dm_(ap.DM()),
+        : modul_(ap.Modul()),
           pruefung_(ap.Pruefung()),
           rahmen_(pruefung_.Rahmen()),
           speichern_(speichern),
-          jahrgang_(LiesJahrgangZurPruefung(dm_.Verbindung)) {}
+          jahrgang_(LiesJahrgangZurPruefung(modul_.Verbindung)) {}
 
     Schuelerpruefung Pruefe(const SchuelerZeile& schueler, std::string_view phase) {
         const auto id = schueler.ID.value_or(0);
@@ -30,14 +30,14 @@ class Jahrgangslauf {
         if (phase == "auto") p.phase = PruefPhaseDesPlans(plan, rahmen_.schulform == schulform::WB);
         p.pruefung = PruefePlan(pruefung_.Pruefer(), rahmen_, p.schueler, plan,
                                 LetztesHalbjahr(rahmen_.schulform, p.phase));
-        if (speichern_) SpeichereErgebnis(dm_, id, p.pruefung);
+        if (speichern_) SpeichereErgebnis(modul_, id, p.pruefung);
         return p;
     }
 
   private:
     // A row for every subject the plan lacks, in subject order; true when one was added.
     bool ergaenzeFehlendeFaecher(std::int64_t id, std::vector<SchuelerFachZeile>& plan) {
-        auto& sprachen = dm_.Partner.Sprachenfolge;
+        auto& sprachen = modul_.Partner.Sprachenfolge;
         sprachen.StarteSchueler(id);
         bool ergaenzt = false;
         for (const Schulfach* fach : FehlendeFaecher(jahrgang_.Faecher, plan)) {
@@ -46,7 +46,7 @@ class Jahrgangslauf {
                                        jahrgang_.Gruppen);
             zeile.ID = jahrgang_.NaechstePlanzeile;
             // a row that cannot be saved is left out, as the window leaves it out
-            if (speichern_ && !FuegePlanZeileEinFallsMoeglich(dm_.Verbindung, zeile)) continue;
+            if (speichern_ && !FuegePlanZeileEinFallsMoeglich(modul_.Verbindung, zeile)) continue;
             ++jahrgang_.NaechstePlanzeile;
             ergaenzt = true;
             if (IstJa(fach->Spalten.IstFS))
@@ -62,14 +62,14 @@ class Jahrgangslauf {
 
     void uebertrageSprachenfolge(std::int64_t id, std::vector<SchuelerFachZeile>& plan,
                                  bool ergaenzt) {
-        auto& sprachen = dm_.Partner.Sprachenfolge;
+        auto& sprachen = modul_.Partner.Sprachenfolge;
         sprachen.StarteSchueler(id);
         if (const auto folgen = jahrgang_.Sprachenfolgen.find(id);
             folgen != jahrgang_.Sprachenfolgen.end())
             sprachen.LeseFolgen(folgen->second);
         const auto eintraege = sprachen.Pruefen(ergaenzt || !plan.empty());
         UebertrageSprachenfolge(plan, eintraege);
-        if (speichern_) UebertrageSprachenfolge(dm_.Verbindung, id, eintraege);
+        if (speichern_) UebertrageSprachenfolge(modul_.Verbindung, id, eintraege);
         if (rahmen_.schulform == schulform::WB) schreibeBeginnEinsStattZehn(plan, eintraege);
     }
 
@@ -83,7 +83,7 @@ class Jahrgangslauf {
         for (auto& zeile : plan) {
             if (zeile.FS_BeginnJg == "10") zeile.FS_BeginnJg = "1";
         }
-        if (speichern_) dm_.SchulformJahrgaengeSetzen(schulform::WB);
+        if (speichern_) modul_.SchulformJahrgaengeSetzen(schulform::WB);
     }
 
     SchuelerZeile mitGueltigerPruefOrdnung(SchuelerZeile schueler) {
@@ -91,12 +91,12 @@ class Jahrgangslauf {
             return schueler;
         if (schueler.BLL_Punkte && (*schueler.BLL_Punkte < 0 || *schueler.BLL_Punkte > 15))
             throw EingabeFehler("Falsche Punktzahl: " + std::to_string(*schueler.BLL_Punkte));
-        schueler.PruefOrdnung = dm_.Schuldaten.PruefOrdnung;
-        if (speichern_) SchreibeSchuelerZeile(dm_.Verbindung, schueler, schueler.ID.value_or(0));
+        schueler.PruefOrdnung = modul_.Schuldaten.PruefOrdnung;
+        if (speichern_) SchreibeSchuelerZeile(modul_.Verbindung, schueler, schueler.ID.value_or(0));
         return schueler;
     }
 
-    PlanModul& dm_;
+    PlanModul& modul_;
     Laufbahnpruefung& pruefung_;
     Pruefrahmen rahmen_;
     bool speichern_;
@@ -108,11 +108,11 @@ class Jahrgangslauf {
 void PruefeJahrgang(Arbeitsplatz& ap, const std::vector<std::int64_t>& ids, std::string_view phase,
                     bool speichern, const std::function<void(const Schuelerpruefung&)>& geprueft) {
     std::map<std::int64_t, const SchuelerZeile*> schueler;
-    for (const auto& s : ap.DM().Schuelerzeilen.Zeilen) schueler.emplace(s.ID.value_or(0), &s);
+    for (const auto& s : ap.Modul().Schuelerzeilen.Zeilen) schueler.emplace(s.ID.value_or(0), &s);
     if (ids.empty()) return;
     // With storing, the whole year group is one unit.
     std::optional<EinBefehl> befehl;
-    if (speichern) befehl.emplace(ap.DM().Verbindung);
+    if (speichern) befehl.emplace(ap.Modul().Verbindung);
     Jahrgangslauf lauf(ap, speichern);
     for (const auto id : ids) {
         const auto s = schueler.find(id);

@@ -80,9 +80,9 @@ KursartFolge folgeQPhase(const SchuelerFachZeile& z, const KursartZelle& c, cons
     const bool q12 = c.halbjahr == Halbjahr::Q12;
     const bool q22 = c.halbjahr == Halbjahr::Q22;
     const bool wb = c.schulform == "WB";
-    const bool dm = istEinerVon(sk, {"D", "M"});
+    const bool deutschOderMathe = istEinerVon(sk, {"D", "M"});
     if (q22 && Getrimmt(KursartIm(z, Halbjahr::Q21)) == "LK") return {"", true};
-    if (!dm && wb && z.NurMuendlich.IstJa()) return {f("M ")};
+    if (!deutschOderMathe && wb && z.NurMuendlich.IstJa()) return {f("M ")};
     if (istEinerVon(sk, {"VX", "PX", "LI", "IV"})) return {f("M ")};
     if (c.spaetBeginnend && !wb) {
         if (!c.bekannterBeginn) return {};
@@ -94,11 +94,11 @@ KursartFolge folgeQPhase(const SchuelerFachZeile& z, const KursartZelle& c, cons
     if (istEinerVon(sk, {"GE", "SW"})) return {gesellschaftFolge(z, c, f)};
     // German and mathematics have their own sequences below; every other subject that is no
     // sport follows the advanced-course and Abitur possibilities of the subject.
-    if (!dm && !istEinerVon(sk, {"SP", "S3", "S4"})) {
+    if (!deutschOderMathe && !istEinerVon(sk, {"SP", "S3", "S4"})) {
         if (!z.AF12_Moegl.IstJa()) return {f(z.AF14_Moegl.IstJa() ? "MS " : "M ")};
         return {f(q11 ? "MSL " : "MS ")};
     }
-    if (!dm) return {sportFolge(z, c, f)};
+    if (!deutschOderMathe) return {sportFolge(z, c, f)};
     if (!wb) {
         if (q22) return {f("MS ")};
         return {f(q11 ? "LS" : "S")};
@@ -281,11 +281,11 @@ bool LoeschenErlaubt(std::string_view aenderungenErlauben) {
     return aenderungenErlauben.empty() || aenderungenErlauben == "123456";
 }
 
-int FooterHoehe(int zeilen, int titelzeilen, int zeilenhoehenProzent, int skalierungProzent,
-                int seitenhoehe, int splitterhoehe, int footerMin, int gridMin) {
+int Fusszeilenhoehe(int zeilen, int titelzeilen, int zeilenhoehenProzent, int skalierungProzent,
+                    int seitenhoehe, int splitterhoehe, int fusszeileMin, int gridMin) {
     const int gewuenscht = static_cast<int>((zeilen + titelzeilen) * 18.0 * zeilenhoehenProzent /
                                             100.0 * skalierungProzent / 100.0);
-    int hoehe = std::max(footerMin, seitenhoehe - gewuenscht - splitterhoehe);
+    int hoehe = std::max(fusszeileMin, seitenhoehe - gewuenscht - splitterhoehe);
     if (seitenhoehe - hoehe - splitterhoehe < gridMin)
         hoehe = seitenhoehe - gridMin - splitterhoehe;
     return hoehe;

@@ -103,7 +103,7 @@ bool LoeschenErlaubt(std::string_view aenderungenErlauben);
 
 // Height of the footer under the grid: what the page leaves beside the grid's wanted height,
 // at least `footerMin`, and never so much that the grid falls below `gridMin`.
-int FooterHoehe(int zeilen, int titelzeilen, int zeilenhoehenProzent, int skalierungProzent,
-                int seitenhoehe, int splitterhoehe, int footerMin, int gridMin);
+int Fusszeilenhoehe(int zeilen, int titelzeilen, int zeilenhoehenProzent, int skalierungProzent,
+                    int seitenhoehe, int splitterhoehe, int fusszeileMin, int gridMin);
 
 }  // namespace wevo

@@ -4,7 +4,7 @@
 
 #include "database/Befehl.h"
 #include "database/Pruefdaten.h"
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 
 namespace wevo {
 
@@ -175,29 +175,29 @@ PruefErgebnis PruefePlan(Belegpruefer& pruefer, const Pruefrahmen& rahmen,
         e.zahlen.kurse[Position(hj)] = pruefer.Kurse(hj);
         e.zahlen.stunden[Position(hj)] = pruefer.Stunden(hj);
     }
-    e.footer = BerechneFooter(e.zahlen, rahmen.schulform, pruefOrdnung);
+    e.fusszeile = BerechneFusszeile(e.zahlen, rahmen.schulform, pruefOrdnung);
     e.meldungen = pruefer.Meldungen();
     return e;
 }
 
-void SpeichereErgebnis(PlanModul& dm, std::int64_t schuelerId, const PruefErgebnis& e) {
-    SpeicherePruefergebnis(dm.Verbindung, schuelerId, e.meldungen,
-                           KurszahltexteVon(e.footer, e.phasenCode));
+void SpeichereErgebnis(PlanModul& modul, std::int64_t schuelerId, const PruefErgebnis& e) {
+    SpeicherePruefergebnis(modul.Verbindung, schuelerId, e.meldungen,
+                           KurszahltexteVon(e.fusszeile, e.phasenCode));
 }
 
-Laufbahnpruefung::Laufbahnpruefung(PlanModul& dm, const Meldungskatalog& katalog)
-    : dm_(dm),
-      schulform_(Getrimmt(dm.Schuldaten.SchulformKrz)),
-      pruefer_(schulform_, katalog, LiesFachangebot(dm.Verbindung)) {}
+Laufbahnpruefung::Laufbahnpruefung(PlanModul& modul, const Meldungskatalog& katalog)
+    : modul_(modul),
+      schulform_(Getrimmt(modul.Schuldaten.SchulformKrz)),
+      pruefer_(schulform_, katalog, LiesFachangebot(modul.Verbindung)) {}
 
 Pruefrahmen Laufbahnpruefung::Rahmen() const {
-    return {schulform_, dm_.SekIJahrgaenge};
+    return {schulform_, modul_.SekIJahrgaenge};
 }
 
 // The student row in memory keeps what the file now holds, so that nothing needs to read it
 // back; a row in edit takes the counts too, so saving it does not put back the old ones.
 void Laufbahnpruefung::merkeKurszahlen(std::int64_t schuelerId, const Kurszahltexte& z) {
-    auto& menge = dm_.Schuelerzeilen;
+    auto& menge = modul_.Schuelerzeilen;
     for (auto& s : menge.Zeilen) {
         if (s.ID == schuelerId) UebernimmKurszahlen(s, z);
     }
@@ -205,13 +205,13 @@ void Laufbahnpruefung::merkeKurszahlen(std::int64_t schuelerId, const Kurszahlte
 }
 
 PruefErgebnis Laufbahnpruefung::FuehrePruefungAus(int letztesHalbjahr) {
-    const auto& schueler = dm_.Schueler();
-    auto e = PruefePlan(pruefer_, Rahmen(), schueler, dm_.Pruefplan, letztesHalbjahr);
+    const auto& schueler = modul_.Schueler();
+    auto e = PruefePlan(pruefer_, Rahmen(), schueler, modul_.Pruefplan, letztesHalbjahr);
     const auto id = schueler.ID.value_or(0);
-    SpeichereErgebnis(dm_, id, e);
-    merkeKurszahlen(id, KurszahltexteVon(e.footer, e.phasenCode));
+    SpeichereErgebnis(modul_, id, e);
+    merkeKurszahlen(id, KurszahltexteVon(e.fusszeile, e.phasenCode));
     // A new advanced course takes the Abitur number the plan has not used yet.
-    dm_.AbiturfachKette = pruefer_.AbiturfachKette();
+    modul_.AbiturfachKette = pruefer_.AbiturfachKette();
     return e;
 }
 

@@ -11,7 +11,7 @@
 
 #include "checker/Belegpruefer.h"
 #include "database/PlanModul.h"
-#include "workstation/Footer.h"
+#include "workstation/Fusszeile.h"
 
 namespace wevo {
 
@@ -38,7 +38,7 @@ struct PruefErgebnis {
     std::string titel;
     Pruefmeldungen meldungen;  // in report order
     KursZahlen zahlen;
-    FooterWerte footer;
+    Fusszeilenwerte fusszeile;
 };
 
 // What a check run needs to know of the file besides the student and the plan.
@@ -53,12 +53,12 @@ PruefErgebnis PruefePlan(Belegpruefer& pruefer, const Pruefrahmen& rahmen,
                          const SchuelerZeile& schueler, const std::vector<SchuelerFachZeile>& plan,
                          int letztesHalbjahr);
 // Stores what a check run of the student found: its messages, counts and check phase.
-void SpeichereErgebnis(PlanModul& dm, std::int64_t schuelerId, const PruefErgebnis& e);
+void SpeichereErgebnis(PlanModul& modul, std::int64_t schuelerId, const PruefErgebnis& e);
 
 class Laufbahnpruefung {
   public:
     // The checker gets the school form and the offer of the plan module's file.
-    Laufbahnpruefung(PlanModul& dm, const Meldungskatalog& katalog);
+    Laufbahnpruefung(PlanModul& modul, const Meldungskatalog& katalog);
 
     // Runs the check up to half-year 1, 2 or 6 for the open student and stores its results in
     // one transaction.
@@ -70,7 +70,7 @@ class Laufbahnpruefung {
   private:
     void merkeKurszahlen(std::int64_t schuelerId, const Kurszahltexte& z);
 
-    PlanModul& dm_;
+    PlanModul& modul_;
     std::string schulform_;
     Belegpruefer pruefer_;
 };

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "database/Befehl.h"
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 #include "workstation/Kursartwahl.h"
 
 namespace wevo {
@@ -89,7 +89,7 @@ void Planbefehle::SetzeAutomatischesBeratungsdatum(bool an) {
 }
 
 void Planbefehle::DateiGeoeffnet() {
-    ap_.DM().Heute = [this] { return heute(); };
+    ap_.Modul().Heute = [this] { return heute(); };
 }
 
 std::string Planbefehle::heute() const {
@@ -101,75 +101,75 @@ std::string Planbefehle::heute() const {
 Befehlsergebnis Planbefehle::aufgezeichnet(const std::string& name,
                                            const std::function<Befehlsergebnis()>& befehl) {
     Befehlsergebnis ergebnis;
-    auto& dm = ap_.DM();
-    const auto vorher = dm.Planzeilen.Zeilen;
+    auto& modul = ap_.Modul();
+    const auto vorher = modul.Planzeilen.Zeilen;
     try {
         // The save, the check's messages and counts and the counselling date reach the file in
         // one transaction, with one commit.
-        EinBefehl einBefehl(dm.Verbindung);
+        EinBefehl einBefehl(modul.Verbindung);
         verlauf_.Aufzeichnen(name, [&] { ergebnis = befehl(); });
         einBefehl.Abschliessen();
     } catch (...) {
         // What the failed command left in edit is not saved.
-        dm.PlanVerwerfen();
+        modul.PlanVerwerfen();
         throw;
     }
-    ergebnis.geaendert = GeaenderteZellen(vorher, dm.Planzeilen.Zeilen);
+    ergebnis.geaendert = GeaenderteZellen(vorher, modul.Planzeilen.Zeilen);
     return ergebnis;
 }
 
 // Makes the row current; the cells the student may not change become read-only.
 void Planbefehle::waehleZeile(int zeilenindex) {
-    auto& dm = ap_.DM();
-    if (dm.Planzeilen.Bearbeitet()) dm.PlanSpeichern(automatischeDaten());
-    if (zeilenindex < 0 || zeilenindex >= static_cast<int>(dm.Planzeilen.Zeilen.size()))
+    auto& modul = ap_.Modul();
+    if (modul.Planzeilen.Bearbeitet()) modul.PlanSpeichern(automatischeDaten());
+    if (zeilenindex < 0 || zeilenindex >= static_cast<int>(modul.Planzeilen.Zeilen.size()))
         throw std::out_of_range("no plan row " + std::to_string(zeilenindex));
-    dm.Planzeilen.Position = zeilenindex;
-    auto& tabelle = dm.Partner.Zellen;
-    const int i = tabelle.SucheZeile(dm.Plan().FachKrz.value_or(""));
+    modul.Planzeilen.Position = zeilenindex;
+    auto& tabelle = modul.Partner.Zellen;
+    const int i = tabelle.SucheZeile(modul.Plan().FachKrz.value_or(""));
     if (i < 0) return;
     const auto& zellen = tabelle.Zeilen()[i];
-    for (auto h : AlleHalbjahre) dm.SetzeNurLesen(h, zellen.Zelle(h).Gesperrt);
-    dm.SetzeNurLesen(PlanFeld::AbiturFach, zellen.Abitur.Gesperrt);
-    dm.SetzeNurLesen(PlanFeld::FS_BeginnJg, zellen.BeginnGesperrt);
+    for (auto h : AlleHalbjahre) modul.SetzeNurLesen(h, zellen.Zelle(h).Gesperrt);
+    modul.SetzeNurLesen(PlanFeld::AbiturFach, zellen.Abitur.Gesperrt);
+    modul.SetzeNurLesen(PlanFeld::FS_BeginnJg, zellen.BeginnGesperrt);
     sprachenfolgeNurLesen_ = zellen.SprachenfolgeGesperrt;
 }
 
 // The current row stays the one it was before the rows were read anew.
 void Planbefehle::stellePositionWiederHer(int position) {
-    auto& dm = ap_.DM();
-    if (position >= 0 && position < static_cast<int>(dm.Planzeilen.Zeilen.size()))
-        dm.Planzeilen.Position = position;
+    auto& modul = ap_.Modul();
+    if (position >= 0 && position < static_cast<int>(modul.Planzeilen.Zeilen.size()))
+        modul.Planzeilen.Position = position;
 }
 
 const SchuelerFachZeile& Planbefehle::zeile(int zeilenindex) {
     waehleZeile(zeilenindex);
-    return ap_.DM().Plan();
+    return ap_.Modul().Plan();
 }
 
 // At least three subjects in the E-phase make a counselling: its date is today; with fewer the
 // counselling and return dates are emptied.
 void Planbefehle::folgeBeratungsdatum() {
     if (!autoBeratungsdatum_) return;
-    auto& dm = ap_.DM();
+    auto& modul = ap_.Modul();
     const auto tag = heute();
     const int faecher = ap_.Pruefer().AnzahlEPhasenFaecher();
-    const auto& s = dm.Schueler();
+    const auto& s = modul.Schueler();
     if (faecher < 3 && !IstLeer(s.DatumBeratung)) {
-        dm.SchuelerBearbeiten();
-        dm.SchuelerPuffer().DatumBeratung.reset();
-        dm.SchuelerPuffer().DatumRuecklauf.reset();
-        dm.SchuelerSpeichern();
+        modul.SchuelerBearbeiten();
+        modul.SchuelerPuffer().DatumBeratung.reset();
+        modul.SchuelerPuffer().DatumRuecklauf.reset();
+        modul.SchuelerSpeichern();
     } else if (faecher >= 3 && Getrimmt(s.DatumBeratung).substr(0, 10) != tag) {
-        dm.SchuelerBearbeiten();
-        dm.SchuelerPuffer().DatumBeratung = tag;
-        dm.SchuelerSpeichern();
+        modul.SchuelerBearbeiten();
+        modul.SchuelerPuffer().DatumBeratung = tag;
+        modul.SchuelerSpeichern();
     }
 }
 
 PruefErgebnis Planbefehle::Pruefe() {
-    auto& dm = ap_.DM();
-    if (dm.Planzeilen.Bearbeitet()) dm.PlanSpeichern(automatischeDaten());
+    auto& modul = ap_.Modul();
+    if (modul.Planzeilen.Bearbeitet()) modul.PlanSpeichern(automatischeDaten());
     return ap_.PruefeLaufbahn();
 }
 
@@ -182,8 +182,8 @@ Befehlsergebnis Planbefehle::geprueft(bool planNeuGelesen) {
 
 // The student's rows read anew and prepared as when the student is chosen, then checked.
 Befehlsergebnis Planbefehle::neuGelesenUndGeprueft() {
-    auto& dm = ap_.DM();
-    const int position = dm.Planzeilen.Position;
+    auto& modul = ap_.Modul();
+    const int position = modul.Planzeilen.Position;
     ap_.WaehleSchueler(ap_.AktuelleSchuelerID());
     auto ergebnis = geprueft(true);
     stellePositionWiederHer(position);
@@ -195,22 +195,22 @@ Befehlsergebnis Planbefehle::neuGelesenUndGeprueft() {
 // The cell's course-type sequence, narrowed by the school profile and the combination rules
 // for this half-year.
 KursartFolge Planbefehle::kursartFolge(const SchuelerFachZeile& z, Halbjahr halbjahr) {
-    auto& dm = ap_.DM();
-    dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(halbjahr);
-    dm.Partner.Profil.SetzeAktuellesHalbjahr(halbjahr);
+    auto& modul = ap_.Modul();
+    modul.Partner.Kombinationen.SetzeAktuellesHalbjahr(halbjahr);
+    modul.Partner.Profil.SetzeAktuellesHalbjahr(halbjahr);
     const auto fachKrz = Getrimmt(z.FachKrz);
     const auto sk = Getrimmt(z.StatistikKrz);
-    const auto& schule = dm.Schuldaten;
+    const auto& schule = modul.Schuldaten;
     const KursartZelle zelle{halbjahr,
                              ap_.Schulform(),
-                             IstJa(dm.Schueler().Sportattest),
-                             dm.HatBekanntenSprachbeginn(z),
-                             dm.IstSpaetbeginnendeSprache(z),
+                             IstJa(modul.Schueler().Sportattest),
+                             modul.HatBekanntenSprachbeginn(z),
+                             modul.IstSpaetbeginnendeSprache(z),
                              Getrimmt(sk == "SW" ? schule.ZK_Beginn_SW : schule.ZK_Beginn_GE)};
     const auto filter = [&](std::string_view folge) {
         return FiltereKursarten(
-            folge, dm.Partner.Profil.ErlaubteKursarten(fachKrz),
-            dm.Partner.Kombinationen.ErlaubteKursarten(
+            folge, modul.Partner.Profil.ErlaubteKursarten(fachKrz),
+            modul.Partner.Kombinationen.ErlaubteKursarten(
                 fachKrz, sk, PlanModul::IstReligion(sk) ? std::optional(halbjahr) : std::nullopt),
             halbjahr);
     };
@@ -219,7 +219,7 @@ KursartFolge Planbefehle::kursartFolge(const SchuelerFachZeile& z, Halbjahr halb
 
 std::string Planbefehle::AngeboteneKursarten(int zeilenindex, Halbjahr halbjahr) {
     const SchuelerFachZeile z = zeile(zeilenindex);
-    if (ap_.DM().NurLesen(halbjahr)) return {};
+    if (ap_.Modul().NurLesen(halbjahr)) return {};
     const auto folge = kursartFolge(z, halbjahr);
     if (folge.lkFest) return "L";
     // an empty sequence empties the cell
@@ -228,14 +228,14 @@ std::string Planbefehle::AngeboteneKursarten(int zeilenindex, Halbjahr halbjahr)
 
 std::string Planbefehle::AngeboteneAbiturfaecher(int zeilenindex) {
     const SchuelerFachZeile z = zeile(zeilenindex);
-    if (ap_.DM().NurLesen(PlanFeld::AbiturFach)) return {};
-    return AngeboteneEintraege(AbiturfachFolge(z, ap_.DM().AbiturfachKette), z.AF12_Moegl);
+    if (ap_.Modul().NurLesen(PlanFeld::AbiturFach)) return {};
+    return AngeboteneEintraege(AbiturfachFolge(z, ap_.Modul().AbiturfachKette), z.AF12_Moegl);
 }
 
 Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, Halbjahr halbjahr,
                                            std::optional<char> eintrag) {
-    auto& dm = ap_.DM();
-    const auto fach = Getrimmt(dm.Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    auto& modul = ap_.Modul();
+    const auto fach = Getrimmt(modul.Planzeilen.Zeilen.at(zeilenindex).FachBez);
     if (eintrag &&
         AngeboteneKursarten(zeilenindex, halbjahr)
                 .find(static_cast<char>(std::toupper(static_cast<unsigned char>(*eintrag)))) ==
@@ -245,7 +245,7 @@ Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, Halbjahr halbjahr,
         const SchuelerFachZeile z = zeile(zeilenindex);
         if (!setzeKursartwahl(z, halbjahr, eintrag)) return Befehlsergebnis{};
         if (verwirftUnveraendert(z)) return Befehlsergebnis{};
-        dm.PlanSpeichern(automatischeDaten(), Jetzt());
+        modul.PlanSpeichern(automatischeDaten(), Jetzt());
         auto ergebnis = geprueft();
         folgeBeratungsdatum();
         return ergebnis;
@@ -256,21 +256,21 @@ Befehlsergebnis Planbefehle::WaehleKursart(int zeilenindex, Halbjahr halbjahr,
 // cell (nothing changes then).
 bool Planbefehle::setzeKursartwahl(const SchuelerFachZeile& z, Halbjahr halbjahr,
                                    std::optional<char> eintrag) {
-    auto& dm = ap_.DM();
-    dm.Partner.Kombinationen.SetzeAktuellesHalbjahr(halbjahr);
-    dm.Partner.Profil.SetzeAktuellesHalbjahr(halbjahr);
-    if (dm.NurLesen(halbjahr)) return false;
+    auto& modul = ap_.Modul();
+    modul.Partner.Kombinationen.SetzeAktuellesHalbjahr(halbjahr);
+    modul.Partner.Profil.SetzeAktuellesHalbjahr(halbjahr);
+    if (modul.NurLesen(halbjahr)) return false;
     // The cells the student may not change keep their course type also when the click
     // changes others with it.
     ProHalbjahr<bool> gesperrt;
-    for (auto h : AlleHalbjahre) gesperrt[h] = dm.NurLesen(h);
+    for (auto h : AlleHalbjahre) gesperrt[h] = modul.NurLesen(h);
     const auto setzeMit = [&](Halbjahr h, const Text& wert) {
-        if (!gesperrt[h]) dm.SetzeKursart(h, wert);
+        if (!gesperrt[h]) modul.SetzeKursart(h, wert);
     };
-    dm.PlanBearbeiten();
+    modul.PlanBearbeiten();
     const auto folge = kursartFolge(z, halbjahr);
     if (folge.lkFest) {
-        dm.SetzeKursart(halbjahr, "LK");
+        modul.SetzeKursart(halbjahr, "LK");
         return true;
     }
     const auto aktuell = Getrimmt(z.*KursartFelder[Position(halbjahr)]);
@@ -286,17 +286,17 @@ bool Planbefehle::setzeKursartwahl(const SchuelerFachZeile& z, Halbjahr halbjahr
             setzeMit(Halbjahr::Q22, "ZK");
         }
     } else {
-        dm.SetzeKursart(halbjahr, schritt.wert);
+        modul.SetzeKursart(halbjahr, schritt.wert);
     }
     return true;
 }
 
 // The row in edit as the command left it, the edit dropped; none when the row is unchanged.
 std::optional<SchuelerFachZeile> Planbefehle::verworfeneBearbeitung(const SchuelerFachZeile& z) {
-    auto& dm = ap_.DM();
-    if (!dm.Planzeilen.Bearbeitet()) return std::nullopt;
-    auto zeile = dm.Planzeilen.Bearbeitung();
-    dm.PlanVerwerfen();
+    auto& modul = ap_.Modul();
+    if (!modul.Planzeilen.Bearbeitet()) return std::nullopt;
+    auto zeile = modul.Planzeilen.Bearbeitung();
+    modul.PlanVerwerfen();
     // a blank course type is saved as an empty cell
     for (auto feld : KursartFelder) {
         if (zeile.*feld && IstLeer(zeile.*feld)) (zeile.*feld).reset();
@@ -307,41 +307,41 @@ std::optional<SchuelerFachZeile> Planbefehle::verworfeneBearbeitung(const Schuel
 
 std::optional<SchuelerFachZeile> Planbefehle::ProbeKursart(int zeilenindex, Halbjahr halbjahr,
                                                            char eintrag) {
-    auto& dm = ap_.DM();
+    auto& modul = ap_.Modul();
     const auto angeboten = AngeboteneKursarten(zeilenindex, halbjahr);
     if (angeboten.empty()) return std::nullopt;
     const bool gewaehlt = angeboten.find(eintrag) != std::string::npos;
     if (!gewaehlt && eintrag != ' ') return std::nullopt;
-    const SchuelerFachZeile z = dm.Plan();
+    const SchuelerFachZeile z = modul.Plan();
     if (gewaehlt) {
         setzeKursartwahl(z, halbjahr, eintrag);
     } else {
         // the Delete key
-        dm.PlanBearbeiten();
-        dm.SetzeKursart(halbjahr, std::nullopt);
+        modul.PlanBearbeiten();
+        modul.SetzeKursart(halbjahr, std::nullopt);
     }
     return verworfeneBearbeitung(z);
 }
 
 std::optional<SchuelerFachZeile> Planbefehle::ProbeAbiturfach(int zeilenindex, char eintrag) {
-    auto& dm = ap_.DM();
+    auto& modul = ap_.Modul();
     if (AngeboteneAbiturfaecher(zeilenindex).find(eintrag) == std::string::npos)
         return std::nullopt;
-    const SchuelerFachZeile z = dm.Plan();
+    const SchuelerFachZeile z = modul.Plan();
     setzeAbiturwahl(z, eintrag);
     return verworfeneBearbeitung(z);
 }
 
 Befehlsergebnis Planbefehle::WaehleAbiturfach(int zeilenindex, std::optional<char> eintrag) {
-    auto& dm = ap_.DM();
-    const auto fach = Getrimmt(dm.Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    auto& modul = ap_.Modul();
+    const auto fach = Getrimmt(modul.Planzeilen.Zeilen.at(zeilenindex).FachBez);
     if (eintrag && AngeboteneAbiturfaecher(zeilenindex).find(*eintrag) == std::string::npos)
         return {};
     return aufgezeichnet("Abiturfach " + fach, [&] {
         const SchuelerFachZeile z = zeile(zeilenindex);
         if (!setzeAbiturwahl(z, eintrag)) return Befehlsergebnis{};
         if (verwirftUnveraendert(z)) return Befehlsergebnis{};
-        dm.PlanSpeichern(automatischeDaten(), Jetzt());
+        modul.PlanSpeichern(automatischeDaten(), Jetzt());
         return geprueft();
     });
 }
@@ -349,76 +349,77 @@ Befehlsergebnis Planbefehle::WaehleAbiturfach(int zeilenindex, std::optional<cha
 // The Abitur choice applied to the current row `z`, which goes into edit; false for a locked
 // cell.
 bool Planbefehle::setzeAbiturwahl(const SchuelerFachZeile& z, std::optional<char> eintrag) {
-    auto& dm = ap_.DM();
-    if (dm.NurLesen(PlanFeld::AbiturFach)) return false;
-    dm.PlanBearbeiten();
+    auto& modul = ap_.Modul();
+    if (modul.NurLesen(PlanFeld::AbiturFach)) return false;
+    modul.PlanBearbeiten();
     const auto aktuell = z.AbiturFach ? std::to_string(*z.AbiturFach) : std::string();
-    const auto folge = AbiturfachFolge(z, dm.AbiturfachKette);
+    const auto folge = AbiturfachFolge(z, modul.AbiturfachKette);
     const auto af12 = z.AF12_Moegl;
     const auto schritt =
         eintrag ? GewaehlterEintrag(*eintrag, folge, af12, true).value_or(KursartSchritt{})
                 : NaechsteKursart(aktuell, folge, af12, true);
-    dm.SetzeAbiturFach(schritt.wert ? Zahl(std::stoll(*schritt.wert)) : std::nullopt);
+    modul.SetzeAbiturFach(schritt.wert ? Zahl(std::stoll(*schritt.wert)) : std::nullopt);
     return true;
 }
 
 // A cell emptied by the Delete key: its read-only state is lifted for the edit and comes back
 // after it.
 Befehlsergebnis Planbefehle::leere(int zeilenindex, std::optional<Halbjahr> halbjahr) {
-    auto& dm = ap_.DM();
+    auto& modul = ap_.Modul();
     const SchuelerFachZeile z = zeile(zeilenindex);
-    const bool nurLesen = halbjahr ? dm.NurLesen(*halbjahr) : dm.NurLesen(PlanFeld::FS_BeginnJg);
-    dm.PlanBearbeiten();
+    const bool nurLesen =
+        halbjahr ? modul.NurLesen(*halbjahr) : modul.NurLesen(PlanFeld::FS_BeginnJg);
+    modul.PlanBearbeiten();
     if (halbjahr)
-        dm.SetzeKursart(*halbjahr, std::nullopt);
+        modul.SetzeKursart(*halbjahr, std::nullopt);
     else
-        dm.SetzeFeld(&SchuelerFachZeile::FS_BeginnJg, std::nullopt);
+        modul.SetzeFeld(&SchuelerFachZeile::FS_BeginnJg, std::nullopt);
     const bool unveraendert = verwirftUnveraendert(z);
-    if (!unveraendert) dm.PlanSpeichern(automatischeDaten());
+    if (!unveraendert) modul.PlanSpeichern(automatischeDaten());
     if (halbjahr)
-        dm.SetzeNurLesen(*halbjahr, nurLesen);
+        modul.SetzeNurLesen(*halbjahr, nurLesen);
     else
-        dm.SetzeNurLesen(PlanFeld::FS_BeginnJg, nurLesen);
+        modul.SetzeNurLesen(PlanFeld::FS_BeginnJg, nurLesen);
     return unveraendert ? Befehlsergebnis{} : geprueft();
 }
 
 // A command that leaves the edited row as it was changes nothing, not even the time stamp or
 // the admission: the edit is dropped.
 bool Planbefehle::verwirftUnveraendert(const SchuelerFachZeile& vorher) {
-    auto& dm = ap_.DM();
-    if (!GeaenderteZellen({vorher}, {dm.Planzeilen.Bearbeitung()}).empty()) return false;
-    dm.PlanVerwerfen();
+    auto& modul = ap_.Modul();
+    if (!GeaenderteZellen({vorher}, {modul.Planzeilen.Bearbeitung()}).empty()) return false;
+    modul.PlanVerwerfen();
     return true;
 }
 
 Befehlsergebnis Planbefehle::LeereKursart(int zeilenindex, Halbjahr halbjahr) {
-    const auto fach = Getrimmt(ap_.DM().Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    const auto fach = Getrimmt(ap_.Modul().Planzeilen.Zeilen.at(zeilenindex).FachBez);
     return aufgezeichnet(SchrittName(halbjahr, fach), [&] { return leere(zeilenindex, halbjahr); });
 }
 
 Befehlsergebnis Planbefehle::LeereBeginnJahrgang(int zeilenindex) {
-    const auto fach = Getrimmt(ap_.DM().Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    const auto fach = Getrimmt(ap_.Modul().Planzeilen.Zeilen.at(zeilenindex).FachBez);
     return aufgezeichnet("ab Jg. " + fach, [&] { return leere(zeilenindex, std::nullopt); });
 }
 
 Befehlsergebnis Planbefehle::LeereSprachenfolge(int zeilenindex) {
-    auto& dm = ap_.DM();
-    const auto fach = Getrimmt(dm.Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    auto& modul = ap_.Modul();
+    const auto fach = Getrimmt(modul.Planzeilen.Zeilen.at(zeilenindex).FachBez);
     return aufgezeichnet("Sprachenfolge " + fach, [&] {
         zeile(zeilenindex);
-        dm.PlanBearbeiten();
-        dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, std::nullopt);
-        dm.PlanSpeichern(automatischeDaten());
+        modul.PlanBearbeiten();
+        modul.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, std::nullopt);
+        modul.PlanSpeichern(automatischeDaten());
         return geprueft();
     });
 }
 
 Befehlsergebnis Planbefehle::EntferneFachbelegung(int zeilenindex) {
-    auto& dm = ap_.DM();
-    const auto fach = Getrimmt(dm.Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    auto& modul = ap_.Modul();
+    const auto fach = Getrimmt(modul.Planzeilen.Zeilen.at(zeilenindex).FachBez);
     return aufgezeichnet("Kursbelegungen " + fach, [&] {
         if (!leereFachzeile(zeilenindex)) return Befehlsergebnis{};
-        dm.PlanSpeichern(automatischeDaten());
+        modul.PlanSpeichern(automatischeDaten());
         auto ergebnis = neuGelesenUndGeprueft();
         folgeBeratungsdatum();
         return ergebnis;
@@ -428,14 +429,14 @@ Befehlsergebnis Planbefehle::EntferneFachbelegung(int zeilenindex) {
 // Empties the unlocked cells of the row, which goes into edit; false for a row without cell
 // states (nothing changes then).
 bool Planbefehle::leereFachzeile(int zeilenindex) {
-    auto& dm = ap_.DM();
+    auto& modul = ap_.Modul();
     zeile(zeilenindex);
-    auto& tabelle = dm.Partner.Zellen;
-    const int i = tabelle.SucheZeile(dm.Plan().FachKrz.value_or(""));
+    auto& tabelle = modul.Partner.Zellen;
+    const int i = tabelle.SucheZeile(modul.Plan().FachKrz.value_or(""));
     if (i < 0) return false;
     const Zellzeile zellen = tabelle.Zeilen()[i];
-    dm.PlanBearbeiten();
-    LeereFachzeile(dm.Planzeilen.Bearbeitung(), zellen);
+    modul.PlanBearbeiten();
+    LeereFachzeile(modul.Planzeilen.Bearbeitung(), zellen);
     return true;
 }
 
@@ -450,21 +451,21 @@ std::optional<SchuelerFachZeile> Planbefehle::ProbeEntfernen(int zeilenindex) {
 // Stores a choice of a language column in the row; saving applies the rules that follow it.
 void Planbefehle::speichereSprachwahl(int zeilenindex, Sprachspalte spalte,
                                       const std::string& krz) {
-    auto& dm = ap_.DM();
+    auto& modul = ap_.Modul();
     zeile(zeilenindex);
-    dm.PlanBearbeiten();
+    modul.PlanBearbeiten();
     const Text wert = krz.empty() ? Text() : Text(krz);
     if (spalte == Sprachspalte::Folge) {
-        dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, wert);
+        modul.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, wert);
     } else {
-        dm.SetzeFeld(&SchuelerFachZeile::FS_BeginnJg, wert);
-        if (krz == "-") dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, std::nullopt);
+        modul.SetzeFeld(&SchuelerFachZeile::FS_BeginnJg, wert);
+        if (krz == "-") modul.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, std::nullopt);
     }
-    dm.PlanSpeichern(automatischeDaten());
+    modul.PlanSpeichern(automatischeDaten());
 }
 
 Befehlsergebnis Planbefehle::WaehleSprachenfolge(int zeilenindex, const std::string& krz) {
-    const auto fach = Getrimmt(ap_.DM().Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    const auto fach = Getrimmt(ap_.Modul().Planzeilen.Zeilen.at(zeilenindex).FachBez);
     return aufgezeichnet("Sprachenfolge " + fach, [&] {
         speichereSprachwahl(zeilenindex, Sprachspalte::Folge, krz);
         return neuGelesenUndGeprueft();
@@ -472,7 +473,7 @@ Befehlsergebnis Planbefehle::WaehleSprachenfolge(int zeilenindex, const std::str
 }
 
 Befehlsergebnis Planbefehle::WaehleBeginnJahrgang(int zeilenindex, const std::string& krz) {
-    const auto fach = Getrimmt(ap_.DM().Planzeilen.Zeilen.at(zeilenindex).FachBez);
+    const auto fach = Getrimmt(ap_.Modul().Planzeilen.Zeilen.at(zeilenindex).FachBez);
     return aufgezeichnet("ab Jg. " + fach, [&] {
         speichereSprachwahl(zeilenindex, Sprachspalte::Beginn, krz);
         return neuGelesenUndGeprueft();
@@ -483,24 +484,24 @@ Befehlsergebnis Planbefehle::WaehleBeginnJahrgang(int zeilenindex, const std::st
 // and the rows in memory are put back as they were: the window can ask before courses go.
 std::vector<Zellaenderung> Planbefehle::FolgenDerSprachwahl(int zeilenindex, Sprachspalte spalte,
                                                             const std::string& krz) {
-    auto& dm = ap_.DM();
-    if (dm.Planzeilen.Bearbeitet()) dm.PlanSpeichern(automatischeDaten());
-    const int position = dm.Planzeilen.Position;
-    const auto planVorher = dm.Planzeilen.Zeilen;
-    const auto schuelerVorher = dm.Schuelerzeilen;
+    auto& modul = ap_.Modul();
+    if (modul.Planzeilen.Bearbeitet()) modul.PlanSpeichern(automatischeDaten());
+    const int position = modul.Planzeilen.Position;
+    const auto planVorher = modul.Planzeilen.Zeilen;
+    const auto schuelerVorher = modul.Schuelerzeilen;
     const auto stelleWiederHer = [&] {
-        if (dm.Planzeilen.Bearbeitet()) dm.PlanVerwerfen();
-        dm.Planzeilen.Zeilen = planVorher;
-        dm.Schuelerzeilen = schuelerVorher;
-        dm.OeffnePruefPlan(ap_.AktuelleSchuelerID());
-        dm.BerechneZellzustaende();
+        if (modul.Planzeilen.Bearbeitet()) modul.PlanVerwerfen();
+        modul.Planzeilen.Zeilen = planVorher;
+        modul.Schuelerzeilen = schuelerVorher;
+        modul.OeffnePruefPlan(ap_.AktuelleSchuelerID());
+        modul.BerechneZellzustaende();
         stellePositionWiederHer(position);
     };
     std::vector<Zellaenderung> folgen;
     try {
-        Versuch probe(dm.Verbindung);
+        Versuch probe(modul.Verbindung);
         speichereSprachwahl(zeilenindex, spalte, krz);
-        folgen = GeaenderteZellen(planVorher, dm.Planzeilen.Zeilen);
+        folgen = GeaenderteZellen(planVorher, modul.Planzeilen.Zeilen);
     } catch (const EingabeFehler&) {
         // a choice the rules refuse removes nothing
     } catch (...) {
@@ -512,12 +513,12 @@ std::vector<Zellaenderung> Planbefehle::FolgenDerSprachwahl(int zeilenindex, Spr
 }
 
 bool Planbefehle::TastenErlaubt() const {
-    return ap_.DateiGeoeffnet() && ap_.DM().Sprachfolgemodus == 0;
+    return ap_.DateiGeoeffnet() && ap_.Modul().Sprachfolgemodus == 0;
 }
 
 bool Planbefehle::KursartAenderbar(int zeilenindex, Halbjahr halbjahr) {
     waehleZeile(zeilenindex);
-    return !ap_.DM().NurLesen(halbjahr);
+    return !ap_.Modul().NurLesen(halbjahr);
 }
 
 bool Planbefehle::SprachenfolgeAenderbar(int zeilenindex) {
@@ -527,55 +528,55 @@ bool Planbefehle::SprachenfolgeAenderbar(int zeilenindex) {
 
 bool Planbefehle::BeginnJahrgangAenderbar(int zeilenindex) {
     waehleZeile(zeilenindex);
-    return !ap_.DM().NurLesen(PlanFeld::FS_BeginnJg);
+    return !ap_.Modul().NurLesen(PlanFeld::FS_BeginnJg);
 }
 
 // ------------------------------------------------------------------- the whole plan
 
 Befehlsergebnis Planbefehle::Hochschreiben(int eintrag, Halbjahresbereich gewaehlt) {
-    auto& dm = ap_.DM();
+    auto& modul = ap_.Modul();
     const auto bereich = HochschreibBereich(eintrag, gewaehlt);
-    if (!HochschreibenErlaubt(bereich, Getrimmt(dm.Schuldaten.AenderungenErlauben))) {
+    if (!HochschreibenErlaubt(bereich, Getrimmt(modul.Schuldaten.AenderungenErlauben))) {
         Befehlsergebnis abgelehnt;
         abgelehnt.abgelehnt = "Die ausgewählte Hochschreibungsart ist nicht erlaubt.";
         return abgelehnt;
     }
     return aufgezeichnet(bereichsschritt("Hochschreiben", bereich), [&] {
-        const int position = dm.Planzeilen.Position;
+        const int position = modul.Planzeilen.Position;
         const auto id = ap_.AktuelleSchuelerID();
         try {
-            dm.KursartenHochschreiben(id, bereich.von, false, bereich.bis);
+            modul.KursartenHochschreiben(id, bereich.von, false, bereich.bis);
         } catch (...) {
-            dm.OeffnePlan(id);
+            modul.OeffnePlan(id);
             throw;
         }
-        dm.OeffnePlan(id);
+        modul.OeffnePlan(id);
         stellePositionWiederHer(position);
         return geprueft();
     });
 }
 
 Befehlsergebnis Planbefehle::Zuruecksetzen(bool abEF1) {
-    auto& dm = ap_.DM();
+    auto& modul = ap_.Modul();
     const Halbjahresbereich bereich{abEF1 ? Halbjahr::EF1 : Halbjahr::Q11, Halbjahr::Q22};
     return aufgezeichnet(bereichsschritt("Löschen", bereich), [&] {
-        const int position = dm.Planzeilen.Position;
+        const int position = modul.Planzeilen.Position;
         const auto id = ap_.AktuelleSchuelerID();
         try {
             // The whole reset is one change of the plan.
-            EinBefehl zuruecksetzen(dm.Verbindung);
-            for (int i = 0; i < static_cast<int>(dm.Planzeilen.Zeilen.size()); ++i) {
-                dm.Planzeilen.Position = i;
-                dm.PlanBearbeiten();
-                LeereBelegung(dm.Planzeilen.Bearbeitung(), abEF1);
-                dm.PlanSpeichern(automatischeDaten());
+            EinBefehl zuruecksetzen(modul.Verbindung);
+            for (int i = 0; i < static_cast<int>(modul.Planzeilen.Zeilen.size()); ++i) {
+                modul.Planzeilen.Position = i;
+                modul.PlanBearbeiten();
+                LeereBelegung(modul.Planzeilen.Bearbeitung(), abEF1);
+                modul.PlanSpeichern(automatischeDaten());
             }
             zuruecksetzen.Abschliessen();
         } catch (...) {
-            dm.PlanVerwerfen();
-            dm.OeffnePlan(id);
-            dm.OeffnePruefPlan(id);
-            dm.BerechneZellzustaende();
+            modul.PlanVerwerfen();
+            modul.OeffnePlan(id);
+            modul.OeffnePruefPlan(id);
+            modul.BerechneZellzustaende();
             throw;
         }
         stellePositionWiederHer(position);
@@ -599,21 +600,21 @@ Befehlsergebnis Planbefehle::AlsEinSchritt(const std::string& name,
 
 Befehlsergebnis Planbefehle::Rueckgaengig() {
     if (!verlauf_.KannRueckgaengig()) return {};
-    const auto vorher = ap_.DM().Planzeilen.Zeilen;
+    const auto vorher = ap_.Modul().Planzeilen.Zeilen;
     verlauf_.Rueckgaengig(automatischeDaten());
     auto ergebnis = geprueft();
     folgeBeratungsdatum();
-    ergebnis.geaendert = GeaenderteZellen(vorher, ap_.DM().Planzeilen.Zeilen);
+    ergebnis.geaendert = GeaenderteZellen(vorher, ap_.Modul().Planzeilen.Zeilen);
     return ergebnis;
 }
 
 Befehlsergebnis Planbefehle::Wiederholen() {
     if (!verlauf_.KannWiederholen()) return {};
-    const auto vorher = ap_.DM().Planzeilen.Zeilen;
+    const auto vorher = ap_.Modul().Planzeilen.Zeilen;
     verlauf_.Wiederholen(automatischeDaten());
     auto ergebnis = geprueft();
     folgeBeratungsdatum();
-    ergebnis.geaendert = GeaenderteZellen(vorher, ap_.DM().Planzeilen.Zeilen);
+    ergebnis.geaendert = GeaenderteZellen(vorher, ap_.Modul().Planzeilen.Zeilen);
     return ergebnis;
 }
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "database/Befehl.h"
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 #include "workstation/Arbeitsplatz.h"
 
 namespace wevo {
@@ -66,14 +66,14 @@ bool Aenderungsverlauf::gehoertZumGezeigten() const {
 // row too), so nothing is read back.
 Aenderungsverlauf::Planstand Aenderungsverlauf::stand() const {
     Planstand stand;
-    for (const auto& z : ap_.DM().Planzeilen.Zeilen) stand.zeilen.emplace(z.Id(), z);
+    for (const auto& z : ap_.Modul().Planzeilen.Zeilen) stand.zeilen.emplace(z.Id(), z);
     stand.schueler = gezeigterSchueler();
     return stand;
 }
 
 const SchuelerZeile& Aenderungsverlauf::gezeigterSchueler() const {
     const auto id = ap_.AktuelleSchuelerID();
-    const auto& schueler = ap_.DM().Schuelerzeilen.Zeilen;
+    const auto& schueler = ap_.Modul().Schuelerzeilen.Zeilen;
     const auto s = std::find_if(schueler.begin(), schueler.end(),
                                 [&](const SchuelerZeile& z) { return z.ID == id; });
     if (s == schueler.end()) throw std::logic_error("no student with id " + std::to_string(id));
@@ -119,7 +119,7 @@ bool Aenderungsverlauf::Beende() {
     if (!gehoertZumGezeigten()) return false;
     // The rows after the action are compared where they are; only the changed ones are kept.
     std::map<std::int64_t, const SchuelerFachZeile*> nachher;
-    for (const auto& z : ap_.DM().Planzeilen.Zeilen) nachher.emplace(z.Id(), &z);
+    for (const auto& z : ap_.Modul().Planzeilen.Zeilen) nachher.emplace(z.Id(), &z);
 
     Schritt schritt{std::move(laufenderName_), {}, vorher->schueler, gezeigterSchueler()};
     const auto merke = [&](std::int64_t id) {
@@ -161,8 +161,8 @@ std::string Aenderungsverlauf::WiederholenText() const {
 }
 
 void Aenderungsverlauf::setzeStand(const Schritt& schritt, bool zurueck, AutomatischeDaten daten) {
-    auto& dm = ap_.DM();
-    auto& db = dm.Verbindung;
+    auto& modul = ap_.Modul();
+    auto& db = modul.Verbindung;
     EinBefehl befehl(db);
     for (const auto& z : schritt.zeilen) {
         const auto& ziel = zurueck ? z.vorher : z.nachher;
@@ -179,30 +179,30 @@ void Aenderungsverlauf::setzeStand(const Schritt& schritt, bool zurueck, Automat
     for (auto feld : SchuelerTextfelder) schueler.*feld = stand.*feld;
     for (auto feld : SchuelerZahlfelder) schueler.*feld = stand.*feld;
     schueler.Zeitstempel = Jetzt();
-    dm.FolgeAutomatischenDaten(schueler, daten);
+    modul.FolgeAutomatischenDaten(schueler, daten);
     SchreibeSchuelerZeile(db, schueler, schuelerId_);
     befehl.Abschliessen();
 }
 
 // The rows in memory and the cell states follow the file, as after opening the student.
 void Aenderungsverlauf::ladeNeu() {
-    auto& dm = ap_.DM();
-    const int position = dm.Planzeilen.Position;
-    dm.OeffneSchueler();
-    dm.Schuelerzeilen.GeheZuId(schuelerId_);
-    dm.OeffnePlan(schuelerId_);
-    if (position >= 0 && position < static_cast<int>(dm.Planzeilen.Zeilen.size()))
-        dm.Planzeilen.Position = position;
-    dm.OeffnePruefPlan(schuelerId_);
-    dm.KombinationsregelnLaden();
+    auto& modul = ap_.Modul();
+    const int position = modul.Planzeilen.Position;
+    modul.OeffneSchueler();
+    modul.Schuelerzeilen.GeheZuId(schuelerId_);
+    modul.OeffnePlan(schuelerId_);
+    if (position >= 0 && position < static_cast<int>(modul.Planzeilen.Zeilen.size()))
+        modul.Planzeilen.Position = position;
+    modul.OeffnePruefPlan(schuelerId_);
+    modul.KombinationsregelnLaden();
 }
 
 void Aenderungsverlauf::Rueckgaengig(AutomatischeDaten daten) {
     if (!gehoertZumGezeigten()) Leeren();
     if (!KannRueckgaengig()) return;
-    auto& dm = ap_.DM();
-    dm.PlanVerwerfen();
-    dm.SchuelerVerwerfen();
+    auto& modul = ap_.Modul();
+    modul.PlanVerwerfen();
+    modul.SchuelerVerwerfen();
     setzeStand(rueckgaengig_.back(), true, daten);
     wiederholen_.push_back(std::move(rueckgaengig_.back()));
     rueckgaengig_.pop_back();
@@ -212,9 +212,9 @@ void Aenderungsverlauf::Rueckgaengig(AutomatischeDaten daten) {
 void Aenderungsverlauf::Wiederholen(AutomatischeDaten daten) {
     if (!gehoertZumGezeigten()) Leeren();
     if (!KannWiederholen()) return;
-    auto& dm = ap_.DM();
-    dm.PlanVerwerfen();
-    dm.SchuelerVerwerfen();
+    auto& modul = ap_.Modul();
+    modul.PlanVerwerfen();
+    modul.SchuelerVerwerfen();
     setzeStand(wiederholen_.back(), false, daten);
     rueckgaengig_.push_back(std::move(wiederholen_.back()));
     wiederholen_.pop_back();

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Programmlauf.h"
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "sql/Connection.h"
 #include "support/Beschreibungen.h"
 #include "support/PlanningFiles.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "Programmlauf.h"
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "planfile/Archiv.h"
 #include "sql/Connection.h"
 #include "support/Beschreibungen.h"

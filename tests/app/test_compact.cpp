@@ -6,6 +6,8 @@
 #include <string>
 
 #include "Programmlauf.h"
+#include "jet/Reader.h"
+#include "jet/SameDatabase.h"
 #include "support/Files.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +28,7 @@ std::string Inhalt(const fs::path& sqlite) {
         .aus;
 }
 
-// The samples our writer takes whole (the Unicode one holds text keys outside Windows-1252).
+// Every sample, the one with Cyrillic, Greek and Japanese text keys and the empty one included.
 class Verdichten : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Verdichten, KeepsEveryTableColumnAndRow) {
@@ -36,10 +38,12 @@ TEST_P(Verdichten, KeepsEveryTableColumnAndRow) {
     const auto datei = ordner.path() / "db.mdb";
     fs::copy_file(muster, datei);
     ASSERT_EQ(Cli("export " + Q(datei) + " " + Q(ordner.path() / "vorher.sqlite")).status, 0);
+    const auto vorherGelesen = wevo::jet::readFile(datei.string());
 
     const auto lauf = Cli("compact " + Q(datei));
     ASSERT_EQ(lauf.status, 0) << lauf.fehler;
     EXPECT_EQ(lauf.aus, "verdichtet: " + datei.string() + "\n");
+    wevo::jet::testing::expectSameDatabase(wevo::jet::readFile(datei.string()), vorherGelesen);
     ASSERT_EQ(Cli("export " + Q(datei) + " " + Q(ordner.path() / "nachher.sqlite")).status, 0);
     const auto vorher = Inhalt(ordner.path() / "vorher.sqlite");
     EXPECT_FALSE(vorher.empty());
@@ -48,8 +52,10 @@ TEST_P(Verdichten, KeepsEveryTableColumnAndRow) {
 
 INSTANTIATE_TEST_SUITE_P(Muster, Verdichten,
                          ::testing::Values("compIndexTestV2000.mdb", "delColTestV2000.mdb",
+                                           "empty.mdb", "fixedNumericTestV2000.mdb",
                                            "overflowTestV2000.mdb", "test2V2000.mdb",
-                                           "testIndexPropertiesV2000.mdb", "testV2000.mdb",
+                                           "testIndexPropertiesV2000.mdb",
+                                           "testUnicodeCompV2003.mdb", "testV2000.mdb",
                                            "password_V2000_with-password.mdb"));
 
 TEST(VerdichtenAbgelehnt, WhatIsNoJet4DatabaseStaysAsItIs) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Programmlauf.h"
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "support/Beschreibungen.h"
 
 namespace fs = std::filesystem;

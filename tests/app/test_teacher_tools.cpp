@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Programmlauf.h"
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "database/PlanModul.h"
 #include "database/Zellzustaende.h"
 #include "planfile/Archiv.h"
@@ -196,18 +196,18 @@ TEST_F(Beratungslehrer, APlanMadeInAStudentFileComesBackIntoTheCollectiveFile) {
         Kombinationsregeln profil{Regelart::Profil};
         Zellzustaende zellen;
         {
-            PlanModul dm(plan.db(), {sprachen, kombi, profil, zellen});
-            ASSERT_TRUE(dm.LiesDateiEinstellungen());
-            dm.OeffneSchueler();
-            dm.SchuelerVorbereiten(id, false);
-            auto& zeilen = dm.Planzeilen.Zeilen;
+            PlanModul modul(plan.db(), {sprachen, kombi, profil, zellen});
+            ASSERT_TRUE(modul.LiesDateiEinstellungen());
+            modul.OeffneSchueler();
+            modul.SchuelerVorbereiten(id, false);
+            auto& zeilen = modul.Planzeilen.Zeilen;
             for (std::size_t i = 0; i < zeilen.size(); ++i) {
-                if (zeilen[i].FachKrz == "D") dm.Planzeilen.Position = static_cast<int>(i);
+                if (zeilen[i].FachKrz == "D") modul.Planzeilen.Position = static_cast<int>(i);
             }
-            ASSERT_EQ(dm.Plan().FachKrz, "D");
-            dm.PlanBearbeiten();
-            dm.SetzeKursart(Halbjahr::EF2, "S");
-            dm.PlanSpeichern();
+            ASSERT_EQ(modul.Plan().FachKrz, "D");
+            modul.PlanBearbeiten();
+            modul.SetzeKursart(Halbjahr::EF2, "S");
+            modul.PlanSpeichern();
         }
         plan.Zurueckschreiben();
     }

@@ -161,7 +161,7 @@ TEST_F(Verteilung, AFullDiskIsNamedAsSuchAndLeavesNoStudentFile) {
     const auto lauf =
         Teile("LD_PRELOAD=" + Q(WEVO_VOLLE_PLATTE) + " WEVO_VOLL_UNTER=" + Q(aus_) + " ");
     EXPECT_EQ(lauf.status, 2);
-    EXPECT_NE(lauf.fehler.find(TextDatentraegerVoll), std::string::npos) << lauf.fehler;
+    EXPECT_NE(lauf.fehler.find(DiskFullText), std::string::npos) << lauf.fehler;
     EXPECT_EQ(lauf.fehler.find("filesystem error"), std::string::npos) << lauf.fehler;
     EXPECT_EQ(lauf.fehler.find("disk is full"), std::string::npos) << lauf.fehler;
     EXPECT_TRUE(Inhalt(aus_).empty());

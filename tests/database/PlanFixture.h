@@ -11,7 +11,7 @@
 #include "database/PlanModul.h"
 #include "database/Schema.h"
 #include "database/Zellzustaende.h"
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 #include "sql/Connection.h"
 #include "supplementary/Kombinationsregeln.h"
 #include "supplementary/SprachenfolgenPruefer.h"
@@ -71,7 +71,7 @@ inline std::vector<Text> Teile(const std::string& muster) {
 
 class PlanFixture : public ::testing::Test {
   protected:
-    PlanFixture() : db(sql::Connection::inMemory()), dm(db, {sprachen, kombi, profil, zellen}) {
+    PlanFixture() : db(sql::Connection::inMemory()), modul(db, {sprachen, kombi, profil, zellen}) {
         ErzeugeSchema(db);
         db.execute(
             "insert into ABP_Schuldaten (Schulnr, SchulformKrz, PruefOrdnung, ZK_Beginn_GE, "
@@ -83,7 +83,7 @@ class PlanFixture : public ::testing::Test {
         db.execute(
             "insert into ABP_SchuelerSprachenfolge (Schueler_ID, FachKrz, StatistikKrz, "
             "Reihenfolge, JahrgangVon, AbschnittVon) values (1, 'E', 'E', '1', 5, 1)");
-        dm.Heute = [] { return std::string("2026-12-21"); };
+        modul.Heute = [] { return std::string("2026-12-21"); };
     }
 
     void fach(const FachDef& f) {
@@ -120,9 +120,9 @@ class PlanFixture : public ::testing::Test {
 
     // Opens the file as the window does and prepares student 1.
     void oeffne() {
-        ASSERT_TRUE(dm.LiesDateiEinstellungen());
-        dm.OeffneSchueler();
-        dm.SchuelerVorbereiten(1, false);
+        ASSERT_TRUE(modul.LiesDateiEinstellungen());
+        modul.OeffneSchueler();
+        modul.SchuelerVorbereiten(1, false);
     }
 
     // Writes course types straight into the file and shows the student again.
@@ -140,21 +140,21 @@ class PlanFixture : public ::testing::Test {
                    {{"V", wert}, {"K", fachKrz}});
     }
     void neuLaden() {
-        dm.OeffneSchueler();
-        dm.Schuelerzeilen.GeheZuId(1);
-        dm.OeffnePruefPlan(1);
-        dm.BerechneZellzustaende();
-        dm.OeffnePlan(1);
+        modul.OeffneSchueler();
+        modul.Schuelerzeilen.GeheZuId(1);
+        modul.OeffnePruefPlan(1);
+        modul.BerechneZellzustaende();
+        modul.OeffnePlan(1);
     }
 
     // Puts the subject's plan row into edit.
     void bearbeite(const std::string& fachKrz) {
-        auto& zeilen = dm.Planzeilen.Zeilen;
+        auto& zeilen = modul.Planzeilen.Zeilen;
         for (std::size_t i = 0; i < zeilen.size(); ++i) {
-            if (zeilen[i].FachKrz == fachKrz) dm.Planzeilen.Position = int(i);
+            if (zeilen[i].FachKrz == fachKrz) modul.Planzeilen.Position = int(i);
         }
-        ASSERT_EQ(dm.Plan().FachKrz, fachKrz);
-        dm.PlanBearbeiten();
+        ASSERT_EQ(modul.Plan().FachKrz, fachKrz);
+        modul.PlanBearbeiten();
     }
 
     // The subject's plan row as the file holds it.
@@ -177,7 +177,7 @@ class PlanFixture : public ::testing::Test {
     Kombinationsregeln kombi{Regelart::Verboten};
     Kombinationsregeln profil{Regelart::Profil};
     Zellzustaende zellen;
-    PlanModul dm;
+    PlanModul modul;
 };
 
 }  // namespace wevo::testing

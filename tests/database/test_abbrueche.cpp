@@ -5,7 +5,7 @@
 
 #include "../planfile/VolleFestplatte.h"
 #include "PlanFixture.h"
-#include "database/Compaction.h"
+#include "database/Komprimierung.h"
 #include "support/PlanningFiles.h"
 #include "util/FileRoutines.h"
 
@@ -45,24 +45,25 @@ class WriteUpAbbruch : public testing::PlanFixture {
 };
 
 TEST_F(WriteUpAbbruch, ARowRefusedFirstOrLastLeavesEveryRowAsItWas) {
-    ASSERT_GE(dm.Pruefplan.size(), 2u);
+    ASSERT_GE(modul.Pruefplan.size(), 2u);
     const std::pair<const char*, std::int64_t> faelle[] = {
-        {"first row", dm.Pruefplan.front().Id()},
-        {"last row", dm.Pruefplan.back().Id()},
+        {"first row", modul.Pruefplan.front().Id()},
+        {"last row", modul.Pruefplan.back().Id()},
     };
     for (const auto& [name, id] : faelle) {
         SCOPED_TRACE(name);
         db.execute("create trigger abbruch before update on ABP_SchuelerFaecher when OLD.ID=" +
                    std::to_string(id) + " begin select raise(abort, 'gesperrt'); end");
         const auto vorher = PlanAbbild(db);
-        EXPECT_THROW(dm.KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22), sql::Error);
+        EXPECT_THROW(modul.KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22),
+                     sql::Error);
         EXPECT_EQ(PlanAbbild(db), vorher);
         EXPECT_FALSE(db.inTransaction());
         db.execute("drop trigger abbruch");
     }
     // and without the fault the same write-up goes through
     const auto vorher = PlanAbbild(db);
-    dm.KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22);
+    modul.KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22);
     EXPECT_NE(PlanAbbild(db), vorher);
     EXPECT_EQ(testing::Kursartenmuster(gespeichert("D")), "S,S,S,S,S,M");
 }
@@ -87,7 +88,7 @@ TEST_F(WriteUpAbbruch, AFullDiskLeavesThePlanningFileAsItWas) {
         {
             sql::Connection datei(pfad);
             PlanModul plan(datei, {sprachen, kombi, profil, zellen});
-            plan.Heute = dm.Heute;
+            plan.Heute = modul.Heute;
             ASSERT_TRUE(plan.LiesDateiEinstellungen());
             plan.OeffneSchueler();
             plan.SchuelerVorbereiten(1, false);
@@ -135,7 +136,7 @@ TEST_F(CompactionAbbruch, AFullDiskLeavesTheFileAndNoHalfWrittenCopy) {
         KomprimierErgebnis ergebnis;
         {
             test::VolleFestplatte platte(f.platzFuerSicherung);
-            ergebnis = CompactDatabase(path, [&](const std::string& q, const std::string& z) {
+            ergebnis = KomprimiereDatenbank(path, [&](const std::string& q, const std::string& z) {
                 test::VolleFestplatte volleVerdichtung(f.platzFuerVerdichtung);
                 VerdichteMitVacuum(q, z);
             });
@@ -149,7 +150,7 @@ TEST_F(CompactionAbbruch, AFullDiskLeavesTheFileAndNoHalfWrittenCopy) {
         }
     }
     // With room again the compaction goes through and tidies up.
-    EXPECT_TRUE(CompactDatabase(path).Erfolg);
+    EXPECT_TRUE(KomprimiereDatenbank(path).Erfolg);
     EXPECT_EQ(test::filesIn(dir.path()), std::set<std::string>{"plan.wvo"});
     sql::Connection db(path);
     EXPECT_EQ(test::textOf(db, "select Vorname from ABP_Schueler"), "Maximiliane");

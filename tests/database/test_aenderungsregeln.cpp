@@ -2,7 +2,7 @@
 // student-row rules, and that a failing save leaves the file as it was.
 
 #include "PlanFixture.h"
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 
 using namespace wevo;
 using namespace wevo::testing;
@@ -39,12 +39,12 @@ TEST_P(KursartAenderung, CarriesTheCourseTypeIntoDependentCells) {
     spalte(f.fach, "AbiturFach",
            f.abiturFachVorher ? sql::Value(std::int64_t(f.abiturFachVorher)) : sql::Value(nullptr));
     neuLaden();
-    dm.AbiturfachKette = f.kette;
+    modul.AbiturfachKette = f.kette;
     bearbeite(f.fach);
-    dm.SetzeKursart(HalbjahrNummer(f.halbjahr).value(), *f.wert ? Text(f.wert) : Text());
+    modul.SetzeKursart(HalbjahrNummer(f.halbjahr).value(), *f.wert ? Text(f.wert) : Text());
 
-    EXPECT_EQ(Kursartenmuster(dm.Plan()), f.nachher);
-    EXPECT_EQ(dm.Plan().AbiturFach.value_or(0), f.abiturFachNachher);
+    EXPECT_EQ(Kursartenmuster(modul.Plan()), f.nachher);
+    EXPECT_EQ(modul.Plan().AbiturFach.value_or(0), f.abiturFachNachher);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,13 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST_F(Planbearbeitung, ChangeRuleLeavesLockedCells) {
-    dm.AenderungenErlaubt = "12356";  // Q1.2 may not be changed
+    modul.AenderungenErlaubt = "12356";  // Q1.2 may not be changed
     setzeKursarten("D", "S,S,,M,,");
     neuLaden();
     ASSERT_TRUE(zellenVon("D").Zelle(Halbjahr::Q12).Gesperrt);
     bearbeite("D");
-    dm.SetzeKursart(Halbjahr::Q11, "LK");
-    EXPECT_EQ(Kursartenmuster(dm.Plan()), "S,S,LK,M,LK,LK");
+    modul.SetzeKursart(Halbjahr::Q11, "LK");
+    EXPECT_EQ(Kursartenmuster(modul.Plan()), "S,S,LK,M,LK,LK");
 }
 
 // A cell the student cannot change by hand keeps its value through every rule that follows an
@@ -145,13 +145,13 @@ TEST_P(GesperrteZellen, KeepTheirValueThroughEveryFollowingRule) {
     setzeKursarten(f.fach, f.vorher);
     spalte(f.fach, "AbiturFach",
            f.abiturFachVorher ? sql::Value(std::int64_t(f.abiturFachVorher)) : sql::Value(nullptr));
-    dm.AenderungenErlaubt = f.erlaubt;
+    modul.AenderungenErlaubt = f.erlaubt;
     neuLaden();
-    dm.KombinationsregelnLaden();
+    modul.KombinationsregelnLaden();
     bearbeite(f.fach);
-    dm.SetzeKursart(HalbjahrNummer(f.halbjahr).value(), *f.wert ? Text(f.wert) : Text());
-    EXPECT_EQ(Kursartenmuster(dm.Plan()), f.nachher);
-    EXPECT_EQ(dm.Plan().AbiturFach.value_or(0), f.abiturFachNachher);
+    modul.SetzeKursart(HalbjahrNummer(f.halbjahr).value(), *f.wert ? Text(f.wert) : Text());
+    EXPECT_EQ(Kursartenmuster(modul.Plan()), f.nachher);
+    EXPECT_EQ(modul.Plan().AbiturFach.value_or(0), f.abiturFachNachher);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,14 +180,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Planbearbeitung, NoEntryInTheLanguageSequenceKeepsTheCoursesOfLockedHalfYears) {
     // English with free language columns, EF.1 closed to changes
-    ASSERT_EQ(dm.Sprachfolgemodus, 0);
+    ASSERT_EQ(modul.Sprachfolgemodus, 0);
     setzeKursarten("E", "S,S,LK,LK,LK,LK");
     spalte("E", "AbiturFach", 1);
-    dm.AenderungenErlaubt = "23456";
+    modul.AenderungenErlaubt = "23456";
     neuLaden();
     bearbeite("E");
-    dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, "-");
-    dm.PlanSpeichern();
+    modul.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, "-");
+    modul.PlanSpeichern();
     const auto e = gespeichert("E");
     EXPECT_FALSE(e.FS_BeginnJg);
     EXPECT_EQ(Kursartenmuster(e), "S,,,,,");
@@ -198,27 +198,27 @@ TEST_F(Planbearbeitung, NoEntryInTheLanguageSequenceKeepsTheCoursesOfLockedHalfY
     spalte("E", "AbiturFach", 1);
     spalte("E", "Sprachenfolge", "1");
     spalte("E", "FS_BeginnJg", "5");
-    dm.AenderungenErlaubt = "2";
+    modul.AenderungenErlaubt = "2";
     neuLaden();
     bearbeite("E");
-    dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, "-");
-    dm.PlanSpeichern();
+    modul.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, "-");
+    modul.PlanSpeichern();
     EXPECT_EQ(Kursartenmuster(gespeichert("E")), "S,,LK,LK,LK,LK");
     EXPECT_EQ(gespeichert("E").AbiturFach, 1);
 }
 
 TEST_F(Planbearbeitung, ReadOnlyFieldsAreWritableOnlyDuringAnEditAndComeBackAfterSaving) {
-    dm.SetzeNurLesen(Halbjahr::Q11, true);
+    modul.SetzeNurLesen(Halbjahr::Q11, true);
     bearbeite("BI");
-    EXPECT_FALSE(dm.NurLesen(Halbjahr::Q11));
-    dm.SetzeKursart(Halbjahr::Q11, "S");
-    EXPECT_EQ(Kursartenmuster(dm.Plan()), ",,S,S,S,M");
+    EXPECT_FALSE(modul.NurLesen(Halbjahr::Q11));
+    modul.SetzeKursart(Halbjahr::Q11, "S");
+    EXPECT_EQ(Kursartenmuster(modul.Plan()), ",,S,S,S,M");
     // the subject key and the joined subject columns stay as the subject table has them
-    EXPECT_THROW(dm.SetzeFeld(&SchuelerFachZeile::FachKrz, "X"), std::logic_error);
-    EXPECT_THROW(dm.SetzeFeld(&SchuelerFachZeile::StatistikKrz, "X"), std::logic_error);
-    dm.PlanSpeichern();
-    EXPECT_TRUE(dm.NurLesen(Halbjahr::Q11));
-    EXPECT_THROW(dm.SetzeKursart(Halbjahr::Q11, "M"), std::logic_error);  // not in edit
+    EXPECT_THROW(modul.SetzeFeld(&SchuelerFachZeile::FachKrz, "X"), std::logic_error);
+    EXPECT_THROW(modul.SetzeFeld(&SchuelerFachZeile::StatistikKrz, "X"), std::logic_error);
+    modul.PlanSpeichern();
+    EXPECT_TRUE(modul.NurLesen(Halbjahr::Q11));
+    EXPECT_THROW(modul.SetzeKursart(Halbjahr::Q11, "M"), std::logic_error);  // not in edit
 }
 
 struct SpeicherFall {
@@ -254,8 +254,8 @@ TEST_P(VorDemSpeichern, CleansTheRow) {
         if (name == f.feld) feld = p;
     }
     ASSERT_NE(feld, nullptr);
-    dm.SetzeFeld(feld, Text(f.wert));
-    dm.PlanSpeichern();
+    modul.SetzeFeld(feld, Text(f.wert));
+    modul.PlanSpeichern();
 
     auto row = db.query("select " + std::string(f.erwarteteSpalte) +
                             " as W from ABP_SchuelerFaecher where FachKrz=:K",
@@ -281,8 +281,8 @@ TEST_F(Planbearbeitung, LanguageInTheSequenceTakesItsStartGradeFromTheKey) {
     spalte("F", "FS_BeginnJg", nullptr);
     neuLaden();
     bearbeite("F");
-    dm.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, "2");
-    dm.PlanSpeichern();
+    modul.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, "2");
+    modul.PlanSpeichern();
     EXPECT_EQ(gespeichert("F").FS_BeginnJg, "6");
 }
 
@@ -294,7 +294,7 @@ TEST_F(Planbearbeitung, LanguageWithoutKnownStartLosesItsChangeableCoursesWhenSa
     spalte("S", "AbiturFach", 4);
     neuLaden();
     bearbeite("S");
-    dm.PlanSpeichern();
+    modul.PlanSpeichern();
     const auto r = gespeichert("S");
     EXPECT_EQ(Kursartenmuster(r), "S,,,,,");
     EXPECT_EQ(r.Konflikt_Q1, "N");
@@ -306,13 +306,13 @@ TEST_F(Planbearbeitung, SavingVoidsAdmissionAndResultsAndRefreshesThePlanInMemor
     db.execute(
         "update ABP_SchuelerFaecher set AbiPruefErgebnis=12, MdlPruefErgebnis=9, "
         "MdlPflichtPruefung='J', Markiert_Q1='J', Markiert_Q4='J' where Schueler_ID=1");
-    dm.OeffnePlan(1);
-    ASSERT_EQ(dm.AktuellePruefPhase, "E1");
+    modul.OeffnePlan(1);
+    ASSERT_EQ(modul.AktuellePruefPhase, "E1");
     bearbeite("BI");
-    dm.SetzeKursart(Halbjahr::Q11, "S");
-    dm.PlanSpeichern();
+    modul.SetzeKursart(Halbjahr::Q11, "S");
+    modul.PlanSpeichern();
 
-    EXPECT_EQ(dm.Schueler().Zulassung, "N");
+    EXPECT_EQ(modul.Schueler().Zulassung, "N");
     auto q = db.query(
         "select count(*) as N from ABP_SchuelerFaecher where Schueler_ID=1 and "
         "(AbiPruefErgebnis is not null or MdlPruefErgebnis is not null or "
@@ -322,14 +322,14 @@ TEST_F(Planbearbeitung, SavingVoidsAdmissionAndResultsAndRefreshesThePlanInMemor
     EXPECT_EQ(db.scalar("select Zulassung from ABP_Schueler where ID=1"), sql::Value("N"));
 
     // the check run reads the saved plan from memory
-    const auto it = std::find_if(dm.Pruefplan.begin(), dm.Pruefplan.end(),
+    const auto it = std::find_if(modul.Pruefplan.begin(), modul.Pruefplan.end(),
                                  [](const SchuelerFachZeile& r) { return r.FachKrz == "BI"; });
-    ASSERT_NE(it, dm.Pruefplan.end());
+    ASSERT_NE(it, modul.Pruefplan.end());
     EXPECT_EQ(Kursartenmuster(*it), ",,S,S,S,M");
     EXPECT_EQ(it->E1_WStd, 3);
-    EXPECT_EQ(dm.AktuellePruefPhase, "G");
-    EXPECT_EQ(Kursartenmuster(dm.Plan()), ",,S,S,S,M");
-    for (const auto& r : dm.Planzeilen.Zeilen) {  // the edited rows hold what the file holds
+    EXPECT_EQ(modul.AktuellePruefPhase, "G");
+    EXPECT_EQ(Kursartenmuster(modul.Plan()), ",,S,S,S,M");
+    for (const auto& r : modul.Planzeilen.Zeilen) {  // the edited rows hold what the file holds
         EXPECT_FALSE(r.AbiPruefErgebnis);
         EXPECT_EQ(r.MdlPflichtPruefung, "?");
         EXPECT_FALSE(r.Markiert_Q1);
@@ -365,15 +365,15 @@ TEST_F(Planbearbeitung, ASaveWritesOnlyTheRowsAndColumnsThatChanged) {
     const auto speichere = [&](const char* fach, Halbjahr h, Text kursart,
                                std::optional<std::string> zeitstempel) {
         bearbeite(fach);
-        dm.SetzeKursart(h, std::move(kursart));
-        dm.PlanSpeichern({}, zeitstempel);
+        modul.SetzeKursart(h, std::move(kursart));
+        modul.PlanSpeichern({}, zeitstempel);
         return geschrieben();
     };
     using V = std::vector<std::string>;
     // the first change voids the mark of another row and the admission, with the time stamp
     EXPECT_EQ(speichere("BI", Halbjahr::EF1, "S", "2026-12-21 10:00:00"),
               (V{"BI", "D", "Schueler"}));
-    EXPECT_EQ(dm.Schueler().Zeitstempel, "2026-12-21 10:00:00");
+    EXPECT_EQ(modul.Schueler().Zeitstempel, "2026-12-21 10:00:00");
     // nothing is left to void: the changed row alone, the student row for its time stamp only
     EXPECT_EQ(speichere("BI", Halbjahr::EF2, "S", "2026-12-21 10:01:00"), (V{"BI", "Schueler"}));
     EXPECT_EQ(speichere("BI", Halbjahr::EF2, std::nullopt, std::nullopt), (V{"BI"}));
@@ -404,8 +404,8 @@ TEST_P(Beratungsdaten, FollowTheirFlagsOnEverySavedChange) {
                {{"B", f.beratungVorher}});
     neuLaden();
     bearbeite("BI");
-    dm.SetzeKursart(Halbjahr::EF1, "S");
-    dm.PlanSpeichern({.Beratung = f.autoBeratung, .Ruecklauf = f.autoRuecklauf});
+    modul.SetzeKursart(Halbjahr::EF1, "S");
+    modul.PlanSpeichern({.Beratung = f.autoBeratung, .Ruecklauf = f.autoRuecklauf});
     auto q = db.query("select DatumBeratung, DatumRuecklauf from ABP_Schueler where ID=1");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.textOr("DatumBeratung"), f.beratungNachher);
@@ -426,26 +426,26 @@ TEST_F(Planbearbeitung, AFailingSaveChangesNoRowAndKeepsTheEdit) {
         "begin select raise(abort, 'gesperrt'); end");
     const auto vorher = LiesPlan(db, 1);
     bearbeite("D");
-    dm.SetzeKursart(Halbjahr::Q11, "LK");
-    EXPECT_THROW(dm.PlanSpeichern(), sql::Error);
+    modul.SetzeKursart(Halbjahr::Q11, "LK");
+    EXPECT_THROW(modul.PlanSpeichern(), sql::Error);
 
     const auto nachher = LiesPlan(db, 1);
     ASSERT_EQ(nachher.size(), vorher.size());
     for (std::size_t i = 0; i < vorher.size(); ++i)
         EXPECT_EQ(Kursartenmuster(nachher[i]), Kursartenmuster(vorher[i])) << *vorher[i].FachKrz;
-    EXPECT_EQ(dm.Schueler().Zulassung, "J");
-    EXPECT_TRUE(dm.Planzeilen.Bearbeitet());
-    EXPECT_EQ(dm.AktuellePruefPhase, "E1");  // the cell states describe the saved plan
+    EXPECT_EQ(modul.Schueler().Zulassung, "J");
+    EXPECT_TRUE(modul.Planzeilen.Bearbeitet());
+    EXPECT_EQ(modul.AktuellePruefPhase, "E1");  // the cell states describe the saved plan
 }
 
 TEST_F(Planbearbeitung, RecordFilterShowsOnlyTakenSubjectsWhenAsked) {
-    const auto& zeilen = dm.Planzeilen.Zeilen;
+    const auto& zeilen = modul.Planzeilen.Zeilen;
     const auto gezeigt = [&] {
         return std::count_if(zeilen.begin(), zeilen.end(),
-                             [&](const SchuelerFachZeile& r) { return dm.ZeileSichtbar(r); });
+                             [&](const SchuelerFachZeile& r) { return modul.ZeileSichtbar(r); });
     };
     EXPECT_EQ(gezeigt(), static_cast<long>(zeilen.size()));
-    dm.NurBelegteFaecher = true;
+    modul.NurBelegteFaecher = true;
     EXPECT_EQ(gezeigt(), 2);  // German and mathematics start with EF.1
 }
 
@@ -468,21 +468,21 @@ class BLLPunkte : public Planbearbeitung, public ::testing::WithParamInterface<P
 
 TEST_P(BLLPunkte, OnlyZeroToFifteenOrNoneAreSaved) {
     const auto& f = GetParam();
-    dm.SchuelerBearbeiten();
-    dm.SchuelerPuffer().BLL_Punkte = f.punkte;
+    modul.SchuelerBearbeiten();
+    modul.SchuelerPuffer().BLL_Punkte = f.punkte;
     if (f.angenommen) {
-        dm.SchuelerSpeichern();
+        modul.SchuelerSpeichern();
         EXPECT_EQ(db.scalar("select BLL_Punkte from ABP_Schueler where ID=1"),
                   f.punkte ? sql::Value(std::int64_t(*f.punkte)) : sql::Value(nullptr));
         return;
     }
     try {
-        dm.SchuelerSpeichern();
+        modul.SchuelerSpeichern();
         FAIL() << "saved";
     } catch (const EingabeFehler& e) {
         EXPECT_EQ(std::string(e.what()), "Falsche Punktzahl: " + std::to_string(*f.punkte));
     }
-    EXPECT_TRUE(dm.Schuelerzeilen.Bearbeitet());
+    EXPECT_TRUE(modul.Schuelerzeilen.Bearbeitet());
     EXPECT_EQ(db.scalar("select BLL_Punkte from ABP_Schueler where ID=1"), sql::Value(nullptr));
 }
 
@@ -495,12 +495,12 @@ TEST_F(Planbearbeitung, NewStudentKeyFirstRemovesWhatAnEarlierStudentOfThatKeyLe
     for (const char* table :
          {"ABP_SchuelerFaecher", "ABP_SchuelerFehlermeldungen", "ABP_SchuelerSprachenfolge"})
         db.execute(std::string("insert into ") + table + " (Schueler_ID) values (2)");
-    dm.SchuelerEinfuegen();
-    dm.SchuelerPuffer().Name = "Neu";
-    dm.SchuelerPuffer().Vorname = "Nora";
-    dm.SchuelerSpeichern();
-    EXPECT_EQ(dm.Schueler().ID, 2);
-    EXPECT_EQ(dm.Schueler().NameVorname(), "Neu, Nora");
+    modul.SchuelerEinfuegen();
+    modul.SchuelerPuffer().Name = "Neu";
+    modul.SchuelerPuffer().Vorname = "Nora";
+    modul.SchuelerSpeichern();
+    EXPECT_EQ(modul.Schueler().ID, 2);
+    EXPECT_EQ(modul.Schueler().NameVorname(), "Neu, Nora");
     for (const char* table :
          {"ABP_SchuelerFaecher", "ABP_SchuelerFehlermeldungen", "ABP_SchuelerSprachenfolge"}) {
         EXPECT_EQ(db.scalar(std::string("select count(*) from ") + table + " where Schueler_ID=2"),

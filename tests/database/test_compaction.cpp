@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "database/Compaction.h"
+#include "database/Komprimierung.h"
 #include "support/PlanningFiles.h"
 #include "util/FileRoutines.h"
 
@@ -24,7 +24,7 @@ class Compaction : public ::testing::Test {
 TEST_F(Compaction, ReplacesTheFileByItsCompactedCopyAndRemovesTheSafetyCopy) {
     test::writeFile(dir.file("plan.sav"), "alte Sicherung");
     const auto before = FileSizeOf(path);
-    const auto ergebnis = CompactDatabase(path);
+    const auto ergebnis = KomprimiereDatenbank(path);
     EXPECT_TRUE(ergebnis.Erfolg);
     EXPECT_EQ(ergebnis.Meldung, "");
     EXPECT_LT(FileSizeOf(path), before);
@@ -37,10 +37,11 @@ TEST_F(Compaction, ReplacesTheFileByItsCompactedCopyAndRemovesTheSafetyCopy) {
 TEST_F(Compaction, TakesTheFirstFreeTemporaryNameAndLeavesOthersAlone) {
     test::writeFile(dir.file("TMP1.mdb"), "fremd");
     std::string benutzt;
-    const auto ergebnis = CompactDatabase(path, [&](const std::string& q, const std::string& z) {
-        benutzt = z;
-        VerdichteMitVacuum(q, z);
-    });
+    const auto ergebnis =
+        KomprimiereDatenbank(path, [&](const std::string& q, const std::string& z) {
+            benutzt = z;
+            VerdichteMitVacuum(q, z);
+        });
     EXPECT_TRUE(ergebnis.Erfolg);
     EXPECT_EQ(benutzt, dir.file("TMP2.mdb"));
     EXPECT_EQ(test::fileBytes(dir.file("TMP1.mdb")), "fremd");
@@ -48,13 +49,13 @@ TEST_F(Compaction, TakesTheFirstFreeTemporaryNameAndLeavesOthersAlone) {
 
 TEST_F(Compaction, AnEmptyOrFailedResultKeepsTheFileAndItsSafetyCopy) {
     const auto vorher = checksum(path);
-    const auto leer = CompactDatabase(
+    const auto leer = KomprimiereDatenbank(
         path, [](const std::string&, const std::string& z) { test::writeFile(z, ""); });
     EXPECT_FALSE(leer.Erfolg);
     EXPECT_EQ(checksum(path), vorher);
     EXPECT_EQ(checksum(dir.file("plan.sav")), vorher);
 
-    const auto fehler = CompactDatabase(path, [](const std::string&, const std::string&) {
+    const auto fehler = KomprimiereDatenbank(path, [](const std::string&, const std::string&) {
         throw sql::Error("disk I/O error", "VACUUM INTO :Z");
     });
     EXPECT_FALSE(fehler.Erfolg);
@@ -65,12 +66,12 @@ TEST_F(Compaction, AnEmptyOrFailedResultKeepsTheFileAndItsSafetyCopy) {
 
 TEST_F(Compaction, AFileThatCannotBeCompactedIsReported) {
     test::writeFile(path, "keine Datenbank");
-    const auto ergebnis = CompactDatabase(path);
+    const auto ergebnis = KomprimiereDatenbank(path);
     EXPECT_FALSE(ergebnis.Erfolg);
     EXPECT_EQ(ergebnis.Meldung.rfind("Fehler beim Komprimieren: ", 0), 0u);
     EXPECT_EQ(test::fileBytes(path), "keine Datenbank");
 
-    EXPECT_FALSE(CompactDatabase(dir.file("fehlt.wvo")).Erfolg);
+    EXPECT_FALSE(KomprimiereDatenbank(dir.file("fehlt.wvo")).Erfolg);
     EXPECT_FALSE(test::fs::exists(dir.file("fehlt.sav")));
 }
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "support/Files.h"
 
 using namespace wevo;

@@ -40,10 +40,10 @@ TEST_P(Hochschreiben, FollowsTheContinuationRules) {
     setzeKursarten(f.fach, f.vorher);
     spalte(f.fach, "AbiturFach",
            f.abiturFachVorher ? sql::Value(std::int64_t(f.abiturFachVorher)) : sql::Value(nullptr));
-    dm.OeffneSchuldaten();
+    modul.OeffneSchuldaten();
     neuLaden();
-    dm.KursartenHochschreiben(1, *HalbjahrAusSchluessel(f.von), false,
-                              *HalbjahrAusSchluessel(f.bis));
+    modul.KursartenHochschreiben(1, *HalbjahrAusSchluessel(f.von), false,
+                                 *HalbjahrAusSchluessel(f.bis));
 
     const auto r = gespeichert(f.fach);
     EXPECT_EQ(Kursartenmuster(r), f.nachher);
@@ -108,9 +108,9 @@ TEST_F(Hochschreibregeln, LockedCellsKeepTheirValue) {
     // ends before it without an Abitur number
     setzeKursarten("M", "S,S,LK,,,M");
     db.execute("update ABP_Schuldaten set AenderungenErlauben='12345'");
-    dm.LiesDateiEinstellungen();
+    modul.LiesDateiEinstellungen();
     neuLaden();
-    dm.KursartenHochschreiben(1, Halbjahr::Q11, false, Halbjahr::Q21);
+    modul.KursartenHochschreiben(1, Halbjahr::Q11, false, Halbjahr::Q21);
     // each of the two blocks the other beyond the source half-year: both stay as they were
     EXPECT_EQ(Kursartenmuster(gespeichert("KU")), "S,,,,,");
     EXPECT_EQ(Kursartenmuster(gespeichert("BI")), "S,S,S,S,S,M");
@@ -124,30 +124,30 @@ TEST_F(Hochschreibregeln, HistoryGetsNoAdditionalCoursesBesideTheBilingualHistor
         "insert into ABP_NichtMoeglAbiFachKombi (Fach1_Krz, Fach2_Krz, Fach1_ID, Fach2_ID, "
         "Phase, Typ) values ('GE', 'GEE', 9, 16, 'E1Q4', '-')");
     db.execute("update ABP_Schueler set Bilingual='E'");
-    dm.OeffneSchueler();
-    dm.SchuelerVorbereiten(1, false);
+    modul.OeffneSchueler();
+    modul.SchuelerVorbereiten(1, false);
     setzeKursarten("GEE", "S,S,,,,");
     neuLaden();
-    dm.KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22);
+    modul.KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22);
     EXPECT_EQ(Kursartenmuster(gespeichert("GEE")), "S,S,S,S,S,M");
     EXPECT_EQ(Kursartenmuster(gespeichert("GE")), ",,,,,");
 
     // a bilingual course that ends in EF.1 leaves room for them
     setzeKursarten("GEE", "S,,,,,");
     neuLaden();
-    dm.KursartenHochschreiben(1, Halbjahr::EF2, false, Halbjahr::Q22);
+    modul.KursartenHochschreiben(1, Halbjahr::EF2, false, Halbjahr::Q22);
     EXPECT_EQ(Kursartenmuster(gespeichert("GEE")), "S,,,,,");
     EXPECT_EQ(Kursartenmuster(gespeichert("GE")), ",,,,ZK,ZK");
 }
 
 TEST_F(Hochschreibregeln, RefreshesThePlanInMemoryUnlessAskedNotTo) {
-    dm.KursartenHochschreiben(1, Halbjahr::EF1, true, Halbjahr::Q22);
-    EXPECT_EQ(dm.AktuellePruefPhase, "E1");  // as computed before the rows were written
-    dm.KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22);
-    EXPECT_EQ(dm.AktuellePruefPhase, "G");
-    const auto d = std::find_if(dm.Pruefplan.begin(), dm.Pruefplan.end(),
+    modul.KursartenHochschreiben(1, Halbjahr::EF1, true, Halbjahr::Q22);
+    EXPECT_EQ(modul.AktuellePruefPhase, "E1");  // as computed before the rows were written
+    modul.KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22);
+    EXPECT_EQ(modul.AktuellePruefPhase, "G");
+    const auto d = std::find_if(modul.Pruefplan.begin(), modul.Pruefplan.end(),
                                 [](const SchuelerFachZeile& r) { return r.FachKrz == "D"; });
-    ASSERT_NE(d, dm.Pruefplan.end());
+    ASSERT_NE(d, modul.Pruefplan.end());
     EXPECT_EQ(Kursartenmuster(*d), "S,S,S,S,S,M");
 }
 
@@ -158,23 +158,23 @@ TEST_F(Hochschreibregeln, AFailingRowLeavesThePlanAsItWas) {
         "create trigger kein_sport before update on ABP_SchuelerFaecher when NEW.FachKrz='SP' "
         "begin select raise(abort, 'gesperrt'); end");
     const auto vorher = LiesPlan(db, 1);
-    EXPECT_THROW(dm.KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22), sql::Error);
+    EXPECT_THROW(modul.KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22), sql::Error);
     const auto nachher = LiesPlan(db, 1);
     ASSERT_EQ(nachher.size(), vorher.size());
     for (std::size_t i = 0; i < vorher.size(); ++i)
         EXPECT_EQ(Kursartenmuster(nachher[i]), Kursartenmuster(vorher[i])) << *vorher[i].FachKrz;
-    EXPECT_EQ(dm.AktuellePruefPhase, "E1");
+    EXPECT_EQ(modul.AktuellePruefPhase, "E1");
 }
 
 TEST_F(Hochschreibregeln, PendingColumnsReplaceTheirValueAndFlushOnce) {
     const auto id = gespeichert("BI").Id();
-    dm.MerkeAenderung("Kursart_Q1", "S");
-    dm.MerkeAenderung("Kursart_Q2", "S");
-    dm.MerkeAenderung("Kursart_Q1", "M");
-    dm.SchreibeGemerkteAenderungen(id);
+    modul.MerkeAenderung("Kursart_Q1", "S");
+    modul.MerkeAenderung("Kursart_Q2", "S");
+    modul.MerkeAenderung("Kursart_Q1", "M");
+    modul.SchreibeGemerkteAenderungen(id);
     EXPECT_EQ(Kursartenmuster(gespeichert("BI")), ",,M,S,,");
     spalte("BI", "Kursart_Q1", nullptr);
-    dm.SchreibeGemerkteAenderungen(id);  // the buffer is empty after a flush
+    modul.SchreibeGemerkteAenderungen(id);  // the buffer is empty after a flush
     EXPECT_EQ(Kursartenmuster(gespeichert("BI")), ",,,S,,");
 }
 
@@ -183,8 +183,8 @@ TEST_F(Hochschreibregeln, Q12OccupationCountsOnlyTwoRealCourses) {
         {",,S,M,,", true}, {",,S,,,", false}, {",,ZK,ZK,,", false}, {",,LK,ZK,,", false}};
     for (auto [muster, erwartet] : faelle) {
         setzeKursarten("SW", muster);
-        EXPECT_EQ(dm.HatQ12Belegung(1, "SW"), erwartet) << muster;
-        EXPECT_FALSE(dm.HatQ12Belegung(1, "GE"));
+        EXPECT_EQ(modul.HatQ12Belegung(1, "SW"), erwartet) << muster;
+        EXPECT_FALSE(modul.HatQ12Belegung(1, "GE"));
     }
 }
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "database/Aktualisierung.h"
 #include "database/Planungsdatenbank.h"
 #include "database/Schema.h"
-#include "database/Upgrade.h"
 #include "support/PlanningFiles.h"
 
 namespace wevo {
@@ -24,7 +24,7 @@ class Opening : public ::testing::Test {
   protected:
     TempDir dir;
     std::string path = dir.file("plan.wvo");
-    Planungsdatenbank dm;
+    Planungsdatenbank datenbank;
 };
 
 TEST_F(Opening, OldFileIsUpgradedToExactlyTheSchemaOfANewFile) {
@@ -36,14 +36,14 @@ TEST_F(Opening, OldFileIsUpgradedToExactlyTheSchemaOfANewFile) {
             "insert into ABP_SchuelerSprachenfolge (Schueler_ID, FachKrz) values (99, 'E')");
     }
 
-    const auto ergebnis = dm.OeffneDatenbank(path);
+    const auto ergebnis = datenbank.OeffneDatenbank(path);
     ASSERT_TRUE(ergebnis.Verwendbar);
     EXPECT_TRUE(ergebnis.Aktualisiert);
     EXPECT_FALSE(ergebnis.Meldung);
 
     auto fresh = sql::Connection::inMemory();
     ErzeugeSchema(fresh);
-    auto& db = *dm.Verbindung;
+    auto& db = *datenbank.Verbindung;
     EXPECT_EQ(test::schemaOf(db), test::schemaOf(fresh));
 
     // existing values survive, added flags get their values in every row
@@ -73,12 +73,12 @@ TEST_F(Opening, OldFileIsUpgradedToExactlyTheSchemaOfANewFile) {
                      "from ABP_Fachgruppen where Fach='IR'"),
               "Islamische Religionslehre/RE/6");
     EXPECT_EQ(countOf(db, "select count(*) from ABP_SchuelerFaecher where AbiturFach=0"), 0);
-    EXPECT_EQ(dm.ConnectionOption("ExclusiveLock"), "true");
+    EXPECT_EQ(datenbank.Verbindungsoption("ExclusiveLock"), "true");
 
     // the created version table has no row: the version stays empty and the next opening
     // upgrades again, harmlessly
     EXPECT_EQ(countOf(db, "select count(*) from ABP_Version"), 0);
-    dm.Disconnect();  // the exclusive lock keeps every other connection out
+    datenbank.Trenne();  // the exclusive lock keeps every other connection out
     Planungsdatenbank again;
     const auto zweites = again.OeffneDatenbank(path);
     EXPECT_TRUE(zweites.Verwendbar);
@@ -112,15 +112,15 @@ TEST_P(VersionCheck, DecidesByTextOrderAndChangesNothingItDoesNotUpgrade) {
     }
     const auto vorher = checksum(path);
 
-    const auto ergebnis = dm.OeffneDatenbank(path);
+    const auto ergebnis = datenbank.OeffneDatenbank(path);
     EXPECT_EQ(ergebnis.Verwendbar, c.verwendbar);
     EXPECT_EQ(ergebnis.Aktualisiert, c.aktualisiert);
     ASSERT_EQ(ergebnis.Meldung.has_value(), c.meldung.has_value());
     if (c.meldung) {
         EXPECT_EQ(ergebnis.Meldung->Typ, *c.meldung);
     }
-    EXPECT_EQ(textOf(*dm.Verbindung, "select Version from ABP_Version"), c.danach);
-    dm.Disconnect();
+    EXPECT_EQ(textOf(*datenbank.Verbindung, "select Version from ABP_Version"), c.danach);
+    datenbank.Trenne();
     if (!c.aktualisiert) {
         EXPECT_EQ(checksum(path), vorher);
     }
@@ -146,22 +146,24 @@ TEST_F(Opening, ToReadLeavesACurrentFileAsItIsAndToWorkClearsAbiturSubjectsZero)
         db.execute("update ABP_SchuelerFaecher set AbiturFach=0");
     }
     const auto vorher = checksum(path);
-    const auto gelesen = dm.OeffneDatenbank(path, Planungsdatenbank::Zweck::Lesen);
+    const auto gelesen = datenbank.OeffneDatenbank(path, Planungsdatenbank::Zweck::Lesen);
     ASSERT_TRUE(gelesen.Verwendbar);
-    EXPECT_GT(
-        countOf(*dm.Verbindung, "select count(*) from ABP_SchuelerFaecher where AbiturFach=0"), 0);
-    dm.Disconnect();
+    EXPECT_GT(countOf(*datenbank.Verbindung,
+                      "select count(*) from ABP_SchuelerFaecher where AbiturFach=0"),
+              0);
+    datenbank.Trenne();
     EXPECT_EQ(checksum(path), vorher);
 
-    ASSERT_TRUE(dm.OeffneDatenbank(path).Verwendbar);
-    EXPECT_EQ(
-        countOf(*dm.Verbindung, "select count(*) from ABP_SchuelerFaecher where AbiturFach=0"), 0);
+    ASSERT_TRUE(datenbank.OeffneDatenbank(path).Verwendbar);
+    EXPECT_EQ(countOf(*datenbank.Verbindung,
+                      "select count(*) from ABP_SchuelerFaecher where AbiturFach=0"),
+              0);
 }
 
 TEST_F(Opening, NewerVersionWarnsWithTheGivenText) {
     test::makeCurrentFile(path);
     sql::Connection(path).execute("update ABP_Version set Version='20991231'");
-    const auto ergebnis = dm.OeffneDatenbank(path);
+    const auto ergebnis = datenbank.OeffneDatenbank(path);
     ASSERT_TRUE(ergebnis.Meldung);
     EXPECT_EQ(ergebnis.Meldung->Text,
               "Die ausgewählte Datei wurde mit einer neueren Programmversion erstellt als die "
@@ -173,8 +175,8 @@ TEST_F(Opening, ExistingSavedCopyTableKeepsItsColumnsButGetsTheChangeColumns) {
     test::makeOldFile(path);
     sql::Connection(path).execute(
         "create table ABP_SchuelerFaecherSicherung (ID integer, Schueler_ID integer)");
-    ASSERT_TRUE(dm.OeffneDatenbank(path).Verwendbar);
-    auto& db = *dm.Verbindung;
+    ASSERT_TRUE(datenbank.OeffneDatenbank(path).Verwendbar);
+    auto& db = *datenbank.Verbindung;
     EXPECT_FALSE(db.columnExists("ABP_SchuelerFaecherSicherung", "FachKrz"));
     EXPECT_TRUE(db.columnExists("ABP_SchuelerFaecherSicherung", "Aendern_Q4"));
     EXPECT_TRUE(db.columnExists("ABP_SchuelerFaecherBasisSicherung", "Aufgabenfeld"));
@@ -185,9 +187,9 @@ TEST_F(Opening, BlankCourseTypesBecomeNull) {
     sql::Connection(path).execute(
         "update ABP_SchuelerFaecher set Kursart_E1=' ', Kursart_Q4=' ' where ID=1;"
         "update ABP_SchuelerFaecher set Kursart_Q2='  ' where ID=2");
-    ASSERT_TRUE(dm.OeffneDatenbank(path).Verwendbar);
-    dm.LeereBlankeKursarten();
-    auto& db = *dm.Verbindung;
+    ASSERT_TRUE(datenbank.OeffneDatenbank(path).Verwendbar);
+    datenbank.LeereBlankeKursarten();
+    auto& db = *datenbank.Verbindung;
     EXPECT_EQ(countOf(db,
                       "select count(*) from ABP_SchuelerFaecher where Kursart_E1 is null "
                       "and Kursart_Q4 is null and ID=1"),
@@ -200,10 +202,10 @@ TEST_F(Opening, BlankCourseTypesBecomeNull) {
 
 TEST_F(Opening, ConnectionOptionsReplaceTheirLine) {
     Planungsdatenbank mitKennwort("geheim");
-    mitKennwort.SetConnectionOption("ExclusiveLock", "false");
-    mitKennwort.SetConnectionOption("Other", "1");
-    mitKennwort.SetConnectionOption("exclusivelock", "true");
-    EXPECT_EQ(mitKennwort.SpecificOptions(),
+    mitKennwort.SetzeVerbindungsoption("ExclusiveLock", "false");
+    mitKennwort.SetzeVerbindungsoption("Other", "1");
+    mitKennwort.SetzeVerbindungsoption("exclusivelock", "true");
+    EXPECT_EQ(mitKennwort.Verbindungsoptionen(),
               (std::vector<std::string>{"exclusivelock=true", "Other=1"}));
 }
 
@@ -263,20 +265,20 @@ TEST_P(BadInput, GetsItsMessageAndLeavesTheFileUnchanged) {
 
     if (c.erwartung == Erwartung::OeffnenFehler) {
         try {
-            dm.OeffneDatenbank(path);
+            datenbank.OeffneDatenbank(path);
             ADD_FAILURE() << "opened";
         } catch (const OeffnenFehler& e) {
             EXPECT_EQ(std::string(e.what()),
                       "Fehler beim Öffnen der Datei \"" + path + "\": " + c.text);
         }
     } else {
-        const auto ergebnis = dm.OeffneDatenbank(path);
+        const auto ergebnis = datenbank.OeffneDatenbank(path);
         EXPECT_FALSE(ergebnis.Verwendbar);
         ASSERT_TRUE(ergebnis.Meldung);
         EXPECT_EQ(ergebnis.Meldung->Typ, DatenbankMeldung::Art::Fehler);
         EXPECT_EQ(ergebnis.Meldung->Text.rfind(c.text, 0), 0u) << ergebnis.Meldung->Text;
     }
-    dm.Disconnect();
+    datenbank.Trenne();
     other.reset();
     if (protect) protect->undo();
     EXPECT_EQ(checksum(path), vorher);

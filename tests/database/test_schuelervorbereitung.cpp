@@ -32,10 +32,10 @@ TEST_F(SchuelerVorbereiten, GivesEverySubjectAPlanRowOnce) {
     EXPECT_FALSE(inf.Fachgruppe);
     EXPECT_FALSE(inf.Sortierung);
 
-    EXPECT_EQ(dm.FehlendeFaecherErgaenzen(1), 0);
-    EXPECT_EQ(dm.FehlendeFaecherErgaenzen(0), 0);
-    EXPECT_EQ(dm.Planzeilen.Zeilen.size(), plan.size());
-    EXPECT_EQ(dm.Planzeilen.Position, 0);
+    EXPECT_EQ(modul.FehlendeFaecherErgaenzen(1), 0);
+    EXPECT_EQ(modul.FehlendeFaecherErgaenzen(0), 0);
+    EXPECT_EQ(modul.Planzeilen.Zeilen.size(), plan.size());
+    EXPECT_EQ(modul.Planzeilen.Position, 0);
 }
 
 TEST_F(SchuelerVorbereiten, RestoresTheGroupOfIslamicReligionForTheRowItAdds) {
@@ -93,7 +93,7 @@ TEST_P(Pruefordnung, IsMadeValidForTheSchoolForm) {
     oeffne();
     EXPECT_EQ(db.scalar("select PruefOrdnung from ABP_Schueler where ID=1"),
               sql::Value(f.erwartet));
-    EXPECT_EQ(dm.Schueler().PruefOrdnung, f.erwartet);
+    EXPECT_EQ(modul.Schueler().PruefOrdnung, f.erwartet);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schulformen, Pruefordnung,
@@ -130,33 +130,33 @@ TEST_F(SchuelerVorbereiten, FileSettingsComeFromTheSchoolRowOfAStudentFile) {
 TEST_F(SchuelerVorbereiten, AdultSchoolRecordsFirstYearLanguagesAsOne) {
     oeffne();
     spalte("F0", "FS_BeginnJg", "10");
-    EXPECT_TRUE(dm.IstSpaetbeginnJahrgang("10"));
-    EXPECT_FALSE(dm.IstSpaetbeginnJahrgang("1"));
-    dm.SchulformJahrgaengeSetzen("WB");
+    EXPECT_TRUE(modul.IstSpaetbeginnJahrgang("10"));
+    EXPECT_FALSE(modul.IstSpaetbeginnJahrgang("1"));
+    modul.SchulformJahrgaengeSetzen("WB");
     const auto f0 = gespeichert("F0");
     EXPECT_EQ(f0.FS_BeginnJg, "1");
-    EXPECT_EQ(dm.SpaetbeginnJahrgaenge, (std::vector<std::string>{"1", "2", "10", "11"}));
+    EXPECT_EQ(modul.SpaetbeginnJahrgaenge, (std::vector<std::string>{"1", "2", "10", "11"}));
     // the "ab Jg." column shows and offers it as "EF"
-    EXPECT_EQ(dm.BeginnJahrgangText(f0), "EF");
-    EXPECT_EQ(dm.BeginnJahrgangAuswahl.back().Krz, "1");
-    dm.SchulformJahrgaengeSetzen("GY");
-    EXPECT_EQ(dm.SpaetbeginnJahrgaenge, (std::vector<std::string>{"10", "11"}));
-    EXPECT_EQ(dm.BeginnJahrgangAuswahl.back().Krz, "10");
-    EXPECT_TRUE(dm.IstSekIJahrgang("9"));
-    EXPECT_FALSE(dm.IstSekIJahrgang("10"));
+    EXPECT_EQ(modul.BeginnJahrgangText(f0), "EF");
+    EXPECT_EQ(modul.BeginnJahrgangAuswahl.back().Krz, "1");
+    modul.SchulformJahrgaengeSetzen("GY");
+    EXPECT_EQ(modul.SpaetbeginnJahrgaenge, (std::vector<std::string>{"10", "11"}));
+    EXPECT_EQ(modul.BeginnJahrgangAuswahl.back().Krz, "10");
+    EXPECT_TRUE(modul.IstSekIJahrgang("9"));
+    EXPECT_FALSE(modul.IstSekIJahrgang("10"));
 }
 
 TEST_F(SchuelerVorbereiten, LookupTables) {
-    ASSERT_EQ(dm.SprachenfolgeAuswahl.size(), 7u);
-    EXPECT_EQ(dm.SprachenfolgeAuswahl.front().Krz, "-");
-    EXPECT_EQ(dm.SprachenfolgeAuswahl.front().Klartext, "kein Eintrag");
-    EXPECT_EQ(dm.SprachenfolgeAuswahl[5].Klartext, "Sprachprüfung");
+    ASSERT_EQ(modul.SprachenfolgeAuswahl.size(), 7u);
+    EXPECT_EQ(modul.SprachenfolgeAuswahl.front().Krz, "-");
+    EXPECT_EQ(modul.SprachenfolgeAuswahl.front().Klartext, "kein Eintrag");
+    EXPECT_EQ(modul.SprachenfolgeAuswahl[5].Klartext, "Sprachprüfung");
     SchuelerFachZeile r;
     const std::pair<Text, const char*> jahrgaenge[] = {
         {"10", "EF"}, {"6", "6"}, {"11", ""}, {{}, ""}};
     for (auto [jg, text] : jahrgaenge) {
         r.FS_BeginnJg = jg;
-        EXPECT_EQ(dm.BeginnJahrgangText(r), text);
+        EXPECT_EQ(modul.BeginnJahrgangText(r), text);
     }
 }
 
@@ -183,8 +183,8 @@ class Klassifikation : public PlanFixture, public ::testing::WithParamInterface<
 TEST_P(Klassifikation, OfAPlanRow) {
     const auto& f = GetParam();
     db.execute("update ABP_Schuldaten set SchulformKrz=:S", {{"S", f.schulform}});
-    dm.OeffneSchuldaten();
-    dm.SchulformJahrgaengeSetzen(f.schulform);
+    modul.OeffneSchuldaten();
+    modul.SchulformJahrgaengeSetzen(f.schulform);
     SchuelerFachZeile r;
     r.IstFS = f.istFS;
     r.StatistikKrz = f.sk;
@@ -192,9 +192,9 @@ TEST_P(Klassifikation, OfAPlanRow) {
     r.Sprachenfolge = *f.folge ? Text(f.folge) : Text();
     r.AlsNeueFSInSII = JaNein::AusText(f.neueFS);
     r.Fachgruppe = f.fachgruppe;
-    EXPECT_EQ(dm.IstSpaetbeginnendeSprache(r), f.spaet);
-    EXPECT_EQ(dm.HatBekanntenSprachbeginn(r), f.bekannt);
-    EXPECT_EQ(dm.KannErstesAbiturfachSein(r), f.erstesAbifach);
+    EXPECT_EQ(modul.IstSpaetbeginnendeSprache(r), f.spaet);
+    EXPECT_EQ(modul.HatBekanntenSprachbeginn(r), f.bekannt);
+    EXPECT_EQ(modul.KannErstesAbiturfachSein(r), f.erstesAbifach);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,8 +238,8 @@ TEST_F(SchuelerVorbereiten, RegulationShortKeyDependsOnTheSchoolForm) {
                   {"BK", "APO-GOSt(B)10/G8", ""}};
     for (const auto& f : faelle) {
         db.execute("update ABP_Schuldaten set SchulformKrz=:S", {{"S", f.schulform}});
-        dm.OeffneSchuldaten();
-        EXPECT_EQ(dm.PruefOrdnungKurzform(f.po), f.kurz) << f.schulform << " " << f.po;
+        modul.OeffneSchuldaten();
+        EXPECT_EQ(modul.PruefOrdnungKurzform(f.po), f.kurz) << f.schulform << " " << f.po;
     }
 }
 

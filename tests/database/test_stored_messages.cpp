@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "database/StoredMessages.h"
+#include "database/GespeicherteMeldungen.h"
 #include "sql/Connection.h"
 
 using namespace wevo;

@@ -33,8 +33,8 @@ class Zellberechnung : public PlanFixture {
 TEST_F(Zellberechnung, LocksFollowTheChangeableHalfYearsTheOfferAndTheLanguageStart) {
     db.execute("update ABP_Faecher set Q3=null where FachKrz='BI'");
     neuLaden();
-    dm.AenderungenErlaubt = "3456";
-    dm.BerechneZellzustaende();
+    modul.AenderungenErlaubt = "3456";
+    modul.BerechneZellzustaende();
     // BI may be an Abitur subject only once Q2.2 holds a course type
     EXPECT_EQ(gesperrt("BI"), "++----+");  // a NULL offer flag counts as offered
     EXPECT_EQ(gesperrt("IF"), "++---++");  // IF is not offered in Q2.2
@@ -47,7 +47,7 @@ TEST_F(Zellberechnung, HistoryStaysOpenInQ2WhereACombinationBlocksIt) {
     regel("-", "KU", 8, "BI", 7);
     setzeKursarten("BI", "S,S,S,S,S,M");
     neuLaden();
-    dm.KombinationsregelnLaden();
+    modul.KombinationsregelnLaden();
     EXPECT_EQ(gesperrt("GE").substr(0, 6), "++++--");
     EXPECT_EQ(gesperrt("KU").substr(0, 6), "++++++");
     EXPECT_EQ(gesperrt("BI").substr(0, 6), "------");
@@ -57,7 +57,7 @@ TEST_F(Zellberechnung, ProfileMarksTheCellsOfABrokenCoupling) {
     regel("+", "BI", 7, "KU", 8);
     setzeKursarten("BI", "S,S,S,S,S,M");
     neuLaden();
-    dm.KombinationsregelnLaden();
+    modul.KombinationsregelnLaden();
     for (auto h : AlleHalbjahre) EXPECT_TRUE(zellenVon("BI").Zelle(h).ImProfil) << Schluessel(h);
     EXPECT_FALSE(zellenVon("BI").Abitur.ImProfil);
     EXPECT_FALSE(zellenVon("D").Zelle(Halbjahr::EF1).ImProfil);
@@ -117,8 +117,8 @@ TEST_F(Zellberechnung, AbiturCellOpensOnlyForWhatTheSubjectMayBe) {
 
 TEST_F(Zellberechnung, LanguageColumnsAreLockedInSequenceModeOneAndForOtherSubjects) {
     for (int modus : {0, 1}) {
-        dm.Sprachfolgemodus = modus;
-        dm.BerechneZellzustaende();
+        modul.Sprachfolgemodus = modus;
+        modul.BerechneZellzustaende();
         EXPECT_EQ(zellenVon("E").SprachenfolgeGesperrt, modus == 1);
         EXPECT_EQ(zellenVon("E").BeginnGesperrt, modus == 1);
         EXPECT_TRUE(zellenVon("BI").SprachenfolgeGesperrt);
@@ -138,15 +138,15 @@ TEST_F(Zellberechnung, PhaseFollowsHowFarThePlanReaches) {
                   {"GE", ",,S,,,", "G"}};
     for (const auto& f : faelle) {
         db.execute("update ABP_Schuldaten set SchulformKrz=:S", {{"S", f.schulform}});
-        dm.OeffneSchuldaten();
+        modul.OeffneSchuldaten();
         setzeKursarten("BI", f.bi);
         neuLaden();
-        EXPECT_EQ(dm.AktuellePruefPhase, f.phase) << f.schulform << " " << f.bi;
+        EXPECT_EQ(modul.AktuellePruefPhase, f.phase) << f.schulform << " " << f.bi;
     }
 }
 
 TEST_F(Zellberechnung, SameLanguagesBecomeACombinationPairInBothOrders) {
-    dm.KombinationsregelnLaden();
+    modul.KombinationsregelnLaden();
     std::set<std::pair<std::string, std::string>> paare;
     for (const auto& p : kombi.Paare()) paare.insert({p.Seite1.Fach, p.Seite2.Fach});
     // F (key F6) and F0 are the same language; E, S and the non-languages pair with nothing
@@ -159,8 +159,8 @@ TEST_F(Zellberechnung, ALanguagePairsByItsSubjectEvenWhereTheRowCarriesAnotherKe
     db.execute(
         "update ABP_SchuelerFaecher set FachKrz=case FachKrz when 'F' then 'F8' else 'F9' end "
         "where FachKrz in ('F', 'F0')");
-    dm.SchuelerVorbereiten(1, false);
-    dm.KombinationsregelnLaden();
+    modul.SchuelerVorbereiten(1, false);
+    modul.KombinationsregelnLaden();
     std::set<std::pair<std::string, std::string>> paare;
     for (const auto& p : kombi.Paare()) paare.insert({p.Seite1.Fach, p.Seite2.Fach});
     EXPECT_EQ(paare, (std::set<std::pair<std::string, std::string>>{{"F8", "F9"}, {"F9", "F8"}}));

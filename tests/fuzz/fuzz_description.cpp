@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzOrdner.h"
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "sql/Connection.h"
 
 namespace {

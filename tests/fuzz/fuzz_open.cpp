@@ -11,7 +11,7 @@
 namespace {
 
 void ZeigeUndPruefeErstenSchueler(wevo::Arbeitsplatz& ap) {
-    const auto& schueler = ap.DM().Schuelerzeilen.Zeilen;
+    const auto& schueler = ap.Modul().Schuelerzeilen.Zeilen;
     if (schueler.empty()) return;
     try {
         ap.WaehleSchueler(schueler.front().ID.value_or(0));

@@ -23,7 +23,7 @@
 #include <regex>
 
 #include "Bediener.h"
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "gui/Dialoge.h"
 #include "gui/Hauptfenster.h"
 #include "gui/SchuelerAuswahl.h"
@@ -207,10 +207,10 @@ TEST_F(AustauschFenster, AStudentPicksHimselfOutOfTheCollectiveFile) {
         EXPECT_EQ(fs::exists(eigene), f.reduziert);
         EXPECT_EQ(fs::exists(sammel), !f.reduziert);
         if (f.reduziert) {
-            auto& dm = fenster_->Platz().DM();
-            ASSERT_EQ(dm.Schuelerzeilen.Zeilen.size(), 1u);
-            EXPECT_EQ(Getrimmt(dm.Schueler().Name), "Becker");
-            EXPECT_EQ(fenster_->Platz().AktuelleSchuelerID(), dm.Schueler().ID.value_or(-1));
+            auto& modul = fenster_->Platz().Modul();
+            ASSERT_EQ(modul.Schuelerzeilen.Zeilen.size(), 1u);
+            EXPECT_EQ(Getrimmt(modul.Schueler().Name), "Becker");
+            EXPECT_EQ(fenster_->Platz().AktuelleSchuelerID(), modul.Schueler().ID.value_or(-1));
             EXPECT_EQ(fenster_->Platz().Dateiname(), eigene.string());
             EXPECT_EQ(fenster_->windowTitle(), QStringLiteral("WeVO (Becker_Jonas_EF a_EF.1.wvo)"));
             EXPECT_TRUE(kind<QWidget>("PlanBereich")->isVisible());
@@ -291,7 +291,7 @@ TEST_F(AustauschFenster, TheSendButtonHandsTheFileToTheMailProgramAndEnds) {
         EXPECT_FALSE(fenster_->isVisible());
         if (f.mitAdresse) {  // the database was closed for wrapping and sending
             EXPECT_FALSE(fenster_->DateiGeoeffnet());
-            EXPECT_THROW(fenster_->Platz().DM(), std::logic_error);
+            EXPECT_THROW(fenster_->Platz().Modul(), std::logic_error);
         }
         EXPECT_EQ(fileBytes(datei).substr(0, f.dateiBeginn.size()), f.dateiBeginn);
         EXPECT_EQ(fs::exists(url), f.mailGeoeffnet);
@@ -310,7 +310,7 @@ TEST_F(AustauschFenster, ThePrintButtonPreviewsTheFormOfTheShownStudent) {
     // The form shows what a check run finds now, not what is stored (here: nothing), and the
     // run stores nothing, neither in the file nor in the working database.
     const auto vorher = fileBytes(datei);
-    auto& arbeit = fenster_->Platz().DM().Verbindung;
+    auto& arbeit = fenster_->Platz().Modul().Verbindung;
     arbeit.execute("delete from ABP_SchuelerFehlermeldungen");
     arbeit.execute("update ABP_Schueler set AnzK_E1=null, AnzK_Summe=null, PruefPhase=null");
     const auto gespeichert = [&] {

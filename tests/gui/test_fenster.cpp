@@ -145,7 +145,7 @@ class FensterTest : public ::testing::Test {
     QString feld(const char* name) const { return kind<QLineEdit>(name)->text(); }
     // The stored course types of a subject, E1 … Q4 and the Abitur number.
     std::string gespeichert(const char* fachKrz) const {
-        auto& db = fenster_->Platz().DM().Verbindung;  // every click is committed there
+        auto& db = fenster_->Platz().Modul().Verbindung;  // every click is committed there
         auto q = db.query(
             "select coalesce(sf.Kursart_E1,'')||'|'||coalesce(sf.Kursart_E2,'')||'|'||"
             "coalesce(sf.Kursart_Q1,'')||'|'||coalesce(sf.Kursart_Q2,'')||'|'||"
@@ -322,7 +322,7 @@ TEST_F(FensterTest, DeleteAndBackspaceEmptyACell) {
     EXPECT_EQ(feld("Kurse2"), QStringLiteral("11"));
     taste("F", SpSprachenfolge, Qt::Key_Delete);
     EXPECT_EQ(zelle("F", SpSprachenfolge), QString());
-    auto& db = fenster_->Platz().DM().Verbindung;  // every click is committed there
+    auto& db = fenster_->Platz().Modul().Verbindung;  // every click is committed there
     EXPECT_EQ(db.scalar("select sf.Sprachenfolge from ABP_SchuelerFaecher sf join ABP_Faecher f "
                         "on f.ID=sf.Fach_ID where f.FachKrz='F'"),
               sql::Value(nullptr));
@@ -437,7 +437,7 @@ TEST_F(FensterTest, AClickRenewsTheTimeStampAndTheAutomaticCounsellingDate) {
     oeffne();
     rechtsklick("CH", SpQ1);
     {
-        auto& db = fenster_->Platz().DM().Verbindung;  // every click is committed there
+        auto& db = fenster_->Platz().Modul().Verbindung;  // every click is committed there
         auto q = db.query("select Zeitstempel, DatumBeratung from ABP_Schueler");
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.text("Zeitstempel"), "2027-02-01 10:30:00");
@@ -500,7 +500,7 @@ TEST_F(FensterTest, TheStartYearComboStoresTheChosenYear) {
     combo->setCurrentIndex(sieben);
     emit combo->activated(sieben);
     QCoreApplication::processEvents();
-    auto& db = fenster_->Platz().DM().Verbindung;  // every click is committed there
+    auto& db = fenster_->Platz().Modul().Verbindung;  // every click is committed there
     EXPECT_EQ(std::get<std::string>(db.scalar(
                   "select sf.FS_BeginnJg from ABP_SchuelerFaecher sf join ABP_Faecher f on "
                   "f.ID=sf.Fach_ID where f.FachKrz='F'")),

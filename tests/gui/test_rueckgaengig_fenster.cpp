@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Bediener.h"
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "gui/Dialoge.h"
 #include "gui/Hauptfenster.h"
 #include "gui/PlanGrid.h"
@@ -46,11 +46,11 @@ class RueckgaengigFensterTest : public ::testing::Test {
 
     // Every column of every stored plan row.
     std::vector<std::string> gespeichertePlanzeilen() const {
-        auto& db = fenster_->Platz().DM().Verbindung;  // every click is committed there
+        auto& db = fenster_->Platz().Modul().Verbindung;  // every click is committed there
         return test::rowsOf(db, "ABP_SchuelerFaecher");
     }
     std::string zeitstempel() const {
-        auto& db = fenster_->Platz().DM().Verbindung;  // every click is committed there
+        auto& db = fenster_->Platz().Modul().Verbindung;  // every click is committed there
         return test::asSqlText(db.scalar("select Zeitstempel from ABP_Schueler"));
     }
     // What the grid shows, every cell of every row.

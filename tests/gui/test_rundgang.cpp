@@ -22,7 +22,7 @@
 #include <set>
 
 #include "Bediener.h"
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "gui/Dialoge.h"
 #include "gui/Hauptfenster.h"
 #include "gui/Intro.h"

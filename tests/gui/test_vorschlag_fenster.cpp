@@ -72,7 +72,7 @@ class VorschlagFensterTest : public ::testing::Test {
         return n;
     }
     std::vector<std::string> gespeichert() const {
-        return test::rowsOf(fenster_->Platz().DM().Verbindung, "ABP_SchuelerFaecher");
+        return test::rowsOf(fenster_->Platz().Modul().Verbindung, "ABP_SchuelerFaecher");
     }
     // What the grid shows, every cell of every row.
     std::vector<std::string> angezeigt() const {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
 
+#include "SameDatabase.h"
+#include "jet/PageFormat.h"
 #include "jet/Reader.h"
 #include "jet/StructureCheck.h"
 #include "jet/Writer.h"
@@ -28,40 +31,6 @@ constexpr const char* kAllSamples[] = {"compIndexTestV2000",
 
 const std::string kSamples = std::string(WEVO_SHARED_DIR) + "/jet/samples/";
 
-void expectSameTables(const Database& original, const Database& copy) {
-    ASSERT_EQ(copy.tables.size(), original.tables.size());
-    for (std::size_t t = 0; t < original.tables.size(); ++t) {
-        const Table& a = original.tables[t];
-        const Table& b = copy.tables[t];
-        SCOPED_TRACE(a.name);
-        EXPECT_EQ(b.name, a.name);
-        ASSERT_EQ(b.columns.size(), a.columns.size());
-        for (std::size_t c = 0; c < a.columns.size(); ++c) {
-            EXPECT_EQ(b.columns[c].name, a.columns[c].name);
-            EXPECT_EQ(b.columns[c].type, a.columns[c].type);
-            EXPECT_EQ(b.columns[c].length, a.columns[c].length);
-            EXPECT_EQ(b.columns[c].precision, a.columns[c].precision);
-            EXPECT_EQ(b.columns[c].scale, a.columns[c].scale);
-        }
-        ASSERT_EQ(b.indexes.size(), a.indexes.size());
-        for (std::size_t i = 0; i < a.indexes.size(); ++i) {
-            const Index& x = a.indexes[i];
-            const Index& y = b.indexes[i];
-            EXPECT_EQ(y.name, x.name);
-            EXPECT_EQ(y.kind, x.kind);
-            EXPECT_EQ(y.unique, x.unique);
-            EXPECT_EQ(y.ignoreNulls, x.ignoreNulls);
-            EXPECT_EQ(y.required, x.required);
-            ASSERT_EQ(y.columns.size(), x.columns.size());
-            for (std::size_t k = 0; k < x.columns.size(); ++k) {
-                EXPECT_EQ(y.columns[k].column, x.columns[k].column);
-                EXPECT_EQ(y.columns[k].ascending, x.columns[k].ascending);
-            }
-        }
-        EXPECT_EQ(b.rows, a.rows);
-    }
-}
-
 Bytes readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -75,12 +44,7 @@ TEST(JetWriterSamples, ReadWriteReadKeepsEverySample) {
         const Database original = readFile(kSamples + name + ".mdb");
         const Bytes image = databaseImage(original);
         EXPECT_EQ(structureProblems(image), std::vector<std::string>{});
-        const Database copy = readDatabase(image);
-        EXPECT_EQ(copy.password, original.password);
-        EXPECT_EQ(copy.codePage, original.codePage);
-        EXPECT_EQ(copy.sortOrder, original.sortOrder);
-        EXPECT_EQ(copy.created, original.created);
-        expectSameTables(original, copy);
+        wevo::jet::testing::expectSameDatabase(readDatabase(image), original);
     }
 }
 
@@ -105,6 +69,76 @@ TEST(JetWriterSamples, KeysEqualTheBytesAccessWrote) {
     }
     EXPECT_GT(comparedByType[ColumnType::Text], 300U);
     EXPECT_GT(comparedByType[ColumnType::Long], 1000U);
+}
+
+TEST(JetWriterSamples, AccessFilesPassTheStructureCheck) {
+    // Access's layout: moved rows (overflowTestV2000), prefix-compressed leaves under an
+    // intermediate node (compIndexTestV2000), deleted rows, IgnoreNulls indexes and Double,
+    // Date, Currency, GUID and text keys.
+    for (const char* name : kAllSamples) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(accessFileProblems(readBytes(kSamples + name + ".mdb")),
+                  std::vector<std::string>{});
+    }
+}
+
+// The first leaf of the table's indexes whose entries share a prefix with the first of their
+// page, and where on it the second entry starts.
+struct CompressedLeaf {
+    std::size_t page = 0;
+    std::size_t secondEntry = 0;
+};
+
+CompressedLeaf compressedLeaf(const Bytes& file, std::uint32_t tablePage) {
+    for (std::size_t at = 0; at + kPageSize <= file.size(); at += kPageSize) {
+        const auto u16 = [&](std::size_t offset) {
+            return file[at + offset] | file[at + offset + 1] << 8;
+        };
+        const std::uint32_t table =
+            static_cast<std::uint32_t>(u16(kIndexTable) | u16(kIndexTable + 2) << 16);
+        if (file[at] != kIndexLeafPage || table != tablePage || u16(kIndexPrefixLength) == 0)
+            continue;
+        for (std::size_t bit = 1; bit <= kIndexEntryRoom; ++bit) {
+            if (file[at + kIndexEntryMask + bit / 8] >> (bit % 8) & 1) return {at, bit};
+        }
+    }
+    return {};
+}
+
+TEST(JetWriterSamples, StructureCheckFindsFaultsPlantedInAccessFiles) {
+    // compIndexTestV2000: Table1 on TDEF page 15, its index of 512 prefix-compressed entries;
+    // overflowTestV2000: row 2 of page 27 is the pointer to a row moved to page 28.
+    struct Case {
+        const char* what;
+        const char* sample;
+        std::function<void(Bytes&)> spoil;
+    };
+    const Case cases[] = {
+        {"a key byte behind the shared prefix", "compIndexTestV2000",
+         [](Bytes& f) {
+             const CompressedLeaf leaf = compressedLeaf(f, 15);
+             ASSERT_NE(leaf.page, 0U);
+             f[leaf.page + kIndexEntries + leaf.secondEntry] ^= 0x01;
+         }},
+        {"two entries run together", "compIndexTestV2000",
+         [](Bytes& f) {
+             const CompressedLeaf leaf = compressedLeaf(f, 15);
+             ASSERT_NE(leaf.page, 0U);
+             f[leaf.page + kIndexEntryMask + leaf.secondEntry / 8] &=
+                 static_cast<std::uint8_t>(~(1U << (leaf.secondEntry % 8)));
+         }},
+        {"the row count of a user table", "compIndexTestV2000",
+         [](Bytes& f) { f[15 * kPageSize + kTableRowCount] += 1; }},
+        {"the pointer to a moved row deleted", "overflowTestV2000",
+         [](Bytes& f) { f[27 * kPageSize + kDataRowOffsets + 2 * 2 + 1] |= 0x80; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = readBytes(kSamples + c.sample + ".mdb");
+        ASSERT_EQ(accessFileProblems(file), std::vector<std::string>{});
+        c.spoil(file);
+        EXPECT_FALSE(accessFileProblems(file).empty());
+    }
 }
 
 TEST(JetWriterSamples, TextKeysOutsideTheBasicPlaneAreRefusedNotWrittenWrong) {

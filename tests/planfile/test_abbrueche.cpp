@@ -14,7 +14,7 @@
 
 #include "Jahrgangsdateien.h"
 #include "VolleFestplatte.h"
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "planfile/Archiv.h"
 #include "planfile/Einzeldatei.h"
 #include "planfile/Ruecklauf.h"

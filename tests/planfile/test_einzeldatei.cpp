@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "planfile/Einzeldatei.h"
 #include "sql/Connection.h"
 #include "support/Files.h"

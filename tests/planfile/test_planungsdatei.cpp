@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "jet/Reader.h"
 #include "jet/Writer.h"
 #include "planfile/Arbeitsdatenbank.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Jahrgangsdateien.h"
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "planfile/Archiv.h"
 #include "planfile/Ruecklauf.h"
 #include "sql/Connection.h"

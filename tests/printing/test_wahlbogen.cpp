@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "database/WahlbogenDaten.h"
 #include "printing/Wahlbogen.h"
 #include "support/Files.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "regulations/Messenger.h"
+#include "regulations/Meldungskatalog.h"
 
 using namespace wevo;
 

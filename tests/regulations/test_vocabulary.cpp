@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 
 using namespace wevo;
 

@@ -1,6 +1,6 @@
 #include "support/Beschreibungen.h"
 
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 
 namespace wevo::test {
 

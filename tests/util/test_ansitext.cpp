@@ -2,9 +2,9 @@
 
 #include "util/AnsiText.h"
 
-using wevo::AlsAnsiText;
+using wevo::ToWindows1252;
 
-TEST(AlsAnsiText, MapsUtf8OntoTheWesternWindowsCodePage) {
+TEST(ToWindows1252, MapsUtf8OntoTheWesternWindowsCodePage) {
     const std::vector<std::pair<std::string, std::string>> faelle{
         {"gHaV$Ry", "gHaV$Ry"},
         {"Größe ÄÖÜß",
@@ -22,11 +22,11 @@ TEST(AlsAnsiText, MapsUtf8OntoTheWesternWindowsCodePage) {
         {"\xF4\x90\x80\x80x", "????x"},  // beyond the last code point
     };
     for (const auto& [utf8, ansi] : faelle) {
-        EXPECT_EQ(AlsAnsiText(utf8), ansi) << utf8;
+        EXPECT_EQ(ToWindows1252(utf8), ansi) << utf8;
     }
 }
 
-TEST(Anzeigetext, ShowsControlCharactersEscapedAndEverythingElseAsItIs) {
+TEST(EscapedForTerminal, ShowsControlCharactersEscapedAndEverythingElseAsItIs) {
     const std::vector<std::pair<std::string, std::string>> faelle{
         {"Müller, Anna-Lena", "Müller, Anna-Lena"},
         {"Yas\nmin\t\r", "Yas\\nmin\\t\\r"},
@@ -36,13 +36,13 @@ TEST(Anzeigetext, ShowsControlCharactersEscapedAndEverythingElseAsItIs) {
         {"\u00A0€", "\u00A0€"},  // not control characters
     };
     for (const auto& [text, gezeigt] : faelle) {
-        EXPECT_EQ(wevo::Anzeigetext(text), gezeigt) << text;
-        EXPECT_EQ(wevo::HatSteuerzeichen(text), text != gezeigt) << text;
+        EXPECT_EQ(wevo::EscapedForTerminal(text), gezeigt) << text;
+        EXPECT_EQ(wevo::HasControlCharacter(text), text != gezeigt) << text;
     }
 }
 
-TEST(InLateinischerSchrift, WritesOtherScriptsInLatinLettersAndLeavesLatinAsItIs) {
-    EXPECT_EQ(wevo::InLateinischerSchrift("Иванов Пётр"), "Ivanov Pëtr");
-    EXPECT_EQ(wevo::InLateinischerSchrift("Müller-Lüdenscheidt"), "Müller-Lüdenscheidt");
-    EXPECT_EQ(wevo::OhneDiakritika("Łukasz Ŝ"), "Lukasz S");
+TEST(InLatinScript, WritesOtherScriptsInLatinLettersAndLeavesLatinAsItIs) {
+    EXPECT_EQ(wevo::InLatinScript("Иванов Пётр"), "Ivanov Pëtr");
+    EXPECT_EQ(wevo::InLatinScript("Müller-Lüdenscheidt"), "Müller-Lüdenscheidt");
+    EXPECT_EQ(wevo::WithoutDiacritics("Łukasz Ŝ"), "Lukasz S");
 }

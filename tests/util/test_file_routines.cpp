@@ -66,15 +66,15 @@ TEST(FileNames, CopiesOfAWriteProtectedFileCanBeWrittenByTheirOwner) {
 }  // namespace
 }  // namespace wevo
 
-TEST(UrsacheImDateisystem, NamesAFullDiskAsSuchAndNeverInEnglish) {
+TEST(FileSystemCause, NamesAFullDiskAsSuchAndNeverInEnglish) {
     for (const int voll : {ENOSPC, EFBIG, EDQUOT}) {
-        EXPECT_EQ(wevo::UrsacheImDateisystem(voll), wevo::TextDatentraegerVoll) << voll;
+        EXPECT_EQ(wevo::FileSystemCause(voll), wevo::DiskFullText) << voll;
     }
-    EXPECT_EQ(wevo::UrsacheImDateisystem(std::make_error_code(std::errc::no_space_on_device)),
-              wevo::TextDatentraegerVoll);
+    EXPECT_EQ(wevo::FileSystemCause(std::make_error_code(std::errc::no_space_on_device)),
+              wevo::DiskFullText);
     for (const int andere : {EACCES, EROFS, ENOENT, ENAMETOOLONG, EIO, EXDEV}) {
-        const auto text = wevo::UrsacheImDateisystem(andere);
+        const auto text = wevo::FileSystemCause(andere);
         EXPECT_EQ(text.find(std::strerror(andere)), std::string::npos) << text;
-        EXPECT_NE(text, wevo::TextDatentraegerVoll);
+        EXPECT_NE(text, wevo::DiskFullText);
     }
 }

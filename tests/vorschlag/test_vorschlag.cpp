@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "planfile/Archiv.h"
 #include "settings/Settings.h"
 #include "support/Beschreibungen.h"
@@ -58,16 +58,16 @@ class VorschlagTest : public ::testing::Test {
         ap_.OeffneBeratungsdatei(datei_);
         befehle_.DateiGeoeffnet();
         ap_.WaehleSchueler(1);
-        ap_.SetzePruefPhase(ap_.DM().AktuellePruefPhase);
+        ap_.SetzePruefPhase(ap_.Modul().AktuellePruefPhase);
         vorher_ = befehle_.Pruefe();
-        plan_ = ap_.DM().Planzeilen.Zeilen;
+        plan_ = ap_.Modul().Planzeilen.Zeilen;
     }
 
     Vorschlag Suche() {
         auto v = SucheVorschlag(ap_, befehle_, "auto", Grenze);
         // the search leaves the shown plan as it was
-        EXPECT_EQ(zellen(ap_.DM().Planzeilen.Zeilen), zellen(plan_));
-        EXPECT_EQ(zellen(ap_.DM().Pruefplan), zellen(plan_));
+        EXPECT_EQ(zellen(ap_.Modul().Planzeilen.Zeilen), zellen(plan_));
+        EXPECT_EQ(zellen(ap_.Modul().Pruefplan), zellen(plan_));
         return v;
     }
 
@@ -83,7 +83,7 @@ class VorschlagTest : public ::testing::Test {
             ASSERT_EQ(e.abgelehnt, "") << s.schritt;
             EXPECT_EQ(sortiert(e.geaendert), sortiert(s.geaendert)) << s.schritt;
         }
-        EXPECT_EQ(zellen(ap_.DM().Planzeilen.Zeilen), zellen(v.plan));
+        EXPECT_EQ(zellen(ap_.Modul().Planzeilen.Zeilen), zellen(v.plan));
     }
 
     test::TempDir ordner_;

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "database/Description.h"
-#include "database/StoredMessages.h"
+#include "database/Beschreibung.h"
+#include "database/GespeicherteMeldungen.h"
 #include "planfile/Archiv.h"
 #include "support/Beschreibungen.h"
 #include "support/Files.h"
@@ -28,7 +28,7 @@ class ArbeitsplatzTest : public ::testing::Test {
 
     std::multiset<std::string> gespeicherteCodes(Arbeitsplatz& ap) {
         std::multiset<std::string> codes;
-        for (const auto& m : LeseMeldungen(ap.DM().Verbindung, ap.AktuelleSchuelerID()))
+        for (const auto& m : LeseMeldungen(ap.Modul().Verbindung, ap.AktuelleSchuelerID()))
             codes.insert(m.Fehlercode);
         return codes;
     }
@@ -42,8 +42,8 @@ class ArbeitsplatzTest : public ::testing::Test {
 TEST_F(ArbeitsplatzTest, CheckRunStoresMessagesAndCountsTogetherOrNotAtAll) {
     Arbeitsplatz ap{std::string(StandardArchivKennwort), std::string(DatenbankKennwort.Default)};
     ap.OeffneBeratungsdatei(datei_.string());
-    ASSERT_FALSE(ap.DM().Schuelerzeilen.Leer());
-    ap.WaehleSchueler(ap.DM().Schuelerzeilen.Zeilen.front().ID.value());
+    ASSERT_FALSE(ap.Modul().Schuelerzeilen.Leer());
+    ap.WaehleSchueler(ap.Modul().Schuelerzeilen.Zeilen.front().ID.value());
     ap.SetzePruefPhase("E1");
     const auto ef1 = ap.PruefeLaufbahn();
     std::multiset<std::string> codes;
@@ -52,14 +52,14 @@ TEST_F(ArbeitsplatzTest, CheckRunStoresMessagesAndCountsTogetherOrNotAtAll) {
     EXPECT_EQ(ef1.titel, "Ergebnisse der Prüfung für EF.1");
 
     // When the student row cannot take the counts, the messages of the run are not kept either.
-    ap.DM().Verbindung.execute(
+    ap.Modul().Verbindung.execute(
         "create trigger kein_update before update on ABP_Schueler "
         "begin select raise(abort, 'gesperrt'); end");
     ap.SetzePruefPhase("G");
     EXPECT_THROW(ap.PruefeLaufbahn(), sql::Error);
     EXPECT_EQ(gespeicherteCodes(ap), codes);
-    auto q = ap.DM().Verbindung.query("select PruefPhase from ABP_Schueler where ID=:ID",
-                                      {{"ID", ap.AktuelleSchuelerID()}});
+    auto q = ap.Modul().Verbindung.query("select PruefPhase from ABP_Schueler where ID=:ID",
+                                         {{"ID", ap.AktuelleSchuelerID()}});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.textOr("PruefPhase"), "E");
 }

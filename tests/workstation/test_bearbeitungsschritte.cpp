@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "planfile/Archiv.h"
 #include "support/Files.h"
 #include "support/PlanningFiles.h"
@@ -188,8 +188,8 @@ TEST_F(Schritte, ARefusedStepSaysWhyAndChangesNothing) {
 
 TEST_F(Schritte, SeveralTakenOverAsOneAreOneStepBackAndARefusedOneTakesAllBack) {
     oeffne("12345");
-    const auto vorher = ap_.DM().Planzeilen.Zeilen;
-    const auto gespeichert = test::rowsOf(ap_.DM().Verbindung, "ABP_SchuelerFaecher");
+    const auto vorher = ap_.Modul().Planzeilen.Zeilen;
+    const auto gespeichert = test::rowsOf(ap_.Modul().Verbindung, "ABP_SchuelerFaecher");
     const auto alle = FuehreSchritteAlsEinenAus(befehle_, ap_, "Vorschlag übernommen",
                                                 {"D:Q1.1=LK", "BI:Q1.2=M", "E:Q1.1=S"});
     EXPECT_TRUE(alle.abgelehnt.empty()) << alle.abgelehnt;
@@ -199,10 +199,10 @@ TEST_F(Schritte, SeveralTakenOverAsOneAreOneStepBackAndARefusedOneTakesAllBack) 
     for (const auto& a : alle.geaendert) zellen.push_back(a.fachKrz + " " + a.spalte);
     EXPECT_EQ(zellen, (std::vector<std::string>{"D Q1.1", "D Q1.2", "D Q2.1", "E Q1.1", "E Q1.2",
                                                 "E Q2.1", "BI Q1.2"}));
-    EXPECT_EQ(alle.geaendert, GeaenderteZellen(vorher, ap_.DM().Planzeilen.Zeilen));
+    EXPECT_EQ(alle.geaendert, GeaenderteZellen(vorher, ap_.Modul().Planzeilen.Zeilen));
     EXPECT_EQ(befehle_.Verlauf().RueckgaengigText(), "Rückgängig: Vorschlag übernommen");
     befehle_.Rueckgaengig();
-    EXPECT_TRUE(GeaenderteZellen(vorher, ap_.DM().Planzeilen.Zeilen).empty());
+    EXPECT_TRUE(GeaenderteZellen(vorher, ap_.Modul().Planzeilen.Zeilen).empty());
     EXPECT_FALSE(befehle_.Verlauf().KannRueckgaengig());
 
     // the locked Q2.2 refuses the second step: the first is taken back, nothing stays
@@ -210,8 +210,8 @@ TEST_F(Schritte, SeveralTakenOverAsOneAreOneStepBackAndARefusedOneTakesAllBack) 
                                                 {"BI:Q1.2=M", "M:Q2.2=M", "D:abi=1"});
     EXPECT_EQ(halb.abgelehnt, "Schritt M:Q2.2=M: Die Zelle Q2.2 von Mathematik ist gesperrt.");
     EXPECT_FALSE(halb.pruefung);
-    EXPECT_TRUE(GeaenderteZellen(vorher, ap_.DM().Planzeilen.Zeilen).empty());
-    EXPECT_EQ(test::rowsOf(ap_.DM().Verbindung, "ABP_SchuelerFaecher"), gespeichert);
+    EXPECT_TRUE(GeaenderteZellen(vorher, ap_.Modul().Planzeilen.Zeilen).empty());
+    EXPECT_EQ(test::rowsOf(ap_.Modul().Verbindung, "ABP_SchuelerFaecher"), gespeichert);
 }
 
 TEST_F(Schritte, LanguageColumnsTakeTheirListsKeysOrShownTexts) {

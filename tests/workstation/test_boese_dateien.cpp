@@ -11,7 +11,7 @@
 #include <random>
 #include <set>
 
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "planfile/Archiv.h"
 #include "support/Beschreibungen.h"
 #include "support/Planlesen.h"
@@ -76,7 +76,7 @@ class BoeseDateien : public ::testing::Test {
         return {};
     }
 
-    std::int64_t ErsterSchueler() { return ap_.DM().Schuelerzeilen.Zeilen.front().ID.value(); }
+    std::int64_t ErsterSchueler() { return ap_.Modul().Schuelerzeilen.Zeilen.front().ID.value(); }
 
     test::TempDir ordner_;
     fs::path heil_ = ordner_.file("heil.wvo");
@@ -197,7 +197,7 @@ TEST_F(BoeseDateien, CurrentFileLackingColumnsOfTheUpgradeIsUpgradedAndUsable) {
            "alter table ABP_Faecher drop column NurMuendlich;"
            "delete from ABP_SchuelerFaecher where FachKrz='M'");  // the student is given it again
     ASSERT_EQ(Ablehnung(datei_), "");
-    auto& db = ap_.DM().Verbindung;
+    auto& db = ap_.Modul().Verbindung;
     EXPECT_TRUE(db.columnExists("ABP_SchuelerFaecher", "Aendern_E1"));
     EXPECT_EQ(
         std::get<std::int64_t>(db.scalar(
@@ -212,7 +212,7 @@ TEST_F(BoeseDateien, CurrentFileLackingColumnsOfTheUpgradeIsUpgradedAndUsable) {
 
 // The value a plan row of the first student read for a subject.
 const SchuelerFachZeile* ZeileVon(Arbeitsplatz& ap, const std::string& fach) {
-    for (const auto& z : ap.DM().Planzeilen.Zeilen) {
+    for (const auto& z : ap.Modul().Planzeilen.Zeilen) {
         if (Getrimmt(z.FachKrz) == fach) return &z;
     }
     return nullptr;
@@ -292,7 +292,7 @@ TEST_F(BoeseDateien, TextsWithSqlCharactersAndBrokenUtf8ComeBackAsTheyWere) {
     }
     ASSERT_EQ(Ablehnung(datei_), "");
     ap_.WaehleSchueler(ErsterSchueler());
-    const auto& s = ap_.DM().Schueler();
+    const auto& s = ap_.Modul().Schueler();
     EXPECT_EQ(s.Name, name);
     EXPECT_EQ(s.Vorname, lang);
     ASSERT_TRUE(ZeileVon(ap_, fach));
@@ -327,7 +327,7 @@ TEST_F(BoeseDateien, PlanOfAFileDeletedOrReplacedWhileOpenIsSavedBesideAnyOtherF
         ASSERT_EQ(Ablehnung(datei_), "");
         ap_.WaehleSchueler(ErsterSchueler());
         ap_.PruefeLaufbahn();
-        ap_.DM().Verbindung.execute("update ABP_Schueler set Kommentar='meine Planung'");
+        ap_.Modul().Verbindung.execute("update ABP_Schueler set Kommentar='meine Planung'");
         f.tue(datei_, fremd);
 
         const auto hinweis = ap_.SchliesseDatenbank();

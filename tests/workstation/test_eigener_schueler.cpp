@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "planfile/Archiv.h"
 #include "settings/Settings.h"
 #include "support/Files.h"
@@ -89,9 +89,9 @@ TEST_F(EigenerSchueler, NoShowsTheListAgainAndYesReducesAndOpensTheStudentFile) 
     const auto neu = ordner_ / "Ahmadi_Yasmin_EF a_EF.1.wvo";
     EXPECT_EQ(fs::path(ap.Dateiname()), fs::absolute(neu));
     EXPECT_FALSE(fs::exists(sammel_));
-    ASSERT_EQ(ap.DM().Schuelerzeilen.Zeilen.size(), 1u);
-    EXPECT_EQ(ap.DM().Schuelerzeilen.Zeilen[0].ID, 3);
-    EXPECT_EQ(ap.DM().Sprachfolgemodus, 1);
+    ASSERT_EQ(ap.Modul().Schuelerzeilen.Zeilen.size(), 1u);
+    EXPECT_EQ(ap.Modul().Schuelerzeilen.Zeilen[0].ID, 3);
+    EXPECT_EQ(ap.Modul().Sprachfolgemodus, 1);
 }
 
 TEST_F(EigenerSchueler, CancellingAnywhereLeavesTheCollectiveFileAsItWas) {

@@ -52,7 +52,7 @@ struct Geoeffnet : Arbeitsplatz {
 
 std::vector<std::int64_t> AlleSchueler(Arbeitsplatz& ap) {
     std::vector<std::int64_t> ids;
-    for (const auto& s : ap.DM().Schuelerzeilen.Zeilen) ids.push_back(s.ID.value_or(0));
+    for (const auto& s : ap.Modul().Schuelerzeilen.Zeilen) ids.push_back(s.ID.value_or(0));
     return ids;
 }
 
@@ -61,10 +61,10 @@ std::vector<Schuelerpruefung> EinzelnGeprueft(Arbeitsplatz& ap, const std::strin
     std::vector<Schuelerpruefung> ergebnisse;
     for (const auto id : AlleSchueler(ap)) {
         ap.WaehleSchueler(id);
-        const auto p = phase == "auto" ? ap.DM().AktuellePruefPhase : phase;
+        const auto p = phase == "auto" ? ap.Modul().AktuellePruefPhase : phase;
         ap.SetzePruefPhase(p);
         auto pruefung = ap.PruefeLaufbahn();
-        ergebnisse.push_back({ap.DM().Schueler(), p, std::move(pruefung)});
+        ergebnisse.push_back({ap.Modul().Schueler(), p, std::move(pruefung)});
     }
     return ergebnisse;
 }
@@ -79,7 +79,8 @@ void ErwarteGleich(const std::vector<Schuelerpruefung>& a, const std::vector<Sch
         EXPECT_EQ(a[i].pruefung.meldungen, b[i].pruefung.meldungen);
         EXPECT_EQ(a[i].pruefung.zahlen.kurse, b[i].pruefung.zahlen.kurse);
         EXPECT_EQ(a[i].pruefung.zahlen.stunden, b[i].pruefung.zahlen.stunden);
-        EXPECT_EQ(a[i].pruefung.footer.jahresstunden.text, b[i].pruefung.footer.jahresstunden.text);
+        EXPECT_EQ(a[i].pruefung.fusszeile.jahresstunden.text,
+                  b[i].pruefung.fusszeile.jahresstunden.text);
     }
 }
 
@@ -109,13 +110,13 @@ TEST(Jahrgangspruefung, FindsWhatTheWindowFindsStudentByStudent) {
             fs::copy_file(datei, kopie);
             Geoeffnet einzeln(datei);
             Geoeffnet jahrgang(kopie);
-            const auto vorher = Inhalt(jahrgang.DM().Verbindung);
+            const auto vorher = Inhalt(jahrgang.Modul().Verbindung);
 
             const auto erwartet = EinzelnGeprueft(einzeln, phase);
             const auto ergebnis = PruefeJahrgang(jahrgang, AlleSchueler(jahrgang), phase, false);
             ErwarteGleich(ergebnis, erwartet);
             // without storing the working database stays as it was
-            EXPECT_EQ(Inhalt(jahrgang.DM().Verbindung), vorher);
+            EXPECT_EQ(Inhalt(jahrgang.Modul().Verbindung), vorher);
         }
 }
 
@@ -132,21 +133,21 @@ TEST(Jahrgangspruefung, StoresWhatTheWindowStoresInOneTransaction) {
         const auto erwartet = EinzelnGeprueft(einzeln, "auto");
         const auto ergebnis = PruefeJahrgang(jahrgang, AlleSchueler(jahrgang), "auto", true);
         ErwarteGleich(ergebnis, erwartet);
-        EXPECT_EQ(Inhalt(jahrgang.DM().Verbindung), Inhalt(einzeln.DM().Verbindung));
-        EXPECT_FALSE(jahrgang.DM().Verbindung.inTransaction());
+        EXPECT_EQ(Inhalt(jahrgang.Modul().Verbindung), Inhalt(einzeln.Modul().Verbindung));
+        EXPECT_FALSE(jahrgang.Modul().Verbindung.inTransaction());
     }
 
     // a failure half-way stores nothing of the run
     test::TempDir zweiter;
     const auto fehler = Jahrgangsdatei(zweiter);
     Geoeffnet ap(fehler);
-    const auto vorher = Inhalt(ap.DM().Verbindung);
-    ap.DM().Verbindung.execute(
+    const auto vorher = Inhalt(ap.Modul().Verbindung);
+    ap.Modul().Verbindung.execute(
         "create trigger kein_update before update on ABP_Schueler when old.ID = (select max(ID) "
         "from ABP_Schueler) begin select raise(abort, 'gesperrt'); end");
     EXPECT_THROW(PruefeJahrgang(ap, AlleSchueler(ap), "auto", true), sql::Error);
-    EXPECT_EQ(Inhalt(ap.DM().Verbindung), vorher);
-    EXPECT_FALSE(ap.DM().Verbindung.inTransaction());
+    EXPECT_EQ(Inhalt(ap.Modul().Verbindung), vorher);
+    EXPECT_FALSE(ap.Modul().Verbindung.inTransaction());
 }
 
 TEST(Jahrgangspruefung, HandsOnEachStudentBeforeTheNextIsChecked) {
@@ -155,7 +156,7 @@ TEST(Jahrgangspruefung, HandsOnEachStudentBeforeTheNextIsChecked) {
     const auto ids = AlleSchueler(ap);
     ASSERT_GE(ids.size(), 2u);
     // storing a student's counts updates their row: the log shows who is checked so far
-    auto& db = ap.DM().Verbindung;
+    auto& db = ap.Modul().Verbindung;
     db.execute("create temp table geprueft (ID integer)");
     db.execute(
         "create temp trigger protokoll after update on ABP_Schueler begin insert into "

@@ -274,8 +274,8 @@ TEST(Hochschreiben, AllowedRanges) {
 
 TEST(Seitenlayout, FooterHeight) {
     // 30 rows + 4 title rows of 18 px: 612 px wanted on a 800 px page
-    EXPECT_EQ(FooterHoehe(30, 4, 100, 100, 800, 4, 90, 200), 184);
-    EXPECT_EQ(FooterHoehe(40, 4, 100, 100, 800, 4, 90, 200), 90);
-    EXPECT_EQ(FooterHoehe(40, 4, 100, 100, 250, 4, 90, 200), 46);
-    EXPECT_EQ(FooterHoehe(30, 4, 120, 150, 2000, 4, 90, 200), 2000 - 1101 - 4);
+    EXPECT_EQ(Fusszeilenhoehe(30, 4, 100, 100, 800, 4, 90, 200), 184);
+    EXPECT_EQ(Fusszeilenhoehe(40, 4, 100, 100, 800, 4, 90, 200), 90);
+    EXPECT_EQ(Fusszeilenhoehe(40, 4, 100, 100, 250, 4, 90, 200), 46);
+    EXPECT_EQ(Fusszeilenhoehe(30, 4, 120, 150, 2000, 4, 90, 200), 2000 - 1101 - 4);
 }

@@ -32,7 +32,7 @@ class PlanbefehleTest : public ::testing::Test {
     }
 
     int zeile(std::string_view fachKrz) {
-        const auto& zeilen = ap_.DM().Planzeilen.Zeilen;
+        const auto& zeilen = ap_.Modul().Planzeilen.Zeilen;
         for (std::size_t i = 0; i < zeilen.size(); ++i) {
             if (zeilen[i].FachKrz == fachKrz) return static_cast<int>(i);
         }
@@ -41,14 +41,14 @@ class PlanbefehleTest : public ::testing::Test {
     }
     // The course types of a subject as stored in the file, one letter per half-year.
     std::string gespeichert(std::string_view fachKrz) {
-        for (const auto& r : LiesPlan(ap_.DM().Verbindung, 1)) {
+        for (const auto& r : LiesPlan(ap_.Modul().Verbindung, 1)) {
             if (r.FachKrz == fachKrz) return r.Kursartmuster('-');
         }
         return "?";
     }
     std::string schuelerFeld(const std::string& spalte) {
         return test::asSqlText(
-            ap_.DM().Verbindung.scalar("select " + spalte + " from ABP_Schueler where ID=1"));
+            ap_.Modul().Verbindung.scalar("select " + spalte + " from ABP_Schueler where ID=1"));
     }
 
     test::TempDir ordner_;
@@ -91,26 +91,26 @@ TEST_F(PlanbefehleTest, ACommandNamesEveryCellItChangedAndUndoNamesThemBack) {
 
 TEST_F(PlanbefehleTest, AClickThatLeavesTheCourseTypeChangesNothing) {
     // German Q1.2 cycles through "S" alone; German is Abitur subject 3
-    const auto vorher = test::rowsOf(ap_.DM().Verbindung, "ABP_SchuelerFaecher");
+    const auto vorher = test::rowsOf(ap_.Modul().Verbindung, "ABP_SchuelerFaecher");
     const auto zeitstempel = schuelerFeld("Zeitstempel");
     const auto e = befehle_.WaehleKursart(zeile("D"), Halbjahr::Q12);
     EXPECT_FALSE(e.pruefung);
     EXPECT_TRUE(e.geaendert.empty());
-    EXPECT_EQ(test::rowsOf(ap_.DM().Verbindung, "ABP_SchuelerFaecher"), vorher);
-    EXPECT_EQ(ap_.DM().Planzeilen.Zeilen[zeile("D")].AbiturFach, 3);
+    EXPECT_EQ(test::rowsOf(ap_.Modul().Verbindung, "ABP_SchuelerFaecher"), vorher);
+    EXPECT_EQ(ap_.Modul().Planzeilen.Zeilen[zeile("D")].AbiturFach, 3);
     // Delete in an empty cell neither
     EXPECT_FALSE(befehle_.LeereKursart(zeile("L"), Halbjahr::EF1).pruefung);
-    EXPECT_EQ(test::rowsOf(ap_.DM().Verbindung, "ABP_SchuelerFaecher"), vorher);
+    EXPECT_EQ(test::rowsOf(ap_.Modul().Verbindung, "ABP_SchuelerFaecher"), vorher);
     EXPECT_EQ(schuelerFeld("Zeitstempel"), zeitstempel);
     EXPECT_FALSE(befehle_.Verlauf().KannRueckgaengig());
 }
 
 TEST_F(PlanbefehleTest, AnAdditionalCourseLeavesALockedQ22AsItWas) {
-    ap_.DM().Verbindung.execute(
+    ap_.Modul().Verbindung.execute(
         "update ABP_SchuelerFaecher set Kursart_Q3='S', Kursart_Q4=NULL where FachKrz='SW'");
     ap_.WaehleSchueler(1);
-    ap_.DM().AenderungenErlaubt = "12345";
-    ap_.DM().BerechneZellzustaende();
+    ap_.Modul().AenderungenErlaubt = "12345";
+    ap_.Modul().BerechneZellzustaende();
     // social sciences "S" in Q2.1: the next click chooses the additional course
     const auto e = befehle_.WaehleKursart(zeile("SW"), Halbjahr::Q21);
     EXPECT_EQ(gespeichert("SW"), "----Z-");
@@ -124,15 +124,15 @@ TEST(Weiterbildungskolleg, ReadsAStoredBeginYearTenAsOne) {
     test::BaueDemodatei("weiterbildungskolleg", datei);
     Arbeitsplatz ap{std::string(StandardArchivKennwort), std::string(DatenbankKennwort.Default)};
     ap.OeffneBeratungsdatei(datei);
-    ap.WaehleSchueler(ap.DM().Schuelerzeilen.Zeilen.front().ID.value());
-    const auto& zeilen = ap.DM().Planzeilen.Zeilen;
+    ap.WaehleSchueler(ap.Modul().Schuelerzeilen.Zeilen.front().ID.value());
+    const auto& zeilen = ap.Modul().Planzeilen.Zeilen;
     const auto s0 = std::find_if(zeilen.begin(), zeilen.end(),
                                  [](const SchuelerFachZeile& z) { return z.FachKrz == "S0"; });
     ASSERT_NE(s0, zeilen.end());
     EXPECT_EQ(s0->FS_BeginnJg, "1");
-    EXPECT_EQ(ap.DM().BeginnJahrgangText(*s0), "EF");  // as the "ab Jg." column shows it
-    EXPECT_TRUE(ap.DM().HatBekanntenSprachbeginn(*s0));
-    EXPECT_EQ(ap.DM().Verbindung.scalar(
+    EXPECT_EQ(ap.Modul().BeginnJahrgangText(*s0), "EF");  // as the "ab Jg." column shows it
+    EXPECT_TRUE(ap.Modul().HatBekanntenSprachbeginn(*s0));
+    EXPECT_EQ(ap.Modul().Verbindung.scalar(
                   "select count(*) from ABP_SchuelerFaecher where FS_BeginnJg='10'"),
               sql::Value(std::int64_t(0)));
 }
@@ -176,7 +176,7 @@ TEST_F(PlanbefehleTest, CellsAndRowsAreEmptiedAndTheLanguageColumnsStored) {
     EXPECT_EQ(gespeichert("PH"), "------");
     const auto e = befehle_.WaehleBeginnJahrgang(zeile("F"), "7");
     EXPECT_TRUE(e.planNeuGelesen);
-    EXPECT_EQ(test::asSqlText(ap_.DM().Verbindung.scalar(
+    EXPECT_EQ(test::asSqlText(ap_.Modul().Verbindung.scalar(
                   "select FS_BeginnJg from ABP_SchuelerFaecher SF join ABP_Faecher F on "
                   "F.ID = SF.Fach_ID where SF.Schueler_ID = 1 and F.FachKrz = 'F'")),
               "'7'");
@@ -184,19 +184,19 @@ TEST_F(PlanbefehleTest, CellsAndRowsAreEmptiedAndTheLanguageColumnsStored) {
 }
 
 TEST_F(PlanbefehleTest, ARefusedWriteUpChangesNothingAndAResetIsOneStep) {
-    ap_.DM().Schuldaten.AenderungenErlauben = "3456";
-    const auto vorher = test::rowsOf(ap_.DM().Verbindung, "ABP_SchuelerFaecher");
+    ap_.Modul().Schuldaten.AenderungenErlauben = "3456";
+    const auto vorher = test::rowsOf(ap_.Modul().Verbindung, "ABP_SchuelerFaecher");
     const auto abgelehnt = befehle_.Hochschreiben(0);
     EXPECT_EQ(abgelehnt.abgelehnt, "Die ausgewählte Hochschreibungsart ist nicht erlaubt.");
     EXPECT_FALSE(abgelehnt.pruefung);
-    EXPECT_EQ(test::rowsOf(ap_.DM().Verbindung, "ABP_SchuelerFaecher"), vorher);
+    EXPECT_EQ(test::rowsOf(ap_.Modul().Verbindung, "ABP_SchuelerFaecher"), vorher);
     EXPECT_FALSE(befehle_.Verlauf().KannRueckgaengig());
 
     befehle_.Zuruecksetzen(false);
     EXPECT_EQ(gespeichert("BI"), "SS----");
     EXPECT_EQ(befehle_.Verlauf().RueckgaengigText(), "Rückgängig: Löschen Q1.1 bis Q2.2");
     befehle_.Rueckgaengig();
-    EXPECT_EQ(test::rowsOf(ap_.DM().Verbindung, "ABP_SchuelerFaecher"), vorher);
+    EXPECT_EQ(test::rowsOf(ap_.Modul().Verbindung, "ABP_SchuelerFaecher"), vorher);
 }
 
 }  // namespace
@@ -206,7 +206,7 @@ TEST_F(PlanbefehleTest, ARefusedWriteUpChangesNothingAndAResetIsOneStep) {
 TEST_F(PlanbefehleTest, TheConsequencesOfALanguageChoiceAreFoundWithoutChangingThePlan) {
     const auto vorher = gespeichert("F");
     ASSERT_EQ(vorher, "SSSSSM");
-    const auto planVorher = ap_.DM().Planzeilen.Zeilen;
+    const auto planVorher = ap_.Modul().Planzeilen.Zeilen;
     const auto folgen =
         befehle_.FolgenDerSprachwahl(zeile("F"), Planbefehle::Sprachspalte::Beginn, "-");
     std::vector<std::string> spalten;
@@ -217,7 +217,7 @@ TEST_F(PlanbefehleTest, TheConsequencesOfALanguageChoiceAreFoundWithoutChangingT
     EXPECT_EQ(spalten, (std::vector<std::string>{"EF.1", "EF.2", "Q1.1", "Q1.2", "Q2.1", "Q2.2",
                                                  "Folge", "Jg"}));
     EXPECT_EQ(gespeichert("F"), vorher);
-    EXPECT_TRUE(GeaenderteZellen(planVorher, ap_.DM().Planzeilen.Zeilen).empty());
+    EXPECT_TRUE(GeaenderteZellen(planVorher, ap_.Modul().Planzeilen.Zeilen).empty());
     EXPECT_FALSE(befehle_.Verlauf().KannRueckgaengig());
     // a choice that keeps the language's start takes no course
     const auto jahr =

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 #include "planfile/Archiv.h"
 #include "support/Beschreibungen.h"
 #include "support/Files.h"
@@ -45,13 +45,13 @@ class RueckgaengigTest : public ::testing::Test {
         verlauf_.Jetzt = [this] { return jetzt_; };
     }
 
-    PlanModul& dm() { return ap_.DM(); }
-    sql::Connection& db() { return ap_.DM().Verbindung; }
+    PlanModul& modul() { return ap_.Modul(); }
+    sql::Connection& db() { return ap_.Modul().Verbindung; }
 
     void geheZu(std::string_view fachKrz) {
-        for (std::size_t i = 0; i < dm().Planzeilen.Zeilen.size(); ++i) {
-            if (dm().Planzeilen.Zeilen[i].FachKrz == fachKrz) {
-                dm().Planzeilen.Position = static_cast<int>(i);
+        for (std::size_t i = 0; i < modul().Planzeilen.Zeilen.size(); ++i) {
+            if (modul().Planzeilen.Zeilen[i].FachKrz == fachKrz) {
+                modul().Planzeilen.Position = static_cast<int>(i);
                 return;
             }
         }
@@ -59,14 +59,14 @@ class RueckgaengigTest : public ::testing::Test {
     }
     const SchuelerFachZeile& zeile(std::string_view fachKrz) {
         geheZu(fachKrz);
-        return dm().Plan();
+        return modul().Plan();
     }
     // One edit of a plan row as the grid makes it, followed by the check run.
     void bearbeite(std::string_view fachKrz, const std::function<void(PlanModul&)>& aenderung) {
         geheZu(fachKrz);
-        dm().PlanBearbeiten();
-        aenderung(dm());
-        dm().PlanSpeichern();
+        modul().PlanBearbeiten();
+        aenderung(modul());
+        modul().PlanSpeichern();
         ap_.PruefeLaufbahn();
     }
     static std::string zellenstand(const Zellzustand& z) {
@@ -74,8 +74,8 @@ class RueckgaengigTest : public ::testing::Test {
                (z.ImProfil ? "P" : "-");
     }
     std::string zellenstand() {
-        std::string stand = dm().AktuellePruefPhase;
-        for (const auto& r : dm().Partner.Zellen.Zeilen()) {
+        std::string stand = modul().AktuellePruefPhase;
+        for (const auto& r : modul().Partner.Zellen.Zeilen()) {
             stand += " " + r.FachKrz + ":";
             for (const auto h : AlleHalbjahre) stand += zellenstand(r.Zelle(h));
             stand += zellenstand(r.Abitur);
@@ -85,11 +85,11 @@ class RueckgaengigTest : public ::testing::Test {
     // The reset of the plan as the footer's button makes it.
     void setzeZurueck(bool abEF1) {
         sql::Transaction t(db());
-        for (std::size_t i = 0; i < dm().Planzeilen.Zeilen.size(); ++i) {
-            dm().Planzeilen.Position = static_cast<int>(i);
-            dm().PlanBearbeiten();
-            LeereBelegung(dm().Planzeilen.Bearbeitung(), abEF1);
-            dm().PlanSpeichern();
+        for (std::size_t i = 0; i < modul().Planzeilen.Zeilen.size(); ++i) {
+            modul().Planzeilen.Position = static_cast<int>(i);
+            modul().PlanBearbeiten();
+            LeereBelegung(modul().Planzeilen.Bearbeitung(), abEF1);
+            modul().PlanSpeichern();
         }
         t.commit();
     }
@@ -97,25 +97,25 @@ class RueckgaengigTest : public ::testing::Test {
     void erwarteSpeicherWieDatei() {
         std::vector<std::string> datei, angezeigt, geprueft;
         for (const auto& r : LiesPlan(db(), 1)) datei.push_back(r.Kursartmuster());
-        for (const auto& r : dm().Planzeilen.Zeilen) angezeigt.push_back(r.Kursartmuster());
-        for (const auto& r : dm().Pruefplan) geprueft.push_back(r.Kursartmuster());
+        for (const auto& r : modul().Planzeilen.Zeilen) angezeigt.push_back(r.Kursartmuster());
+        for (const auto& r : modul().Pruefplan) geprueft.push_back(r.Kursartmuster());
         EXPECT_EQ(angezeigt, datei);
         EXPECT_EQ(geprueft, datei);
         // every stored column of the plan rows and of the student row, not only the courses
         const auto gespeichert = LiesPlan(db(), 1);
-        const auto& zeilen = dm().Planzeilen.Zeilen;
+        const auto& zeilen = modul().Planzeilen.Zeilen;
         ASSERT_EQ(zeilen.size(), gespeichert.size());
         for (std::size_t i = 0; i < zeilen.size(); ++i)
             EXPECT_TRUE(GleicheGespeicherteSpalten(zeilen[i], gespeichert[i]))
                 << *zeilen[i].FachKrz;
         const auto schueler =
-            std::find_if(dm().Schuelerzeilen.Zeilen.begin(), dm().Schuelerzeilen.Zeilen.end(),
+            std::find_if(modul().Schuelerzeilen.Zeilen.begin(), modul().Schuelerzeilen.Zeilen.end(),
                          [](const SchuelerZeile& s) { return s.ID == 1; });
-        ASSERT_NE(schueler, dm().Schuelerzeilen.Zeilen.end());
+        ASSERT_NE(schueler, modul().Schuelerzeilen.Zeilen.end());
         EXPECT_TRUE(*schueler == LiesSchuelerZeile(db(), 1));
         const auto zellen = zellenstand();
-        dm().OeffnePruefPlan(1);
-        dm().KombinationsregelnLaden();
+        modul().OeffnePruefPlan(1);
+        modul().KombinationsregelnLaden();
         EXPECT_EQ(zellen, zellenstand());
     }
 
@@ -130,7 +130,7 @@ class RueckgaengigTest : public ::testing::Test {
 
 TEST_F(RueckgaengigTest, AdvancedCourseInQ11IsUndoneWithItsPropagationAndRedone) {
     const AutomatischeDaten beratungsdatum{.Beratung = true};
-    dm().Heute = [] { return std::string("2027-01-10"); };
+    modul().Heute = [] { return std::string("2027-01-10"); };
     const auto vorher = gespeichertePlanzeilen(db());
     ASSERT_TRUE(verlauf_.Aufzeichnen(SchrittName(Halbjahr::Q11, "Mathematik"), [&] {
         bearbeite("M", [](PlanModul& m) { m.SetzeKursart(Halbjahr::Q11, "LK"); });
@@ -146,7 +146,7 @@ TEST_F(RueckgaengigTest, AdvancedCourseInQ11IsUndoneWithItsPropagationAndRedone)
     EXPECT_EQ(verlauf_.WiederholenText(), "Wiederholen");
 
     // The undo on a later day is a change of its own: time stamp and automatic date are today's.
-    dm().Heute = [] { return std::string("2027-01-11"); };
+    modul().Heute = [] { return std::string("2027-01-11"); };
     jetzt_ = "2027-01-11 08:00:00";
     verlauf_.Rueckgaengig(beratungsdatum);
     EXPECT_EQ(gespeichertePlanzeilen(db()), vorher);
@@ -175,7 +175,7 @@ TEST_F(RueckgaengigTest, EveryKindOfPlanChangeIsOneStepBackAndForth) {
     };
     const std::vector<Fall> faelle = {
         {"write-up from EF.1",
-         [&] { dm().KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22); }},
+         [&] { modul().KursartenHochschreiben(1, Halbjahr::EF1, false, Halbjahr::Q22); }},
         {"reset from Q1.1", [&] { setzeZurueck(false); }},
         {"reset from EF.1", [&] { setzeZurueck(true); }},
         {"language order emptied",
@@ -188,15 +188,15 @@ TEST_F(RueckgaengigTest, EveryKindOfPlanChangeIsOneStepBackAndForth) {
         {"row removed",
          [&] {
              db().execute("delete from ABP_SchuelerFaecher where FachKrz='CH'");
-             dm().OeffnePlan(1);
-             dm().OeffnePruefPlan(1);
-             dm().BerechneZellzustaende();
+             modul().OeffnePlan(1);
+             modul().OeffnePruefPlan(1);
+             modul().BerechneZellzustaende();
          }},
         {"missing subject added", [&] { ap_.WaehleSchueler(1); }},
     };
     // The last case needs a subject the plan lacks.
     db().execute("delete from ABP_SchuelerFaecher where FachKrz='IF'");
-    dm().OeffnePlan(1);
+    modul().OeffnePlan(1);
 
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);
@@ -245,9 +245,9 @@ TEST_F(RueckgaengigTest, KeepsTheLastHundredSteps) {
     for (int i = 1; i <= static_cast<int>(Aenderungsverlauf::Grenze) + 1; ++i) {
         verlauf_.Aufzeichnen("Bemerkung", [&] {
             geheZu("D");
-            dm().PlanBearbeiten();
-            dm().SetzeFeld(&SchuelerFachZeile::Bemerkungen, std::to_string(i));
-            dm().PlanSpeichern();
+            modul().PlanBearbeiten();
+            modul().SetzeFeld(&SchuelerFachZeile::Bemerkungen, std::to_string(i));
+            modul().PlanSpeichern();
         });
     }
     std::size_t zurueck = 0;
@@ -264,14 +264,14 @@ TEST_F(RueckgaengigTest, OnlyActionsThatChangeThePlanBecomeSteps) {
     const auto bricht = [&](bool nachDemSpeichern) {
         return [&, nachDemSpeichern] {
             geheZu("M");
-            dm().PlanBearbeiten();
-            dm().SetzeKursart(Halbjahr::Q11, "LK");
-            if (nachDemSpeichern) dm().PlanSpeichern();
+            modul().PlanBearbeiten();
+            modul().SetzeKursart(Halbjahr::Q11, "LK");
+            if (nachDemSpeichern) modul().PlanSpeichern();
             throw std::runtime_error("abgebrochen");
         };
     };
     EXPECT_THROW(verlauf_.Aufzeichnen("ungespeichert", bricht(false)), std::runtime_error);
-    dm().PlanVerwerfen();
+    modul().PlanVerwerfen();
     EXPECT_FALSE(verlauf_.KannRueckgaengig());
     // What an action saved before its error is a step like any other.
     EXPECT_THROW(verlauf_.Aufzeichnen("gespeichert", bricht(true)), std::runtime_error);

@@ -52,7 +52,7 @@ class Journal : public ::testing::Test {
                             std::string(DatenbankKennwort.Default)};
             ap.FuehreJournal(true);
             ap.OeffneBeratungsdatei(datei);
-            ap.WaehleSchueler(ap.DM().Schueler().ID.value_or(0));
+            ap.WaehleSchueler(ap.Modul().Schueler().ID.value_or(0));
             arbeit(ap);
             ::raise(SIGKILL);
         }
@@ -61,7 +61,7 @@ class Journal : public ::testing::Test {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     }
     static void Kommentiere(Arbeitsplatz& ap, const std::string& text) {
-        ap.DM().Verbindung.execute("update ABP_Schueler set Kommentar=:K", {{"K", text}});
+        ap.Modul().Verbindung.execute("update ABP_Schueler set Kommentar=:K", {{"K", text}});
     }
     static std::string KommentarIn(const std::string& datei) {
         test::OffenePlanungsdatei plan(datei);
@@ -93,7 +93,7 @@ TEST_F(Journal, TheClicksOfAKilledSessionAreOfferedAndTakenBackIntoTheFile) {
     auto ap = Platz();
     ap.FuehreJournal(true);
     ap.OeffneWiederhergestellt(*gesichert);
-    EXPECT_EQ(test::textOf(ap.DM().Verbindung, "select Kommentar from ABP_Schueler"),
+    EXPECT_EQ(test::textOf(ap.Modul().Verbindung, "select Kommentar from ABP_Schueler"),
               "nach dem letzten Speichern");
     const auto ergebnis = ap.Speichere();
     EXPECT_TRUE(ergebnis.gespeichert);

@@ -1,4 +1,4 @@
-#include "database/Compaction.h"
+#include "database/Komprimierung.h"
 
 #include <filesystem>
 
@@ -47,7 +47,7 @@ void VerdichteOhneReste(const Verdichter& verdichter, const std::string& quelle,
 
 }  // namespace
 
-KomprimierErgebnis CompactDatabase(const std::string& pfad, const Verdichter& verdichter) {
+KomprimierErgebnis KomprimiereDatenbank(const std::string& pfad, const Verdichter& verdichter) {
     try {
         const std::string sicherung = SicherungskopieVon(pfad);
         fs::remove(fs::path(sicherung));
@@ -64,10 +64,10 @@ KomprimierErgebnis CompactDatabase(const std::string& pfad, const Verdichter& ve
         return {true, {}};
     } catch (const sql::Error& e) {
         const bool voll = e.cause().find("disk is full") != std::string::npos;
-        return {false, "Fehler beim Komprimieren: " +
-                           (voll ? std::string(TextDatentraegerVoll) : e.cause())};
+        return {false,
+                "Fehler beim Komprimieren: " + (voll ? std::string(DiskFullText) : e.cause())};
     } catch (const fs::filesystem_error& e) {
-        return {false, "Fehler beim Komprimieren: " + UrsacheImDateisystem(e.code())};
+        return {false, "Fehler beim Komprimieren: " + FileSystemCause(e.code())};
     } catch (const std::exception& e) {
         return {false, std::string("Fehler beim Komprimieren: ") + e.what()};
     }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "regulations/Messenger.h"
+#include "regulations/Meldungskatalog.h"
 #include "sql/Connection.h"
 
 namespace wevo {

@@ -29,7 +29,7 @@ std::string TemporaeresZielFuer(const std::string& pfad);
 // by rename, so a crash leaves either the old or the compacted file there. When the compacted
 // file is missing or empty, the file, its safety copy and the temporary file all stay; when the
 // compaction fails half way, its half-written temporary file goes and the safety copy stays.
-KomprimierErgebnis CompactDatabase(const std::string& pfad,
-                                   const Verdichter& verdichter = VerdichteMitVacuum);
+KomprimierErgebnis KomprimiereDatenbank(const std::string& pfad,
+                                        const Verdichter& verdichter = VerdichteMitVacuum);
 
 }  // namespace wevo

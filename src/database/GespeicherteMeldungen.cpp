@@ -1,4 +1,4 @@
-#include "database/StoredMessages.h"
+#include "database/GespeicherteMeldungen.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "database/Description.h"
+#include "database/Beschreibung.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "database/Schema.h"
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 #include "util/AnsiText.h"
 
 namespace wevo {
@@ -166,9 +166,9 @@ sql::Value Text(const json& v, std::size_t breite, const std::string& pfad) {
     std::string geprueft = s;
     if (!breite)
         std::erase_if(geprueft, [](char c) { return c == '\n' || c == '\r' || c == '\t'; });
-    const bool steuerzeichen = HatSteuerzeichen(geprueft);
+    const bool steuerzeichen = HasControlCharacter(geprueft);
     if (steuerzeichen)
-        throw BeschreibungsFehler(pfad, "holds a control character: " + Anzeigetext(s));
+        throw BeschreibungsFehler(pfad, "holds a control character: " + EscapedForTerminal(s));
     return s;
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "workstation/Footer.h"
+#include "workstation/Fusszeile.h"
 
 using namespace wevo;
 
@@ -15,7 +15,7 @@ KursZahlen ef1(int kurse, double stunden) {
 
 }  // namespace
 
-TEST(FooterFarben, EPhaseLimitsDependOnTheRegulation) {
+TEST(Fusszeilenfarben, EPhaseLimitsDependOnTheRegulation) {
     struct Case {
         const char* ordnung;
         int kurse;
@@ -23,65 +23,65 @@ TEST(FooterFarben, EPhaseLimitsDependOnTheRegulation) {
         Farbe kursFarbe, stundenFarbe;
     } cases[] = {
         {"APO-GOSt(B)10/G8", 10, 32, Farbe::Gelb, Farbe::Gelb},
-        {"APO-GOSt(B)10/G8", 10, 33, Farbe::Gelb, Farbe::Lime},
-        {"APO-GOSt(B)10/G8", 11, 37, Farbe::Lime, Farbe::Gruen},
+        {"APO-GOSt(B)10/G8", 10, 33, Farbe::Gelb, Farbe::Hellgruen},
+        {"APO-GOSt(B)10/G8", 11, 37, Farbe::Hellgruen, Farbe::Gruen},
         {"APO-GOSt(B)10/G8", 9, 31.9, Farbe::Rot, Farbe::Rot},
-        {"APO-GOSt(C)10/G9", 10, 32, Farbe::Lime, Farbe::Lime},
-        {"APO-GOSt(C)10/G9", 10, 35, Farbe::Lime, Farbe::Dunkelgruen},
+        {"APO-GOSt(C)10/G9", 10, 32, Farbe::Hellgruen, Farbe::Hellgruen},
+        {"APO-GOSt(C)10/G9", 10, 35, Farbe::Hellgruen, Farbe::Dunkelgruen},
         {"APO-GOSt(C)10", 9, 29, Farbe::Rot, Farbe::Rot},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.ordnung) + " " + std::to_string(c.stunden));
-        const auto f = BerechneFooter(ef1(c.kurse, c.stunden), "GY", c.ordnung);
+        const auto f = BerechneFusszeile(ef1(c.kurse, c.stunden), "GY", c.ordnung);
         EXPECT_EQ(f.kurse[0].farbe, c.kursFarbe);
         EXPECT_EQ(f.stunden[0].farbe, c.stundenFarbe);
     }
 }
 
-TEST(FooterFarben, QPhaseAndTotals) {
+TEST(Fusszeilenfarben, QPhaseAndTotals) {
     KursZahlen z;
     z.kurse = {10, 10, 9, 8, 12, 12};
     z.stunden = {34, 34, 31, 32, 33, 37};
     z.anrechenbareKurse = 38;
     z.jahresstundensumme = 100.5;
-    auto g8 = BerechneFooter(z, "GY", "APO-GOSt(B)10/G8");
+    auto g8 = BerechneFusszeile(z, "GY", "APO-GOSt(B)10/G8");
     EXPECT_EQ(g8.kurse[2].farbe, Farbe::Gelb);
     EXPECT_EQ(g8.kurse[3].farbe, Farbe::Rot);
     EXPECT_EQ(g8.stunden[2].farbe, Farbe::Gelb);
     EXPECT_EQ(g8.stunden[3].farbe, Farbe::Gelb);
-    EXPECT_EQ(g8.stunden[4].farbe, Farbe::Lime);
+    EXPECT_EQ(g8.stunden[4].farbe, Farbe::Hellgruen);
     EXPECT_EQ(g8.stunden[5].farbe, Farbe::Gruen);
-    EXPECT_EQ(g8.anrechenbareKurse.farbe, Farbe::Lime);
+    EXPECT_EQ(g8.anrechenbareKurse.farbe, Farbe::Hellgruen);
     EXPECT_EQ(g8.jahresstunden.farbe, Farbe::Gelb);  // 100,5 counts as 100
     EXPECT_EQ(g8.jahresstunden.text, "100,5");
-    auto g9 = BerechneFooter(z, "GE", "APO-GOSt(C)10");
-    EXPECT_EQ(g9.kurse[3].farbe, Farbe::Lime);
+    auto g9 = BerechneFusszeile(z, "GE", "APO-GOSt(C)10");
+    EXPECT_EQ(g9.kurse[3].farbe, Farbe::Hellgruen);
     EXPECT_EQ(g9.stunden[5].farbe, Farbe::Dunkelgruen);
     EXPECT_EQ(g9.anrechenbareKurse.farbe, Farbe::Dunkelgruen);
-    EXPECT_EQ(g9.jahresstunden.farbe, Farbe::Button);
-    EXPECT_EQ(g9.durchschnittE.farbe, Farbe::Fenster);
+    EXPECT_EQ(g9.jahresstunden.farbe, Farbe::Knopfflaeche);
+    EXPECT_EQ(g9.durchschnittE.farbe, Farbe::Fensterflaeche);
 }
 
-TEST(FooterFarben, WeiterbildungskollegUsesItsOwnMinimums) {
+TEST(Fusszeilenfarben, WeiterbildungskollegUsesItsOwnMinimums) {
     KursZahlen z;
     z.kurse = {5, 4, 3, 3, 3, 3};
     z.stunden = {20, 19, 20, 21, 22, 23};
     z.anrechenbareKurse = 16;
-    const auto ag = BerechneFooter(z, "WB", "APO-WBK10-AG");
+    const auto ag = BerechneFusszeile(z, "WB", "APO-WBK10-AG");
     EXPECT_EQ(ag.stunden[2].farbe, Farbe::Gelb);
-    EXPECT_EQ(ag.kurse[2].farbe, Farbe::Button);
-    EXPECT_EQ(ag.kurse[0].farbe, Farbe::Lime);
+    EXPECT_EQ(ag.kurse[2].farbe, Farbe::Knopfflaeche);
+    EXPECT_EQ(ag.kurse[0].farbe, Farbe::Hellgruen);
     EXPECT_EQ(ag.kurse[1].farbe, Farbe::Rot);
     EXPECT_EQ(ag.stunden[1].farbe, Farbe::Rot);
-    EXPECT_EQ(ag.anrechenbareKurse.farbe, Farbe::Lime);
+    EXPECT_EQ(ag.anrechenbareKurse.farbe, Farbe::Hellgruen);
     EXPECT_EQ(ag.durchschnittE.farbe, Farbe::Rot);  // 19,5 is below 20
-    const auto kl = BerechneFooter(z, "WB", "APO-WBK10-KL");
+    const auto kl = BerechneFusszeile(z, "WB", "APO-WBK10-KL");
     EXPECT_EQ(kl.anrechenbareKurse.farbe, Farbe::Rot);
-    const auto fremd = BerechneFooter(z, "WB", "APO-WBK10-XY");
-    EXPECT_EQ(fremd.stunden[0].farbe, Farbe::Lime);  // no minimum at all
+    const auto fremd = BerechneFusszeile(z, "WB", "APO-WBK10-XY");
+    EXPECT_EQ(fremd.stunden[0].farbe, Farbe::Hellgruen);  // no minimum at all
 }
 
-TEST(FooterFormate, AveragesShowOnlyTheDecimalsThatMatter) {
+TEST(Fusszeilenformate, AveragesShowOnlyTheDecimalsThatMatter) {
     struct Case {
         double wert;
         bool q;
@@ -96,12 +96,12 @@ TEST(FooterFormate, AveragesShowOnlyTheDecimalsThatMatter) {
     }
     KursZahlen z;
     z.stunden = {33, 34, 33, 33, 34, 34};
-    const auto f = BerechneFooter(z, "GY", "APO-GOSt(B)10/G8");
+    const auto f = BerechneFusszeile(z, "GY", "APO-GOSt(B)10/G8");
     EXPECT_EQ(f.durchschnittE.text, "E-Phase: 33,5");
     EXPECT_EQ(f.durchschnittQ.text, "Q-Phase: 33,5");
 }
 
-TEST(FooterFormate, HoursAndAnnualSum) {
+TEST(Fusszeilenformate, HoursAndAnnualSum) {
     EXPECT_EQ(FormatHalbjahresstunden(0), "0");
     EXPECT_EQ(FormatHalbjahresstunden(34), "34");
     EXPECT_EQ(FormatJahresstunden(102), "102");
@@ -110,7 +110,7 @@ TEST(FooterFormate, HoursAndAnnualSum) {
     EXPECT_EQ(FormatJahresstunden(4.5), "4,5");
 }
 
-TEST(FooterSpeichern, WritesTheTwelveCountsTotalsAndPhase) {
+TEST(FusszeileSpeichern, WritesTheTwelveCountsTotalsAndPhase) {
     auto db = sql::Connection::inMemory();
     db.execute(
         "create table ABP_Schueler (ID integer, AnzK_E1 integer, AnzK_E2 integer, AnzK_Q1 integer,"
@@ -123,7 +123,8 @@ TEST(FooterSpeichern, WritesTheTwelveCountsTotalsAndPhase) {
     z.stunden = {36, 34, 33, 33, 32, 31};
     z.jahresstundensumme = 99.5;
     z.anrechenbareKurse = 38;
-    SpeichereKurszahlen(db, 4, KurszahltexteVon(BerechneFooter(z, "GY", "APO-GOSt(B)10/G8"), "G"));
+    SpeichereKurszahlen(db, 4,
+                        KurszahltexteVon(BerechneFusszeile(z, "GY", "APO-GOSt(B)10/G8"), "G"));
     auto q = db.query("select * from ABP_Schueler where ID=4");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.integer("AnzK_E1"), 12);
@@ -136,10 +137,12 @@ TEST(FooterSpeichern, WritesTheTwelveCountsTotalsAndPhase) {
     // The same counts again leave the row as it is; one changed count is written.
     auto aenderungen = [&] { return std::get<std::int64_t>(db.scalar("select total_changes()")); };
     const auto vorher = aenderungen();
-    SpeichereKurszahlen(db, 4, KurszahltexteVon(BerechneFooter(z, "GY", "APO-GOSt(B)10/G8"), "G"));
+    SpeichereKurszahlen(db, 4,
+                        KurszahltexteVon(BerechneFusszeile(z, "GY", "APO-GOSt(B)10/G8"), "G"));
     EXPECT_EQ(aenderungen(), vorher);
     z.kurse[5] = 8;
-    SpeichereKurszahlen(db, 4, KurszahltexteVon(BerechneFooter(z, "GY", "APO-GOSt(B)10/G8"), "G"));
+    SpeichereKurszahlen(db, 4,
+                        KurszahltexteVon(BerechneFusszeile(z, "GY", "APO-GOSt(B)10/G8"), "G"));
     EXPECT_EQ(aenderungen(), vorher + 1);
     EXPECT_EQ(std::get<std::int64_t>(db.scalar("select AnzK_Q4 from ABP_Schueler where ID=4")), 8);
 }

@@ -1,4 +1,4 @@
-#include "regulations/Messenger.h"
+#include "regulations/Meldungskatalog.h"
 
 #include <charconv>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "regulations/Messenger.h"
+#include "regulations/Meldungskatalog.h"
 
 // The two built-in editions of the catalogue, in table order. Each entry reads
 // "code|group|phase|text|sortkey"; the phase says whether the rule belongs to the check of the

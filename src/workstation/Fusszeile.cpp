@@ -1,9 +1,9 @@
-#include "workstation/Footer.h"
+#include "workstation/Fusszeile.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 
 namespace wevo {
 
@@ -33,25 +33,25 @@ Farbe stundenFarbe(bool g8, bool ePhase, int s) {
             if (s < 32) return Farbe::Rot;
             if (s == 32) return Farbe::Gelb;
             if (s > 36) return Farbe::Gruen;
-            return Farbe::Lime;
+            return Farbe::Hellgruen;
         }
         if (s < 31) return Farbe::Rot;
         if (s == 31 || s == 32) return Farbe::Gelb;
         if (s > 36) return Farbe::Gruen;
-        return Farbe::Lime;
+        return Farbe::Hellgruen;
     }
     const int unten = ePhase ? 30 : 28;
     const int oben = ePhase ? 34 : 32;
     if (s < unten) return Farbe::Rot;
     if (s > oben) return Farbe::Dunkelgruen;
-    return Farbe::Lime;
+    return Farbe::Hellgruen;
 }
 
 Farbe kursFarbe(bool g8, bool ePhase, int n) {
     const int minimum = g8 ? (ePhase ? 10 : 9) : (ePhase ? 10 : 8);
     if (n < minimum) return Farbe::Rot;
     if (g8 && n == minimum) return Farbe::Gelb;
-    return Farbe::Lime;
+    return Farbe::Hellgruen;
 }
 
 // Minimum weekly hours and courses of a half-year in the Weiterbildungskolleg.
@@ -66,7 +66,7 @@ WBMinimum wbMinimum(std::string_view pruefOrdnung) {
     return {};
 }
 
-void fuelleHalbjahre(const KursZahlen& z, FooterWerte& f, double& summeE, double& summeQ) {
+void fuelleHalbjahre(const KursZahlen& z, Fusszeilenwerte& f, double& summeE, double& summeQ) {
     for (int i = 0; i < 6; ++i) {
         f.stunden[i].text = FormatHalbjahresstunden(z.stunden[i]);
         f.kurse[i].text = std::to_string(z.kurse[i]);
@@ -74,18 +74,18 @@ void fuelleHalbjahre(const KursZahlen& z, FooterWerte& f, double& summeE, double
     }
 }
 
-void fuelleSummenTexte(const KursZahlen& z, FooterWerte& f) {
+void fuelleSummenTexte(const KursZahlen& z, Fusszeilenwerte& f) {
     f.jahresstunden.text = FormatJahresstunden(z.jahresstundensumme);
     f.anrechenbareKurse.text = std::to_string(z.anrechenbareKurse);
 }
 
-void fuelleDurchschnitte(double summeE, double summeQ, FooterWerte& f) {
+void fuelleDurchschnitte(double summeE, double summeQ, Fusszeilenwerte& f) {
     f.durchschnittE.text = "E-Phase: " + FormatDurchschnitt(summeE / 2, false);
     f.durchschnittQ.text = "Q-Phase: " + FormatDurchschnitt(summeQ / 4, true);
 }
 
-FooterWerte footerAllgemein(const KursZahlen& z, std::string_view pruefOrdnung) {
-    FooterWerte f;
+Fusszeilenwerte fusszeileAllgemein(const KursZahlen& z, std::string_view pruefOrdnung) {
+    Fusszeilenwerte f;
     const bool g8 = PruefOrdnungVariante(pruefOrdnung) == "G8";
     double summeE = 0, summeQ = 0;
     fuelleHalbjahre(z, f, summeE, summeQ);
@@ -98,29 +98,29 @@ FooterWerte footerAllgemein(const KursZahlen& z, std::string_view pruefOrdnung) 
     const int kurse = z.anrechenbareKurse;
     const int jahresstunden = ganz(z.jahresstundensumme);
     if (g8) {
-        f.anrechenbareKurse.farbe = kurse >= 38 ? Farbe::Lime : Farbe::Rot;
+        f.anrechenbareKurse.farbe = kurse >= 38 ? Farbe::Hellgruen : Farbe::Rot;
         f.jahresstunden.farbe = jahresstunden > 106    ? Farbe::Dunkelgruen
-                                : jahresstunden >= 101 ? Farbe::Lime
+                                : jahresstunden >= 101 ? Farbe::Hellgruen
                                 : jahresstunden >= 100 ? Farbe::Gelb
                                                        : Farbe::Rot;
     } else {
         f.anrechenbareKurse.farbe = kurse >= 35   ? Farbe::Dunkelgruen
-                                    : kurse >= 32 ? Farbe::Lime
+                                    : kurse >= 32 ? Farbe::Hellgruen
                                                   : Farbe::Rot;
-        f.jahresstunden.farbe = Farbe::Button;
+        f.jahresstunden.farbe = Farbe::Knopfflaeche;
     }
     fuelleDurchschnitte(summeE, summeQ, f);
     auto durchschnittFarbe = [g8](double wert) {
-        if (!g8) return Farbe::Fenster;
-        return wert >= 34 ? Farbe::Lime : Farbe::Rot;
+        if (!g8) return Farbe::Fensterflaeche;
+        return wert >= 34 ? Farbe::Hellgruen : Farbe::Rot;
     };
     f.durchschnittE.farbe = durchschnittFarbe(summeE / 2);
     f.durchschnittQ.farbe = durchschnittFarbe(summeQ / 4);
     return f;
 }
 
-FooterWerte footerWB(const KursZahlen& z, std::string_view pruefOrdnung) {
-    FooterWerte f;
+Fusszeilenwerte fusszeileWB(const KursZahlen& z, std::string_view pruefOrdnung) {
+    Fusszeilenwerte f;
     const auto minimum = wbMinimum(pruefOrdnung);
     double summeE = 0, summeQ = 0;
     fuelleHalbjahre(z, f, summeE, summeQ);
@@ -128,11 +128,11 @@ FooterWerte footerWB(const KursZahlen& z, std::string_view pruefOrdnung) {
         const int s = ganz(z.stunden[i]);
         f.stunden[i].farbe = s < minimum.stunden    ? Farbe::Rot
                              : s == minimum.stunden ? Farbe::Gelb
-                                                    : Farbe::Lime;
+                                                    : Farbe::Hellgruen;
         if (i < 2) {
-            f.kurse[i].farbe = z.kurse[i] < minimum.kurse ? Farbe::Rot : Farbe::Lime;
+            f.kurse[i].farbe = z.kurse[i] < minimum.kurse ? Farbe::Rot : Farbe::Hellgruen;
         } else {
-            f.kurse[i].farbe = Farbe::Button;
+            f.kurse[i].farbe = Farbe::Knopfflaeche;
         }
     }
     fuelleSummenTexte(z, f);
@@ -143,12 +143,12 @@ FooterWerte footerWB(const KursZahlen& z, std::string_view pruefOrdnung) {
         const int mindestens = kolleg ? 28 : 16;
         f.anrechenbareKurse.farbe = kurse >= gut         ? Farbe::Gruen
                                     : kurse < mindestens ? Farbe::Rot
-                                                         : Farbe::Lime;
-        f.jahresstunden.farbe = Farbe::Button;
+                                                         : Farbe::Hellgruen;
+        f.jahresstunden.farbe = Farbe::Knopfflaeche;
     }
     fuelleDurchschnitte(summeE, summeQ, f);
     auto durchschnittFarbe = [&](double wert) {
-        return minimum.stunden > wert ? Farbe::Rot : Farbe::Lime;
+        return minimum.stunden > wert ? Farbe::Rot : Farbe::Hellgruen;
     };
     f.durchschnittE.farbe = durchschnittFarbe(summeE / 2);
     f.durchschnittQ.farbe = durchschnittFarbe(summeQ / 4);
@@ -163,15 +163,15 @@ unsigned FarbeRGB(Farbe farbe) {
             return 0xFF0000;
         case Farbe::Gelb:
             return 0xFFFF00;
-        case Farbe::Lime:
+        case Farbe::Hellgruen:
             return 0x00FF00;
         case Farbe::Dunkelgruen:
             return 0x00CC00;
         case Farbe::Gruen:
             return 0x008000;
-        case Farbe::Fenster:
+        case Farbe::Fensterflaeche:
             return 0xFFFFFF;
-        case Farbe::Button:
+        case Farbe::Knopfflaeche:
             break;
     }
     return 0xF0F0F0;
@@ -183,15 +183,15 @@ std::string_view FarbeName(Farbe farbe) {
             return "red";
         case Farbe::Gelb:
             return "yellow";
-        case Farbe::Lime:
+        case Farbe::Hellgruen:
             return "lime";
         case Farbe::Dunkelgruen:
             return "darkgreen";
         case Farbe::Gruen:
             return "green";
-        case Farbe::Fenster:
+        case Farbe::Fensterflaeche:
             return "window";
-        case Farbe::Button:
+        case Farbe::Knopfflaeche:
             break;
     }
     return "buttonface";
@@ -232,13 +232,13 @@ std::string FormatDurchschnitt(double wert, bool qPhase) {
     return mitDezimalkomma(text);
 }
 
-FooterWerte BerechneFooter(const KursZahlen& zahlen, std::string_view schulform,
-                           std::string_view pruefOrdnung) {
-    return schulform == schulform::WB ? footerWB(zahlen, pruefOrdnung)
-                                      : footerAllgemein(zahlen, pruefOrdnung);
+Fusszeilenwerte BerechneFusszeile(const KursZahlen& zahlen, std::string_view schulform,
+                                  std::string_view pruefOrdnung) {
+    return schulform == schulform::WB ? fusszeileWB(zahlen, pruefOrdnung)
+                                      : fusszeileAllgemein(zahlen, pruefOrdnung);
 }
 
-Kurszahltexte KurszahltexteVon(const FooterWerte& f, std::string_view phasenCode) {
+Kurszahltexte KurszahltexteVon(const Fusszeilenwerte& f, std::string_view phasenCode) {
     Kurszahltexte z;
     for (std::size_t i = 0; i < z.kurse.size(); ++i) {
         z.kurse[i] = f.kurse[i].text;

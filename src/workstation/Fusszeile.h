@@ -11,15 +11,15 @@
 
 namespace wevo {
 
-enum class Farbe { Rot, Gelb, Lime, Dunkelgruen, Gruen, Fenster, Button };
+enum class Farbe { Rot, Gelb, Hellgruen, Dunkelgruen, Gruen, Fensterflaeche, Knopfflaeche };
 // Red, green, blue of the named colours; the window and button-face colours are the desktop's.
 unsigned FarbeRGB(Farbe farbe);
 std::string_view FarbeName(Farbe farbe);
 
-struct FooterFeld {
+struct Fusszeilenfeld {
     std::string text;
-    Farbe farbe = Farbe::Fenster;
-    bool operator==(const FooterFeld&) const = default;
+    Farbe farbe = Farbe::Fensterflaeche;
+    bool operator==(const Fusszeilenfeld&) const = default;
 };
 
 // What the checker counted for the footer.
@@ -30,18 +30,18 @@ struct KursZahlen {
     int anrechenbareKurse = 0;
 };
 
-struct FooterWerte {
-    std::array<FooterFeld, 6> kurse;    // edK1 … edK6
-    std::array<FooterFeld, 6> stunden;  // edS1 … edS6
-    FooterFeld anrechenbareKurse;       // edKS
-    FooterFeld jahresstunden;           // edSS
-    FooterFeld durchschnittE;           // edDS_E, "E-Phase: …"
-    FooterFeld durchschnittQ;           // edDS_Q, "Q-Phase: …"
+struct Fusszeilenwerte {
+    std::array<Fusszeilenfeld, 6> kurse;    // courses per half-year
+    std::array<Fusszeilenfeld, 6> stunden;  // hours per half-year
+    Fusszeilenfeld anrechenbareKurse;       // courses that count
+    Fusszeilenfeld jahresstunden;           // the annual hours
+    Fusszeilenfeld durchschnittE;           // "E-Phase: …"
+    Fusszeilenfeld durchschnittQ;           // "Q-Phase: …"
 };
 
 // The footer of a check for the school form and the student's regulation.
-FooterWerte BerechneFooter(const KursZahlen& zahlen, std::string_view schulform,
-                           std::string_view pruefOrdnung);
+Fusszeilenwerte BerechneFusszeile(const KursZahlen& zahlen, std::string_view schulform,
+                                  std::string_view pruefOrdnung);
 
 // Number formats of the footer; fractions use the German decimal comma.
 std::string FormatHalbjahresstunden(double stunden);
@@ -49,6 +49,6 @@ std::string FormatJahresstunden(double summe);
 std::string FormatDurchschnitt(double wert, bool qPhase);
 
 // The footer texts and the check phase ("E" or "G") as the student row keeps them.
-Kurszahltexte KurszahltexteVon(const FooterWerte& footer, std::string_view phasenCode);
+Kurszahltexte KurszahltexteVon(const Fusszeilenwerte& fusszeile, std::string_view phasenCode);
 
 }  // namespace wevo

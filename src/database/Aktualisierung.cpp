@@ -1,4 +1,4 @@
-#include "database/Upgrade.h"
+#include "database/Aktualisierung.h"
 
 #include <array>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "regulations/Vocabulary.h"
+#include "regulations/Vokabular.h"
 
 #include <algorithm>
 #include <cctype>
