@@ -118,13 +118,6 @@ std::span<const std::uint8_t> longValue(const Pages& pages, const PageBytes& hea
     return chainedLongValue(pages, pointer, length, header.page(), buffer);
 }
 
-// The bytes of a column in the fixed part of a row: those of its type, else its length (a text
-// column stored with fixed length).
-std::size_t fixedSize(const Column& column) {
-    const std::uint16_t size = fixedDataSize(column.type);
-    return size != 0 ? size : column.length;
-}
-
 // The value of a Byte, Integer or Long column from its stored bytes.
 std::int64_t integerValue(ColumnType type, const PageBytes& stored) {
     switch (type) {
@@ -213,11 +206,10 @@ std::uint16_t RowView::variableOffset(std::size_t entry) const {
 }
 
 bool RowView::storedBytes(std::size_t index, PageBytes& bytes) const {
-    const Column& column = definition_.table.columns[index];
     const ColumnPlace& place = definition_.places[index];
-    if (!presenceBit(column.number)) return false;
+    if (!presenceBit(place.number)) return false;
     if (place.fixed) {
-        bytes = row_.sub(2 + static_cast<std::size_t>(place.fixedOffset), fixedSize(column));
+        bytes = row_.sub(2 + static_cast<std::size_t>(place.fixedOffset), place.fixedSize);
         return true;
     }
     const std::uint16_t entry = place.variableIndex;
