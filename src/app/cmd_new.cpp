@@ -15,14 +15,14 @@
 namespace wevo::cli {
 namespace {
 
-struct NewOptions {
+struct NewOptionen {
     std::string beschreibung;
     std::string ziel;
     bool ersetzen = false;
 };
 
 // The planning database is built in the private folder and then written as the Jet 4 file.
-void SchreibeNeueDatei(const NewOptions& o) {
+void SchreibeNeueDatei(const NewOptionen& o) {
     const auto beschreibung = LiesBeschreibungsdatei(o.beschreibung);
     const std::string arbeit = NeuerArbeitspfad();
     try {
@@ -35,7 +35,7 @@ void SchreibeNeueDatei(const NewOptions& o) {
     EntferneDatenbankdatei(arbeit);
 }
 
-int RunNew(const NewOptions& o) {
+int fuehreAus(const NewOptionen& o) {
     try {
         const WriterLock sperre(o.ziel);
         if (!o.ersetzen && std::filesystem::exists(o.ziel)) {
@@ -54,14 +54,14 @@ int RunNew(const NewOptions& o) {
 }
 
 const Unterbefehl neu([](CLI::App& app, int& status) {
-    auto options = std::make_shared<NewOptions>();
+    auto options = std::make_shared<NewOptionen>();
     auto* cmd = app.add_subcommand(
         "new", "Eine Planungsdatei (Jet 4) aus einer JSON-Beschreibung erzeugen");
     cmd->add_option("DESCRIPTION", options->beschreibung, "die JSON-Beschreibung (siehe README.md)")
         ->required();
     cmd->add_option("OUT", options->ziel, "die zu schreibende Planungsdatei (.wvo)")->required();
     cmd->add_flag("--force", options->ersetzen, "OUT ersetzen, wenn es die Datei schon gibt");
-    cmd->callback([options, &status] { status = RunNew(*options); });
+    cmd->callback([options, &status] { status = fuehreAus(*options); });
 });
 
 }  // namespace

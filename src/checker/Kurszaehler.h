@@ -29,7 +29,6 @@ class Kurszaehler {
     int Anrechenbar() const;
 
     int EPhasenFaecher() const { return ePhasenFaecher_; }
-    const std::vector<Eintrag>& Eintraege() const { return eintraege_; }
 
   private:
     std::vector<Eintrag> eintraege_;

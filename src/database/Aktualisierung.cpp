@@ -9,12 +9,12 @@ namespace wevo {
 
 namespace {
 
-// One added column; `fill` (when set) is written into every row after the column was added,
-// with the dialect's default clause too when `withDefault`.
-struct ColumnStep {
-    std::string_view table, column, type;
-    std::string_view fill = {};
-    bool withDefault = false;
+// One added column; `fuellwert` (when set) is written into every row after the column was
+// added, with the dialect's default clause too when `mitVorgabe`.
+struct NeueSpalte {
+    std::string_view tabelle, spalte, typ;
+    std::string_view fuellwert = {};
+    bool mitVorgabe = false;
 };
 
 constexpr std::string_view Schuldaten = "ABP_Schuldaten";
@@ -26,7 +26,7 @@ constexpr std::string_view Sicherung = "ABP_SchuelerFaecherSicherung";
 constexpr std::string_view BasisSicherung = "ABP_SchuelerFaecherBasisSicherung";
 constexpr std::string_view Lehrer = "ABP_Lehrer";
 
-const std::vector<ColumnStep> columnStepsBeforeBackup = {
+const std::vector<NeueSpalte> spaltenVorDerSicherung = {
     {Schuldaten, "BeratungsText", "MEMO"},
     {Schuldaten, "MailText", "MEMO"},
     {Meldungen, "Fehlergruppe", "CHAR(2)"},
@@ -80,13 +80,13 @@ const std::vector<ColumnStep> columnStepsBeforeBackup = {
     {Schueler, "FS2_SekI_manuell", "CHAR(1)", "N", true},
 };
 
-const std::vector<ColumnStep> backupChangeColumns = {
+const std::vector<NeueSpalte> aendernSpaltenDerSicherung = {
     {Sicherung, "Aendern_E1", "STRING(2)"}, {Sicherung, "Aendern_E2", "STRING(2)"},
     {Sicherung, "Aendern_Q1", "STRING(2)"}, {Sicherung, "Aendern_Q2", "STRING(2)"},
     {Sicherung, "Aendern_Q3", "STRING(2)"}, {Sicherung, "Aendern_Q4", "STRING(2)"},
 };
 
-const std::vector<ColumnStep> mailColumns = {
+const std::vector<NeueSpalte> mailSpalten = {
     {Schuldaten, "SMTP_User", "STRING(255)"},   {Schuldaten, "SMTP_Password", "STRING(255)"},
     {Schuldaten, "SMTP_Server", "STRING(255)"}, {Schuldaten, "SMTP_Port", "INTEGER"},
     {Schuldaten, "SMTP_SSL", "STRING(1)"},      {Schuldaten, "SMTP_StartTLS", "STRING(1)"},
@@ -94,53 +94,55 @@ const std::vector<ColumnStep> mailColumns = {
 };
 
 // The columns of a saved copy of plan rows after its ID, in order.
-std::vector<std::pair<std::string, std::string>> backupColumns() {
-    std::vector<std::pair<std::string, std::string>> cols = {{"Schueler_ID", "INTEGER"},
-                                                             {"Fach_ID", "INTEGER"},
-                                                             {"FachKrz", "STRING(20)"},
-                                                             {"FS_BeginnJg", "STRING(2)"},
-                                                             {"Sprachenfolge", "STRING(1)"}};
+std::vector<std::pair<std::string, std::string>> sicherungsspalten() {
+    std::vector<std::pair<std::string, std::string>> spalten = {{"Schueler_ID", "INTEGER"},
+                                                                {"Fach_ID", "INTEGER"},
+                                                                {"FachKrz", "STRING(20)"},
+                                                                {"FS_BeginnJg", "STRING(2)"},
+                                                                {"Sprachenfolge", "STRING(1)"}};
     for (const char* hj : {"E1", "E2", "Q1", "Q2", "Q3", "Q4"}) {
-        cols.emplace_back(std::string("Kursart_") + hj, "STRING(5)");
-        cols.emplace_back(std::string("Punkte_") + hj, "STRING(2)");
+        spalten.emplace_back(std::string("Kursart_") + hj, "STRING(5)");
+        spalten.emplace_back(std::string("Punkte_") + hj, "STRING(2)");
     }
-    cols.insert(cols.end(), {{"AbiturFach", "INTEGER"},
-                             {"Sortierung", "INTEGER"},
-                             {"Fachgruppe", "STRING(5)"},
-                             {"Aufgabenfeld", "INTEGER"}});
-    return cols;
+    spalten.insert(spalten.end(), {{"AbiturFach", "INTEGER"},
+                                   {"Sortierung", "INTEGER"},
+                                   {"Fachgruppe", "STRING(5)"},
+                                   {"Aufgabenfeld", "INTEGER"}});
+    return spalten;
 }
 
-void tryExecute(sql::Connection& db, const std::string& statement, const sql::ParamList& params) {
+void fuehreAusFallsMoeglich(sql::Connection& db, const std::string& anweisung,
+                            const sql::ParamList& parameter) {
     try {
-        db.execute(statement, params);
+        db.execute(anweisung, parameter);
     } catch (const sql::Error&) {
         // a step of the upgrade that cannot run is skipped
     }
 }
 
-void runColumnStep(sql::Connection& db, std::string_view dialect, const ColumnStep& step) {
-    const bool added = step.withDefault
-                           ? AddColumnWithDefault(db, dialect, step.table, step.column, step.type,
-                                                  sql::quoteLiteral(step.fill))
-                           : AddColumn(db, dialect, step.table, step.type, step.column);
-    if (added && !step.fill.empty()) {
-        tryExecute(db,
-                   "update " + std::string(step.table) + " set " + std::string(step.column) + "=:W",
-                   {{"W", step.fill}});
+void fuegeSpalteHinzu(sql::Connection& db, std::string_view dialekt, const NeueSpalte& neu) {
+    const bool hinzugefuegt = neu.mitVorgabe
+                                  ? AddColumnWithDefault(db, dialekt, neu.tabelle, neu.spalte,
+                                                         neu.typ, sql::quoteLiteral(neu.fuellwert))
+                                  : AddColumn(db, dialekt, neu.tabelle, neu.typ, neu.spalte);
+    if (hinzugefuegt && !neu.fuellwert.empty()) {
+        fuehreAusFallsMoeglich(
+            db, "update " + std::string(neu.tabelle) + " set " + std::string(neu.spalte) + "=:W",
+            {{"W", neu.fuellwert}});
     }
 }
 
 // Creates a saved-copy table; only a table created here gets its columns. The first error
 // ends the block.
-void createBackupTable(sql::Connection& db, std::string_view dialect, std::string_view table) {
+void legeSicherungstabelleAn(sql::Connection& db, std::string_view dialekt,
+                             std::string_view tabelle) {
     try {
-        db.execute("create table " + std::string(table) + " (ID INTEGER )");
+        db.execute("create table " + std::string(tabelle) + " (ID INTEGER )");
     } catch (const sql::Error&) {
         return;
     }
-    for (const auto& [column, type] : backupColumns()) {
-        if (!AddColumn(db, dialect, table, type, column)) return;
+    for (const auto& [spalte, typ] : sicherungsspalten()) {
+        if (!AddColumn(db, dialekt, tabelle, typ, spalte)) return;
     }
 }
 
@@ -168,8 +170,8 @@ constexpr std::array<Fachgruppe, 17> spracheEPhase{{
     {"C0", "Chinesisch, Beginn in der Einführungsphase"},
 }};
 
-void insertGroup(sql::Connection& db, std::string_view fach, std::string_view bezeichnung,
-                 std::string_view gruppe, int aufgabenfeld) {
+void fuegeFachgruppeEin(sql::Connection& db, std::string_view fach, std::string_view bezeichnung,
+                        std::string_view gruppe, int aufgabenfeld) {
     db.execute(
         "insert into ABP_Fachgruppen (Fach, Bezeichnung, FachgruppeKrz, Aufgabenfeld) "
         "values (:F, :B, :G, :A)",
@@ -178,13 +180,13 @@ void insertGroup(sql::Connection& db, std::string_view fach, std::string_view be
 
 }  // namespace
 
-std::string AktualisiereDatenbankstruktur(sql::Connection& db, std::string_view dialect) {
-    for (const auto& step : columnStepsBeforeBackup) runColumnStep(db, dialect, step);
-    createBackupTable(db, dialect, Sicherung);
-    for (const auto& step : backupChangeColumns) runColumnStep(db, dialect, step);
-    ChangeColumnType(db, dialect, Schueler, "CHAR(50)", "Vorname");
-    createBackupTable(db, dialect, BasisSicherung);
-    for (const auto& step : mailColumns) runColumnStep(db, dialect, step);
+std::string AktualisiereDatenbankstruktur(sql::Connection& db, std::string_view dialekt) {
+    for (const auto& neu : spaltenVorDerSicherung) fuegeSpalteHinzu(db, dialekt, neu);
+    legeSicherungstabelleAn(db, dialekt, Sicherung);
+    for (const auto& neu : aendernSpaltenDerSicherung) fuegeSpalteHinzu(db, dialekt, neu);
+    ChangeColumnType(db, dialekt, Schueler, "CHAR(50)", "Vorname");
+    legeSicherungstabelleAn(db, dialekt, BasisSicherung);
+    for (const auto& neu : mailSpalten) fuegeSpalteHinzu(db, dialekt, neu);
     try {
         db.execute("update ABP_Version set Version=:V", {{"V", AktuelleDatenbankVersion}});
     } catch (const sql::Error& e) {
@@ -196,7 +198,7 @@ std::string AktualisiereDatenbankstruktur(sql::Connection& db, std::string_view 
 void ErgaenzeIslamischeReligion(sql::Connection& db) {
     const auto n = db.scalar("select count(*) from ABP_Fachgruppen where Fach='IR'");
     if (std::get<std::int64_t>(n) == 0) {
-        insertGroup(db, "IR", "Islamische Religionslehre", "RE", 6);
+        fuegeFachgruppeEin(db, "IR", "Islamische Religionslehre", "RE", 6);
     }
 }
 
@@ -206,16 +208,16 @@ void ErgaenzeSprachfachgruppen(sql::Connection& db) {
     for (const auto& g : spracheEPhase) {
         const auto n = db.scalar("select count(*) from ABP_Fachgruppen where upper(Fach)=upper(:F)",
                                  {{"F", g.fach}});
-        if (std::get<std::int64_t>(n) == 0) insertGroup(db, g.fach, g.bezeichnung, "FS", 2);
+        if (std::get<std::int64_t>(n) == 0) fuegeFachgruppeEin(db, g.fach, g.bezeichnung, "FS", 2);
     }
     tx.commit();
 }
 
 void LoescheVerwaistePlanzeilen(sql::Connection& db) {
     sql::Transaction tx(db);
-    for (const char* table : {"ABP_SchuelerFaecher", "ABP_SchuelerSprachenfolge"}) {
-        db.execute(std::string("delete from ") + table +
-                   " where not exists (select S.ID from ABP_Schueler S where S.ID=" + table +
+    for (const char* tabelle : {"ABP_SchuelerFaecher", "ABP_SchuelerSprachenfolge"}) {
+        db.execute(std::string("delete from ") + tabelle +
+                   " where not exists (select S.ID from ABP_Schueler S where S.ID=" + tabelle +
                    ".Schueler_ID)");
     }
     tx.commit();
@@ -224,8 +226,8 @@ void LoescheVerwaistePlanzeilen(sql::Connection& db) {
 void LeereBlankeKursarten(sql::Connection& db) {
     sql::Transaction tx(db);
     for (const char* hj : {"E1", "E2", "Q1", "Q2", "Q3", "Q4"}) {
-        const std::string column = std::string("Kursart_") + hj;
-        db.execute("update ABP_SchuelerFaecher set " + column + "=null where " + column + "=:L",
+        const std::string spalte = std::string("Kursart_") + hj;
+        db.execute("update ABP_SchuelerFaecher set " + spalte + "=null where " + spalte + "=:L",
                    {{"L", " "}});
     }
     tx.commit();

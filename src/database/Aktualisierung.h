@@ -15,7 +15,7 @@ namespace wevo {
 // the error of storing the version is reported: its text is the result, empty on success.
 // Runs inside the caller's transaction when there is one.
 std::string AktualisiereDatenbankstruktur(sql::Connection& db,
-                                          std::string_view dialect = PlanungsDialekt);
+                                          std::string_view dialekt = PlanungsDialekt);
 
 // Makes sure the subject-group rows of Islamic religion and of the languages begun in the
 // introductory phase exist.

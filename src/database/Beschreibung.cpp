@@ -18,6 +18,7 @@
 #include "database/Schema.h"
 #include "regulations/Vokabular.h"
 #include "util/AnsiText.h"
+#include "util/TextAndNumbers.h"
 
 namespace wevo {
 
@@ -40,13 +41,6 @@ std::string Feld(const std::string& basis, std::string_view key) {
 }
 std::string Element(const std::string& basis, std::size_t index) {
     return basis + "[" + std::to_string(index) + "]";
-}
-
-std::string Klein(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
 }
 
 // Number of characters of a UTF-8 text (continuation bytes do not count).
@@ -98,7 +92,7 @@ struct Spalte {
 
 Spalte SpalteAusTyp(std::string name, std::string typ, bool pflicht) {
     Spalte s{std::move(name), Spalte::Art::Text, 0, 0, 0, pflicht};
-    typ = Klein(typ);
+    typ = LowerCaseAscii(typ);
     if (typ == "integer" || typ == "smallint") {
         s.art = Spalte::Art::Ganzzahl;
         const bool kurz = typ == "smallint";
@@ -486,7 +480,7 @@ class Aufbau {
             merke(zeilen.back());
         }
         for (const auto& g : kGruppenNeueSprachen) {
-            if (!gruppenKlein_.count(Klein(g.fach))) {
+            if (!gruppenKlein_.count(LowerCaseAscii(g.fach))) {
                 zeilen.push_back(AlsZeile(g));
                 merke(zeilen.back());
             }
@@ -501,7 +495,7 @@ class Aufbau {
             return it == gruppe.end() ? sql::Value(nullptr) : it->second;
         };
         gruppen_[fach] = Gruppe{wert("FachgruppeKrz"), wert("Aufgabenfeld")};
-        gruppenKlein_.insert(Klein(fach));
+        gruppenKlein_.insert(LowerCaseAscii(fach));
     }
 
     void schreibeFaecher() {
@@ -514,7 +508,7 @@ class Aufbau {
             Zeile z = LiesZeile((*liste)[i], pfad, faecher_);
             PruefePflichtspalten(z, pfad, {"FachKrz", "Bezeichnung", "StatistikKrz"});
             const auto krz = *AlsText(z, "FachKrz");
-            if (!schluessel.emplace(Klein(krz), i).second)
+            if (!schluessel.emplace(LowerCaseAscii(krz), i).second)
                 throw BeschreibungsFehler(Feld(pfad, "FachKrz"),
                                           "another subject has the key \"" + krz + "\"");
             VorgabenFach(z, i);
@@ -529,7 +523,8 @@ class Aufbau {
     }
 
     static void VorgabenFach(Zeile& z, std::size_t index) {
-        if (auto sprache = AlsText(z, "Unterichtssprache"); !sprache || Trim(*sprache).empty())
+        if (auto sprache = AlsText(z, "Unterichtssprache");
+            !sprache || OhneRandzeichen(*sprache).empty())
             z["Unterichtssprache"] = "D";
         Vorgabe(z, "IstSprache", "N");
         Vorgabe(z, "AlsNeueFSInSII", "N");
@@ -542,7 +537,7 @@ class Aufbau {
 
     const Fach* fachMitKrz(std::string_view krz, bool ohneGrossKlein) const {
         auto it = std::find_if(faecherListe_.begin(), faecherListe_.end(), [&](const Fach& f) {
-            return ohneGrossKlein ? Klein(f.krz) == Klein(krz) : f.krz == krz;
+            return ohneGrossKlein ? LowerCaseAscii(f.krz) == LowerCaseAscii(krz) : f.krz == krz;
         });
         return it == faecherListe_.end() ? nullptr : &*it;
     }

@@ -14,7 +14,7 @@ const std::string& DateiDer(const Arbeitsdatenbank& db) {
     return db.path();
 }
 
-bool ArbeitetGerade(const Arbeitsdatenbank& db) {
+bool HatOffeneTransaktion(const Arbeitsdatenbank& db) {
     return db.inTransaction();
 }
 

@@ -27,6 +27,6 @@ Arbeitsdatenbank OeffneZumLesen(const std::string& pfad);
 const std::string& DateiDer(const Arbeitsdatenbank& db);
 
 // True while a unit of work (a transaction) is open on the database.
-bool ArbeitetGerade(const Arbeitsdatenbank& db);
+bool HatOffeneTransaktion(const Arbeitsdatenbank& db);
 
 }  // namespace wevo

@@ -92,8 +92,8 @@ bool PlanModul::HatQ12Belegung(std::int64_t schuelerId, std::string_view statist
         "join ABP_Faecher F on F.ID = SF.Fach_ID where SF.Schueler_ID=:ID and F.StatistikKrz=:SKRZ",
         {{"ID", schuelerId}, {"SKRZ", statistikKrz}});
     while (q.next()) {
-        const auto q1 = Trim(q.textOr("Kursart_Q1"));
-        const auto q2 = Trim(q.textOr("Kursart_Q2"));
+        const auto q1 = OhneRandzeichen(q.textOr("Kursart_Q1"));
+        const auto q2 = OhneRandzeichen(q.textOr("Kursart_Q2"));
         if (!q1.empty() && !q2.empty() && q1 != "ZK" && q2 != "ZK") return true;
     }
     return false;

@@ -19,7 +19,7 @@ constexpr std::size_t SaltBytes = 16;
 constexpr std::size_t HashBytes = 32;
 
 // UTF-8 → code points; a byte that starts no valid sequence stands for itself.
-std::vector<char32_t> decodeUtf8(std::string_view s) {
+std::vector<char32_t> zeichenAusUtf8(std::string_view s) {
     std::vector<char32_t> out;
     for (std::size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
@@ -46,7 +46,7 @@ std::vector<char32_t> decodeUtf8(std::string_view s) {
     return out;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
+void haengeUtf8An(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -66,7 +66,7 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 // The key touches only the low byte of a code unit, so a surrogate stays a surrogate of its
 // kind: a code point above U+FFFF is scrambled as its two UTF-16 units.
-char32_t scrambleCodePoint(char32_t cp) {
+char32_t verwuerfleZeichen(char32_t cp) {
     if (cp < 0x10000) return cp ^ Verwuerfelschluessel;
     const char32_t v = cp - 0x10000;
     const char32_t high = (0xD800 + (v >> 10)) ^ Verwuerfelschluessel;
@@ -104,7 +104,7 @@ std::vector<unsigned char> pbkdf2(std::string_view kennwort, const std::vector<u
     return out;
 }
 
-char32_t lowerCodePoint(char32_t cp) {
+char32_t kleinesZeichen(char32_t cp) {
     if (cp >= 'A' && cp <= 'Z') return cp + 32;
     if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 32;  // À … Þ, Ä Ö Ü among them
     return cp;
@@ -119,10 +119,10 @@ std::string_view OhneRandLeerzeichen(std::string_view s) {
 }
 
 bool GleichOhneGrossKlein(std::string_view a, std::string_view b) {
-    auto x = decodeUtf8(a), y = decodeUtf8(b);
+    auto x = zeichenAusUtf8(a), y = zeichenAusUtf8(b);
     if (x.size() != y.size()) return false;
     for (std::size_t i = 0; i < x.size(); ++i) {
-        if (lowerCodePoint(x[i]) != lowerCodePoint(y[i])) return false;
+        if (kleinesZeichen(x[i]) != kleinesZeichen(y[i])) return false;
     }
     return true;
 }
@@ -130,7 +130,7 @@ bool GleichOhneGrossKlein(std::string_view a, std::string_view b) {
 std::string Verwuerfle(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
-    for (char32_t cp : decodeUtf8(text)) appendUtf8(out, scrambleCodePoint(cp));
+    for (char32_t cp : zeichenAusUtf8(text)) haengeUtf8An(out, verwuerfleZeichen(cp));
     return out;
 }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "database/Aktualisierung.h"
 #include "database/Schema.h"
 #include "util/FileRoutines.h"
+#include "util/TextAndNumbers.h"
 
 namespace wevo {
 
@@ -88,15 +88,8 @@ std::span<const std::string_view> Basistabellen() {
 
 namespace {
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-std::string optionName(std::string_view line) {
-    return lower(line.substr(0, line.find('=')));
+std::string optionsname(std::string_view line) {
+    return LowerCaseAscii(line.substr(0, line.find('=')));
 }
 
 bool nurZiffern(std::string_view text) {
@@ -132,9 +125,10 @@ std::optional<std::string> fehlendeSpalte(sql::Connection& db) {
         if (t != tabelle) {
             tabelle = t;
             vorhanden = db.columnNames(t);
-            for (auto& v : vorhanden) v = lower(v);
+            for (auto& v : vorhanden) v = LowerCaseAscii(v);
         }
-        if (std::find(vorhanden.begin(), vorhanden.end(), lower(spalte)) == vorhanden.end())
+        if (std::find(vorhanden.begin(), vorhanden.end(), LowerCaseAscii(spalte)) ==
+            vorhanden.end())
             return tabelle + "." + spalte;
     }
     return std::nullopt;
@@ -254,9 +248,9 @@ void Planungsdatenbank::SetzeDatenbank(const std::string& pfad) {
 
 void Planungsdatenbank::SetzeVerbindungsoption(std::string_view name, std::string_view value) {
     const std::string line = std::string(name) + "=" + std::string(value);
-    for (auto& existing : optionen_) {
-        if (optionName(existing) == lower(name)) {
-            existing = line;
+    for (auto& vorhandene : optionen_) {
+        if (optionsname(vorhandene) == LowerCaseAscii(name)) {
+            vorhandene = line;
             return;
         }
     }
@@ -265,13 +259,13 @@ void Planungsdatenbank::SetzeVerbindungsoption(std::string_view name, std::strin
 
 std::string Planungsdatenbank::Verbindungsoption(std::string_view name) const {
     for (const auto& line : optionen_) {
-        if (optionName(line) == lower(name)) return line.substr(line.find('=') + 1);
+        if (optionsname(line) == LowerCaseAscii(name)) return line.substr(line.find('=') + 1);
     }
     return {};
 }
 
 bool Planungsdatenbank::exklusiv() const {
-    return lower(Verbindungsoption("ExclusiveLock")) == "true";
+    return LowerCaseAscii(Verbindungsoption("ExclusiveLock")) == "true";
 }
 
 void Planungsdatenbank::Verbinde() {
@@ -294,8 +288,9 @@ void Planungsdatenbank::Verbinde() {
     }
     try {
         // a working copy that is thrown away or replaced as a whole needs no sync of each step
-        if (lower(Verbindungsoption("Synchronous")) == "off") SchreibeOhneSync(*Verbindung);
-        if (lower(Verbindungsoption("QuickCheck")) != "off") pruefeUnversehrt(*Verbindung);
+        if (LowerCaseAscii(Verbindungsoption("Synchronous")) == "off")
+            SchreibeOhneSync(*Verbindung);
+        if (LowerCaseAscii(Verbindungsoption("QuickCheck")) != "off") pruefeUnversehrt(*Verbindung);
         pruefePlanungsdatei();
         if (exklusiv()) sichereSchreibzugriff();
     } catch (const sql::Error& e) {

@@ -300,7 +300,7 @@ void fuegeEin(sql::Connection& db, const char* table, std::span<const Spalte<Row
 }  // namespace
 
 std::string Getrimmt(const Text& value) {
-    return value ? Trim(*value) : std::string();
+    return value ? OhneRandzeichen(*value) : std::string();
 }
 
 std::string SchuelerZeile::NameVorname() const {

@@ -11,7 +11,7 @@ namespace {
 const std::string FolgenSpalten = "select * from ABP_SchuelerSprachenfolge";
 
 std::string Spalte(const sql::Query& q, std::string_view name) {
-    return Trim(q.textOr(name));
+    return OhneRandzeichen(q.textOr(name));
 }
 
 // The begin grade as the plan row stores it: the number as text, NULL for none.

@@ -43,7 +43,7 @@ const std::vector<ZahlSpalte> fachZahlen = {
     {"Q_WStd", &FachZeile::Q_WStd},
 };
 
-std::string trimmed(const Feldtext& t) {
+std::string ohneLeerraumAmRand(const Feldtext& t) {
     if (!t) return {};
     const auto first = t->find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
@@ -111,9 +111,9 @@ void uebertrageFachschluessel(sql::Connection& db, const FachZeile& z) {
 
 std::int64_t fachIdVon(sql::Connection& db, const Feldtext& krz) {
     const auto id = db.scalar("select ID from ABP_Faecher where upper(FachKrz)=upper(:K)",
-                              {{"K", trimmed(krz)}});
+                              {{"K", ohneLeerraumAmRand(krz)}});
     if (!std::holds_alternative<std::int64_t>(id)) {
-        throw std::invalid_argument("Das Fach \"" + trimmed(krz) + "\" gibt es nicht.");
+        throw std::invalid_argument("Das Fach \"" + ohneLeerraumAmRand(krz) + "\" gibt es nicht.");
     }
     return std::get<std::int64_t>(id);
 }
@@ -167,7 +167,7 @@ bool FachSchluesselGeaendert(const FachZeile& alt, const FachZeile& neu) {
 }
 
 bool SpeichereFach(sql::Connection& db, FachZeile& zeile, const std::optional<FachZeile>& alt) {
-    if (trimmed(zeile.Unterichtssprache).empty()) zeile.Unterichtssprache = "D";
+    if (ohneLeerraumAmRand(zeile.Unterichtssprache).empty()) zeile.Unterichtssprache = "D";
     sql::Transaction tx(db);
     if (!alt) zeile.ID = NextKey(db, "ABP_Faecher", "ID");
     const bool geaendert = alt && FachSchluesselGeaendert(*alt, zeile);

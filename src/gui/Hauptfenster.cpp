@@ -591,7 +591,7 @@ bool Hauptfenster::OeffneBeratungsdatei(const QString& pfad, bool) {
     const auto knopf = SendeKnopfFuer(Getrimmt(modul.Schuldaten.BeratungslehrerEMail));
     sendenKnopf_->setText(q(knopf.Beschriftung));
     komprimieren_->setVisible(knopf.KomprimierenSichtbar);
-    phaseEF2_->setEnabled(ap_.Schulform() == "WB");
+    phaseEF2_->setEnabled(ap_.EF2Waehlbar());
     dateiGeoeffnet_ = true;
     phaseAusDatei_ = true;
     sendenKnopf_->setVisible(true);

@@ -14,28 +14,27 @@ namespace wevo::gui {
 namespace {
 
 struct SpaltenInfo {
-    const char* feld;
     int zeichen;
     const char* titel;
     const char* gruppe;
     const char* sprechtext;  // the column in a cell's accessible name
 };
 
-// Field, width in characters, title ("~" breaks the line), group title and spoken name of
-// every column.
+// Width in characters, title ("~" breaks the line), group title and spoken name of every
+// column.
 constexpr SpaltenInfo spalten[AnzahlSpalten] = {
-    {"FachBez", 20, "Fach", "Fach", "Fach"},
-    {"FachKrz", 10, "Kürzel", "Fach", "Kürzel"},
-    {"Sprachenfolge", 4, "Spr.-~Folge", "Fremdspr.", "Sprachenfolge"},
-    {"BeginnJahrgangText", 4, "ab Jg.", "Fremdspr.", "ab Jahrgang"},
-    {"Kursart_E1", 6, "EF.1~(M,S)", "Einführungsphase", "EF.1"},
-    {"Kursart_E2", 6, "EF.2~(M,S)", "Einführungsphase", "EF.2"},
-    {"Kursart_Q1", 6, "Q1.1~(M,S,LK)", "Qualifikationsphase", "Q1.1"},
-    {"Kursart_Q2", 6, "Q1.2~(M,S,LK)", "Qualifikationsphase", "Q1.2"},
-    {"Kursart_Q3", 6, "Q2.1~(M,S,LK)", "Qualifikationsphase", "Q2.1"},
-    {"Kursart_Q4", 6, "Q2.2~(M,S,LK)", "Qualifikationsphase", "Q2.2"},
-    {"AbiturFach", 5, "Abitur-~fach", "", "Abiturfach"},
-    {"Reset", 2, " ", "", ""},
+    {20, "Fach", "Fach", "Fach"},
+    {10, "Kürzel", "Fach", "Kürzel"},
+    {4, "Spr.-~Folge", "Fremdspr.", "Sprachenfolge"},
+    {4, "ab Jg.", "Fremdspr.", "ab Jahrgang"},
+    {6, "EF.1~(M,S)", "Einführungsphase", "EF.1"},
+    {6, "EF.2~(M,S)", "Einführungsphase", "EF.2"},
+    {6, "Q1.1~(M,S,LK)", "Qualifikationsphase", "Q1.1"},
+    {6, "Q1.2~(M,S,LK)", "Qualifikationsphase", "Q1.2"},
+    {6, "Q2.1~(M,S,LK)", "Qualifikationsphase", "Q2.1"},
+    {6, "Q2.2~(M,S,LK)", "Qualifikationsphase", "Q2.2"},
+    {5, "Abitur-~fach", "", "Abiturfach"},
+    {2, " ", "", ""},
 };
 
 QString titel(int spalte) {
@@ -71,10 +70,6 @@ const Zellzustand* ZustandDerSpalte(const Zellzeile& zellen, int spalte) {
 Halbjahr HalbjahrDerSpalte(int spalte) {
     if (!IstKursartSpalte(spalte)) throw std::out_of_range("no course-type column");
     return HalbjahrNummer(spalte - SpE1 + 1).value();
-}
-
-QString Feldname(int spalte) {
-    return QString::fromLatin1(spalten[spalte].feld);
 }
 
 bool EndetBlock(int spalte) {

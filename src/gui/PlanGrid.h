@@ -44,8 +44,6 @@ Halbjahr HalbjahrDerSpalte(int spalte);
 inline bool IstKursartSpalte(int spalte) {
     return spalte >= SpE1 && spalte <= SpQ4;
 }
-// The field name of a column as the plan module names it ("Kursart_Q1", …).
-QString Feldname(int spalte);
 
 // Roles the delegate reads beside the standard ones.
 // RolleVorgeschlagen: whether the proposal shown changes the cell.

@@ -19,7 +19,6 @@ class WindowScaling {
         return factor_;
     }
     int ScalePercent() const { return factor_ / 10; }
-    int Factor() const { return factor_; }
     bool ScalingWanted() const { return wanted_; }
     double Ratio() const { return static_cast<double>(factor_) / Base; }
 

@@ -186,7 +186,7 @@ Einzeldateivorlage::Einzeldateivorlage(Arbeitsdatenbank& offen, EinzeldateiAuftr
                                        std::string pfad, const Verdichter* verdichter)
     : offen_(offen), auftrag_(std::move(auftrag)), pfad_(std::move(pfad)) {
     PruefeAuftrag(auftrag_);
-    if (DateiDer(offen).empty() || ArbeitetGerade(offen)) {
+    if (DateiDer(offen).empty() || HatOffeneTransaktion(offen)) {
         throw std::logic_error("the reduction needs a planning file open without a transaction");
     }
     EntferneDatenbankdatei(pfad_);

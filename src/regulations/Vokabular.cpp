@@ -57,10 +57,10 @@ bool GehoertZuAufgabenfeld2(std::string_view statKrz, std::string_view fachgrupp
     return isIn(statKrz, {"GE", "SW", "EK", "PA", "RK", "PS", "PL"});
 }
 
-std::string Trim(std::string_view s) {
-    auto isBlank = [](unsigned char c) { return std::isspace(c) || std::iscntrl(c); };
-    while (!s.empty() && isBlank(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && isBlank(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+std::string OhneRandzeichen(std::string_view s) {
+    auto istRandzeichen = [](unsigned char c) { return std::isspace(c) || std::iscntrl(c); };
+    while (!s.empty() && istRandzeichen(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && istRandzeichen(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
     return std::string(s);
 }
 

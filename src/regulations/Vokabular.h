@@ -65,6 +65,6 @@ bool GehoertZuAufgabenfeld2(std::string_view statKrz, std::string_view fachgrupp
                             std::string_view prueferSchulform);
 
 // Trims blanks and control characters at both ends.
-std::string Trim(std::string_view s);
+std::string OhneRandzeichen(std::string_view s);
 
 }  // namespace wevo

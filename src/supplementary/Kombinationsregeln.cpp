@@ -41,7 +41,7 @@ char MusterZeichen(std::string_view muster, int i) {
 }
 
 void SetzeFSBeginn(KombiSeite& seite, std::string_view text) {
-    const std::string t = Trim(text);
+    const std::string t = OhneRandzeichen(text);
     std::int32_t zahl = 0;
     const auto [ende, fehler] = std::from_chars(t.data(), t.data() + t.size(), zahl);
     if (!t.empty() && fehler == std::errc() && ende == t.data() + t.size()) seite.FSBeginn = zahl;
@@ -233,8 +233,8 @@ void Kombinationsregeln::Lade(std::span<const KombiZeile> zeilen) {
 
 void Kombinationsregeln::PaarHinzufuegen(std::string_view fach1, std::string_view belegung1,
                                          std::string_view belegung2, std::string_view fach2) {
-    const std::string f1 = Abgeschnitten(Trim(fach1), FachZeichen);
-    const std::string f2 = Abgeschnitten(Trim(fach2), FachZeichen);
+    const std::string f1 = Abgeschnitten(OhneRandzeichen(fach1), FachZeichen);
+    const std::string f2 = Abgeschnitten(OhneRandzeichen(fach2), FachZeichen);
     const bool vorhanden = std::any_of(paare_.begin(), paare_.end(), [&](const KombiPaar& p) {
         return p.Seite1.Fach == f1 && p.Seite2.Fach == f2 && p.Seite1.Kursart.empty() &&
                p.Seite2.Kursart.empty();
@@ -257,7 +257,7 @@ void Kombinationsregeln::SetzeBelegung(std::string_view fachKrz, std::string_vie
     // A forbidden combination does not count an additional course as taken; the profile
     // keeps it, since one in Q2.1 and Q2.2 excuses a broken coupling.
     const char zusatzkurs = art_ == Regelart::Verboten ? '-' : 'Z';
-    const std::string f = Trim(fachKrz);
+    const std::string f = OhneRandzeichen(fachKrz);
     for (auto& paar : paare_) {
         if (paar.Seite1.Fach == f)
             AktualisiereSeite(paar.Seite1, muster, zusatzkurs, af12Moegl, fsBeginnJg);
@@ -268,7 +268,7 @@ void Kombinationsregeln::SetzeBelegung(std::string_view fachKrz, std::string_vie
 
 ProHalbjahr<bool> Kombinationsregeln::Sperren(std::string_view fachKrz,
                                               std::string_view statistikKrz) const {
-    const std::string f = Trim(fachKrz);
+    const std::string f = OhneRandzeichen(fachKrz);
     const auto maske =
         art_ == Regelart::Verboten ? VerbotsSperrmaske(f, statistikKrz) : ProfilSperrmaske(f);
     ProHalbjahr<bool> sperren;
@@ -278,7 +278,7 @@ ProHalbjahr<bool> Kombinationsregeln::Sperren(std::string_view fachKrz,
 
 std::string Kombinationsregeln::VerbotsSperrmaske(const std::string& fach,
                                                   std::string_view statistikKrz) const {
-    const bool nurBelegte = SperrtNurBelegteHalbjahre(Trim(statistikKrz));
+    const bool nurBelegte = SperrtNurBelegteHalbjahre(OhneRandzeichen(statistikKrz));
     std::string maske(FreieMaske);
     for (const auto& paar : paare_) {
         if (paar.Seite1.Fach != fach) continue;
@@ -303,7 +303,7 @@ std::string Kombinationsregeln::ProfilSperrmaske(const std::string& fach) const 
 std::string Kombinationsregeln::ErlaubteKursarten(std::string_view fachKrz,
                                                   std::string_view statistikKrz,
                                                   std::optional<Halbjahr> religionsHalbjahr) const {
-    const std::string f = Trim(fachKrz);
+    const std::string f = OhneRandzeichen(fachKrz);
     return art_ == Regelart::Verboten ? VerbotsKursarten(f, statistikKrz, religionsHalbjahr)
                                       : ProfilKursarten(f);
 }
@@ -311,7 +311,7 @@ std::string Kombinationsregeln::ErlaubteKursarten(std::string_view fachKrz,
 std::string Kombinationsregeln::VerbotsKursarten(const std::string& fach,
                                                  std::string_view statistikKrz,
                                                  std::optional<Halbjahr> religionsHalbjahr) const {
-    const std::string sk = Trim(statistikKrz);
+    const std::string sk = OhneRandzeichen(statistikKrz);
     const int r = NummerOderNull(religionsHalbjahr);
     const int h = NummerOderNull(halbjahr_);
     std::string ergebnis;

@@ -94,7 +94,7 @@ int SprachenfolgenPruefer::LeseFolgen(const std::vector<GelieferteFolge>& zeilen
     int anzahl = 0;
     for (const auto& zeile : zeilen) {
         std::string reihenfolge = zeile.Reihenfolge;
-        if (Trim(reihenfolge).empty()) reihenfolge = "?";
+        if (OhneRandzeichen(reihenfolge).empty()) reihenfolge = "?";
         const auto& jahrgang = zeile.JahrgangVon;
         if (!jahrgang && reihenfolge != "N" && reihenfolge != "P") continue;
         FolgeHinzufuegen(zeile.FachKrz, zeile.StatistikKrz,

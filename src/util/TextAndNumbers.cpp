@@ -1,5 +1,6 @@
 #include "util/TextAndNumbers.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -59,6 +60,14 @@ std::string ProgramVersion(bool fourParts) {
         std::snprintf(text, sizeof text, "%d.%d.%d", parts[0], parts[1], parts[2]);
     }
     return text;
+}
+
+std::string LowerCaseAscii(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return out;
 }
 
 }  // namespace wevo

@@ -16,6 +16,9 @@ std::string Field(std::string_view text, std::string_view separator, int n);
 // searches a search-and-mark loop makes; 0 for an empty text.
 int CountOccurrences(std::string_view text, std::string_view pattern);
 
+// The text with the ASCII letters A to Z in lower case; every other byte as it is.
+std::string LowerCaseAscii(std::string_view text);
+
 inline bool InRange(std::int64_t value, std::int64_t low, std::int64_t high) {
     return low <= value && value <= high;
 }

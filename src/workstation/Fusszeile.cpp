@@ -9,7 +9,7 @@ namespace wevo {
 
 namespace {
 
-std::string printf1(const char* format, double value) {
+std::string formatiert(const char* format, double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, value);
     return buffer;
@@ -177,28 +177,8 @@ unsigned FarbeRGB(Farbe farbe) {
     return 0xF0F0F0;
 }
 
-std::string_view FarbeName(Farbe farbe) {
-    switch (farbe) {
-        case Farbe::Rot:
-            return "red";
-        case Farbe::Gelb:
-            return "yellow";
-        case Farbe::Hellgruen:
-            return "lime";
-        case Farbe::Dunkelgruen:
-            return "darkgreen";
-        case Farbe::Gruen:
-            return "green";
-        case Farbe::Fensterflaeche:
-            return "window";
-        case Farbe::Knopfflaeche:
-            break;
-    }
-    return "buttonface";
-}
-
 std::string FormatHalbjahresstunden(double stunden) {
-    return printf1(stunden > 9 ? "%2.0f" : "%1.0f", stunden);
+    return formatiert(stunden > 9 ? "%2.0f" : "%1.0f", stunden);
 }
 
 std::string FormatJahresstunden(double summe) {
@@ -206,7 +186,7 @@ std::string FormatJahresstunden(double summe) {
     const char* format = summe >= 100  ? (ganzzahlig ? "%3.0f" : "%4.1f")
                          : summe >= 10 ? (ganzzahlig ? "%2.0f" : "%3.1f")
                                        : (ganzzahlig ? "%1.0f" : "%2.1f");
-    return mitDezimalkomma(printf1(format, summe));
+    return mitDezimalkomma(formatiert(format, summe));
 }
 
 std::string FormatDurchschnitt(double wert, bool qPhase) {
@@ -220,10 +200,10 @@ std::string FormatDurchschnitt(double wert, bool qPhase) {
     }
     const double faktor = std::pow(10.0, stellen);
     const double abgeschnitten = std::trunc(wert * faktor + 1e-9) / faktor;
-    std::string text = printf1(stellen == 2   ? "%.2f"
-                               : stellen == 1 ? "%.1f"
-                                              : "%.0f",
-                               abgeschnitten);
+    std::string text = formatiert(stellen == 2   ? "%.2f"
+                                  : stellen == 1 ? "%.1f"
+                                                 : "%.0f",
+                                  abgeschnitten);
     // the shortest general form drops trailing zeros of the fraction
     if (text.find('.') != std::string::npos) {
         while (text.back() == '0') text.pop_back();

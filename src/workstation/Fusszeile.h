@@ -14,7 +14,6 @@ namespace wevo {
 enum class Farbe { Rot, Gelb, Hellgruen, Dunkelgruen, Gruen, Fensterflaeche, Knopfflaeche };
 // Red, green, blue of the named colours; the window and button-face colours are the desktop's.
 unsigned FarbeRGB(Farbe farbe);
-std::string_view FarbeName(Farbe farbe);
 
 struct Fusszeilenfeld {
     std::string text;

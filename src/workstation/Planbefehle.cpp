@@ -364,22 +364,15 @@ bool Planbefehle::setzeAbiturwahl(const SchuelerFachZeile& z, std::optional<char
 
 // A cell emptied by the Delete key: its read-only state is lifted for the edit and comes back
 // after it.
-Befehlsergebnis Planbefehle::leere(int zeilenindex, std::optional<Halbjahr> halbjahr) {
+Befehlsergebnis Planbefehle::leere(int zeilenindex, Halbjahr halbjahr) {
     auto& modul = ap_.Modul();
     const SchuelerFachZeile z = zeile(zeilenindex);
-    const bool nurLesen =
-        halbjahr ? modul.NurLesen(*halbjahr) : modul.NurLesen(PlanFeld::FS_BeginnJg);
+    const bool nurLesen = modul.NurLesen(halbjahr);
     modul.PlanBearbeiten();
-    if (halbjahr)
-        modul.SetzeKursart(*halbjahr, std::nullopt);
-    else
-        modul.SetzeFeld(&SchuelerFachZeile::FS_BeginnJg, std::nullopt);
+    modul.SetzeKursart(halbjahr, std::nullopt);
     const bool unveraendert = verwirftUnveraendert(z);
     if (!unveraendert) modul.PlanSpeichern(automatischeDaten());
-    if (halbjahr)
-        modul.SetzeNurLesen(*halbjahr, nurLesen);
-    else
-        modul.SetzeNurLesen(PlanFeld::FS_BeginnJg, nurLesen);
+    modul.SetzeNurLesen(halbjahr, nurLesen);
     return unveraendert ? Befehlsergebnis{} : geprueft();
 }
 
@@ -395,23 +388,6 @@ bool Planbefehle::verwirftUnveraendert(const SchuelerFachZeile& vorher) {
 Befehlsergebnis Planbefehle::LeereKursart(int zeilenindex, Halbjahr halbjahr) {
     const auto fach = Getrimmt(ap_.Modul().Planzeilen.Zeilen.at(zeilenindex).FachBez);
     return aufgezeichnet(SchrittName(halbjahr, fach), [&] { return leere(zeilenindex, halbjahr); });
-}
-
-Befehlsergebnis Planbefehle::LeereBeginnJahrgang(int zeilenindex) {
-    const auto fach = Getrimmt(ap_.Modul().Planzeilen.Zeilen.at(zeilenindex).FachBez);
-    return aufgezeichnet("ab Jg. " + fach, [&] { return leere(zeilenindex, std::nullopt); });
-}
-
-Befehlsergebnis Planbefehle::LeereSprachenfolge(int zeilenindex) {
-    auto& modul = ap_.Modul();
-    const auto fach = Getrimmt(modul.Planzeilen.Zeilen.at(zeilenindex).FachBez);
-    return aufgezeichnet("Sprachenfolge " + fach, [&] {
-        zeile(zeilenindex);
-        modul.PlanBearbeiten();
-        modul.SetzeFeld(&SchuelerFachZeile::Sprachenfolge, std::nullopt);
-        modul.PlanSpeichern(automatischeDaten());
-        return geprueft();
-    });
 }
 
 Befehlsergebnis Planbefehle::EntferneFachbelegung(int zeilenindex) {

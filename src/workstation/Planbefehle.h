@@ -82,10 +82,9 @@ class Planbefehle {
     std::optional<SchuelerFachZeile> ProbeKursart(int zeilenindex, Halbjahr halbjahr, char eintrag);
     std::optional<SchuelerFachZeile> ProbeAbiturfach(int zeilenindex, char eintrag);
     std::optional<SchuelerFachZeile> ProbeEntfernen(int zeilenindex);
-    // Delete in a cell: the course type, the place in the sequence or the begin year is emptied.
+    // Delete in a course-type cell empties it. The language columns are emptied by choosing the
+    // empty key (WaehleSprachenfolge, WaehleBeginnJahrgang).
     Befehlsergebnis LeereKursart(int zeilenindex, Halbjahr halbjahr);
-    Befehlsergebnis LeereSprachenfolge(int zeilenindex);
-    Befehlsergebnis LeereBeginnJahrgang(int zeilenindex);
     // The reset column: every unlocked course-type cell and the Abitur cell of the row.
     Befehlsergebnis EntferneFachbelegung(int zeilenindex);
     // A choice from the language columns' lists; an empty key empties the cell. The begin year
@@ -140,7 +139,7 @@ class Planbefehle {
     Befehlsergebnis geprueft(bool planNeuGelesen = false);
     Befehlsergebnis neuGelesenUndGeprueft();
     // Empties the course type of `halbjahr`, without one the begin year of the language.
-    Befehlsergebnis leere(int zeilenindex, std::optional<Halbjahr> halbjahr);
+    Befehlsergebnis leere(int zeilenindex, Halbjahr halbjahr);
     bool verwirftUnveraendert(const SchuelerFachZeile& vorher);
     // The dates a saved change of the plan sets to today, as the user's setting says.
     AutomatischeDaten automatischeDaten() const { return {.Beratung = autoBeratungsdatum_}; }

@@ -64,18 +64,18 @@ TEST(Datenbankdatei, MakingAndReadingOpenWhatTheySayAndReadingNeverWrites) {
 TEST(Datenbankdatei, AUnitOfWorkIsOpenFromItsBeginningToItsCommitOrRollback) {
     const TempDir dir;
     auto db = LegeDatenbankAn(dir.file("datei.sqlite"));
-    EXPECT_FALSE(ArbeitetGerade(db));
+    EXPECT_FALSE(HatOffeneTransaktion(db));
     {
         EinBefehl befehl(db);
-        EXPECT_TRUE(ArbeitetGerade(db));
+        EXPECT_TRUE(HatOffeneTransaktion(db));
         befehl.Abschliessen();
-        EXPECT_FALSE(ArbeitetGerade(db));
+        EXPECT_FALSE(HatOffeneTransaktion(db));
     }
     {
         const Versuch versuch(db);
-        EXPECT_TRUE(ArbeitetGerade(db));
+        EXPECT_TRUE(HatOffeneTransaktion(db));
     }
-    EXPECT_FALSE(ArbeitetGerade(db));
+    EXPECT_FALSE(HatOffeneTransaktion(db));
 }
 
 }  // namespace

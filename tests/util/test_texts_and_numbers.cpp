@@ -32,6 +32,17 @@ TEST(Texts, CountOccurrencesCountsSearches) {
     }
 }
 
+TEST(Texts, LowerCaseAsciiLowersOnlyTheLettersAToZ) {
+    struct Case {
+        const char *text, *expected;
+    };
+    for (const auto& c : {Case{"", ""}, Case{"ExclusiveLock", "exclusivelock"},
+                          Case{"QUICKCHECK=Off", "quickcheck=off"}, Case{"a1_Z9", "a1_z9"},
+                          Case{"Ärger ÖL", "Ärger Öl"}, Case{"@[`{", "@[`{"}}) {
+        EXPECT_EQ(LowerCaseAscii(c.text), c.expected) << c.text;
+    }
+}
+
 TEST(Numbers, RangesTruncationAndRounding) {
     EXPECT_TRUE(InRange(5, 5, 6));
     EXPECT_FALSE(InRange(7, 5, 6));
