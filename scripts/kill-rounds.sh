@@ -49,6 +49,7 @@ prepare() {
 # The command lines of the writing runs; the files each may leave in the plan folder.
 commands=(
   "check jahrgang.wvo --write"
+  "edit jahrgang.wvo --student 1 --write D:EF.1=S E:EF.1=S"
   "collect jahrgang.wvo schueler.wvo"
   "pack schueler.wvo"
   "unpack schueler.wvo"

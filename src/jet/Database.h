@@ -86,7 +86,9 @@ struct Column {
     std::uint8_t precision = 0;       // Numeric only
     std::uint8_t scale = 0;           // Numeric only
     std::uint16_t sortOrder = 0x409;  // Text and Memo: the collation of the column
-    std::uint16_t codePage = 0;       // Text and Memo, as stored
+    // Text and Memo: the version of the collation; 0 for the General order of Access 2000 to
+    // 2007, whose keys the writer builds.
+    std::uint8_t sortOrderVersion = 0;
 };
 
 struct IndexColumn {
@@ -117,10 +119,11 @@ enum class FileFormat { Access2000, Access2002 };
 struct Database {
     FileFormat format = FileFormat::Access2000;
     std::uint16_t codePage = 1252;
-    std::uint16_t sortOrder = 0x409;  // "General"
-    std::string password;             // the database password of page 0, "" when none
-    double created = 0;               // creation date of page 0, as a Date/Time value
-    std::vector<Table> tables;        // user tables only, in catalogue order
+    std::uint16_t sortOrder = 0x409;    // "General"
+    std::uint8_t sortOrderVersion = 0;  // 0: General of Access 2000 to 2007
+    std::string password;               // the database password of page 0, "" when none
+    double created = 0;                 // creation date of page 0, as a Date/Time value
+    std::vector<Table> tables;          // user tables only, in catalogue order
 };
 
 }  // namespace wevo::jet

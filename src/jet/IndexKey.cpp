@@ -235,15 +235,18 @@ std::u16string_view surrogateAt(std::u16string_view text, std::size_t i) {
     return text.substr(i, pair ? 2 : 1);
 }
 
-// Only the General order's codes are known here: a text column of another order (Swedish,
-// Traditional Spanish …) would get keys that sort wrong, so its index is not written.
+// Only the codes of the General order of Access 2000 to 2007 are known here: a text column of
+// another order (Swedish, Traditional Spanish …) or of a later version of General would get keys
+// that sort wrong, so its index is not written.
 void refuseOtherSortOrder(const Column& column) {
-    if (column.sortOrder == 0 || column.sortOrder == kGeneralSortOrder) return;
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%04X", column.sortOrder);
+    const bool general = column.sortOrder == 0 || column.sortOrder == kGeneralSortOrder;
+    if (general && column.sortOrderVersion == 0) return;
+    char order[24];
+    std::snprintf(order, sizeof order, "0x%04X, Version %u", column.sortOrder,
+                  unsigned{column.sortOrderVersion});
     throw FormatError("Ein Index über die Spalte „" + column.name +
-                      "“ kann nicht geschrieben werden: sie sortiert nach der Sortierfolge " + hex +
-                      ", bekannt ist hier nur „Allgemein“ (0x0409).");
+                      "“ kann nicht geschrieben werden: sie sortiert nach der Sortierfolge " +
+                      order + ", bekannt ist hier nur „Allgemein“ (0x0409, Version 0).");
 }
 
 template <typename Unsigned>

@@ -106,7 +106,8 @@ inline constexpr std::size_t kHeaderCodePage = 0x3C;
 inline constexpr std::size_t kHeaderPageKey = 0x3E;
 inline constexpr std::size_t kHeaderPassword = 0x42;
 inline constexpr std::size_t kMaxPasswordLength = 20;
-inline constexpr std::size_t kHeaderSortOrder = 0x6E;
+inline constexpr std::size_t kHeaderSortOrder = 0x6E;  // two bytes, one unknown, the version
+inline constexpr std::size_t kHeaderSortOrderVersion = 0x71;
 inline constexpr std::size_t kHeaderCreated = 0x72;
 
 constexpr bool isLongValue(ColumnType type) {

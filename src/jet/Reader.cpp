@@ -75,6 +75,7 @@ void readHeader(const Pages& pages, Database& database) {
     }
     database.codePage = header.u16(kHeaderCodePage);
     database.sortOrder = header.u16(kHeaderSortOrder);
+    database.sortOrderVersion = header.u8(kHeaderSortOrderVersion);
     database.created = header.f64(kHeaderCreated);
     database.password = decodePassword(header, database.created);
 }

@@ -17,7 +17,8 @@ constexpr std::size_t kColumnNumber = 5;
 constexpr std::size_t kVariableIndex = 7;
 constexpr std::size_t kPrecision = 11;
 constexpr std::size_t kScale = 12;
-constexpr std::size_t kSortOrder = 11;
+constexpr std::size_t kSortOrder = 11;  // two bytes of the collation, one unknown, its version
+constexpr std::size_t kSortOrderVersion = 14;
 constexpr std::size_t kColumnFlags = 15;  // the flags byte, then the extended flags byte
 constexpr std::size_t kFixedOffset = 21;
 constexpr std::size_t kColumnLength = 23;
@@ -83,6 +84,7 @@ ColumnEntry readColumn(const PageBytes& block) {
     }
     if (column.type == ColumnType::Text || column.type == ColumnType::Memo) {
         column.sortOrder = block.u16(kSortOrder);
+        column.sortOrderVersion = block.u8(kSortOrderVersion);
     }
     entry.place.fixed = (column.flags & kColumnFixedLength) != 0;
     entry.place.fixedOffset = block.u16(kFixedOffset);

@@ -763,7 +763,8 @@ Bytes tableDefinition(const WrittenTable& written, const UsageMaps* maps) {
             append16(out, 0);
         } else {
             append16(out, column.sortOrder ? column.sortOrder : kGeneralSortOrder);
-            append16(out, isText(column.type) ? column.codePage : 0);
+            out.push_back(0);
+            out.push_back(isText(column.type) ? column.sortOrderVersion : 0);
         }
         append16(out, columnFlags(column));
         append32(out, 0);
@@ -891,6 +892,7 @@ void writeHeader(std::uint8_t* page, const Database& database) {
         page[kHeaderPassword + i] = plain ^ mask[i % 4];
     }
     put16(page + kHeaderSortOrder, database.sortOrder);
+    page[kHeaderSortOrderVersion] = database.sortOrderVersion;
     std::memcpy(page + kHeaderCreated, &database.created, sizeof(double));
     rc4(headerKey(), page + kHeaderEncodedStart, kHeaderEncodedLength);
     static constexpr std::uint8_t kVersionTail[] = {0x54, 0x06, 0x00, 0x00, '4', '.', '0', 0x00};

@@ -480,7 +480,7 @@ void schreibeSpalte(Katalogtext& k, const jet::Column& c) {
     k.feld("precision").zahl(std::int64_t{c.precision});
     k.feld("scale").zahl(std::int64_t{c.scale});
     k.feld("sortOrder").zahl(std::int64_t{c.sortOrder});
-    k.feld("codePage").zahl(std::int64_t{c.codePage});
+    k.feld("sortOrderVersion").zahl(std::int64_t{c.sortOrderVersion});
     k.zu('}');
 }
 
@@ -509,6 +509,7 @@ std::string katalog(const jet::Database& quelle) {
     k.feld("format").zahl(std::int64_t{quelle.format == jet::FileFormat::Access2002 ? 2002 : 2000});
     k.feld("codePage").zahl(std::int64_t{quelle.codePage});
     k.feld("sortOrder").zahl(std::int64_t{quelle.sortOrder});
+    k.feld("sortOrderVersion").zahl(std::int64_t{quelle.sortOrderVersion});
     k.feld("password").text(quelle.password);
     k.feld("created").zahl(quelle.created);
     k.feld("tables").auf('[');

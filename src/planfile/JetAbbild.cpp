@@ -66,7 +66,8 @@ jet::Column SpalteAusJson(const nlohmann::json& j) {
     c.precision = j.at("precision");
     c.scale = j.at("scale");
     c.sortOrder = j.at("sortOrder");
-    c.codePage = j.at("codePage");
+    // Recorded before the version was kept: the General order of Access 2000 to 2007.
+    c.sortOrderVersion = j.value("sortOrderVersion", 0);
     return c;
 }
 
@@ -97,6 +98,7 @@ std::optional<Katalog> LiesKatalog(Arbeitsdatenbank& db) {
         j.at("format") == 2002 ? jet::FileFormat::Access2002 : jet::FileFormat::Access2000;
     k.datei.codePage = j.at("codePage");
     k.datei.sortOrder = j.at("sortOrder");
+    k.datei.sortOrderVersion = j.value("sortOrderVersion", 0);
     k.datei.password = j.at("password");
     k.datei.created = j.at("created");
     for (const auto& t : j.at("tables")) {
@@ -276,6 +278,7 @@ jet::Database JetAusArbeitsdatenbank(Arbeitsdatenbank& db, std::string_view date
         jet.format = katalog->datei.format;
         jet.codePage = katalog->datei.codePage;
         jet.sortOrder = katalog->datei.sortOrder;
+        jet.sortOrderVersion = katalog->datei.sortOrderVersion;
         jet.created = katalog->datei.created;
     } else {
         jet.created = JetzigerZeitpunkt();

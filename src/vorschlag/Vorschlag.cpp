@@ -22,6 +22,7 @@ using Uhr = std::chrono::steady_clock;
 struct Zellwerte {
     std::array<Text, AnzahlHalbjahre> kursarten;
     Zahl abitur;
+    bool operator==(const Zellwerte&) const = default;
 };
 
 Zellwerte zellwerteVon(const SchuelerFachZeile& z) {
@@ -84,6 +85,13 @@ Guete guete(const Zellwerte& vorher, const Zellwerte& nachher) {
     return g;
 }
 
+// The cells in which two states of a row differ.
+int abstand(const Zellwerte& a, const Zellwerte& b) {
+    int n = a.abitur != b.abitur;
+    for (auto h : AlleHalbjahre) n += a.kursarten[Position(h)] != b.kursarten[Position(h)];
+    return n;
+}
+
 // One plan of the search: the step that made it from the plan before, and how it stands.
 struct Knoten {
     std::shared_ptr<const Knoten> vor;
@@ -93,7 +101,20 @@ struct Knoten {
     Zellwerte zellen;    // the row `zeile` after the step
     Guete guete;
     int meldungen = 0;  // B/S messages
-    int tiefe = 0;
+    // The first of two steps on one row that the search takes as one move: a choice whose
+    // follow-ups the second step takes partly back (S in Q1.1, then the advanced course again,
+    // which carries it on into the half-years a breaking left), or a course type that opens the
+    // Abitur number the second step chooses. Such a plan is not checked.
+    bool ersterVonZwei = false;
+    // What the plan's messages point to (Suche::verdaechtigeZeilen), found when the node
+    // first comes out of the queue: it goes back with the cells still to be changed estimated
+    // from it.
+    bool untersucht = false;
+    int schaetzung = 0;          // cells still to be changed, at least one per message
+    std::vector<bool> verdacht;  // the rows the messages point to; empty: any row
+    // The rows still to be tried after those the messages point to: the node stands in the
+    // queue a second time for them, two cells later. Empty for a node not yet expanded.
+    std::vector<bool> restlicheZeilen;
 };
 using KnotenPtr = std::shared_ptr<const Knoten>;
 
@@ -153,7 +174,10 @@ class Suche {
     struct Vorrang {
         bool operator()(const KnotenPtr& a, const KnotenPtr& b) const {
             const auto schluessel = [](const KnotenPtr& k) {
-                return std::tuple(k->guete.zellen + k->meldungen, k->meldungen, k->guete);
+                const bool rest = !k->restlicheZeilen.empty();
+                return std::tuple(
+                    k->guete.zellen + std::max(k->meldungen, k->schaetzung) + 2 * rest,
+                    k->meldungen, rest, k->guete);
             };
             return schluessel(a) > schluessel(b);
         }
@@ -175,10 +199,11 @@ class Suche {
     }
 
     // Besides the limit: once a plan without messages is found, the search looks for a nearer
-    // one only twice as long again as it took to find it (and 2000 plans more). Proving that no
-    // nearer plan exists would take the whole limit for most plans.
+    // one only as long again as it took to find it (and 1000 check runs more), counted in check
+    // runs so that the search does not depend on the machine's speed. Proving that no nearer
+    // plan exists would take the whole limit for most plans.
     bool grenzeErreicht() const {
-        if (bestes_ && versucht_ >= 3 * gefundenNach_ + 2000) return true;
+        if (bestes_ && pruefungen_ >= 2 * gefundenNach_ + 1000) return true;
         return versucht_ >= grenze_.kandidaten || Uhr::now() - anfang_ >= grenze_.zeit;
     }
 
@@ -187,8 +212,27 @@ class Suche {
             const auto k = offen_.top();
             offen_.pop();
             if (!kannBesserWerden(*k)) continue;
-            erweitere(k);
+            if (k->untersucht) {
+                erweitere(k);
+                continue;
+            }
+            const auto u = untersuche(k);
+            if (Vorrang{}(u, k))
+                offen_.push(u);
+            else
+                erweitere(u);
         }
+    }
+
+    // Node `k` with what its messages point to.
+    KnotenPtr untersuche(const KnotenPtr& k) {
+        auto u = std::make_shared<Knoten>(*k);
+        setzeArbeit(k);
+        const auto v = verdaechtigeZeilen();
+        u->untersucht = true;
+        u->verdacht = v.zeilen;
+        u->schaetzung = v.schaetzung;
+        return u;
     }
 
     // Every step changes at least one more cell: once a plan without messages is found, only a
@@ -218,8 +262,7 @@ class Suche {
         modul_.Planzeilen.Zeilen = arbeit_;
         modul_.Pruefplan = arbeit_;
         modul_.BerechneZellzustaende();
-        PruefePlan(pruefung_.Pruefer(), rahmen_, modul_.Schueler(), arbeit_,
-                   LetztesHalbjahr(rahmen_.schulform, ap_.AktuellePhase()));
+        pruefeFuer(ap_.AktuellePhase());
         modul_.AbiturfachKette = pruefung_.Pruefer().AbiturfachKette();
     }
 
@@ -228,9 +271,13 @@ class Suche {
         return PruefPhaseDesPlans(arbeit_, rahmen_.schulform == schulform::WB);
     }
 
-    PruefErgebnis pruefe() {
+    PruefErgebnis pruefe() { return pruefeFuer(zielphase()); }
+
+    // The check of arbeit_ as far as `phase` reaches.
+    PruefErgebnis pruefeFuer(const std::string& phase) {
+        ++pruefungen_;
         return PruefePlan(pruefung_.Pruefer(), rahmen_, modul_.Schueler(), arbeit_,
-                          LetztesHalbjahr(rahmen_.schulform, zielphase()));
+                          LetztesHalbjahr(rahmen_.schulform, phase));
     }
 
     // The number of B/S messages of the plan in arbeit_, one more plan the search checked.
@@ -264,38 +311,185 @@ class Suche {
         return true;
     }
 
+    // A step the plan module's plan offers: its text for wevo-cli edit, the column chosen and
+    // the row after it.
+    struct Angebot {
+        std::string schritt;
+        std::string spalte;
+        SchuelerFachZeile zeile;
+    };
+
+    // Every step on row `i` of the plan the plan module holds: a course type or a blank in
+    // each half-year, the reset column, an Abitur number.
+    std::vector<Angebot> angeboteIn(int i) {
+        std::vector<Angebot> angebote;
+        const auto krz = Getrimmt(modul_.Planzeilen.Zeilen[i].FachKrz);
+        for (auto h : AlleHalbjahre) {
+            auto eintraege = befehle_.AngeboteneKursarten(i, h);
+            if (eintraege.empty()) continue;
+            if (eintraege.find(' ') == std::string::npos) eintraege += ' ';
+            const auto spalte = std::string(Anzeigename(h));
+            for (char c : eintraege) {
+                if (auto zeile = befehle_.ProbeKursart(i, h, c))
+                    angebote.push_back({krz + ":" + spalte + "=" + kursartText(c), spalte, *zeile});
+            }
+        }
+        if (auto zeile = befehle_.ProbeEntfernen(i))
+            angebote.push_back({krz + ":entfernen", "", *zeile});
+        for (char c : befehle_.AngeboteneAbiturfaecher(i)) {
+            if (auto zeile = befehle_.ProbeAbiturfach(i, c))
+                angebote.push_back(
+                    {krz + ":abi=" + (c == ' ' ? std::string("0") : std::string(1, c)), "Abitur",
+                     *zeile});
+        }
+        return angebote;
+    }
+
+    // The plans one step or one move of two steps on a row away from `k`: first on the rows
+    // its messages point to, when each of them points to some; the node comes back for the
+    // other rows after the plans two cells farther.
     void erweitere(const KnotenPtr& k) {
         setzeArbeit(k);
+        if (!k->restlicheZeilen.empty()) return erweitereIn(k, k->restlicheZeilen);
+        const auto& zeilen = k->verdacht;
+        if (std::find(zeilen.begin(), zeilen.end(), false) != zeilen.end()) {
+            auto rest = std::make_shared<Knoten>(*k);
+            rest->restlicheZeilen = zeilen;
+            rest->restlicheZeilen.flip();
+            offen_.push(rest);
+        }
+        erweitereIn(k, zeilen);
+    }
+
+    struct Verdacht {
+        std::vector<bool> zeilen;
+        int schaetzung = 0;
+    };
+
+    // The rows of arbeit_ that the messages of its check point to: for each message, rows
+    // whose courses must go for the message to go, found by emptying every row and then filling
+    // them again one by one, each kept empty when it brings the message back. A message that
+    // stays with every row empty (a course that is missing) points to no row: any row may clear
+    // it, and the rows are none then. Each row pointed to and each message of the other kind
+    // is at least one cell still to be changed.
+    Verdacht verdaechtigeZeilen() {
+        const auto phase = zielphase();
+        const auto plan = arbeit_;
+        std::vector<bool> verdaechtig(plan.size(), false);
+        int fehlend = 0;
+        const auto pruefung = pruefe();
+        for (const auto* m : belegungsfehler(pruefung.meldungen)) {
+            for (auto& z : arbeit_) setzeZellwerte(z, {});
+            if (meldet(*m, phase)) {
+                ++fehlend;
+                arbeit_ = plan;
+                continue;
+            }
+            for (std::size_t i = 0; i < plan.size(); ++i) {
+                if (zellwerteVon(plan[i]) == Zellwerte{}) continue;
+                arbeit_[i] = plan[i];
+                if (!meldet(*m, phase)) continue;
+                setzeZellwerte(arbeit_[i], {});
+                verdaechtig[i] = true;
+            }
+            arbeit_ = plan;
+        }
+        const int zeilen =
+            static_cast<int>(std::count(verdaechtig.begin(), verdaechtig.end(), true));
+        if (fehlend > 0) verdaechtig.clear();
+        return {std::move(verdaechtig), zeilen + fehlend};
+    }
+
+    // Whether the check of arbeit_ for `phase` lists message `m`.
+    bool meldet(const Pruefmeldung& m, const std::string& phase) {
+        const auto p = pruefeFuer(phase);
+        return std::any_of(p.meldungen.begin(), p.meldungen.end(),
+                           [&](const Pruefmeldung& t) { return t.Fehlercode == m.Fehlercode; });
+    }
+
+    // The plans one step or one move of two steps away from `k` (in arbeit_) on the rows
+    // `zeilen` marks, on every row when it is empty.
+    void erweitereIn(const KnotenPtr& k, const std::vector<bool>& zeilen) {
         setzePlanmodul();
+        std::vector<ErsterVonZwei> ersteVonZwei;
         for (int i = 0; i < static_cast<int>(arbeit_.size()) && !grenzeErreicht(); ++i) {
+            if (!zeilen.empty() && !zeilen[i]) continue;
             if (!perSchluesselErreichbar(i)) continue;
-            const auto krz = Getrimmt(arbeit_[i].FachKrz);
-            for (auto h : AlleHalbjahre) {
-                auto eintraege = befehle_.AngeboteneKursarten(i, h);
-                if (eintraege.empty()) continue;
-                if (eintraege.find(' ') == std::string::npos) eintraege += ' ';
-                for (char c : eintraege) {
-                    const auto zeile = befehle_.ProbeKursart(i, h, c);
-                    if (!zeile) continue;
-                    pruefeKind(k, i, krz + ":" + std::string(Anzeigename(h)) + "=" + kursartText(c),
-                               std::string(Anzeigename(h)), *zeile);
+            for (auto& a : angeboteIn(i)) {
+                const bool mitFolgen = abstand(zellwerteVon(arbeit_[i]), zellwerteVon(a.zeile)) > 1;
+                const bool oeffnet = a.spalte != "Abitur" && oeffnetAbiturfach(arbeit_[i], a.zeile);
+                if (mitFolgen || oeffnet) {
+                    if (auto erster = ersterVonZwei(k, i, a))
+                        ersteVonZwei.push_back({erster, oeffnet});
                 }
+                pruefeKind(k, i, std::move(a.schritt), std::move(a.spalte), a.zeile);
             }
-            if (const auto zeile = befehle_.ProbeEntfernen(i))
-                pruefeKind(k, i, krz + ":entfernen", "", *zeile);
-            for (char c : befehle_.AngeboteneAbiturfaecher(i)) {
-                const auto zeile = befehle_.ProbeAbiturfach(i, c);
-                if (!zeile) continue;
-                pruefeKind(k, i, krz + ":abi=" + (c == ' ' ? std::string("0") : std::string(1, c)),
-                           "Abitur", *zeile);
-            }
+        }
+        for (const auto& erster : ersteVonZwei) {
+            if (grenzeErreicht()) break;
+            erweitereUmZweiten(erster);
         }
     }
 
+    // Whether row `nachher` offers an Abitur number that row `vorher` does not offer, as the
+    // plan module's Abitur numbers stand: a written course carried through Q2.2 makes the
+    // subject one the student may take in the Abitur.
+    bool oeffnetAbiturfach(const SchuelerFachZeile& vorher,
+                           const SchuelerFachZeile& nachher) const {
+        const auto jetzt = AbiturfachFolge(vorher, modul_.AbiturfachKette);
+        const auto dann = AbiturfachFolge(nachher, modul_.AbiturfachKette);
+        return std::any_of(dann.begin(), dann.end(),
+                           [&](char c) { return c != ' ' && jetzt.find(c) == std::string::npos; });
+    }
+
+    // The first step of a move of two and whether it opens the Abitur cell to a number.
+    struct ErsterVonZwei {
+        KnotenPtr knoten;
+        bool oeffnetAbiturfach = false;
+    };
+
+    // The first of two steps: a step with follow-ups or one that opens the Abitur cell, not
+    // checked on its own; none when it chooses a cell chosen on the way to `k` already.
+    KnotenPtr ersterVonZwei(const KnotenPtr& k, int i, const Angebot& a) {
+        if (schonGewaehlt(*k, i, a.spalte)) return nullptr;
+        auto erster = std::make_shared<Knoten>();
+        erster->vor = k;
+        erster->zeile = i;
+        erster->schritt = a.schritt;
+        erster->spalte = a.spalte;
+        erster->zellen = zellwerteVon(a.zeile);
+        erster->guete = k->guete;
+        erster->guete -= guete(originalZellen_[i], zellwerteVon(arbeit_[i]));
+        erster->guete += guete(originalZellen_[i], erster->zellen);
+        erster->ersterVonZwei = true;
+        return erster;
+    }
+
+    // The second steps on the row of the first one that take back part of its follow-ups (the
+    // row after them differs from the row before the first step in fewer cells than after it)
+    // or choose the Abitur number it opened.
+    void erweitereUmZweiten(const ErsterVonZwei& erster) {
+        const int i = erster.knoten->zeile;
+        const auto vorher = zellwerteVon(arbeit_[i]);
+        const int nachErstem = abstand(vorher, erster.knoten->zellen);
+        setzeZellwerte(arbeit_[i], erster.knoten->zellen);
+        setzePlanmodul();
+        for (auto& a : angeboteIn(i)) {
+            const int nachZweitem = abstand(vorher, zellwerteVon(a.zeile));
+            const bool nimmtZurueck = nachZweitem > 0 && nachZweitem < nachErstem;
+            const bool waehltAbiturfach = erster.oeffnetAbiturfach && a.spalte == "Abitur";
+            if (!nimmtZurueck && !waehltAbiturfach) continue;
+            pruefeKind(erster.knoten, i, std::move(a.schritt), std::move(a.spalte), a.zeile);
+        }
+        setzeZellwerte(arbeit_[i], vorher);
+    }
+
     // Whether a step on the way to `k` chose this cell already: a second choice there would
-    // only replace the first one.
+    // only replace the first one. The second of two steps on a row may choose the cell of the
+    // first again: it takes back the first one's follow-ups.
     static bool schonGewaehlt(const Knoten& k, int zeile, const std::string& spalte) {
-        for (const Knoten* n = &k; n && n->zeile >= 0; n = n->vor.get()) {
+        const Knoten* anfang = k.ersterVonZwei ? k.vor.get() : &k;
+        for (const Knoten* n = anfang; n && n->zeile >= 0; n = n->vor.get()) {
             if (n->zeile == zeile && n->spalte == spalte) return true;
         }
         return false;
@@ -310,7 +504,6 @@ class Suche {
         kind->schritt = std::move(schritt);
         kind->spalte = std::move(spalte);
         kind->zellen = zellwerteVon(zeile);
-        kind->tiefe = k->tiefe + 1;
         const auto vorher = zellwerteVon(arbeit_[i]);
         kind->guete = k->guete;
         kind->guete -= guete(originalZellen_[i], vorher);
@@ -323,7 +516,7 @@ class Suche {
         setzeZellwerte(arbeit_[i], vorher);
 
         if (kind->meldungen == 0) {
-            if (!bestes_) gefundenNach_ = versucht_;
+            if (!bestes_) gefundenNach_ = pruefungen_;
             bestes_ = kind;
             return;
         }
@@ -470,7 +663,8 @@ class Suche {
     KnotenPtr bestes_;
     KnotenPtr besterRest_;
     long long versucht_ = 0;
-    long long gefundenNach_ = 0;  // plans checked when the first plan without messages was found
+    long long pruefungen_ = 0;    // check runs, of the plans and of what their messages point to
+    long long gefundenNach_ = 0;  // check runs until the first plan without messages was found
 };
 
 }  // namespace

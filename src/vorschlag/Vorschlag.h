@@ -24,8 +24,10 @@ namespace wevo {
 
 // How far the search goes before it hands back the best plan found so far.
 struct Suchgrenze {
-    long long kandidaten = 200000;         // plans checked
-    std::chrono::milliseconds zeit{1000};  // time spent
+    long long kandidaten = 200000;  // plans checked
+    // time spent; what follows the search (the reasons of the messages left) fits in the rest
+    // of a second
+    std::chrono::milliseconds zeit{950};
 };
 
 // One step of the proposal: the text `wevo-cli edit` reads ("PH:Q1.2=S", "D:abi=3",

@@ -1,6 +1,7 @@
-// Every planning file a writing subcommand of wevo-cli makes is read by the two independent Jet
-// readers that install here, mdb-reader and mdbtools, with the tables, columns and values our
-// reader reads from it (the structure check runs on each as it is written: StructureCheckOn.cpp).
+// Every planning file a writing subcommand of wevo-cli makes (edit --write saving as the window
+// saves among them) is read by the two independent Jet readers that install here, mdb-reader and
+// mdbtools, with the tables, columns and values our reader reads from it (the structure check
+// runs on each as it is written: StructureCheckOn.cpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,6 +46,7 @@ TEST(FremdeLeser, LesenJedeDateiDieEinBefehlSchreibt) {
         {"new " + Q(kDemo / "gymnasium-sammeldatei.json") + " " + Q(jahrgang), jahrgang},
         {"new " + Q(kDemo / "gymnasium.json") + " " + Q(schueler), schueler},
         {"check " + Q(jahrgang) + " --write", jahrgang},
+        {"edit " + Q(jahrgang) + " --student 1 --write D:EF.1=S E:EF.1=S", jahrgang},
         {"collect " + Q(jahrgang) + " " + Q(schueler), jahrgang},
         {"compact " + Q(jahrgang), jahrgang},
         {"split " + Q(jahrgang) + " --out " + Q(ausgabe / "austeilen"), ausgabe / "austeilen"},

@@ -10,7 +10,7 @@
 namespace wevo::jet::testing {
 
 // Page 0's facts, every table's columns with their stored definition (flags, sort order and
-// code page included), indexes and rows. Left out: column numbers, as a file written anew closes
+// its version included), indexes and rows. Left out: column numbers, as a file written anew closes
 // the gaps deleted columns left, and the format, as every file is written in the Access 2000
 // format.
 inline void expectSameDatabase(const Database& copy, const Database& original) {
@@ -18,6 +18,7 @@ inline void expectSameDatabase(const Database& copy, const Database& original) {
     EXPECT_EQ(copy.created, original.created);
     EXPECT_EQ(copy.codePage, original.codePage);
     EXPECT_EQ(copy.sortOrder, original.sortOrder);
+    EXPECT_EQ(copy.sortOrderVersion, original.sortOrderVersion);
     ASSERT_EQ(copy.tables.size(), original.tables.size());
     for (std::size_t t = 0; t < original.tables.size(); ++t) {
         const Table& a = original.tables[t];
@@ -29,9 +30,9 @@ inline void expectSameDatabase(const Database& copy, const Database& original) {
             const Column& x = a.columns[c];
             const Column& y = b.columns[c];
             EXPECT_EQ(std::tie(y.name, y.type, y.length, y.flags, y.precision, y.scale, y.sortOrder,
-                               y.codePage),
+                               y.sortOrderVersion),
                       std::tie(x.name, x.type, x.length, x.flags, x.precision, x.scale, x.sortOrder,
-                               x.codePage))
+                               x.sortOrderVersion))
                 << x.name;
         }
         ASSERT_EQ(b.indexes.size(), a.indexes.size());

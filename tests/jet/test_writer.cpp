@@ -239,17 +239,23 @@ TEST(JetWriter, PageZeroHoldsFormatCodePageSortOrderPasswordAndDate) {
     Database db = planningShapedDatabase(1);
     db.password = "Geheim42";
     db.created = 45658.5;  // 2025-01-01 12:00
-    const std::string path = written(db, "password.mdb");
-    int status = 0;
-    const std::string header = commandOutput(
-        "python3 " + quoted(kShared + "/jet/tools/hdr.py") + " " + quoted(path), status);
-    ASSERT_EQ(status, 0);
-    for (const char* fact :
-         {"Jet4 (Access 2000-2003)", "encoded(db_key)=no", "codepage=1252", "sort=0x409 v0",
-          "password='Geheim42'", "created=2025-01-01 12:00:00"}) {
-        EXPECT_NE(header.find(fact), std::string::npos) << fact << " in " << header;
+    for (const std::uint8_t version : {0, 1}) {
+        SCOPED_TRACE(version);
+        db.sortOrderVersion = version;
+        const std::string path = written(db, "password.mdb");
+        int status = 0;
+        const std::string header = commandOutput(
+            "python3 " + quoted(kShared + "/jet/tools/hdr.py") + " " + quoted(path), status);
+        ASSERT_EQ(status, 0);
+        const std::string sort = "sort=0x409 v" + std::to_string(version);
+        for (const char* fact :
+             {"Jet4 (Access 2000-2003)", "encoded(db_key)=no", "codepage=1252", sort.c_str(),
+              "password='Geheim42'", "created=2025-01-01 12:00:00"}) {
+            EXPECT_NE(header.find(fact), std::string::npos) << fact << " in " << header;
+        }
+        EXPECT_EQ(readFile(path).sortOrderVersion, version);
+        expectMdbReaderReads(db, path);
     }
-    expectMdbReaderReads(db, path);
 }
 
 TEST(JetWriter, TextKeysEqualThoseAccessWrote) {
@@ -413,6 +419,8 @@ TEST(JetWriter, RefusesWhatItCannotWriteAndLeavesTheFileAlone) {
          [](Database& db) { db.tables[0].rows[0][1] = std::string("Bio\U0001D4D1"); }},
         {"text index in a sort order other than General",
          [](Database& db) { db.tables[0].columns[1].sortOrder = 0x41D; }},
+        {"text index in a later version of General",
+         [](Database& db) { db.tables[0].columns[1].sortOrderVersion = 1; }},
         {"reserved table name", [](Database& db) { db.tables[0].name = "MSysKurse"; }},
         {"password too long", [](Database& db) { db.password = std::string(21, 'p'); }},
         {"value of the wrong type",
@@ -443,6 +451,36 @@ TEST(JetWriter, RefusesWhatItCannotWriteAndLeavesTheFileAlone) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         EXPECT_EQ(entry.path().filename().string().find(".refused.mdb."), std::string::npos)
             << "a temporary file was left behind";
+    }
+}
+
+TEST(JetWriter, TextColumnsWithoutIndexKeepTheirSortOrderAndItsVersion) {
+    const struct {
+        std::uint16_t sortOrder;
+        std::uint8_t version;
+    } cases[] = {{0x409, 0}, {0x409, 1}, {0x41D, 0}, {0x40A, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sortOrder) + " v" + std::to_string(c.version));
+        Table t;
+        t.name = "Namen";
+        t.columns = {planningColumn("Nr", ColumnType::Long, 4),
+                     planningColumn("Name", ColumnType::Text, 100),
+                     planningColumn("Notiz", ColumnType::Memo, 0)};
+        for (std::size_t i = 1; i < t.columns.size(); ++i) {
+            t.columns[i].sortOrder = c.sortOrder;
+            t.columns[i].sortOrderVersion = c.version;
+        }
+        t.indexes = {planningIndex("PrimaryKey", {{"Nr"}}, IndexKind::Primary, true)};
+        t.rows = {{std::int64_t{1}, std::string("Åsa"), std::string("Öl")}};
+        Database db;
+        db.tables = {t};
+        const Database read = readDatabase(databaseImage(db));
+        ASSERT_EQ(read.tables.size(), 1U);
+        for (std::size_t i = 1; i < t.columns.size(); ++i) {
+            EXPECT_EQ(read.tables[0].columns[i].sortOrder, c.sortOrder);
+            EXPECT_EQ(read.tables[0].columns[i].sortOrderVersion, c.version);
+        }
+        EXPECT_EQ(read.tables[0].rows, t.rows);
     }
 }
 

@@ -84,7 +84,7 @@ TEST(JetAbbild, DieAufgezeichnetenDefinitionenKommenFeldFuerFeldZurueck) {
     c.precision = 18;
     c.scale = 4;
     c.sortOrder = 0x407;
-    c.codePage = 1200;
+    c.sortOrderVersion = 1;
     jet::Table t;
     t.name = "Tab\"el\\le";
     t.columns = {Spalte("Lfd", ColumnType::Long, 0, 4), c};
@@ -98,6 +98,7 @@ TEST(JetAbbild, DieAufgezeichnetenDefinitionenKommenFeldFuerFeldZurueck) {
     jet::Database quelle;
     quelle.codePage = 1250;
     quelle.sortOrder = 0x40C;
+    quelle.sortOrderVersion = 1;
     quelle.created = 45291.123456789012;
     quelle.tables = {t};
 
@@ -111,9 +112,9 @@ TEST(JetAbbild, DieAufgezeichnetenDefinitionenKommenFeldFuerFeldZurueck) {
     ASSERT_EQ(z.columns.size(), 2u);
     const auto& zc = z.columns[1];
     EXPECT_EQ(std::tie(zc.name, zc.type, zc.number, zc.length, zc.flags, zc.precision, zc.scale,
-                       zc.sortOrder, zc.codePage),
+                       zc.sortOrder, zc.sortOrderVersion),
               std::tie(c.name, c.type, c.number, c.length, c.flags, c.precision, c.scale,
-                       c.sortOrder, c.codePage));
+                       c.sortOrder, c.sortOrderVersion));
     ASSERT_EQ(z.indexes.size(), 1u);
     const auto& i = z.indexes[0];
     EXPECT_EQ(i.name, t.indexes[0].name);
@@ -123,8 +124,9 @@ TEST(JetAbbild, DieAufgezeichnetenDefinitionenKommenFeldFuerFeldZurueck) {
     EXPECT_EQ(std::tie(i.kind, i.unique, i.ignoreNulls, i.required),
               std::tie(t.indexes[0].kind, t.indexes[0].unique, t.indexes[0].ignoreNulls,
                        t.indexes[0].required));
-    EXPECT_EQ(std::tie(zurueck.codePage, zurueck.sortOrder, zurueck.created),
-              std::tie(quelle.codePage, quelle.sortOrder, quelle.created));
+    EXPECT_EQ(
+        std::tie(zurueck.codePage, zurueck.sortOrder, zurueck.sortOrderVersion, zurueck.created),
+        std::tie(quelle.codePage, quelle.sortOrder, quelle.sortOrderVersion, quelle.created));
     EXPECT_EQ(z.rows, t.rows);
 }
 

@@ -71,17 +71,28 @@ class VorschlagTest : public ::testing::Test {
         return v;
     }
 
-    // Applies the steps as wevo-cli edit does; each must change exactly the cells it names, and
-    // no two choose the same cell.
+    // Applies the steps as wevo-cli edit does; each must change exactly the cells it names. A
+    // cell is chosen twice only by two steps in a row of which the second takes back part of
+    // the first one's follow-ups: the two change fewer cells than the first alone.
     void WendeAn(const Vorschlag& v) {
         std::set<std::pair<std::string, std::string>> gewaehlt;
+        std::vector<std::vector<SchuelerFachZeile>> vorDemSchritt;
         for (const auto& s : v.schritte) {
             ASSERT_FALSE(s.geaendert.empty()) << s.schritt;
-            EXPECT_TRUE(gewaehlt.emplace(s.geaendert[0].fachKrz, s.geaendert[0].spalte).second)
-                << s.schritt;
+            vorDemSchritt.push_back(ap_.Modul().Planzeilen.Zeilen);
             const auto e = FuehreSchrittAus(befehle_, ap_, LiesBearbeitungsschritt(s.schritt));
             ASSERT_EQ(e.abgelehnt, "") << s.schritt;
             EXPECT_EQ(sortiert(e.geaendert), sortiert(s.geaendert)) << s.schritt;
+            const auto zelle = std::pair(s.geaendert[0].fachKrz, s.geaendert[0].spalte);
+            if (gewaehlt.insert(zelle).second) continue;
+            const auto n = vorDemSchritt.size() - 1;
+            ASSERT_GE(n, 1u) << s.schritt;
+            const auto& erster = v.schritte[n - 1];
+            EXPECT_EQ(std::pair(erster.geaendert[0].fachKrz, erster.geaendert[0].spalte), zelle)
+                << s.schritt;
+            EXPECT_LT(GeaenderteZellen(vorDemSchritt[n - 1], ap_.Modul().Planzeilen.Zeilen).size(),
+                      erster.geaendert.size())
+                << erster.schritt << " " << s.schritt;
         }
         EXPECT_EQ(zellen(ap_.Modul().Planzeilen.Zeilen), zellen(v.plan));
     }
@@ -128,6 +139,17 @@ INSTANTIATE_TEST_SUITE_P(
         Fall{"DeutschOhneAbitur", {{"D", {{"k", "S S S S S S"}}}}, 1},
         Fall{"DreiFehler",
              {{"SP", "M M M M - M"}, {"D", {{"k", "S S S S S S"}}}, {"CH", "M - - - - -"}},
+             3},
+        // the way back is a move of two steps on one row: another course type in Q1.1, then the
+        // advanced course again, which carries it on into Q2.1 and brings the Abitur number
+        Fall{"LeistungskursInQ21Gebrochen",
+             {{"E", {{"k", "S S LK LK M LK"}, {"jg", "5"}, {"folge", "1"}}}},
+             2},
+        // a written course in Q2.1 first, then the Abitur number it opens
+        Fall{"DeutschInQ21MuendlichOhneAbitur", {{"D", "S S S S M S"}}, 2},
+        // three subjects taken up again after EF.2: the one message goes only with all three
+        Fall{"DreiFaecherNachDerEPhaseWiederBelegt",
+             {{"CH", "M M - - M -"}, {"IF", "M M - - - M"}, {"KU", "M M M M - M"}},
              3}),
     [](const ::testing::TestParamInfo<Fall>& fall) { return std::string(fall.param.name); });
 
