@@ -56,7 +56,7 @@ void RechtsklickInQ11(benchmark::State& state) {
         if (grid->model()->index(r, gui::SpFachKrz).data().toString() == QLatin1String("PH"))
             zeile = r;
     }
-    const auto index = grid->model()->index(zeile, gui::SpQ1);
+    const auto index = grid->model()->index(zeile, gui::SpQ11);
     grid->scrollTo(index);
     const QPoint punkt = grid->visualRect(index).center();
     state.counters["Faecher"] = grid->model()->rowCount();

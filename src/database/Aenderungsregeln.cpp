@@ -10,10 +10,6 @@ namespace wevo {
 
 namespace {
 
-bool angeboten(const SchuelerFachZeile& row, Halbjahr h) {
-    return (row.*AngebotFelder[Position(h)]).IstJa();
-}
-
 // The mark of a Q-phase half-year.
 PlanTextFeld markiertFeld(Halbjahr h) {
     return MarkiertFelder[Position(h) - Position(Halbjahr::Q11)];
@@ -306,7 +302,7 @@ void PlanModul::wendeKursartAenderungAn(Halbjahr h) {
     if (folgendes || leer) row.AbiturFach.reset();
     if (leer && (!projekt || !folgendes)) return entferneLK(row, h);
     // A project course runs over two half-years: the following one takes the same type.
-    if (!leer && projekt && folgendes && angeboten(row, *folgendes))
+    if (!leer && projekt && folgendes && AngebotenIm(row, *folgendes))
         setzeFolgezelle(row, *folgendes, KursartIm(row, h));
 }
 
@@ -336,9 +332,9 @@ void PlanModul::folgeKursartQ11() {
                             (IstEinerVon(sk, {"GE", "SW"}) && v == "ZK");
     const auto letztes = endetInQ12 ? Halbjahr::Q12 : Halbjahr::Q21;
     for (auto h : VonBis(Halbjahr::Q12, letztes))
-        setzeFolgezelle(row, h, angeboten(row, h) ? v : std::nullopt);
+        setzeFolgezelle(row, h, AngebotenIm(row, h) ? v : std::nullopt);
     if (!endetInQ12) {
-        if (!angeboten(row, Halbjahr::Q22))
+        if (!AngebotenIm(row, Halbjahr::Q22))
             setzeFolgezelle(row, Halbjahr::Q22, std::nullopt);
         else if (v == "LK")
             setzeFolgezelle(row, Halbjahr::Q22, "LK");

@@ -92,9 +92,9 @@ bool PlanModul::HatQ12Belegung(std::int64_t schuelerId, std::string_view statist
         "join ABP_Faecher F on F.ID = SF.Fach_ID where SF.Schueler_ID=:ID and F.StatistikKrz=:SKRZ",
         {{"ID", schuelerId}, {"SKRZ", statistikKrz}});
     while (q.next()) {
-        const auto q1 = OhneRandzeichen(q.textOr("Kursart_Q1"));
-        const auto q2 = OhneRandzeichen(q.textOr("Kursart_Q2"));
-        if (!q1.empty() && !q2.empty() && q1 != "ZK" && q2 != "ZK") return true;
+        const auto q11 = OhneRandzeichen(q.textOr("Kursart_Q1"));
+        const auto q12 = OhneRandzeichen(q.textOr("Kursart_Q2"));
+        if (!q11.empty() && !q12.empty() && q11 != "ZK" && q12 != "ZK") return true;
     }
     return false;
 }
@@ -150,8 +150,7 @@ void PlanModul::ZusatzkursHochschreiben(const SchuelerFachZeile& row, Halbjahr v
     const auto& beginn = sk == "GE" ? Schuldaten.ZK_Beginn_GE : Schuldaten.ZK_Beginn_SW;
     if (!v.empty() || Getrimmt(beginn) != "Q3" || (sk == "GE" ? geQ12 : swQ12)) return;
     for (auto h : {Halbjahr::Q21, Halbjahr::Q22}) {
-        if (h > von && h <= bis && (row.*AngebotFelder[Position(h)]).IstJa())
-            setzeHochgeschrieben(row, h, "ZK");
+        if (h > von && h <= bis && AngebotenIm(row, h)) setzeHochgeschrieben(row, h, "ZK");
     }
 }
 
@@ -181,7 +180,7 @@ void PlanModul::FachHochschreiben(const SchuelerFachZeile& row, Halbjahr von, Ha
 
     if (!v.empty() && folgendes) {
         for (auto h : VonBis(*folgendes, letztes)) {
-            bool ok = (row.*AngebotFelder[Position(h)]).IstJa();
+            bool ok = AngebotenIm(row, h);
             if (sk == "VX" && IstQPhase(h)) ok = false;
             const auto zweites = Folgehalbjahr(h);
             if (!ok) {
@@ -206,7 +205,7 @@ void PlanModul::FachHochschreiben(const SchuelerFachZeile& row, Halbjahr von, Ha
 
     const bool q22Gesperrt = zelleGesperrt(fachKrz, Halbjahr::Q22);
     if (bisQ22) {
-        if (!row.Q4.IstJa() || v.empty()) {
+        if (!AngebotenIm(row, Halbjahr::Q22) || v.empty()) {
             setzeHochgeschrieben(row, Halbjahr::Q22, nullptr);
         } else if (bilingualeSprache || v == "LK") {
             setzeHochgeschrieben(row, Halbjahr::Q22, "LK");

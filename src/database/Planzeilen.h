@@ -125,6 +125,10 @@ inline constexpr std::array<PlanTextFeld, 6> AendernFelder = {
 inline constexpr std::array<JaNein SchuelerFachZeile::*, 6> AngebotFelder = {
     &SchuelerFachZeile::E1, &SchuelerFachZeile::E2, &SchuelerFachZeile::Q1,
     &SchuelerFachZeile::Q2, &SchuelerFachZeile::Q3, &SchuelerFachZeile::Q4};
+// Whether the school offers the subject in half-year `h` ("J"; NULL counts as not offered).
+inline bool AngebotenIm(const SchuelerFachZeile& zeile, Halbjahr h) {
+    return (zeile.*AngebotFelder[Position(h)]).IstJa();
+}
 // Q1 … Q4 only (index 0 … 3).
 inline constexpr std::array<PlanTextFeld, 4> MarkiertFelder = {
     &SchuelerFachZeile::Markiert_Q1, &SchuelerFachZeile::Markiert_Q2,

@@ -35,10 +35,10 @@ std::vector<Sprachpartner> liesSprachpartner(sql::Connection& db, std::int64_t s
 bool abiturfachMoeglich(const SchuelerFachZeile& row) {
     const bool lk = row.AF12_Moegl.IstJa();
     const bool ab = row.AF14_Moegl.IstJa();
-    const auto q4 = Getrimmt(KursartIm(row, Halbjahr::Q22));
-    if (lk && ab) return !q4.empty();
-    if (lk) return q4 == "LK";
-    if (ab) return q4 == "S" || q4 == "M";
+    const auto q22 = Getrimmt(KursartIm(row, Halbjahr::Q22));
+    if (lk && ab) return !q22.empty();
+    if (lk) return q22 == "LK";
+    if (ab) return q22 == "S" || q22 == "M";
     return false;
 }
 

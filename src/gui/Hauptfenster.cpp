@@ -1070,21 +1070,21 @@ void Hauptfenster::LegeFusszeilenfelderAn() {
     };
     const int zeile = 26, feldHoehe = 22;
     for (int k = 0; k < 6; ++k) {
-        const int x = links(SpE1 + k) + 1;
-        const int w = kopf->sectionSize(SpE1 + k) - 2;
+        const int x = links(SpEF1 + k) + 1;
+        const int w = kopf->sectionSize(SpEF1 + k) - 2;
         stundenFelder_[k]->setGeometry(x, 0, w, feldHoehe);
         kurseFelder_[k]->setGeometry(x, zeile, w, feldHoehe);
         spaltenGemessen_[k] = true;
     }
-    const int x1 = links(SpE1) + 1;
+    const int x1 = links(SpEF1) + 1;
     const QFontMetrics fm(durchschnittText_->font());
     const int lx = x1 - fm.horizontalAdvance(durchschnittText_->text()) - 5 - 4;
     stundenText_->setGeometry(lx, 0, x1 - lx, feldHoehe);
     kurseText_->setGeometry(lx, zeile, x1 - lx, feldHoehe);
     durchschnittText_->setGeometry(lx, 2 * zeile, x1 - lx, feldHoehe);
-    durchschnittEFeld_->setGeometry(x1, 2 * zeile, links(SpE2) + kopf->sectionSize(SpE2) - 1 - x1,
+    durchschnittEFeld_->setGeometry(x1, 2 * zeile, links(SpEF2) + kopf->sectionSize(SpEF2) - 1 - x1,
                                     feldHoehe);
-    const int xq = links(SpQ1) + 1;
+    const int xq = links(SpQ11) + 1;
     durchschnittQFeld_->setGeometry(xq, 2 * zeile, stundenFelder_[5]->geometry().right() - xq + 1,
                                     feldHoehe);
     const int xa = links(SpAbiturFach) + 1;

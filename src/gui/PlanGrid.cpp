@@ -53,7 +53,8 @@ const QColor vorschlagsfarbe(204, 153, 255);
 
 // The grid column of a cell as Zellaenderung names it; -1 for none.
 int spalteDerZelle(const std::string& spalte) {
-    if (const auto h = HalbjahrAusAnzeigename(spalte)) return SpE1 + static_cast<int>(Position(*h));
+    if (const auto h = HalbjahrAusAnzeigename(spalte))
+        return SpEF1 + static_cast<int>(Position(*h));
     if (spalte == "Abitur") return SpAbiturFach;
     if (spalte == "Folge") return SpSprachenfolge;
     if (spalte == "Jg") return SpBeginnJg;
@@ -69,11 +70,11 @@ const Zellzustand* ZustandDerSpalte(const Zellzeile& zellen, int spalte) {
 
 Halbjahr HalbjahrDerSpalte(int spalte) {
     if (!IstKursartSpalte(spalte)) throw std::out_of_range("no course-type column");
-    return HalbjahrNummer(spalte - SpE1 + 1).value();
+    return HalbjahrNummer(spalte - SpEF1 + 1).value();
 }
 
 bool EndetBlock(int spalte) {
-    return spalte == SpFachKrz || spalte == SpBeginnJg || spalte == SpE2 || spalte == SpQ4 ||
+    return spalte == SpFachKrz || spalte == SpBeginnJg || spalte == SpEF2 || spalte == SpQ22 ||
            spalte == SpAbiturFach;
 }
 
@@ -161,7 +162,7 @@ QVariant PlanModell::text(const SchuelerFachZeile& z, int spalte) const {
         case SpReset:
             return QString();
         default:
-            return t(z.*KursartFelder[spalte - SpE1]);
+            return t(z.*KursartFelder[spalte - SpEF1]);
     }
 }
 
@@ -435,7 +436,7 @@ void PlanDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         p->fillRect(QRect(r.right() - 2, r.top(), 3, r.height()), Qt::black);
     if (index.data(RolleHatPunkte).toBool()) {
         const int rechts = r.right() - (EndetBlock(index.column()) ? 3 : 0);
-        const bool quadrat = index.column() <= SpE2 || index.data(RollePunkteGesperrt).toBool();
+        const bool quadrat = index.column() <= SpEF2 || index.data(RollePunkteGesperrt).toBool();
         if (quadrat) {
             p->fillRect(QRect(rechts - 4, r.top(), 5, 5), grau);
         } else {
@@ -520,7 +521,7 @@ void PlanGrid::setzeBreiten() {
     setColumnWidth(SpFachKrz, kuerzel + 12);
     fachBreite_ = fach + 12;
     fachMindestbreite_ = std::min(fachBreite_, 14 * fm.averageCharWidth() + 12);
-    for (int k = 0; k < 6; ++k) kursBreite_[k] = columnWidth(SpE1 + k);
+    for (int k = 0; k < 6; ++k) kursBreite_[k] = columnWidth(SpEF1 + k);
     fuelleBreite();
     verticalHeader()->setDefaultSectionSize(fm.height() * 12 / 10 + 4);
 }
@@ -539,12 +540,12 @@ void PlanGrid::fuelleBreite() {
     // A narrow window (1024 pixels) shortens the subject names first, so that every half-year
     // and the Abitur column stay in view without scrolling; the full name is the cell's tooltip.
     if (rest < 0) {
-        for (int k = 0; k < 6; ++k) setColumnWidth(SpE1 + k, kursBreite_[k]);
+        for (int k = 0; k < 6; ++k) setColumnWidth(SpEF1 + k, kursBreite_[k]);
         setColumnWidth(SpFachBez, std::max(fachMindestbreite_, fachBreite_ + rest));
         return;
     }
     const int proKurs = (rest - std::min(rest, fachBreite_ / 2)) / 6;
-    for (int k = 0; k < 6; ++k) setColumnWidth(SpE1 + k, kursBreite_[k] + proKurs);
+    for (int k = 0; k < 6; ++k) setColumnWidth(SpEF1 + k, kursBreite_[k] + proKurs);
     setColumnWidth(SpFachBez, fachBreite_ + rest - 6 * proKurs);
 }
 

@@ -27,12 +27,12 @@ enum Spalte {
     SpFachKrz,
     SpSprachenfolge,
     SpBeginnJg,
-    SpE1,
-    SpE2,
-    SpQ1,
-    SpQ2,
-    SpQ3,
-    SpQ4,
+    SpEF1,
+    SpEF2,
+    SpQ11,
+    SpQ12,
+    SpQ21,
+    SpQ22,
     SpAbiturFach,
     SpReset,
     AnzahlSpalten
@@ -42,7 +42,7 @@ const Zellzustand* ZustandDerSpalte(const Zellzeile& zellen, int spalte);
 // The half-year of a course-type column; throws std::out_of_range for any other column.
 Halbjahr HalbjahrDerSpalte(int spalte);
 inline bool IstKursartSpalte(int spalte) {
-    return spalte >= SpE1 && spalte <= SpQ4;
+    return spalte >= SpEF1 && spalte <= SpQ22;
 }
 
 // Roles the delegate reads beside the standard ones.

@@ -227,9 +227,8 @@ std::string FreieAbiturfachNummern(std::string_view kette, std::string_view aktu
 
 std::string AbiturfachFolge(const SchuelerFachZeile& zeile, std::string_view kette) {
     std::string muster;
-    for (auto feld : {&SchuelerFachZeile::Kursart_Q1, &SchuelerFachZeile::Kursart_Q2,
-                      &SchuelerFachZeile::Kursart_Q3, &SchuelerFachZeile::Kursart_Q4}) {
-        const auto k = Getrimmt(zeile.*feld);
+    for (auto h : QPhase) {
+        const auto k = Getrimmt(KursartIm(zeile, h));
         if (!k.empty()) muster += k.front();
     }
     const bool sport = Getrimmt(zeile.StatistikKrz) == "SP";

@@ -118,7 +118,7 @@ class FensterTest : public ::testing::Test {
     }
     QString zeilenText(const char* fachKrz) const {
         QStringList t;
-        for (int s = SpE1; s <= SpAbiturFach; ++s) t << zelle(fachKrz, s);
+        for (int s = SpEF1; s <= SpAbiturFach; ++s) t << zelle(fachKrz, s);
         return t.join(QLatin1Char('|'));
     }
     void rechtsklick(const char* fachKrz, int spalte) {
@@ -202,23 +202,23 @@ TEST_F(FensterTest, APlanReachingOnlyEF1OpensInThePhaseEF1) {
 TEST_F(FensterTest, RightClicksCycleACellAndAnAdvancedCourseFillsTheLaterHalfYears) {
     oeffne();
     ASSERT_EQ(zeilenText("PH"), QStringLiteral("M|M|M|M|M|M|"));
-    rechtsklick("PH", SpQ1);
+    rechtsklick("PH", SpQ11);
     EXPECT_EQ(zeilenText("PH"), QStringLiteral("M|M|S|S|S|M|"));
-    rechtsklick("PH", SpQ1);
+    rechtsklick("PH", SpQ11);
     EXPECT_EQ(zeilenText("PH"), QStringLiteral("M|M|LK|LK|LK|LK|2"));
     EXPECT_EQ(gespeichert("PH"), "M|M|LK|LK|LK|LK|2");
     // Three advanced courses break the plan: the lists and the memo show it.
     auto* b = kind<QTableWidget>("Belegungsmeldungen");
     ASSERT_GT(b->rowCount(), 0);
     EXPECT_EQ(kind<QLabel>("Hinweiszeile")->text(), b->item(0, 0)->text() + QLatin1Char(' '));
-    rechtsklick("PH", SpQ1);
+    rechtsklick("PH", SpQ11);
     EXPECT_EQ(zeilenText("PH"), QStringLiteral("M|M|||||"));
     EXPECT_EQ(feld("Kurse3"), QStringLiteral("9"));
     EXPECT_EQ(gespeichert("PH"), "M|M|||||");
     // A double click does what the right button does.
-    const auto index = grid_->model()->index(zeile("PH"), SpQ1);
+    const auto index = grid_->model()->index(zeile("PH"), SpQ11);
     QTest::mouseDClick(grid_->viewport(), Qt::LeftButton, {}, grid_->visualRect(index).center());
-    EXPECT_EQ(zelle("PH", SpQ1), QStringLiteral("M"));
+    EXPECT_EQ(zelle("PH", SpQ11), QStringLiteral("M"));
 }
 
 TEST_F(FensterTest, AbiturNumbersAlreadyGivenAreNotOffered) {
@@ -237,21 +237,21 @@ TEST_F(FensterTest, AbiturNumbersAlreadyGivenAreNotOffered) {
 TEST_F(FensterTest, LockedCellsRefuseClicksAndKeys) {
     oeffne();
     const auto vorher = gespeichert("L");
-    rechtsklick("L", SpQ1);
-    taste("VD", SpQ3, Qt::Key_Delete);
-    rechtsklick("VD", SpQ3);
-    EXPECT_EQ(zelle("L", SpQ1), QString());
+    rechtsklick("L", SpQ11);
+    taste("VD", SpQ21, Qt::Key_Delete);
+    rechtsklick("VD", SpQ21);
+    EXPECT_EQ(zelle("L", SpQ11), QString());
     EXPECT_EQ(gespeichert("L"), vorher);
-    EXPECT_EQ(zelle("VD", SpQ3), QString());
+    EXPECT_EQ(zelle("VD", SpQ21), QString());
     // A letter in a locked cell, or one the cell does not offer, changes nothing; the memo
     // line says what the cell offers.
-    taste("L", SpQ1, Qt::Key_S);
+    taste("L", SpQ11, Qt::Key_S);
     EXPECT_EQ(gespeichert("L"), vorher);
     EXPECT_EQ(kind<QLabel>("Hinweiszeile")->text(),
               QStringLiteral("Latein, Q1.1: Dieses Feld ist gesperrt."));
-    taste("GE", SpQ4, Qt::Key_V);
-    taste("GE", SpQ4, Qt::Key_X);
-    EXPECT_EQ(zelle("GE", SpQ4), QStringLiteral("M"));
+    taste("GE", SpQ22, Qt::Key_V);
+    taste("GE", SpQ22, Qt::Key_X);
+    EXPECT_EQ(zelle("GE", SpQ22), QStringLiteral("M"));
     EXPECT_EQ(kind<QLabel>("Hinweiszeile")->text(),
               QStringLiteral("Geschichte, Q2.2: Wählbar ist hier M, S, leer."));
 }
@@ -263,7 +263,7 @@ TEST_F(FensterTest, TheLanguageCellsTakeNoKeysWhileTheSchoolFixesThem) {
     EXPECT_EQ(grid_->findChild<QComboBox*>(QStringLiteral("lcbxBeginnJg")), nullptr);
     EXPECT_EQ(zelle("F", SpSprachenfolge), QStringLiteral("2"));
     // the course types take their keys all the same
-    taste("KU", SpE2, Qt::Key_Backspace);
+    taste("KU", SpEF2, Qt::Key_Backspace);
     EXPECT_EQ(gespeichert("KU"), "M||M|M|||");
 }
 
@@ -271,17 +271,17 @@ TEST_F(FensterTest, TheLanguageCellsTakeNoKeysWhileTheSchoolFixesThem) {
 // cell tells a screen reader what it holds.
 TEST_F(FensterTest, TheKeyboardPlansACourse) {
     oeffne();
-    taste("PH", SpQ1, Qt::Key_L);  // an advanced course carries into the later half-years
+    taste("PH", SpQ11, Qt::Key_L);  // an advanced course carries into the later half-years
     EXPECT_EQ(gespeichert("PH"), "M|M|LK|LK|LK|LK|2");
-    taste("PH", SpQ1, Qt::Key_S);
+    taste("PH", SpQ11, Qt::Key_S);
     EXPECT_EQ(zeilenText("PH"), QStringLiteral("M|M|S|S|S|M|"));
     QTest::keyClick(grid_, Qt::Key_Space);  // as a right click: S → LK
-    EXPECT_EQ(zelle("PH", SpQ1), QStringLiteral("LK"));
-    taste("PH", SpQ2, Qt::Key_M);
-    EXPECT_EQ(zelle("PH", SpQ2), QStringLiteral("M"));
-    taste("PH", SpQ2, Qt::Key_Delete);
-    EXPECT_EQ(zelle("PH", SpQ2), QString());
-    EXPECT_EQ(grid_->currentIndex(), grid_->model()->index(zeile("PH"), SpQ2));
+    EXPECT_EQ(zelle("PH", SpQ11), QStringLiteral("LK"));
+    taste("PH", SpQ12, Qt::Key_M);
+    EXPECT_EQ(zelle("PH", SpQ12), QStringLiteral("M"));
+    taste("PH", SpQ12, Qt::Key_Delete);
+    EXPECT_EQ(zelle("PH", SpQ12), QString());
+    EXPECT_EQ(grid_->currentIndex(), grid_->model()->index(zeile("PH"), SpQ12));
     // the Abitur cell: a free number, not one another subject has; 0 empties it
     ASSERT_EQ(zelle("D", SpAbiturFach), QStringLiteral("3"));
     taste("D", SpAbiturFach, Qt::Key_4);  // Geschichte has 4
@@ -292,12 +292,12 @@ TEST_F(FensterTest, TheKeyboardPlansACourse) {
     EXPECT_EQ(gespeichert("D"), "S|S|S|S|S|S|3");
     taste("D", SpAbiturFach, Qt::Key_Delete);
 
-    EXPECT_EQ(grid_->model()->index(zeile("E"), SpQ1).data(Qt::AccessibleTextRole).toString(),
+    EXPECT_EQ(grid_->model()->index(zeile("E"), SpQ11).data(Qt::AccessibleTextRole).toString(),
               QStringLiteral("Englisch, Q1.1, LK"));
     EXPECT_EQ(
         grid_->model()->index(zeile("D"), SpAbiturFach).data(Qt::AccessibleTextRole).toString(),
         QStringLiteral("Deutsch, Abiturfach, leer"));
-    EXPECT_EQ(grid_->model()->index(zeile("L"), SpQ1).data(Qt::AccessibleTextRole).toString(),
+    EXPECT_EQ(grid_->model()->index(zeile("L"), SpQ11).data(Qt::AccessibleTextRole).toString(),
               QStringLiteral("Latein, Q1.1, leer, gesperrt"));
 
     fenster_->activateWindow();
@@ -314,10 +314,10 @@ TEST_F(FensterTest, TheKeyboardPlansACourse) {
 TEST_F(FensterTest, DeleteAndBackspaceEmptyACell) {
     aendereDatei("update ABP_Schuldaten set Schulnr='WeVO0'");
     oeffne();
-    taste("GE", SpQ4, Qt::Key_Delete);
-    EXPECT_EQ(zelle("GE", SpQ4), QString());
+    taste("GE", SpQ22, Qt::Key_Delete);
+    EXPECT_EQ(zelle("GE", SpQ22), QString());
     EXPECT_EQ(gespeichert("GE"), "S|S|S|S|S||");  // no longer an Abitur subject
-    taste("KU", SpE2, Qt::Key_Backspace);
+    taste("KU", SpEF2, Qt::Key_Backspace);
     EXPECT_EQ(gespeichert("KU"), "M||M|M|||");
     EXPECT_EQ(feld("Kurse2"), QStringLiteral("11"));
     taste("F", SpSprachenfolge, Qt::Key_Delete);
@@ -358,7 +358,7 @@ TEST_F(FensterTest, ResetFromQ11AndWriteUpFromEF2) {
     kind<QComboBox>("HochschreibBereich")->setCurrentIndex(1);
     klickeKnopf("KurseHochschreiben");
     EXPECT_TRUE(MessageBox::nimmGezeigteTexte().isEmpty());
-    EXPECT_EQ(zelle("D", SpQ3), QStringLiteral("S"));
+    EXPECT_EQ(zelle("D", SpQ21), QStringLiteral("S"));
     EXPECT_NE(feld("Kurse3"), QStringLiteral("0"));
     EXPECT_EQ(gespeichert("D").substr(0, 8), "S|S|S|S|");
 }
@@ -421,7 +421,8 @@ TEST_F(FensterTest, OnlyTakenSubjectsAndTheInfoButtons) {
     EXPECT_LT(grid_->model()->rowCount(), alle);
     for (int r = 0; r < grid_->model()->rowCount(); ++r) {
         QString belegt;
-        for (int s = SpE1; s <= SpQ4; ++s) belegt += grid_->model()->index(r, s).data().toString();
+        for (int s = SpEF1; s <= SpQ22; ++s)
+            belegt += grid_->model()->index(r, s).data().toString();
         EXPECT_FALSE(belegt.isEmpty()) << r;
     }
     QTest::mouseClick(grid_->InfoKnopf(), Qt::LeftButton);
@@ -435,7 +436,7 @@ TEST_F(FensterTest, OnlyTakenSubjectsAndTheInfoButtons) {
 TEST_F(FensterTest, AClickRenewsTheTimeStampAndTheAutomaticCounsellingDate) {
     einstellungen_.writeInteger("Software\\WeVO", "AbiBeratungsDatumAuto", 1);
     oeffne();
-    rechtsklick("CH", SpQ1);
+    rechtsklick("CH", SpQ11);
     {
         auto& db = fenster_->Platz().Modul().Verbindung;  // every click is committed there
         auto q = db.query("select Zeitstempel, DatumBeratung from ABP_Schueler");
@@ -457,16 +458,16 @@ TEST_F(FensterTest, TheFooterFieldsFollowTheColumnsWhenTheFontShrinks) {
         auto* e = kind<QLineEdit>(name);
         return e->mapToGlobal(QPoint(0, 0)).x() - 1;
     };
-    EXPECT_EQ(feldKante("Kurse3"), linkeKante(SpQ1));
+    EXPECT_EQ(feldKante("Kurse3"), linkeKante(SpQ11));
     const int vorher = QFontInfo(grid_->font()).pixelSize();
     klickeKnopf("SchriftGroesser");  // never larger than at the start
     EXPECT_EQ(QFontInfo(grid_->font()).pixelSize(), vorher);
     klickeKnopf("SchriftKleiner");
     klickeKnopf("SchriftKleiner");
     EXPECT_EQ(QFontInfo(grid_->font()).pixelSize(), vorher - 2);
-    EXPECT_EQ(feldKante("Kurse3"), linkeKante(SpQ1));
-    EXPECT_EQ(feldKante("Stunden6"), linkeKante(SpQ4));
-    EXPECT_EQ(kind<QWidget>("Kurse6")->width(), grid_->columnWidth(SpQ4) - 2);
+    EXPECT_EQ(feldKante("Kurse3"), linkeKante(SpQ11));
+    EXPECT_EQ(feldKante("Stunden6"), linkeKante(SpQ22));
+    EXPECT_EQ(kind<QWidget>("Kurse6")->width(), grid_->columnWidth(SpQ22) - 2);
 }
 
 TEST_F(FensterTest, ACollegeFileOffersEF2) {
@@ -591,13 +592,13 @@ TEST_F(FensterTest, AtTenTwentyFourBySevenSixtyEightEveryControlShowsWhole) {
 TEST_F(FensterTest, TheLineUnderTheGridNamesWhatChangedBesideTheClickedCell) {
     oeffne();
     auto* zeile = kind<QLabel>("AuchGeaendert");
-    rechtsklick("PH", SpQ1);
+    rechtsklick("PH", SpQ11);
     EXPECT_EQ(zeile->text(),
               QStringLiteral("Auch geändert: Physik Q1.2–Q2.1 → S (Strg+Z macht es rückgängig)"));
-    rechtsklick("PH", SpQ1);
+    rechtsklick("PH", SpQ11);
     EXPECT_EQ(zeile->text(), QStringLiteral("Auch geändert: Physik Q1.2–Q2.2 → LK, Abiturfach 2 "
                                             "(Strg+Z macht es rückgängig)"));
-    rechtsklick("KU", SpE1);  // a click that changes only its cell
+    rechtsklick("KU", SpEF1);  // a click that changes only its cell
     EXPECT_EQ(zeile->text(), QString());
     klickeKnopf("Rueckgaengig");
     klickeKnopf("Rueckgaengig");
@@ -685,7 +686,7 @@ TEST_F(FensterTest, APauseWritesThePlanIntoTheFileAndAReplacedFileIsToldAtOnce) 
         return bedingung();
     };
     const auto vorher = test::fileBytes(datei_);
-    rechtsklick("PH", SpQ1);
+    rechtsklick("PH", SpQ11);
     EXPECT_EQ(test::fileBytes(datei_), vorher);  // not yet: the click is in the journal
     ASSERT_TRUE(warteAuf([&] { return DateiartDer(datei_.string()) == Dateiart::Jet4; }));
     {
@@ -700,7 +701,7 @@ TEST_F(FensterTest, APauseWritesThePlanIntoTheFileAndAReplacedFileIsToldAtOnce) 
     test::writeFile(fremd, "eine Datei eines anderen Programms");
     fs::rename(fremd, datei_);
     MessageBox::nimmGezeigteTexte();
-    rechtsklick("PH", SpQ1);
+    rechtsklick("PH", SpQ11);
     auto gerettet = datei_;
     gerettet.replace_filename(datei_.stem().string() + " (gerettet).wvo");
     ASSERT_TRUE(warteAuf([&] { return fs::exists(gerettet); }));

@@ -114,12 +114,12 @@ TEST_F(RueckgaengigFensterTest, AdvancedCourseInQ11ComesBackWithItsPropagationAn
     EXPECT_EQ(zurueck_->toolTip().toStdString(), "Rückgängig");
 
     Stand vorher;
-    for (int klick = 0; klick < 6 && zelle("M", SpQ1) != "LK"; ++klick) {
+    for (int klick = 0; klick < 6 && zelle("M", SpQ11) != "LK"; ++klick) {
         vorher = stand();
-        rechtsklick("M", SpQ1);
+        rechtsklick("M", SpQ11);
     }
-    ASSERT_EQ(zelle("M", SpQ1), "LK");
-    for (int s : {SpQ2, SpQ3, SpQ4}) EXPECT_EQ(zelle("M", s), "LK");
+    ASSERT_EQ(zelle("M", SpQ11), "LK");
+    for (int s : {SpQ12, SpQ21, SpQ22}) EXPECT_EQ(zelle("M", s), "LK");
     EXPECT_FALSE(zelle("M", SpAbiturFach).empty());
     const auto nachher = stand();
     EXPECT_TRUE(zurueck_->isEnabled());
@@ -179,7 +179,7 @@ TEST_F(RueckgaengigFensterTest, WriteUpAndResetAreUndoneInOneStep) {
 }
 
 TEST_F(RueckgaengigFensterTest, OpeningAFileEmptiesTheSteps) {
-    rechtsklick("PH", SpQ1);
+    rechtsklick("PH", SpQ11);
     ASSERT_TRUE(zurueck_->isEnabled());
     ASSERT_TRUE(fenster_->OeffneBeratungsdatei(QString::fromStdString(datei_.string()), false));
     EXPECT_FALSE(zurueck_->isEnabled());

@@ -242,7 +242,7 @@ TEST_F(Rundgang, AWideWindowWidensTheHalfYearColumnsNotOnlyTheSubjectColumn) {
     auto* grid = fenster_->findChild<PlanGrid*>(QStringLiteral("Plan"));
     ASSERT_NE(grid, nullptr);
     const int fachSchmal = grid->columnWidth(SpFachBez);
-    const int kursSchmal = grid->columnWidth(SpQ1);
+    const int kursSchmal = grid->columnWidth(SpQ11);
 
     fenster_->resize(2000, 700);
     QApplication::processEvents();
@@ -250,7 +250,7 @@ TEST_F(Rundgang, AWideWindowWidensTheHalfYearColumnsNotOnlyTheSubjectColumn) {
     for (int s = 0; s < AnzahlSpalten; ++s) summe += grid->columnWidth(s);
     EXPECT_EQ(summe, grid->viewport()->width());  // the columns fill the grid
     EXPECT_LE(grid->columnWidth(SpFachBez), fachSchmal * 3 / 2 + 1);
-    for (int s = SpE1; s <= SpQ4; ++s) {
+    for (int s = SpEF1; s <= SpQ22; ++s) {
         EXPECT_GT(grid->columnWidth(s), kursSchmal + 50) << s;
     }
 }

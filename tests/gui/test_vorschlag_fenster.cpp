@@ -60,8 +60,8 @@ class VorschlagFensterTest : public ::testing::Test {
     // The student breaks the valid demo plan: written informatics in Q2.2 (which no course
     // before carries) and written sport in EF.2 leave B and S messages.
     void zerbrich() {
-        fenster_->TippeKursart(zeile("IF"), SpQ4, 'S');
-        fenster_->TippeKursart(zeile("SP"), SpE2, 'S');
+        fenster_->TippeKursart(zeile("IF"), SpQ22, 'S');
+        fenster_->TippeKursart(zeile("SP"), SpEF2, 'S');
         ASSERT_GT(fehler(), 0);
     }
     // The B and S messages listed.
@@ -182,7 +182,7 @@ TEST_F(VorschlagFensterTest, VerwerfenAndAnyOtherCommandLeaveThePlanAsItIs) {
 
     // a click into the grid takes the proposal away and is the only change
     schlageVor();
-    fenster_->TippeKursart(zeile("KU"), SpQ3, 'M');
+    fenster_->TippeKursart(zeile("KU"), SpQ21, 'M');
     erwarteKeinenVorschlag();
     EXPECT_EQ(zurueck_->toolTip().toStdString(), "Rückgängig: Q2.1 Kunst");
     QTest::mouseClick(zurueck_, Qt::LeftButton);
