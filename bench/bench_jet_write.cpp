@@ -18,21 +18,23 @@ using namespace wevo::jet;
 
 namespace {
 
-std::string benchFile(const char* name) {
-    return (fs::temp_directory_path() / name).string();
+// One file per process: benchmark runs of several build folders may share the temporary folder.
+std::string benchFile(const std::string& name) {
+    return (fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))).string();
 }
 
 void BM_JetWriteOneStudentDurably(benchmark::State& state) {
     const Database db = testing::planningShapedDatabase(1);
-    const std::string path = benchFile("wevo-bench-jet-one.mdb");
+    const std::string path = benchFile("wevo-bench-jet-one") + ".mdb";
     for (auto _ : state) writeDatabase(db, path);
     state.counters["bytes"] = static_cast<double>(fs::file_size(path));
+    fs::remove(path);
 }
 BENCHMARK(BM_JetWriteOneStudentDurably)->Unit(benchmark::kMillisecond);
 
 // The floor the window's clicks pay: one row inserted and committed with the journal synced.
 void BM_SqliteDurableSingleRowCommit(benchmark::State& state) {
-    const std::string path = benchFile("wevo-bench-jet-commit.sqlite");
+    const std::string path = benchFile("wevo-bench-jet-commit") + ".sqlite";
     fs::remove(path);
     SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db.exec("PRAGMA synchronous = FULL");
@@ -47,14 +49,16 @@ void BM_SqliteDurableSingleRowCommit(benchmark::State& state) {
         insert.reset();
         transaction.commit();
     }
+    fs::remove(path);
 }
 BENCHMARK(BM_SqliteDurableSingleRowCommit)->Unit(benchmark::kMillisecond);
 
 void BM_JetWriteCollectiveDurably(benchmark::State& state) {
     const Database db = testing::planningShapedDatabase(200);
-    const std::string path = benchFile("wevo-bench-jet-collective.mdb");
+    const std::string path = benchFile("wevo-bench-jet-collective") + ".mdb";
     for (auto _ : state) writeDatabase(db, path);
     state.counters["bytes"] = static_cast<double>(fs::file_size(path));
+    fs::remove(path);
 }
 BENCHMARK(BM_JetWriteCollectiveDurably)->Unit(benchmark::kMillisecond);
 

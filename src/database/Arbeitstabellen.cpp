@@ -68,11 +68,14 @@ std::vector<Spaltenerklaerung> SpaltenDer(sql::Connection& db, std::string_view 
 }
 
 void FuelleTabelle(sql::Connection& db, std::string_view name, std::span<const std::string> spalten,
-                   Zeilenquelle& quelle) {
+                   Zeilenquelle& quelle, std::span<const FesteSpalte> feste) {
     std::vector<std::string> bezeichner;
     bezeichner.reserve(spalten.size());
     for (const auto& s : spalten) bezeichner.push_back(SqlBezeichner(s));
-    sql::insertRows(db, SqlBezeichner(name), bezeichner, quelle);
+    std::vector<sql::FixedColumn> fest;
+    fest.reserve(feste.size());
+    for (const auto& f : feste) fest.push_back({SqlBezeichner(f.name), f.wert});
+    sql::insertRows(db, SqlBezeichner(name), bezeichner, quelle, fest);
 }
 
 void SpeichereJetKatalog(sql::Connection& db, std::string_view katalog) {

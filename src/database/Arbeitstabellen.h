@@ -41,10 +41,19 @@ std::vector<Spaltenerklaerung> SpaltenDer(sql::Connection& db, std::string_view 
 using Zeilenquelle = sql::RowSource;
 using Spaltenwert = sql::ColumnValue;
 
+// A value of a row as SQLite stores it: NULL, integer, real or text.
+using Tabellenwert = sql::Value;
+
+// A column that gets the same value in every row.
+struct FesteSpalte {
+    std::string name;
+    Tabellenwert wert;
+};
+
 // Inserts every row of `quelle` into the columns `spalten` of the table `name` (names as they
-// are); the other columns keep their default.
+// are), with the value of each of `feste` in its column; the other columns keep their default.
 void FuelleTabelle(sql::Connection& db, std::string_view name, std::span<const std::string> spalten,
-                   Zeilenquelle& quelle);
+                   Zeilenquelle& quelle, std::span<const FesteSpalte> feste = {});
 
 // The table of a working database that records the definitions of the Jet file it was built
 // from.
@@ -64,8 +73,6 @@ void EntferneJetKatalog(sql::Connection& db);
 // definitions left out.
 std::vector<std::string> ArbeitstabellenDer(sql::Connection& db);
 
-// A value of a row as SQLite stores it: NULL, integer, real or text.
-using Tabellenwert = sql::Value;
 // The value as a whole number: an integer as it is, a real cut to its whole part, a text only
 // when it holds nothing but a whole number; none for anything else.
 inline std::optional<std::int64_t> GanzzahlAus(const Tabellenwert& wert) {

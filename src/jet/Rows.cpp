@@ -118,11 +118,16 @@ std::span<const std::uint8_t> longValue(const Pages& pages, const PageBytes& hea
     return chainedLongValue(pages, pointer, length, header.page(), buffer);
 }
 
-// The bytes of a column in the fixed part of a row: those of its type, else its length (a text
-// column stored with fixed length).
-std::size_t fixedSize(const Column& column) {
-    const std::uint16_t size = fixedDataSize(column.type);
-    return size != 0 ? size : column.length;
+// The value of a Byte, Integer or Long column from its stored bytes.
+std::int64_t integerValue(ColumnType type, const PageBytes& stored) {
+    switch (type) {
+        case ColumnType::Byte:
+            return stored.u8(0);
+        case ColumnType::Int:
+            return static_cast<std::int16_t>(stored.u16(0));
+        default:
+            return static_cast<std::int32_t>(stored.u32(0));
+    }
 }
 
 Decimal decimalValue(const PageBytes& stored) {
@@ -188,23 +193,30 @@ RowView::RowView(const Pages& pages, const TableDefinition& definition, PageByte
 }
 
 bool RowView::presenceBit(std::uint16_t number) const {
+    // the constructor made sure the whole mask lies within the row
     if (number >= columnCount_) return false;
-    return (row_.u8(nullMaskAt_ + number / 8) >> (number % 8) & 1) != 0;
+    return (row_.all()[nullMaskAt_ + number / 8] >> (number % 8) & 1) != 0;
+}
+
+std::uint16_t RowView::variableOffset(std::size_t entry) const {
+    // entries below variableCount_ lie within the row: the constructor checked the table's size
+    const auto bytes = row_.all();
+    const std::size_t at = variableTableEnd_ - 2 * (entry + 1);
+    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
 }
 
 bool RowView::storedBytes(std::size_t index, PageBytes& bytes) const {
-    const Column& column = definition_.table.columns[index];
     const ColumnPlace& place = definition_.places[index];
-    if (!presenceBit(column.number)) return false;
+    if (!presenceBit(place.number)) return false;
     if (place.fixed) {
-        bytes = row_.sub(2 + static_cast<std::size_t>(place.fixedOffset), fixedSize(column));
+        bytes = row_.sub(2 + static_cast<std::size_t>(place.fixedOffset), place.fixedSize);
         return true;
     }
-    std::uint16_t entry = place.variableIndex;
+    const std::uint16_t entry = place.variableIndex;
     if (entry >= variableCount_) return false;
-    std::size_t start = row_.u16(variableTableEnd_ - 2 * (entry + 1u));
-    std::size_t end = entry + 1u < variableCount_ ? row_.u16(variableTableEnd_ - 2 * (entry + 2u))
-                                                  : variableDataEnd_;
+    const std::size_t start = variableOffset(entry);
+    const std::size_t end =
+        entry + 1u < variableCount_ ? variableOffset(entry + 1u) : variableDataEnd_;
     if (start > end)
         throwDamaged(row_.page(), "ein Wert eines Datensatzes endet vor seinem Anfang");
     bytes = row_.sub(start, end - start);
@@ -217,10 +229,16 @@ Value RowView::value(std::size_t index) const {
     return value;
 }
 
-bool RowView::isNull(std::size_t index) const {
-    if (definition_.table.columns[index].type == ColumnType::Boolean) return false;
+bool RowView::integer(std::size_t index, std::int64_t& out) const {
+    const Column& column = definition_.table.columns[index];
+    if (column.type == ColumnType::Boolean) {
+        out = presenceBit(column.number) ? 1 : 0;
+        return true;
+    }
     PageBytes stored({}, row_.page());
-    return !storedBytes(index, stored);
+    if (!storedBytes(index, stored)) return false;
+    out = integerValue(column.type, stored);
+    return true;
 }
 
 bool RowView::text(std::size_t index, std::string& out) const {
@@ -234,6 +252,13 @@ bool RowView::text(std::size_t index, std::string& out) const {
         std::vector<std::uint8_t> buffer;
         appendStoredText(longValue(pages_, stored, buffer), out);
     }
+    return true;
+}
+
+bool RowView::storedText(std::size_t index, std::span<const std::uint8_t>& stored) const {
+    PageBytes bytes({}, row_.page());
+    if (!storedBytes(index, bytes)) return false;
+    stored = bytes.all();
     return true;
 }
 
@@ -268,13 +293,9 @@ T& emptied(Value& out) {
 void RowView::decode(const Column& column, const PageBytes& stored, Value& out) const {
     switch (column.type) {
         case ColumnType::Byte:
-            out = std::int64_t{stored.u8(0)};
-            return;
         case ColumnType::Int:
-            out = std::int64_t{static_cast<std::int16_t>(stored.u16(0))};
-            return;
         case ColumnType::Long:
-            out = std::int64_t{static_cast<std::int32_t>(stored.u32(0))};
+            out = integerValue(column.type, stored);
             return;
         case ColumnType::Money:
             out = Money{static_cast<std::int64_t>(stored.u64(0))};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "jet/Database.h"
@@ -26,16 +27,29 @@ class RowView {
     Value value(std::size_t column) const;
     // The same into `out`, whose text or bytes keep their storage for the next value.
     void value(std::size_t column, Value& out) const;
-    // True when value(column) is NULL, found without decoding it.
-    bool isNull(std::size_t column) const;
+    // The value of a Byte, Integer, Long or Yes/No column (Yes/No as 0 and 1) into `out`;
+    // false, `out` untouched, when it is NULL. Quicker than value() for a caller that hands
+    // numbers on one by one.
+    bool integer(std::size_t column, std::int64_t& out) const;
+    // The row's null mask: bit n (bit n % 8 of byte n / 8) is set when the column of number n
+    // holds a value; a column whose number lies beyond the mask holds none. A set bit of a
+    // variable-length column the row has no entry for is NULL all the same.
+    std::span<const std::uint8_t> presenceMask() const { return row_.all().subspan(nullMaskAt_); }
     // The text of a Text or Memo column into `out`, whose storage is kept; false, with `out`
     // empty, when it is NULL. Quicker than value() for a caller that keeps one text per column.
     bool text(std::size_t column, std::string& out) const;
+    // The stored text of a Text column (see TextCodec.h) where it lies in the row, and so in
+    // the file's bytes; false when it is NULL. All of them together are no longer than size().
+    bool storedText(std::size_t column, std::span<const std::uint8_t>& stored) const;
+    // The number of bytes the row takes.
+    std::size_t size() const { return row_.size(); }
 
   private:
     // The stored bytes of a column's value; false when it is NULL.
     bool storedBytes(std::size_t column, PageBytes& bytes) const;
     bool presenceBit(std::uint16_t number) const;
+    // Entry `entry` of the row's variable-offset table; only for entries below variableCount_.
+    std::uint16_t variableOffset(std::size_t entry) const;
     void decode(const Column& column, const PageBytes& stored, Value& out) const;
 
     const Pages& pages_;

@@ -88,7 +88,12 @@ ColumnEntry readColumn(const PageBytes& block) {
     }
     entry.place.fixed = (column.flags & kColumnFixedLength) != 0;
     entry.place.fixedOffset = block.u16(kFixedOffset);
+    // a column of a fixed-size type takes its type's bytes, a text stored with fixed length its
+    // length
+    const std::uint16_t typeSize = fixedDataSize(column.type);
+    entry.place.fixedSize = typeSize != 0 ? typeSize : column.length;
     entry.place.variableIndex = block.u16(kVariableIndex);
+    entry.place.number = column.number;
     return entry;
 }
 

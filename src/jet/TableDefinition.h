@@ -15,7 +15,9 @@ namespace wevo::jet {
 struct ColumnPlace {
     bool fixed = false;               // in the fixed-data area at fixedOffset, else variable
     std::uint16_t fixedOffset = 0;    // from the start of the fixed data
+    std::uint16_t fixedSize = 0;      // the bytes it takes there
     std::uint16_t variableIndex = 0;  // entry of the row's variable-offset table
+    std::uint16_t number = 0;         // the column's number: its bit of the null mask
 };
 
 struct TableDefinition {

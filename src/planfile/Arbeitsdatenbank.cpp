@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "database/Befehl.h"
+#include "jet/TextCodec.h"
 #include "jet/ValueText.h"
 
 namespace wevo {
@@ -59,14 +60,23 @@ void legeAn(Arbeitsdatenbank& db, const jet::Table& tabelle, const Spaltentyp& t
     LegeTabelleAn(db, tabelle.name, spalten);
 }
 
+// A column that holds the same value in every row of its table.
+struct Festwert {
+    std::size_t spalte;
+    Tabellenwert wert;
+};
+
 // Rows as SQLite takes them in from a source: only the columns that hold a value in some row
-// (the others stay NULL without SQLite asking for them). Texts and blobs are handed over where
-// the source keeps them until its next row; the other kinds go through a text of the source's
-// own.
+// (the others stay NULL without SQLite asking for them), and of them only those whose value
+// changes from row to row (one that holds the same in every row is given once). Texts and
+// blobs are handed over where the source keeps them until its next row; the other kinds go
+// through a text of the source's own.
 class Jetzeilen : public Zeilenquelle {
   public:
     // The indexes of the table's columns the source fills, ascending.
     const std::vector<std::size_t>& Spalten() const { return spalten_; }
+    // The columns given once for all rows, ascending.
+    const std::vector<Festwert>& Feste() const { return feste_; }
     // False when the table has no row.
     bool HatZeilen() const { return hatZeilen_; }
 
@@ -76,12 +86,24 @@ class Jetzeilen : public Zeilenquelle {
     }
 
   protected:
-    // `belegt` has a mark for each column that holds a value in some row; a table whose rows
-    // hold nothing but NULL fills its first column, so that its rows are still inserted.
-    Jetzeilen(const std::vector<char>& belegt, bool hatZeilen)
-        : hatZeilen_(hatZeilen), texte_(belegt.size()) {
-        for (std::size_t i = 0; i < belegt.size(); ++i)
-            if (belegt[i]) spalten_.push_back(i);
+    // `belegt` has a mark for each column that holds a value in some row, `feste` the columns
+    // among them that hold the same in every row. The source fills at least one column: the
+    // first of `feste` when they are all, the first column when the rows hold nothing but NULL,
+    // so that the rows are still inserted.
+    Jetzeilen(const std::vector<char>& belegt, std::vector<Festwert> feste, bool hatZeilen)
+        : hatZeilen_(hatZeilen), feste_(std::move(feste)), texte_(belegt.size()) {
+        auto fest = feste_.begin();
+        for (std::size_t i = 0; i < belegt.size(); ++i) {
+            if (fest != feste_.end() && fest->spalte == i) {
+                ++fest;
+            } else if (belegt[i]) {
+                spalten_.push_back(i);
+            }
+        }
+        if (spalten_.empty() && !feste_.empty()) {
+            spalten_.push_back(feste_.front().spalte);
+            feste_.erase(feste_.begin());
+        }
         if (spalten_.empty() && !belegt.empty()) spalten_.push_back(0);
     }
 
@@ -130,6 +152,7 @@ class Jetzeilen : public Zeilenquelle {
 
     std::vector<std::size_t> spalten_;
     bool hatZeilen_;
+    std::vector<Festwert> feste_;
     std::vector<std::string> texte_;
 };
 
@@ -137,7 +160,7 @@ class Jetzeilen : public Zeilenquelle {
 class Tabellenzeilen : public Jetzeilen {
   public:
     explicit Tabellenzeilen(const jet::Table& tabelle)
-        : Jetzeilen(Belegt(tabelle), !tabelle.rows.empty()), tabelle_(tabelle) {}
+        : Jetzeilen(Belegt(tabelle), {}, !tabelle.rows.empty()), tabelle_(tabelle) {}
 
     bool next() override { return ++naechste_ <= tabelle_.rows.size(); }
 
@@ -166,48 +189,179 @@ class Dateizeilen : public Jetzeilen {
     Dateizeilen(const jet::DatabaseReader& datei, std::size_t tabelle)
         : Dateizeilen(datei, tabelle, Durchsicht(datei, tabelle)) {}
 
-    bool next() override { return zeilen_.next(); }
+    bool next() override {
+        if (!zeilen_.next()) return false;
+        // room for the UTF-8 of every text the row holds, so that none moves while SQLite
+        // takes the row's values
+        const std::size_t platz = jet::utf8Bound(zeilen_.row().size());
+        if (zeilentext_.size() < platz) zeilentext_.resize(platz);
+        zeilentextBelegt_ = 0;
+        return true;
+    }
 
     // Texts, most of a planning file's values, go from the page into one text per column kept
-    // from the row before, without a value between; the other kinds go through their value.
+    // from the row before, and whole numbers straight from the page, without a value between;
+    // the other kinds go through their value.
     void column(int index, Spaltenwert& wert) override {
         const std::size_t spalte = Spalten()[static_cast<std::size_t>(index)];
-        if (!istText_[spalte]) return Jetzeilen::column(index, wert);
-        if (zeilen_.row().text(spalte, textpuffer_[spalte])) wert.text(textpuffer_[spalte]);
+        switch (art_[spalte]) {
+            case Art::Text:
+                if (std::span<const std::uint8_t> gespeichert;
+                    zeilen_.row().storedText(spalte, gespeichert))
+                    wert.text(ZeilentextAus(gespeichert));
+                return;
+            case Art::Memo:
+                if (zeilen_.row().text(spalte, textpuffer_[spalte])) wert.text(textpuffer_[spalte]);
+                return;
+            case Art::Ganzzahl:
+                if (std::int64_t zahl = 0; zeilen_.row().integer(spalte, zahl)) wert.integer(zahl);
+                return;
+            case Art::Wert:
+                Jetzeilen::column(index, wert);
+                return;
+        }
     }
 
   private:
-    // Which columns hold a value in some row, and whether there is a row: one pass over the
-    // rows' null masks, until every column has shown a value.
+    // How a column's values are handed over.
+    enum class Art : char { Text, Memo, Ganzzahl, Wert };
+
+    static Art ArtDer(jet::ColumnType typ) {
+        switch (typ) {
+            case jet::ColumnType::Text:
+                return Art::Text;
+            case jet::ColumnType::Memo:
+                return Art::Memo;
+            case jet::ColumnType::Byte:
+            case jet::ColumnType::Int:
+            case jet::ColumnType::Long:
+            case jet::ColumnType::Boolean:
+                return Art::Ganzzahl;
+            default:
+                return Art::Wert;
+        }
+    }
+
+    // Which columns may hold a value in some row, which of them hold the same in every row,
+    // and whether there is a row: one pass over the rows' null masks, or-ed together, and over
+    // the values of the columns that have not changed yet, until every column has shown a value
+    // and every one a second. A column is taken as filled as soon as a row marks it, even where
+    // that row has no entry for it; it then goes in as NULL, as SQLite would leave it.
     struct Befund {
         std::vector<char> belegt;
+        std::vector<Festwert> feste;
         bool hatZeilen = false;
     };
 
     static Befund Durchsicht(const jet::DatabaseReader& datei, std::size_t tabelle) {
-        const std::size_t spalten = datei.layout().tables[tabelle].columns.size();
-        Befund befund{std::vector<char>(spalten), false};
-        std::size_t offen = spalten;
+        const auto& spalten = datei.layout().tables[tabelle].columns;
+        Befund befund{std::vector<char>(spalten.size()), {}, false};
+        std::vector<std::uint8_t> gesehen;   // the null masks of the rows so far, or-ed
+        std::vector<Gleichbleibend> gleich;  // the columns unchanged so far
+        std::size_t offen = spalten.size();
         auto zeilen = datei.rows(tabelle);
         while (zeilen.next()) {
+            const bool erste = !befund.hatZeilen;
             befund.hatZeilen = true;
-            for (std::size_t i = 0; i < spalten && offen > 0; ++i) {
-                if (befund.belegt[i] || zeilen.row().isNull(i)) continue;
-                befund.belegt[i] = true;
-                --offen;
+            if (erste) {
+                gleich = Gleichbleibende(zeilen.row(), spalten);
+            } else {
+                BehalteGleichgebliebene(zeilen.row(), gleich);
             }
-            if (offen == 0) break;
+            if (OderMaske(zeilen.row().presenceMask(), gesehen) || erste)
+                offen = MarkiereBelegte(spalten, gesehen, befund.belegt);
+            if (offen == 0 && gleich.empty()) break;
         }
+        for (const auto& g : gleich) befund.feste.push_back(g.AlsFestwert());
         return befund;
     }
 
+    // A Text or whole-number column with the value it held in every row so far, as stored
+    // (texts in the file's bytes, which stay while the rows are read).
+    struct Gleichbleibend {
+        std::size_t spalte;
+        Art art;
+        std::span<const std::uint8_t> text;
+        std::int64_t zahl = 0;
+
+        // The same column's value in `zeile`; none when it is NULL or of another kind.
+        static std::optional<Gleichbleibend> In(const jet::RowView& zeile, std::size_t spalte,
+                                                Art art) {
+            Gleichbleibend g{spalte, art, {}, 0};
+            if (art == Art::Text && zeile.storedText(spalte, g.text)) return g;
+            if (art == Art::Ganzzahl && zeile.integer(spalte, g.zahl)) return g;
+            return std::nullopt;
+        }
+        bool GleichIn(const jet::RowView& zeile) const {
+            const auto dort = In(zeile, spalte, art);
+            return dort && dort->zahl == zahl &&
+                   std::equal(text.begin(), text.end(), dort->text.begin(), dort->text.end());
+        }
+        Festwert AlsFestwert() const {
+            if (art == Art::Ganzzahl) return {spalte, zahl};
+            std::string utf8;
+            jet::appendStoredText(text, utf8);
+            return {spalte, std::move(utf8)};
+        }
+    };
+
+    // The columns of the first row that hold a Text or whole-number value.
+    static std::vector<Gleichbleibend> Gleichbleibende(const jet::RowView& zeile,
+                                                       const std::vector<jet::Column>& spalten) {
+        std::vector<Gleichbleibend> gleich;
+        for (std::size_t i = 0; i < spalten.size(); ++i)
+            if (auto g = Gleichbleibend::In(zeile, i, ArtDer(spalten[i].type)))
+                gleich.push_back(*g);
+        return gleich;
+    }
+
+    // Drops from `gleich` the columns whose value in `zeile` is another.
+    static void BehalteGleichgebliebene(const jet::RowView& zeile,
+                                        std::vector<Gleichbleibend>& gleich) {
+        std::erase_if(gleich, [&](const Gleichbleibend& g) { return !g.GleichIn(zeile); });
+    }
+
+    // Ors `maske` into `gesehen`; true when it sets a bit that was not set.
+    static bool OderMaske(std::span<const std::uint8_t> maske, std::vector<std::uint8_t>& gesehen) {
+        if (gesehen.size() < maske.size()) gesehen.resize(maske.size());
+        bool neu = false;
+        for (std::size_t i = 0; i < maske.size(); ++i) {
+            neu = neu || (maske[i] & ~gesehen[i]) != 0;
+            gesehen[i] |= maske[i];
+        }
+        return neu;
+    }
+
+    // Marks the columns `gesehen` shows filled (Yes/No columns are never NULL); the number of
+    // columns still unmarked.
+    static std::size_t MarkiereBelegte(const std::vector<jet::Column>& spalten,
+                                       const std::vector<std::uint8_t>& gesehen,
+                                       std::vector<char>& belegt) {
+        std::size_t offen = 0;
+        for (std::size_t i = 0; i < spalten.size(); ++i) {
+            const std::size_t n = spalten[i].number;
+            belegt[i] = belegt[i] || spalten[i].type == jet::ColumnType::Boolean ||
+                        (n / 8 < gesehen.size() && (gesehen[n / 8] >> (n % 8) & 1) != 0);
+            if (!belegt[i]) ++offen;
+        }
+        return offen;
+    }
+
     Dateizeilen(const jet::DatabaseReader& datei, std::size_t tabelle, const Befund& befund)
-        : Jetzeilen(befund.belegt, befund.hatZeilen),
+        : Jetzeilen(befund.belegt, befund.feste, befund.hatZeilen),
           zeilen_(datei.rows(tabelle)),
           werte_(befund.belegt.size()),
           textpuffer_(befund.belegt.size()) {
-        for (const auto& c : datei.layout().tables[tabelle].columns)
-            istText_.push_back(c.type == jet::ColumnType::Text || c.type == jet::ColumnType::Memo);
+        for (const auto& c : datei.layout().tables[tabelle].columns) art_.push_back(ArtDer(c.type));
+    }
+
+    // The stored text of a column of the current row as UTF-8, written behind the texts of the
+    // row's other columns.
+    std::string_view ZeilentextAus(std::span<const std::uint8_t> gespeichert) {
+        char* ziel = zeilentext_.data() + zeilentextBelegt_;
+        const std::size_t laenge = jet::writeStoredText(gespeichert, ziel);
+        zeilentextBelegt_ += laenge;
+        return {ziel, laenge};
     }
 
     const jet::Value* Wert(std::size_t spalte) override {
@@ -217,15 +371,19 @@ class Dateizeilen : public Jetzeilen {
 
     jet::RowCursor zeilen_;
     std::vector<jet::Value> werte_;        // the current row's values, as far as SQLite took them
-    std::vector<std::string> textpuffer_;  // the same of the text columns
-    std::vector<char> istText_;            // by column: Text or Memo
+    std::vector<std::string> textpuffer_;  // the same of the Memo columns
+    std::vector<char> zeilentext_;         // the current row's texts of Text columns, in UTF-8
+    std::size_t zeilentextBelegt_ = 0;     // how much of zeilentext_ they take
+    std::vector<Art> art_;                 // by column
 };
 
 void fuelle(Arbeitsdatenbank& db, const jet::Table& tabelle, Jetzeilen& zeilen) {
     if (!zeilen.HatZeilen()) return;
     std::vector<std::string> spalten;
     for (const std::size_t i : zeilen.Spalten()) spalten.push_back(tabelle.columns[i].name);
-    FuelleTabelle(db, tabelle.name, spalten, zeilen);
+    std::vector<FesteSpalte> feste;
+    for (const auto& f : zeilen.Feste()) feste.push_back({tabelle.columns[f.spalte].name, f.wert});
+    FuelleTabelle(db, tabelle.name, spalten, zeilen, feste);
 }
 
 // The record of the Jet definitions is JSON, written here straight into one text: it is made at

@@ -280,6 +280,18 @@ int Connection::execute(const std::string& sql, const ParamList& params) {
     return db_->getChanges();
 }
 
+int Connection::executeOnce(const std::string& sql, const ParamList& params) {
+    try {
+        SQLite::Statement statement(*db_, sql);
+        bindAll(statement, params, sql);
+        while (statement.executeStep()) {
+        }
+    } catch (const SQLite::Exception& e) {
+        throw Error(e.what(), sql);
+    }
+    return db_->getChanges();
+}
+
 Query Connection::query(const std::string& sql, const ParamList& params) {
     Query q(*this, acquire(sql), sql);
     try {

@@ -128,6 +128,9 @@ class Connection {
     // Runs one statement with named parameters; returns the number of changed rows.
     int execute(const std::string& sql, const ParamList& params);
     int execute(const std::string& sql, Params params) { return execute(sql, ParamList(params)); }
+    // The same with the statement prepared for this run only, for a statement that means
+    // something else at its next run (a virtual table registered for the run).
+    int executeOnce(const std::string& sql, const ParamList& params);
 
     // Starts a SELECT. The statement is prepared once per connection and reused.
     Query query(const std::string& sql, const ParamList& params = {});

@@ -171,7 +171,7 @@ class Registration {
 }  // namespace
 
 void insertRows(Connection& db, const std::string& table, const std::vector<std::string>& columns,
-                RowSource& source) {
+                RowSource& source, const std::vector<FixedColumn>& fixed) {
     const auto count = static_cast<int>(columns.size());
     if (count < 1 || count > kMaxSourceColumns)
         throw Error("a row source has 1 to 2000 columns, not " + std::to_string(count));
@@ -179,9 +179,20 @@ void insertRows(Connection& db, const std::string& table, const std::vector<std:
     const Registration registration(db.handle().getHandle(), feed);
     std::string names;
     for (const auto& column : columns) names += (names.empty() ? "" : ", ") + column;
+    std::string values = columnNames(count);
+    std::vector<std::string> parameters;
+    parameters.reserve(fixed.size());
+    ParamList bound;
+    for (const auto& f : fixed) {
+        parameters.push_back("f" + std::to_string(parameters.size()));
+        names += ", " + f.column;
+        values += ", :" + parameters.back();
+        bound.push_back({parameters.back(), f.value});
+    }
     try {
-        db.execute("INSERT INTO " + table + " (" + names + ") SELECT " + columnNames(count) +
-                   " FROM " + kModuleName);
+        db.executeOnce(
+            "INSERT INTO " + table + " (" + names + ") SELECT " + values + " FROM " + kModuleName,
+            bound);
     } catch (const Error&) {
         if (feed.error) std::rethrow_exception(feed.error);
         throw;

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace wevo::sql {
+#include "sql/Connection.h"
 
-class Connection;
+namespace wevo::sql {
 
 // The value of one column of the current row, as the source hands it over. Without a call the
 // value is NULL.
@@ -42,11 +42,19 @@ class RowSource {
 // The most columns a source may have.
 inline constexpr int kMaxSourceColumns = 2000;
 
+// A column that gets the same value in every row: bound once to the statement instead of handed
+// over by the source row by row.
+struct FixedColumn {
+    std::string column;  // an SQL identifier
+    Value value;
+};
+
 // Inserts every row of `source` into `table` (an SQL identifier, quoted as needed): the source
-// fills the `columns` (SQL identifiers) in their order, every other column of the table keeps
-// its default. Throws Error when SQLite refuses a row; inside a transaction nothing is then kept
-// of the statement. An exception of the source arrives as itself.
+// fills the `columns` (SQL identifiers) in their order, each of `fixed` gets its value, every
+// other column of the table keeps its default. Throws Error when SQLite refuses a row; inside a
+// transaction nothing is then kept of the statement. An exception of the source arrives as
+// itself.
 void insertRows(Connection& db, const std::string& table, const std::vector<std::string>& columns,
-                RowSource& source);
+                RowSource& source, const std::vector<FixedColumn>& fixed = {});
 
 }  // namespace wevo::sql

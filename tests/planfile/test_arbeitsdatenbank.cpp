@@ -302,3 +302,74 @@ TEST(Arbeitsdatenbank, EinBeschaedigterDatensatzHinterlaesstKeineArbeitsdatenban
     EXPECT_EQ(test::filesIn(arbeitsordner.path()), std::set<std::string>{"arbeit.sqlite"});
     EXPECT_EQ(test::fileBytes(arbeit), "vorher");
 }
+
+// Columns whose value is the same in many rows, read from the pages: each comes into every row
+// as the file holds it, also where one row breaks the sameness, and in a table whose every
+// filled column keeps one value.
+TEST(Arbeitsdatenbank, WerteGleichInVielenZeilenKommenInJedeZeileWieInDerDatei) {
+    const jet::Value null;
+    const auto text = [](const char* t) { return jet::Value{std::string(t)}; };
+    const auto zahl = [](std::int64_t z) { return jet::Value{z}; };
+    struct Fall {
+        jet::Column spalte;
+        std::vector<jet::Value> werte;  // one per row
+        std::vector<std::string> gelesen;
+    };
+    const std::vector<Fall> faelle = {
+        {Spalte("kurz", ColumnType::Text, 10),
+         {text("M"), text("M"), text("M"), text("M")},
+         {"'M'", "'M'", "'M'", "'M'"}},
+        {Spalte("lang", ColumnType::Text, 40),
+         {text("Grüße"), text("Grüße"), text("Grüße"), text("Grüße")},
+         {"'Grüße'", "'Grüße'", "'Grüße'", "'Grüße'"}},
+        {Spalte("zahl", ColumnType::Long, 4),
+         {zahl(7), zahl(7), zahl(7), zahl(7)},
+         {"7", "7", "7", "7"}},
+        {Spalte("ja", ColumnType::Boolean, 1), {true, true, true, true}, {"1", "1", "1", "1"}},
+        {Spalte("einmalNull", ColumnType::Text, 10),
+         {text("J"), null, text("J"), text("J")},
+         {"'J'", "NULL", "'J'", "'J'"}},
+        {Spalte("ersteNull", ColumnType::Int, 2),
+         {null, zahl(3), zahl(3), zahl(3)},
+         {"NULL", "3", "3", "3"}},
+        {Spalte("zahlZuletztAnders", ColumnType::Byte, 1),
+         {zahl(1), zahl(1), zahl(1), zahl(2)},
+         {"1", "1", "1", "2"}},
+        {Spalte("textZuletztAnders", ColumnType::Text, 10),
+         {text("a"), text("a"), text("a"), text("b")},
+         {"'a'", "'a'", "'a'", "'b'"}},
+        {Spalte("leerGleich", ColumnType::Text, 10),
+         {text(""), text(""), text(""), text("")},
+         {"''", "''", "''", "''"}},
+    };
+    jet::Table gemischt;
+    gemischt.name = "Gemischt";
+    for (const auto& f : faelle) gemischt.columns.push_back(f.spalte);
+    for (std::size_t z = 0; z < 4; ++z) {
+        gemischt.rows.emplace_back();
+        for (const auto& f : faelle) gemischt.rows.back().push_back(f.werte[z]);
+    }
+    jet::Table alleGleich;
+    alleGleich.name = "Alle gleich";
+    alleGleich.columns = {Spalte("A", ColumnType::Text, 10), Spalte("B", ColumnType::Long, 4),
+                          Spalte("C", ColumnType::Text, 10)};
+    alleGleich.rows.assign(3, {text("x"), zahl(5), null});
+    jet::Database quelle;
+    quelle.tables = {gemischt, alleGleich};
+    test::TempDir ordner;
+    const auto pfad = ordner.file("gleich.mdb");
+    jet::writeDatabase(quelle, pfad);
+    const auto bytes = jet::readFileBytes(pfad);
+    const jet::DatabaseReader leser(bytes);
+    auto db = sql::Connection::inMemory();
+    BaueArbeitsdatenbank(leser, db);
+
+    const auto zeilen = Zeilen(db, "Gemischt");
+    ASSERT_EQ(zeilen.size(), 4u);
+    for (std::size_t s = 0; s < faelle.size(); ++s) {
+        SCOPED_TRACE(faelle[s].spalte.name);
+        for (std::size_t z = 0; z < 4; ++z) EXPECT_EQ(zeilen[z].at(s), faelle[s].gelesen[z]);
+    }
+    EXPECT_EQ(Zeilen(db, "Alle gleich"),
+              (std::vector<std::vector<std::string>>(3, {"'x'", "5", "NULL"})));
+}
