@@ -1,22 +1,14 @@
 #include "database/Arbeitstabellen.h"
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 #include <utility>
 
 #include "database/Schema.h"
+#include "util/TextAndNumbers.h"
 
 namespace wevo {
 
 namespace {
-
-std::string klein(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 // The declared type of every column of the planning schema, by lower-case table and column.
 using Schematypen = std::map<std::pair<std::string, std::string>, std::string, std::less<>>;
@@ -30,7 +22,8 @@ const Schematypen& planungsSchema() {
             "select m.name as tabelle, p.name as spalte, p.type as typ from sqlite_master m, "
             "pragma_table_info(m.name) p where m.type = 'table'");
         while (q.next())
-            t[{klein(q.textOr("tabelle")), klein(q.textOr("spalte"))}] = q.textOr("typ");
+            t[{LowerCaseAscii(q.textOr("tabelle")), LowerCaseAscii(q.textOr("spalte"))}] =
+                q.textOr("typ");
         return t;
     }();
     return typen;
@@ -46,7 +39,7 @@ std::string SqlBezeichner(std::string_view name) {
 
 std::optional<std::string> SchemaTypDer(std::string_view tabelle, std::string_view spalte) {
     const auto& schema = planungsSchema();
-    const auto bekannt = schema.find({klein(tabelle), klein(spalte)});
+    const auto bekannt = schema.find({LowerCaseAscii(tabelle), LowerCaseAscii(spalte)});
     if (bekannt == schema.end()) return std::nullopt;
     return bekannt->second;
 }
