@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,6 +30,17 @@ inline void SorgeFuerAnwendung() {
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);  // lives until the process ends
+}
+
+// What a grid shows, every cell of every row, one line per row with the cells joined by "|".
+inline std::vector<std::string> AngezeigteZeilen(const QAbstractItemModel& m) {
+    std::vector<std::string> zeilen;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QStringList t;
+        for (int s = 0; s < m.columnCount(); ++s) t << m.index(r, s).data().toString();
+        zeilen.push_back(t.join(QLatin1Char('|')).toStdString());
+    }
+    return zeilen;
 }
 
 // Works the modal dialogs the window opens while a test waits in it: each planned step gets

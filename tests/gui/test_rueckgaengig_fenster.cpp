@@ -54,16 +54,7 @@ class RueckgaengigFensterTest : public ::testing::Test {
         return test::asSqlText(db.scalar("select Zeitstempel from ABP_Schueler"));
     }
     // What the grid shows, every cell of every row.
-    std::vector<std::string> angezeigt() const {
-        std::vector<std::string> zeilen;
-        const auto* m = grid_->model();
-        for (int r = 0; r < m->rowCount(); ++r) {
-            QStringList t;
-            for (int s = 0; s < m->columnCount(); ++s) t << m->index(r, s).data().toString();
-            zeilen.push_back(t.join(QLatin1Char('|')).toStdString());
-        }
-        return zeilen;
-    }
+    std::vector<std::string> angezeigt() const { return test::AngezeigteZeilen(*grid_->model()); }
     int zeile(const char* fachKrz) const {
         const auto* m = grid_->model();
         for (int r = 0; r < m->rowCount(); ++r) {

@@ -75,16 +75,7 @@ class VorschlagFensterTest : public ::testing::Test {
         return test::rowsOf(fenster_->Platz().Modul().Verbindung, "ABP_SchuelerFaecher");
     }
     // What the grid shows, every cell of every row.
-    std::vector<std::string> angezeigt() const {
-        std::vector<std::string> zeilen;
-        const auto* m = grid_->model();
-        for (int r = 0; r < m->rowCount(); ++r) {
-            QStringList t;
-            for (int s = 0; s < m->columnCount(); ++s) t << m->index(r, s).data().toString();
-            zeilen.push_back(t.join(QLatin1Char('|')).toStdString());
-        }
-        return zeilen;
-    }
+    std::vector<std::string> angezeigt() const { return test::AngezeigteZeilen(*grid_->model()); }
     // The cells the grid marks as the proposal's, "PH Q1.2" or "D Abitur".
     std::vector<std::string> markiert() const {
         std::vector<std::string> zellen;
